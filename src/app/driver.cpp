@@ -1,0 +1,110 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "app/driver.hpp"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sample_workspace.hpp"
+#include "app/startup.hpp"
+#include "app/state.hpp"
+#include "platform/headless.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen_png.hpp"
+#include "platform/window.hpp"
+
+namespace quarvel::app {
+namespace {
+
+constexpr int BadOptionsStatus = 2;
+
+struct Options {
+  bool headless = false;
+  std::string keys;
+  std::string screenshot;
+  std::string screenText;
+  std::string soundLog;
+  std::string makeSample;
+};
+
+void writeOutputs(const platform::Platform& platform, const Options& options) {
+  if (!options.screenshot.empty() && !platform::writeScreenPng(platform.screen, options.screenshot)) {
+    std::cerr << "quarvel: cannot write " << options.screenshot << "\n";
+  }
+  if (!options.screenText.empty() &&
+      !platform::writeScreenText(platform.screen, options.screenText)) {
+    std::cerr << "quarvel: cannot write " << options.screenText << "\n";
+  }
+}
+
+}  // namespace
+
+int runDriver(int argc, char** argv) {
+  CLI::App cli{"Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs", "quarvel"};
+  Options options;
+  cli.set_version_flag("--version", std::string("quarvel ") + QUARVEL_VERSION);
+  cli.add_flag("--headless", options.headless,
+               "No window and no audio device; the screen lives in memory");
+  cli.add_option("--keys", options.keys, "Keys typed before any live key, e.g. \"abc{ENTER}\"");
+  cli.add_option("--screenshot", options.screenshot,
+                 "When the program ends, write the screen as a palette PNG");
+  cli.add_option("--screen-text", options.screenText,
+                 "When the program ends, write the screen's text as UTF-8 lines");
+  cli.add_option("--sound-log", options.soundLog, "Log every tune started and every beep");
+  cli.add_option("--make-sample", options.makeSample,
+                 "Write the sample workspace (SAMPLE.NES, SAMPLEJ.NES, dw1tiles.dw, offset.dw) "
+                 "into DIR and exit");
+  cli.prefix_command();
+  cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int status = cli.exit(e);
+    return status == 0 ? 0 : BadOptionsStatus;
+  }
+
+  if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
+
+  auto script = platform::parseKeyScript(options.keys);
+  if (!script) {
+    std::cerr << "quarvel: --keys: unknown key name in braces\n";
+    return BadOptionsStatus;
+  }
+
+  std::string commandLine;
+  for (const std::string& arg : cli.remaining()) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += arg;
+  }
+
+  std::unique_ptr<platform::Platform> platform;
+  if (options.headless) {
+    platform = platform::makeHeadlessPlatform();
+  } else {
+    platform = std::make_unique<platform::Platform>();
+    int glutArgc = 1;
+    platform->display = platform::makeWindowDisplay(glutArgc, argv);
+    platform->sound = platform::makeOpenAlSound();
+    platform::resetScreen(platform->screen);
+  }
+  platform->keys.assign(script->begin(), script->end());
+  if (!options.soundLog.empty()) {
+    platform->soundLogPath = options.soundLog;
+    std::ofstream truncate(options.soundLog, std::ios::trunc);
+  }
+
+  int status = 0;
+  auto state = std::make_unique<SharedState>(*platform);
+  try {
+    runStartup(*state, commandLine);
+  } catch (const platform::ProgramEnd& end) {
+    status = end.status;
+  }
+  writeOutputs(*platform, options);
+  return status;
+}
+
+}  // namespace quarvel::app

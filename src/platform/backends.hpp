@@ -1,0 +1,33 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The interchangeable parts of the platform: where the raster is shown, where live keys come
+// from, and where tunes sound. The window backend and the headless one both implement these.
+#pragma once
+
+#include <deque>
+
+#include "platform/melody.hpp"
+#include "platform/screen.hpp"
+
+namespace quarvel::platform {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the raster if it changed since the last call.
+  virtual void present(const Screen& screen) = 0;
+  // Handles pending window events and appends typed keys, in key-code form (extended keys as a
+  // zero character and a letter). Ends the program when the window has been closed.
+  virtual void pumpEvents(std::deque<char>& keys) = 0;
+  // True when the display has keys of its own; false for the headless display.
+  virtual bool hasLiveKeys() const = 0;
+};
+
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  // Starts the melody, replacing any that still plays; returns at once.
+  virtual void play(const Melody& melody) = 0;
+  virtual void beep() = 0;
+};
+
+}  // namespace quarvel::platform

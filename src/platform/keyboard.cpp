@@ -1,0 +1,104 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "platform/keyboard.hpp"
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace quarvel::platform {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> NamedKeys = {{
+    {"UP", std::string_view("\0H", 2)},
+    {"DOWN", std::string_view("\0P", 2)},
+    {"LEFT", std::string_view("\0K", 2)},
+    {"RIGHT", std::string_view("\0M", 2)},
+    {"PGUP", std::string_view("\0I", 2)},
+    {"PGDN", std::string_view("\0Q", 2)},
+    {"ENTER", "\r"},
+    {"ESC", "\x1b"},
+    {"TAB", "\t"},
+    {"SPACE", " "},
+    {"BKSP", "\b"},
+    {"CTRLG", "\a"},
+    {"LBRACE", "{"},
+}};
+
+}  // namespace
+
+std::optional<std::string> parseKeyScript(std::string_view script) {
+  std::string keys;
+  std::size_t at = 0;
+  while (at < script.size()) {
+    if (script[at] != '{') {
+      keys += script[at++];
+      continue;
+    }
+    std::size_t close = script.find('}', at);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view name = script.substr(at + 1, close - at - 1);
+    bool found = false;
+    for (const auto& [named, code] : NamedKeys) {
+      if (named == name) {
+        keys += code;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::nullopt;
+    at = close + 1;
+  }
+  return keys;
+}
+
+std::string pollKey(Platform& platform) {
+  present(platform);
+  platform.display->pumpEvents(platform.keys);
+  if (platform.keys.empty()) {
+    if (!platform.display->hasLiveKeys()) endProgram(platform, KeysExhaustedStatus);
+    return {};
+  }
+  std::string key(1, platform.keys.front());
+  platform.keys.pop_front();
+  if (key[0] == '\0' && !platform.keys.empty()) {
+    key += platform.keys.front();
+    platform.keys.pop_front();
+  }
+  return key;
+}
+
+std::string upperKey(std::string key) {
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::string waitKey(Platform& platform) {
+  for (;;) {
+    std::string key = pollKey(platform);
+    if (!key.empty()) return upperKey(std::move(key));
+    sleepMs(platform, PollPauseMs);
+  }
+}
+
+void waitKeyOrSeconds(Platform& platform, int seconds) {
+  if (!platform.display->hasLiveKeys()) {
+    // Headless time does not pass: a scripted key is taken if there is one, else the wait ends.
+    if (!platform.keys.empty()) pollKey(platform);
+    present(platform);
+    return;
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (!pollKey(platform).empty()) return;
+    sleepMs(platform, PollPauseMs);
+  }
+}
+
+void sleepMs(Platform& platform, int ms) {
+  if (!platform.display->hasLiveKeys()) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace quarvel::platform

@@ -1,0 +1,50 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// Keyboard polling. A key is an empty text (none waiting), one character, or an extended key:
+// a zero character followed by "H" Up, "P" Down, "K" Left, "M" Right, "I" Page Up, "Q" Page Down.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+namespace quarvel::platform {
+
+constexpr int PollPauseMs = 1;
+
+namespace key {
+constexpr char Backspace = 8;
+constexpr char Tab = 9;
+constexpr char Enter = 13;
+constexpr char Esc = 27;
+constexpr char CtrlG = 7;
+constexpr char Space = ' ';
+inline const std::string Up{'\0', 'H'};
+inline const std::string Down{'\0', 'P'};
+inline const std::string Left{'\0', 'K'};
+inline const std::string Right{'\0', 'M'};
+inline const std::string PageUp{'\0', 'I'};
+inline const std::string PageDown{'\0', 'Q'};
+}  // namespace key
+
+// The key script of --keys in key-code form, or nothing when a brace name is unknown.
+// Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
+// {CTRLG} {LBRACE}; every other character stands for itself.
+std::optional<std::string> parseKeyScript(std::string_view script);
+
+// Returns the next key or an empty text when none is waiting. A headless run whose script is
+// used up ends here with KeysExhaustedStatus, since nothing else could ever answer.
+std::string pollKey(Platform& platform);
+
+// Polls, pausing PollPauseMs between polls, until a key arrives; returns it upper-cased.
+std::string waitKey(Platform& platform);
+
+// Waits until a key arrives or the seconds have passed; a key that came is taken.
+void waitKeyOrSeconds(Platform& platform, int seconds);
+
+void sleepMs(Platform& platform, int ms);
+
+std::string upperKey(std::string key);
+
+}  // namespace quarvel::platform

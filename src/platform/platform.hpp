@@ -1,0 +1,42 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// Everything the system asks of the machine, in one record the start-up fills once: the screen,
+// the chosen backends, scripted keys and the headless outputs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/backends.hpp"
+#include "platform/screen.hpp"
+
+namespace quarvel::platform {
+
+// Thrown to end the program; the driver catches it, writes its outputs and exits with `status`.
+struct ProgramEnd {
+  int status;
+};
+
+// Exit status when a headless run waits for a key after its key script is used up.
+constexpr int KeysExhaustedStatus = 3;
+
+struct Platform {
+  Screen screen;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<SoundOutput> sound;
+  // Keys not yet taken, scripted ones first: plain characters, extended keys as 0 and a letter.
+  std::deque<char> keys;
+  // When set, every tune started and every beep is logged to this file.
+  std::string soundLogPath;
+};
+
+// A platform with the in-memory display and silent sound: what tests and --headless use.
+std::unique_ptr<Platform> makeHeadlessPlatform();
+
+[[noreturn]] void endProgram(Platform& platform, int status = 0);
+
+// Shows pending changes of the raster.
+void present(Platform& platform);
+
+}  // namespace quarvel::platform

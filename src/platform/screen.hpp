@@ -1,0 +1,78 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The in-memory raster every backend presents: colour indexes, palette and the text grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::platform {
+
+constexpr int ScreenWidthPx = 640;
+constexpr int PictureHeightPx = 480;
+constexpr int TextScreenHeightPx = 400;
+constexpr int CellWidthPx = 8;
+constexpr int CellHeightPx = 16;
+constexpr int TextColumns = 80;
+constexpr int PictureTextRows = 30;
+constexpr int TextScreenRows = 25;
+constexpr int PaletteSize = 16;
+constexpr std::uint8_t TextColour = 15;
+
+// Text: the 80x25 screen of the ROM dialogue. Picture: 640x480 with an 80x30 grid.
+enum class ScreenMode { Text, Picture };
+
+struct Screen {
+  ScreenMode mode = ScreenMode::Text;
+  std::array<std::uint8_t, ScreenWidthPx * PictureHeightPx> pixels{};
+  // Each entry is 0xRRGGBB with 8-bit components.
+  std::array<std::uint32_t, PaletteSize> palette{};
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  bool cursorVisible = false;
+  // Bumped by every change, so a presenter can skip frames that show nothing new.
+  std::uint64_t revision = 0;
+};
+
+int screenHeightPx(const Screen& screen);
+int textRows(const Screen& screen);
+
+// Switches mode; the new screen is clear, with the VGA default palette and the cursor at (1, 1).
+void setScreenMode(Screen& screen, ScreenMode mode);
+void resetScreen(Screen& screen);
+void clearScreen(Screen& screen);
+
+// A 6-bit VGA component becomes the 8-bit component 4v + v/16 (0 -> 0, 63 -> 255).
+std::uint8_t expandComponent(int sixBit);
+// packed = red + 256 * green + 65536 * blue, each component 0..63.
+void setPaletteEntry(Screen& screen, int index, std::int32_t packed);
+
+void setPixel(Screen& screen, int x, int y, int colour);
+void drawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour);
+void drawBox(Screen& screen, int x1, int y1, int x2, int y2, int colour);
+void fillBox(Screen& screen, int x1, int y1, int x2, int y2, int colour);
+
+enum class PutMode { Replace, Or };
+
+// A planar picture as 16-bit words: width, height, then per pixel row four plane rows of
+// ceil(width / 8) bytes, plane 0 first, bit 7 leftmost. Returns false, drawing nothing, when the
+// picture would not lie wholly on the screen or its data runs past the end of `words`.
+bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> words, PutMode mode);
+
+// Text, in code page 437 bytes. Every cell written is painted whole, colour 15 on 0.
+void locate(Screen& screen, int row, int column);
+void printText(Screen& screen, std::string_view text);
+void newLine(Screen& screen);
+void printAt(Screen& screen, int row, int column, std::string_view text);
+void drawGlyph(Screen& screen, int row, int column, std::uint8_t code, std::uint8_t colour,
+               std::uint8_t background);
+
+// The screen's text read back from its pixels, one UTF-8 line of 80 characters per text row.
+// A cell showing one glyph in one colour on colour 0 reads as that character, an all-0 cell as a
+// blank, anything else as U+FFFD.
+std::vector<std::string> screenTextLines(const Screen& screen);
+
+}  // namespace quarvel::platform

@@ -1,0 +1,36 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// Moving maps between MapBlock, the ROM file and the editing buffers, the marker layer and the
+// staircase warp.
+#pragma once
+
+#include <cstdint>
+
+#include "app/state.hpp"
+
+namespace quarvel::rom {
+
+// Sets mapKind, maxX, maxY; fills TileGrid (and RoofLayer) from MapBlock, or the overworld from
+// the ROM for map 1; builds SpecialsLayer; writes the two label lines at row 1 and 2, column 62;
+// draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
+void loadMap(app::SharedState& s, std::int16_t number);
+
+// Packs the map into MapBlock; map 0 and 1 (and unknown numbers) play refusalTune instead.
+void storeMap(app::SharedState& s, std::int16_t number);
+
+// Writes all of MapBlock into the ROM file at the edition's offset.
+void writeMapBlock(app::SharedState& s);
+
+// storeMap(currentMap) then writeMapBlock, as the editors save.
+void saveCurrentMap(app::SharedState& s);
+
+// Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY: chests (4), then StairsDownTable
+// ends (65 + j), StairsUpTable ends (129 + j), then the fixed markers; later ones win, and the
+// lowest j wins within a table. Entries outside the grid are not marked.
+void buildSpecialsLayer(app::SharedState& s, std::int16_t number);
+
+// Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the
+// cursor to the other end, clears and loads. With no end under the cursor, or an other end that
+// names no map, plays refusalTune and changes nothing.
+void warp(app::SharedState& s);
+
+}  // namespace quarvel::rom

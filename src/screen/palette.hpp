@@ -1,0 +1,22 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#pragma once
+
+#include <array>
+
+#include "app/state.hpp"
+
+namespace quarvel::screen {
+
+// Entries 1..10 as red, green, blue triples of 6-bit components; 0 and 11..15 keep the VGA
+// defaults. The editors call 4 "Orange", 5 "Green", 7 "Blue" and 9 "Gray".
+constexpr std::array<int, 30> GamePalette = {0,  0,  0,  50, 8,  0,  0,  32, 0,  63,
+                                             36, 13, 46, 62, 6,  31, 31, 32, 0,  18,
+                                             63, 63, 56, 42, 47, 47, 50, 63, 63, 63};
+
+constexpr int DrawModeColour = 2;
+constexpr int CursorColour = 15;
+
+// Installs GamePalette into entries 1..10.
+void setGamePalette(app::SharedState& s);
+
+}  // namespace quarvel::screen
