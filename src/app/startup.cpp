@@ -4,7 +4,12 @@
 #include <string>
 
 #include "app/rom_dialogue.hpp"
+#include "editors/specials/specials_tables.hpp"
+#include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
+#include "rom/map_catalogue.hpp"
+#include "screen/palette.hpp"
+#include "screen/tile_sheet.hpp"
 
 namespace quarvel::app {
 
@@ -14,18 +19,23 @@ std::string warpTuneText() {
 }
 
 void runStartup(SharedState& s, std::string_view commandLine) {
-  platform::Screen& screen = s.platform.screen;
+  platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(RefusalTune);
   s.editor.warpTune = warpTuneText();
 
-  platform::newLine(screen);
-  platform::printText(screen, TitleLine);
-  platform::newLine(screen);
+  platform::newLine(scr);
+  platform::printText(scr, TitleLine);
+  platform::newLine(scr);
 
   chooseRomFile(s);
 
-  platform::setScreenMode(screen, platform::ScreenMode::Picture);
+  platform::setScreenMode(scr, platform::ScreenMode::Picture);
+  screen::loadTileSheet(s);
+  screen::setGamePalette(s);
+  specials::loadSpecialsTables(s);
+  s.editor.currentMap = rom::ThroneRoomMap;
+  town::runTownEditor(s);
   platform::endProgram(s.platform);
 }
 

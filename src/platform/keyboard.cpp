@@ -102,3 +102,35 @@ void sleepMs(Platform& platform, int ms) {
 }
 
 }  // namespace quarvel::platform
+
+namespace quarvel::platform {
+
+std::optional<std::int16_t> readNumber(Platform& platform) {
+  Screen& screen = platform.screen;
+  std::string typed;
+  for (;;) {
+    std::string k = waitKey(platform);
+    const char c = k[0];
+    if (c == key::Enter && k.size() == 1) break;
+    if (c == key::Backspace) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      locate(screen, screen.cursorRow, screen.cursorColumn - 1);
+      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, ' ', TextColour, 0);
+      continue;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    const bool leadingMinus = c == '-' && typed.empty();
+    if ((digit || leadingMinus) && k.size() == 1 && typed.size() < MaxNumberEntryChars) {
+      typed += c;
+      printText(screen, k);
+    }
+  }
+  newLine(screen);
+  if (typed.empty() || typed == "-") return std::nullopt;
+  const long value = std::stol(typed);
+  if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+}  // namespace quarvel::platform

@@ -3,6 +3,7 @@
 // a zero character followed by "H" Up, "P" Down, "K" Left, "M" Right, "I" Page Up, "Q" Page Down.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,13 @@ void waitKeyOrSeconds(Platform& platform, int seconds);
 void sleepMs(Platform& platform, int ms);
 
 std::string upperKey(std::string key);
+
+constexpr std::size_t MaxNumberEntryChars = 6;
+
+// Line input of a whole number, echoed at the text cursor: digits and one leading minus,
+// Backspace edits, Enter ends it with a line break, other keys are ignored, at most
+// MaxNumberEntryChars characters. Nothing for an empty entry, a lone minus, or a number outside
+// the signed 16-bit range.
+std::optional<std::int16_t> readNumber(Platform& platform);
 
 }  // namespace quarvel::platform

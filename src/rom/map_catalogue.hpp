@@ -20,6 +20,7 @@ namespace quarvel::rom {
 constexpr int MapCount = 30;
 constexpr int OverworldMap = 1;
 constexpr int NullMap = 0;
+constexpr int ThroneRoomMap = 5;
 
 struct MapEntry {
   std::int16_t number;

@@ -21,6 +21,12 @@ constexpr int MaxRunCells = 16;
 
 enum class RowLengthsResult { Loaded, Missing, Unusable };
 
+// What the callers print, on a line of their own, when loadRowLengths is not Loaded.
+constexpr std::string_view MissingRowLengthsMessage =
+    "The file, `offset.dw', is required for overworld editing.";
+constexpr std::string_view UnusableRowLengthsMessage =
+    "The file, `offset.dw', does not fit the overworld.";
+
 // Reads offset.dw (creating an empty one when missing, as the open does) and builds
 // OverworldRowStart. Missing: the file is empty. Unusable: fewer than 120 bytes, a count of 0,
 // or counts adding up to more than the window; OverworldRowStart is then left unchanged.

@@ -1,0 +1,28 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The info panel that describes the specials editor's active object (text rows 13 to 20) and the
+// chooser that steps a chest's contents code.
+#pragma once
+
+#include "app/state.hpp"
+
+namespace quarvel::specials {
+
+// An index into a table of `count` records, wrapping both ways (-1 is the last record, `count`
+// the first). Every selection index goes through it, so no stored value can reach outside its
+// table.
+constexpr int wrapIndex(int value, int count) { return ((value % count) + count) % count; }
+
+// The staircase end at the other side of the active one: StairsUpTable's record for the
+// StairsDown tool, StairsDownTable's for StairsUp.
+const app::StairRecord& partnerStair(const app::SharedState& s);
+
+// Rows 13 to 20 from column 62, for the tool of SpecialsSelection. The position shown is
+// currentMap, cursorX and cursorY, which hold the active object's while the editor runs; a
+// chest's contents are SpecialsSelection.contents.
+void drawSpecialsInfo(app::SharedState& s);
+
+// Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
+// puts back the value it started with. The caller writes the result into the chest.
+void chooseChestContents(app::SharedState& s);
+
+}  // namespace quarvel::specials

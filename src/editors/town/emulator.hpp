@@ -1,0 +1,15 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quarvel::town {
+
+constexpr const char* EmulatorVariable = "QUARVEL_EMULATOR";
+
+// The emulator to start: the program named by QUARVEL_EMULATOR (a name on PATH or a path), else
+// the first of nesticle, fceux, nestopia and mednafen found on PATH.
+std::optional<std::string> findEmulator();
+
+}  // namespace quarvel::town

@@ -1,0 +1,299 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/town/town_editor.hpp"
+
+#include <string>
+
+#include "app/rom_dialogue.hpp"
+#include "editors/music/music_editor.hpp"
+#include "editors/overworld/run_editor.hpp"
+#include "editors/overworld/super_editor.hpp"
+#include "editors/specials/specials_editor.hpp"
+#include "editors/specials/specials_tables.hpp"
+#include "editors/town/emulator.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/processes.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/cursor_frame.hpp"
+#include "screen/page_order.hpp"
+#include "screen/palette.hpp"
+#include "screen/tile_sheet.hpp"
+
+namespace quarvel::town {
+namespace {
+
+using app::MapKind;
+using app::SharedState;
+namespace key = platform::key;
+
+constexpr int LastValidPage = 28;
+constexpr int PagePromptRow = 1;
+
+bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
+
+void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
+
+void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
+
+void clampCursor(SharedState& s) {
+  app::EditorState& e = s.editor;
+  if (e.cursorX > e.maxX) e.cursorX = e.maxX;
+  if (e.cursorY > e.maxY) e.cursorY = e.maxY;
+}
+
+// Painting never changes bit 3 of a shrine or cave cell: it does not show in their pictures.
+void applyBit3Rule(SharedState& s) {
+  app::EditorState& e = s.editor;
+  if (!halfRangeKind(e.mapKind)) return;
+  const int v = s.TileGrid.at(e.cursorX, e.cursorY);
+  if (v > 7 && e.paintTile < 8) e.paintTile = static_cast<std::int16_t>(e.paintTile + 8);
+  if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
+}
+
+void paintCursorCell(SharedState& s) {
+  app::EditorState& e = s.editor;
+  s.TileGrid.at(e.cursorX, e.cursorY) = e.paintTile;
+  screen::drawCell(s, e.cursorX, e.cursorY);
+}
+
+void moveCursor(SharedState& s, int dx, int dy) {
+  app::EditorState& e = s.editor;
+  screen::drawCell(s, e.cursorX, e.cursorY);
+  int x = e.cursorX + dx;
+  int y = e.cursorY + dy;
+  if (x < 0) x = e.maxX;
+  if (x > e.maxX) x = 0;
+  if (y < 0) y = e.maxY;
+  if (y > e.maxY) y = 0;
+  e.cursorX = static_cast<std::int16_t>(x);
+  e.cursorY = static_cast<std::int16_t>(y);
+  applyBit3Rule(s);
+  if (e.drawMode != 0) paintCursorCell(s);
+}
+
+void stepPaintTile(SharedState& s, int step) {
+  app::EditorState& e = s.editor;
+  int v = e.paintTile + step;
+  if (halfRangeKind(e.mapKind)) {
+    // The value stays in its half, 0..7 or 8..15.
+    if (step > 0 && v == 8) v = 0;
+    if (step > 0 && v == 16) v = 8;
+    if (step < 0 && v == 7) v = 15;
+    if (step < 0 && v == -1) v = 7;
+  } else {
+    if (v > 15) v = 0;
+    if (v < 0) v = 15;
+  }
+  e.paintTile = static_cast<std::int16_t>(v);
+  screen::drawCell(s, -1, -1);
+  if (e.drawMode != 0) paintCursorCell(s);
+}
+
+void toggleDrawMode(SharedState& s) {
+  app::EditorState& e = s.editor;
+  e.drawMode = static_cast<std::int16_t>(~e.drawMode);
+  if (e.drawMode != 0) {
+    paintCursorCell(s);
+  } else {
+    screen::drawCell(s, e.cursorX, e.cursorY);
+    screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+  }
+}
+
+void toggleRoof(SharedState& s) {
+  app::EditorState& e = s.editor;
+  if (e.mapKind != MapKind::RoofedTown) {
+    platform::playTune(s.platform, e.refusalTune);
+    return;
+  }
+  std::int16_t& roof = s.RoofLayer.at(e.cursorX, e.cursorY);
+  roof = static_cast<std::int16_t>((roof + 8) % 16);
+  screen::drawCell(s, e.cursorX, e.cursorY);
+}
+
+// The text screen and back leaves the picture clear; pictures and palette come back first.
+void resetDisplay(SharedState& s, bool pause) {
+  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
+  if (pause) platform::waitKeyOrSeconds(s.platform, 1);
+  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
+  screen::loadTileSheet(s);
+  screen::setGamePalette(s);
+}
+
+void runEmulator(SharedState& s) {
+  rom::saveCurrentMap(s);
+  auto emulator = findEmulator();
+  if (!emulator || !platform::runProgramAndWait(*emulator, s.editor.romName)) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+  }
+  resetDisplay(s, false);
+  load(s);
+  drawTownKeys(s);
+}
+
+void changePageBy(SharedState& s, int direction) {
+  screen::stepMapPage(s, direction);
+  clear(s);
+  load(s);
+  clampCursor(s);
+  applyBit3Rule(s);
+  drawTownKeys(s);
+}
+
+void askForPage(SharedState& s) {
+  app::EditorState& e = s.editor;
+  const std::int16_t remembered = e.currentMap;
+  clear(s);
+  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
+  auto page = platform::readNumber(s.platform);
+  if (page && *page >= 0 && *page <= LastValidPage) {
+    e.currentMap = *page;
+  } else {
+    platform::printText(s.platform.screen, "Invalid Page!");
+    platform::newLine(s.platform.screen);
+    e.currentMap = remembered;
+    platform::waitKey(s.platform);
+  }
+  clear(s);
+  load(s);
+  clampCursor(s);
+  applyBit3Rule(s);
+  drawTownKeys(s);
+}
+
+void loadNewFile(SharedState& s) {
+  clear(s);
+  app::chooseRomFile(s);
+  specials::loadSpecialsTables(s);
+  clear(s);
+  load(s);
+  drawTownKeys(s);
+}
+
+void editOverworld(SharedState& s) {
+  app::EditorState& e = s.editor;
+  clear(s);
+  e.mapKind = MapKind::Overworld;
+  // The marker layer is cleared over the area of the current map size: the overworld's whole grid.
+  e.maxX = static_cast<std::int16_t>(app::OverworldSize - 1);
+  e.maxY = static_cast<std::int16_t>(app::OverworldSize - 1);
+  rom::buildSpecialsLayer(s, rom::OverworldMap);
+  overworld::runOverworldEditor(s);
+  clear(s);
+  load(s);
+  drawTownKeys(s);
+}
+
+// Acts on one key; returns false for ESC.
+bool actOnKey(SharedState& s, const std::string& k) {
+  app::EditorState& e = s.editor;
+  if (k == key::Up) {
+    moveCursor(s, 0, -1);
+  } else if (k == key::Down) {
+    moveCursor(s, 0, 1);
+  } else if (k == key::Left) {
+    moveCursor(s, -1, 0);
+  } else if (k == key::Right) {
+    moveCursor(s, 1, 0);
+  } else if (k == key::PageUp) {
+    changePageBy(s, 0);
+  } else if (k == key::PageDown) {
+    changePageBy(s, 1);
+  } else if (k.size() == 1) {
+    switch (k[0]) {
+      case key::Esc:
+        return false;
+      case key::Tab:
+        toggleDrawMode(s);
+        break;
+      case key::Enter:
+        e.paintTile = s.TileGrid.at(e.cursorX, e.cursorY);
+        screen::drawCell(s, -1, -1);
+        break;
+      case key::Space:
+        paintCursorCell(s);
+        break;
+      case '+':
+      case '=':
+        stepPaintTile(s, 1);
+        break;
+      case '-':
+        stepPaintTile(s, -1);
+        break;
+      case 'C':
+        toggleRoof(s);
+        break;
+      case 'N':
+        runEmulator(s);
+        break;
+      case 'S':
+        rom::saveCurrentMap(s);
+        break;
+      case 'R':
+        load(s);
+        break;
+      case 'W':
+        rom::warp(s);
+        drawTownKeys(s);
+        break;
+      case 'L':
+        loadNewFile(s);
+        break;
+      case 'D':
+        resetDisplay(s, true);
+        load(s);
+        drawTownKeys(s);
+        break;
+      case 'O':
+        editOverworld(s);
+        break;
+      case 'P':
+        askForPage(s);
+        break;
+      case 'T':
+        specials::runSpecialsEditor(s);
+        specials::loadSpecialsTables(s);
+        load(s);
+        drawTownKeys(s);
+        break;
+      case 'M':
+        music::runMusicEditor(s);
+        drawTownKeys(s);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void runTownEditor(SharedState& s) {
+  app::EditorState& e = s.editor;
+  e.cursorX = 0;
+  e.cursorY = 0;
+  load(s);
+  e.paintTile = 0;
+  for (;;) {
+    drawTownKeys(s);
+    for (;;) {
+      const std::string k = platform::waitKey(s.platform);
+      const bool goOn = actOnKey(s, k);
+      drawTownStatus(s);
+      if (e.mapKind == MapKind::Overworld) {
+        // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
+        overworld::runSuperEditor(s);
+        if (e.currentMap == rom::OverworldMap) e.currentMap = rom::ThroneRoomMap;
+        load(s);
+        clampCursor(s);
+        break;
+      }
+      if (!goOn) return;
+    }
+  }
+}
+
+}  // namespace quarvel::town

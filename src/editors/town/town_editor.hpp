@@ -1,0 +1,17 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The town and dungeon editor: the main screen and the hub every other editor is reached from.
+#pragma once
+
+#include "app/state.hpp"
+
+namespace quarvel::town {
+
+// Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
+void runTownEditor(app::SharedState& s);
+
+// The key panel and the specials legend, then drawTownStatus.
+void drawTownKeys(app::SharedState& s);
+// The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
+void drawTownStatus(app::SharedState& s);
+
+}  // namespace quarvel::town

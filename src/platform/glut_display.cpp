@@ -1,0 +1,255 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The program window: freeglut for the window and its keys, OpenGL (entry points through GLEW)
+// to show the raster. The program polls, so events are pulled with glutMainLoopEvent from
+// pumpEvents; the GLUT callbacks only note what happened and never throw.
+#include <GL/glew.h>
+// GLEW must come before any other GL header.
+#include <GL/freeglut.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/window.hpp"
+#include "platform/window_frame.hpp"
+
+namespace quarvel::platform {
+namespace {
+
+// Special keys that reach the program as a zero character and a letter.
+constexpr std::array<std::pair<int, char>, 10> ExtendedKeys = {{
+    {GLUT_KEY_UP, 'H'},
+    {GLUT_KEY_DOWN, 'P'},
+    {GLUT_KEY_LEFT, 'K'},
+    {GLUT_KEY_RIGHT, 'M'},
+    {GLUT_KEY_PAGE_UP, 'I'},
+    {GLUT_KEY_PAGE_DOWN, 'Q'},
+    {GLUT_KEY_HOME, 'G'},
+    {GLUT_KEY_END, 'O'},
+    {GLUT_KEY_INSERT, 'R'},
+    {GLUT_KEY_DELETE, 'S'},
+}};
+
+// X11 reports the Delete key as this character rather than as a special key.
+constexpr unsigned char DeleteCharacter = 127;
+constexpr int TextureHeightPx = PictureHeightPx;
+
+// What the callbacks saw since the last pumpEvents. There is one window, so one record.
+struct WindowEvents {
+  std::string keys;
+  bool repaint = false;
+  bool closed = false;
+  bool toggleFullScreen = false;
+  int widthPx = 0;
+  int heightPx = 0;
+};
+
+WindowEvents Events;
+
+void addExtendedKey(char letter) {
+  Events.keys += '\0';
+  Events.keys += letter;
+}
+
+void onKeyboard(unsigned char key, int, int) {
+  if (key == DeleteCharacter) {
+    addExtendedKey('S');
+    return;
+  }
+  Events.keys += static_cast<char>(key);
+}
+
+void onSpecial(int key, int, int) {
+  if (key == GLUT_KEY_F11) {
+    Events.toggleFullScreen = true;
+    return;
+  }
+  for (const auto& [glutKey, letter] : ExtendedKeys) {
+    if (glutKey == key) addExtendedKey(letter);
+  }
+}
+
+void onDisplay() {
+  Events.repaint = true;
+}
+
+void onReshape(int width, int height) {
+  Events.widthPx = width;
+  Events.heightPx = height;
+  Events.repaint = true;
+}
+
+void onClose() {
+  Events.closed = true;
+}
+
+// freeglut ends the process after a fatal error; this only says whose error it was.
+void onGlutError(const char* format, va_list args) {
+  std::fputs("quarvel: cannot show the window: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+}
+
+[[noreturn]] void failWindow(const char* what) {
+  std::fprintf(stderr, "quarvel: cannot show the window: %s\n", what);
+  std::exit(EXIT_FAILURE);
+}
+
+// What the last frame showed; a new frame is drawn only when one of these differs.
+struct ShownState {
+  std::uint64_t revision = 0;
+  ScreenMode mode = ScreenMode::Text;
+  bool cursorVisible = false;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  bool operator==(const ShownState&) const = default;
+};
+
+ShownState shownStateOf(const Screen& screen) {
+  return {screen.revision, screen.mode, screen.cursorVisible, screen.cursorRow,
+          screen.cursorColumn};
+}
+
+class GlutDisplay final : public Display {
+ public:
+  GlutDisplay(int& argc, char** argv) {
+    static bool initialised = false;
+    if (!initialised) {
+      glutInitErrorFunc(onGlutError);
+      glutInit(&argc, argv);
+      initialised = true;
+    }
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    const int scale = initialWindowScale(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    glutInitWindowSize(ScreenWidthPx * scale, PictureHeightPx * scale);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    Events = WindowEvents{};
+    Events.widthPx = ScreenWidthPx * scale;
+    Events.heightPx = PictureHeightPx * scale;
+    window_ = glutCreateWindow(WindowTitle);
+    glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecial);
+    glutDisplayFunc(onDisplay);
+    glutReshapeFunc(onReshape);
+    glutCloseFunc(onClose);
+
+    if (glewInit() != GLEW_OK) failWindow("the OpenGL entry points could not be loaded");
+    // Packed BGRA pixels and edge clamping are OpenGL 1.2.
+    if (!GLEW_VERSION_1_2) failWindow("OpenGL 1.2 or later is needed");
+
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ScreenWidthPx, TextureHeightPx, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
+
+  ~GlutDisplay() override {
+    if (Events.closed) return;
+    glDeleteTextures(1, &texture_);
+    glutDestroyWindow(window_);
+    // Lets freeglut finish the destruction it queued.
+    glutMainLoopEvent();
+  }
+
+  GlutDisplay(const GlutDisplay&) = delete;
+  GlutDisplay& operator=(const GlutDisplay&) = delete;
+
+  void present(const Screen& screen) override {
+    if (Events.closed) return;
+    const ShownState now = shownStateOf(screen);
+    if (hasFrame_ && now == shown_) {
+      if (Events.repaint) draw();
+      return;
+    }
+    expandFrame(screen, frame_);
+    rasterHeightPx_ = screenHeightPx(screen);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ScreenWidthPx, rasterHeightPx_, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, frame_.data());
+    shown_ = now;
+    hasFrame_ = true;
+    draw();
+  }
+
+  void pumpEvents(std::deque<char>& keys) override {
+    if (!Events.closed) glutMainLoopEvent();
+    keys.insert(keys.end(), Events.keys.begin(), Events.keys.end());
+    Events.keys.clear();
+    if (Events.closed) throw ProgramEnd{0};
+    if (Events.toggleFullScreen) {
+      Events.toggleFullScreen = false;
+      if (glutGet(GLUT_FULL_SCREEN)) {
+        glutLeaveFullScreen();
+      } else {
+        glutFullScreen();
+      }
+    }
+    if (Events.repaint && hasFrame_) draw();
+  }
+
+  bool hasLiveKeys() const override { return true; }
+
+ private:
+  void draw() {
+    Events.repaint = false;
+    const int width = Events.widthPx;
+    const int height = Events.heightPx;
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (width > 0 && height > 0) {
+      const PixelRect place = placeRaster(width, height, ScreenWidthPx, rasterHeightPx_);
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      // Window pixels, y downwards like the raster.
+      glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      const auto left = static_cast<GLfloat>(place.x);
+      const auto top = static_cast<GLfloat>(place.y);
+      const auto right = static_cast<GLfloat>(place.x + place.width);
+      const auto bottom = static_cast<GLfloat>(place.y + place.height);
+      const auto usedRows = static_cast<GLfloat>(rasterHeightPx_) / TextureHeightPx;
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0.0f, 0.0f);
+      glVertex2f(left, top);
+      glTexCoord2f(1.0f, 0.0f);
+      glVertex2f(right, top);
+      glTexCoord2f(1.0f, usedRows);
+      glVertex2f(right, bottom);
+      glTexCoord2f(0.0f, usedRows);
+      glVertex2f(left, bottom);
+      glEnd();
+    }
+    glutSwapBuffers();
+  }
+
+  int window_ = 0;
+  GLuint texture_ = 0;
+  std::vector<std::uint32_t> frame_ =
+      std::vector<std::uint32_t>(static_cast<std::size_t>(ScreenWidthPx * TextureHeightPx));
+  int rasterHeightPx_ = TextScreenHeightPx;
+  ShownState shown_;
+  bool hasFrame_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> makeWindowDisplay(int& argc, char** argv) {
+  return std::make_unique<GlutDisplay>(argc, argv);
+}
+
+}  // namespace quarvel::platform

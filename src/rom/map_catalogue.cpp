@@ -1,0 +1,22 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "rom/map_catalogue.hpp"
+
+#include "app/text.hpp"
+#include "rom/rom_layout.hpp"
+
+namespace quarvel::rom {
+
+const MapEntry* findMap(int number) {
+  if (number < 0 || number >= MapCount) return nullptr;
+  return &MapCatalogue[static_cast<std::size_t>(number)];
+}
+
+std::string locationLabel(const MapEntry& entry, app::RomEdition edition) {
+  const std::int32_t start = layoutFor(edition).mapBlock + entry.blockOffset;
+  const std::int32_t end = start + mapBytes(entry) - 1;
+  return "h" + app::hexText(static_cast<std::uint32_t>(start)) + "-h" +
+         app::hexText(static_cast<std::uint32_t>(end)) + ", " + app::numberText(entry.width) +
+         "x" + app::numberText(entry.height);
+}
+
+}  // namespace quarvel::rom

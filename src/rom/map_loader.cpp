@@ -1,0 +1,167 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "rom/map_loader.hpp"
+
+#include <string_view>
+
+#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_view.hpp"
+#include "platform/files.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "rom/fixed_markers.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/map_codec.hpp"
+#include "rom/rom_layout.hpp"
+#include "screen/any_key.hpp"
+#include "screen/cell_drawing.hpp"
+
+namespace quarvel::rom {
+namespace {
+
+constexpr int NameRow = 1;
+constexpr int LabelRow = 2;
+constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
+constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
+// The map shown instead of the overworld when its row lengths cannot be had.
+constexpr std::int16_t FallbackMap = 5;
+
+constexpr std::string_view RowLengthsMissingText =
+    "The file, `offset.dw', is required for overworld editing.";
+constexpr std::string_view RowLengthsUnusableText =
+    "The file, `offset.dw', does not fit the overworld.";
+
+void refuse(app::SharedState& s) { platform::playTune(s.platform, s.editor.refusalTune); }
+
+// Marks one cell if it lies inside the current map and the grid.
+void mark(app::SharedState& s, int x, int y, int value) {
+  if (x > s.editor.maxX || y > s.editor.maxY || !s.SpecialsLayer.contains(x, y)) return;
+  s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>(value);
+}
+
+bool endsAt(const app::StairRecord& end, std::int16_t map, std::int16_t x, std::int16_t y) {
+  return end.map == map && end.x == x && end.y == y;
+}
+
+void loadOverworld(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::locate(scr, NameRow, screen::PanelColumn);
+  s.editor.mapKind = app::MapKind::Overworld;
+  s.editor.maxX = overworld::OverworldColumns - 1;
+  s.editor.maxY = overworld::OverworldRows - 1;
+
+  const overworld::RowLengthsResult rows = overworld::loadRowLengths(s);
+  if (rows != overworld::RowLengthsResult::Loaded) {
+    platform::printText(scr, rows == overworld::RowLengthsResult::Missing
+                                 ? RowLengthsMissingText
+                                 : RowLengthsUnusableText);
+    platform::newLine(scr);
+    screen::promptAnyKey(s);
+    s.editor.currentMap = FallbackMap;
+    loadMap(s, FallbackMap);
+    return;
+  }
+
+  overworld::readOverworldBlock(s);
+  buildSpecialsLayer(s, OverworldMap);
+  s.editor.overworldCursorX = s.editor.cursorX;
+  s.editor.overworldCursorY = s.editor.cursorY;
+
+  platform::clearScreen(scr);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, PanelRightPx, PanelBottomPx, 0);
+  platform::printAt(scr, NameRow, screen::PanelColumn, findMap(OverworldMap)->name);
+  platform::printAt(scr, LabelRow, screen::PanelColumn, OverworldLabel);
+  overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
+  overworld::drawOverworldView(s);
+}
+
+}  // namespace
+
+void loadMap(app::SharedState& s, std::int16_t number) {
+  if (number == OverworldMap) {
+    loadOverworld(s);
+    return;
+  }
+  const MapEntry* entry = findMap(number);
+  if (entry == nullptr) entry = findMap(NullMap);
+
+  platform::Screen& scr = app::screenOf(s);
+  platform::printAt(scr, NameRow, screen::PanelColumn, entry->name);
+  s.editor.mapKind = entry->kind;
+  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
+  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
+  platform::printAt(scr, LabelRow, screen::PanelColumn, locationLabel(*entry, s.editor.edition));
+  platform::newLine(scr);
+
+  unpackMap(s, *entry);
+  buildSpecialsLayer(s, entry->number);
+  screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
+}
+
+void storeMap(app::SharedState& s, std::int16_t number) {
+  const MapEntry* entry = findMap(number);
+  if (entry == nullptr || number == NullMap || number == OverworldMap) {
+    refuse(s);
+    return;
+  }
+  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
+  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
+  packMap(s, *entry);
+}
+
+void writeMapBlock(app::SharedState& s) {
+  constexpr std::string_view where = "writeMapBlock";
+  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  platform::writeBlock(s.platform, rom, layoutFor(s.editor.edition).mapBlock, s.MapBlock, where);
+}
+
+void saveCurrentMap(app::SharedState& s) {
+  storeMap(s, s.editor.currentMap);
+  writeMapBlock(s);
+}
+
+void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {
+  for (int y = 0; y <= s.editor.maxY; ++y) {
+    for (int x = 0; x <= s.editor.maxX; ++x) mark(s, x, y, 0);
+  }
+  for (const app::ChestRecord& chest : s.TreasureTable) {
+    if (chest.map == number) mark(s, chest.x, chest.y, TreasureMarker);
+  }
+  // Walking each table downwards lets the lowest index win a shared cell.
+  for (int j = static_cast<int>(app::StaircaseCount) - 1; j >= 0; --j) {
+    const app::StairRecord& end = s.StairsDownTable[static_cast<std::size_t>(j)];
+    if (end.map == number) mark(s, end.x, end.y, StairsDownMarkerBase + j);
+  }
+  for (int j = static_cast<int>(app::StaircaseCount) - 1; j >= 0; --j) {
+    const app::StairRecord& end = s.StairsUpTable[static_cast<std::size_t>(j)];
+    if (end.map == number) mark(s, end.x, end.y, StairsUpMarkerBase + j);
+  }
+  for (const FixedMarker& fixed : FixedMarkers) {
+    if (fixed.map == number) mark(s, fixed.x, fixed.y, fixed.value);
+  }
+}
+
+void warp(app::SharedState& s) {
+  app::EditorState& e = s.editor;
+  for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
+    const app::StairRecord* other = nullptr;
+    if (endsAt(s.StairsDownTable[j], e.currentMap, e.cursorX, e.cursorY)) {
+      other = &s.StairsUpTable[j];
+    } else if (endsAt(s.StairsUpTable[j], e.currentMap, e.cursorX, e.cursorY)) {
+      other = &s.StairsDownTable[j];
+    } else {
+      continue;
+    }
+    // An end that leads to no map of the catalogue cannot be followed.
+    if (findMap(other->map) == nullptr) break;
+    e.currentMap = other->map;
+    e.cursorX = other->x;
+    e.cursorY = other->y;
+    platform::playTune(s.platform, e.warpTune);
+    platform::clearScreen(app::screenOf(s));
+    loadMap(s, e.currentMap);
+    return;
+  }
+  refuse(s);
+}
+
+}  // namespace quarvel::rom
