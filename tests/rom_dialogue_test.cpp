@@ -66,7 +66,7 @@ TEST(FileNameField, DrawsPromptUnderscoresAndDefaultLine) {
   EXPECT_EQ(session.run([&] { askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); }),
             KeysUsedUp);
   auto lines = session.screenText();
-  EXPECT_EQ(lines[2].substr(0, 24), "File Name:ac_______.NES ");
+  EXPECT_EQ(lines[2].substr(0, 24), "File Name:ac______.NES  ");
   EXPECT_EQ(lines[3].substr(0, 45), "     (\"DragonW1.NES\" if no file specified)   ");
   EXPECT_TRUE(session.platform->screen.cursorVisible);
   EXPECT_EQ(session.platform->screen.cursorRow, 3);
@@ -152,10 +152,9 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   EXPECT_EQ(session.s().editor.edition, RomEdition::DragonWarrior);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, MapBlockBytes));
   std::string screen = session.screenDump();
-  const char* expected =
-      "First 15 bytes of ROM are:\n"
-      "  A0 A1 A2 0  A4 A5 A6 A7 A8 A9 AA AB AC AD AE";
-  EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+  const std::string report = std::string("First 15 bytes of ROM are:") + std::string(54, ' ') +
+                             "\n  A0 A1 A2 0  A4 A5 A6 A7 A8 A9 AA AB AC AD AE   ";
+  EXPECT_NE(screen.find(report), std::string::npos) << screen;
   for (const char* line :
        {"The bytes should be:",
         "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and",

@@ -74,8 +74,13 @@ int runDriver(int argc, char** argv) {
     return BadOptionsStatus;
   }
 
+  const std::vector<std::string> rest = cli.remaining();
+  if (!rest.empty() && rest.front().starts_with("--")) {
+    std::cerr << "quarvel: unknown option " << rest.front() << "\n" << cli.help();
+    return BadOptionsStatus;
+  }
   std::string commandLine;
-  for (const std::string& arg : cli.remaining()) {
+  for (const std::string& arg : rest) {
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += arg;
   }

@@ -5,15 +5,18 @@
 #include <GL/glew.h>
 // GLEW must come before any other GL header.
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <poll.h>
 
-#include <array>
+#include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/glut_keys.hpp"
 #include "platform/platform.hpp"
 #include "platform/window.hpp"
 #include "platform/window_frame.hpp"
@@ -21,22 +24,12 @@
 namespace quarvel::platform {
 namespace {
 
-// Special keys that reach the program as a zero character and a letter.
-constexpr std::array<std::pair<int, char>, 10> ExtendedKeys = {{
-    {GLUT_KEY_UP, 'H'},
-    {GLUT_KEY_DOWN, 'P'},
-    {GLUT_KEY_LEFT, 'K'},
-    {GLUT_KEY_RIGHT, 'M'},
-    {GLUT_KEY_PAGE_UP, 'I'},
-    {GLUT_KEY_PAGE_DOWN, 'Q'},
-    {GLUT_KEY_HOME, 'G'},
-    {GLUT_KEY_END, 'O'},
-    {GLUT_KEY_INSERT, 'R'},
-    {GLUT_KEY_DELETE, 'S'},
-}};
+// After this long without input or a new frame the window counts as idle: pumpEvents then
+// waits for the X connection, up to IdleWaitMs, instead of returning at once. A key still
+// arrives without delay, and an idle program no longer wakes a thousand times a second.
+constexpr auto IdleAfter = std::chrono::milliseconds(250);
+constexpr int IdleWaitMs = 20;
 
-// X11 reports the Delete key as this character rather than as a special key.
-constexpr unsigned char DeleteCharacter = 127;
 constexpr int TextureHeightPx = PictureHeightPx;
 
 // What the callbacks saw since the last pumpEvents. There is one window, so one record.
@@ -51,27 +44,17 @@ struct WindowEvents {
 
 WindowEvents Events;
 
-void addExtendedKey(char letter) {
-  Events.keys += '\0';
-  Events.keys += letter;
-}
-
 void onKeyboard(unsigned char key, int, int) {
-  if (key == DeleteCharacter) {
-    addExtendedKey('S');
-    return;
-  }
-  Events.keys += static_cast<char>(key);
+  Events.keys += keyCodeOfCharacter(key);
 }
 
 void onSpecial(int key, int, int) {
+  // F11 belongs to the window, not to the program.
   if (key == GLUT_KEY_F11) {
     Events.toggleFullScreen = true;
     return;
   }
-  for (const auto& [glutKey, letter] : ExtendedKeys) {
-    if (glutKey == key) addExtendedKey(letter);
-  }
+  Events.keys += keyCodeOfSpecialKey(key);
 }
 
 void onDisplay() {
@@ -118,19 +101,21 @@ ShownState shownStateOf(const Screen& screen) {
 class GlutDisplay final : public Display {
  public:
   GlutDisplay(int& argc, char** argv) {
-    static bool initialised = false;
-    if (!initialised) {
-      glutInitErrorFunc(onGlutError);
-      glutInit(&argc, argv);
-      initialised = true;
-    }
+    glutInitErrorFunc(onGlutError);
+    glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-    const int scale = initialWindowScale(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
-    glutInitWindowSize(ScreenWidthPx * scale, PictureHeightPx * scale);
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const int scale = initialWindowScale(screenWidth, screenHeight);
+    const int width = ScreenWidthPx * scale;
+    const int height = PictureHeightPx * scale;
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(std::max(0, (screenWidth - width) / 2),
+                           std::max(0, (screenHeight - height) / 2));
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     Events = WindowEvents{};
-    Events.widthPx = ScreenWidthPx * scale;
-    Events.heightPx = PictureHeightPx * scale;
+    Events.widthPx = width;
+    Events.heightPx = height;
     window_ = glutCreateWindow(WindowTitle);
     glutKeyboardFunc(onKeyboard);
     glutSpecialFunc(onSpecial);
@@ -152,14 +137,17 @@ class GlutDisplay final : public Display {
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    xConnection_ = ConnectionNumber(glXGetCurrentDisplay());
+    lastActivity_ = std::chrono::steady_clock::now();
   }
 
   ~GlutDisplay() override {
-    if (Events.closed) return;
-    glDeleteTextures(1, &texture_);
-    glutDestroyWindow(window_);
-    // Lets freeglut finish the destruction it queued.
-    glutMainLoopEvent();
+    if (!Events.closed) {
+      glDeleteTextures(1, &texture_);
+      glutDestroyWindow(window_);
+    }
+    // Closes the display connection too, so the GL driver's threads end before the program.
+    glutExit();
   }
 
   GlutDisplay(const GlutDisplay&) = delete;
@@ -179,11 +167,24 @@ class GlutDisplay final : public Display {
                     GL_UNSIGNED_INT_8_8_8_8_REV, frame_.data());
     shown_ = now;
     hasFrame_ = true;
+    lastActivity_ = std::chrono::steady_clock::now();
     draw();
   }
 
   void pumpEvents(std::deque<char>& keys) override {
     if (!Events.closed) glutMainLoopEvent();
+    if (!Events.closed && Events.keys.empty() && !Events.repaint && !Events.toggleFullScreen) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastActivity_ > IdleAfter) {
+        // glutMainLoopEvent has read everything queued and flushed the requests, so waiting on
+        // the socket misses nothing.
+        pollfd connection{xConnection_, POLLIN, 0};
+        if (poll(&connection, 1, IdleWaitMs) > 0) glutMainLoopEvent();
+      }
+    }
+    if (!Events.keys.empty() || Events.repaint || Events.closed || Events.toggleFullScreen) {
+      lastActivity_ = std::chrono::steady_clock::now();
+    }
     keys.insert(keys.end(), Events.keys.begin(), Events.keys.end());
     Events.keys.clear();
     if (Events.closed) throw ProgramEnd{0};
@@ -238,6 +239,8 @@ class GlutDisplay final : public Display {
   }
 
   int window_ = 0;
+  int xConnection_ = -1;
+  std::chrono::steady_clock::time_point lastActivity_;
   GLuint texture_ = 0;
   std::vector<std::uint32_t> frame_ =
       std::vector<std::uint32_t>(static_cast<std::size_t>(ScreenWidthPx * TextureHeightPx));

@@ -15,8 +15,8 @@ std::string locationLabel(const MapEntry& entry, app::RomEdition edition) {
   const std::int32_t start = layoutFor(edition).mapBlock + entry.blockOffset;
   const std::int32_t end = start + mapBytes(entry) - 1;
   return "h" + app::hexText(static_cast<std::uint32_t>(start)) + "-h" +
-         app::hexText(static_cast<std::uint32_t>(end)) + ", " + app::numberText(entry.width) +
-         "x" + app::numberText(entry.height);
+         app::hexText(static_cast<std::uint32_t>(end)) + ", " + app::numberText(entry.width) + "x" +
+         app::numberText(entry.height);
 }
 
 }  // namespace quarvel::rom

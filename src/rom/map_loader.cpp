@@ -30,7 +30,9 @@ constexpr std::string_view RowLengthsMissingText =
 constexpr std::string_view RowLengthsUnusableText =
     "The file, `offset.dw', does not fit the overworld.";
 
-void refuse(app::SharedState& s) { platform::playTune(s.platform, s.editor.refusalTune); }
+void refuse(app::SharedState& s) {
+  platform::playTune(s.platform, s.editor.refusalTune);
+}
 
 // Marks one cell if it lies inside the current map and the grid.
 void mark(app::SharedState& s, int x, int y, int value) {
@@ -51,9 +53,8 @@ void loadOverworld(app::SharedState& s) {
 
   const overworld::RowLengthsResult rows = overworld::loadRowLengths(s);
   if (rows != overworld::RowLengthsResult::Loaded) {
-    platform::printText(scr, rows == overworld::RowLengthsResult::Missing
-                                 ? RowLengthsMissingText
-                                 : RowLengthsUnusableText);
+    platform::printText(scr, rows == overworld::RowLengthsResult::Missing ? RowLengthsMissingText
+                                                                          : RowLengthsUnusableText);
     platform::newLine(scr);
     screen::promptAnyKey(s);
     s.editor.currentMap = FallbackMap;

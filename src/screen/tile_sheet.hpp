@@ -40,7 +40,8 @@ constexpr std::size_t overworldPictureWord(int n) { return static_cast<std::size
 void loadTileSheet(app::SharedState& s);
 
 // Places the picture that starts at TileSheet word `word`; one that would not lie on the screen
-// or runs past the sheet draws nothing and reports "Illegal function call".
-void placePicture(app::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode);
+// or runs past the sheet draws nothing and reports "Illegal function call" in `where`.
+void placePicture(app::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
+                  std::string_view where = "drawCell");
 
 }  // namespace quarvel::screen

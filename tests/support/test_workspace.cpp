@@ -2,6 +2,9 @@
 #include "support/test_workspace.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include "app/startup.hpp"
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
+
+extern "C" char** environ;
 
 namespace quarvel::testing {
 
@@ -98,6 +103,52 @@ std::string Session::screenDump() const {
   std::string out;
   for (const auto& line : screenText()) out += line + "\n";
   return out;
+}
+
+std::string Session::textAt(int row, int column, int count) const {
+  const auto lines = screenText();
+  if (row < 1 || row > static_cast<int>(lines.size())) return {};
+  const std::string& line = lines[static_cast<std::size_t>(row - 1)];
+  std::string out;
+  int character = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    ++character;
+    if (character >= column && (count < 0 || character < column + count)) {
+      out += line.substr(at, length);
+    }
+    at += length;
+  }
+  return out;
+}
+
+int runQuarvel(const std::vector<std::string>& args, const std::string& outputFile) {
+  std::vector<std::string> all = {QUARVEL_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string out = outputFile.empty() ? "/dev/null" : outputFile;
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace quarvel::testing

@@ -62,6 +62,13 @@ struct Session {
   std::vector<std::string> screenText() const;
   // The whole screen text as one string, lines joined with '\n'.
   std::string screenDump() const;
+  // `count` characters of text row `row` from `column` (both from 1), as UTF-8; count -1 means
+  // to the end of the row.
+  std::string textAt(int row, int column, int count = -1) const;
 };
+
+// Runs the quarvel program with the arguments (no shell) in the current directory and returns its
+// exit status; its standard output and error go to `outputFile` when given.
+int runQuarvel(const std::vector<std::string>& args, const std::string& outputFile = "");
 
 }  // namespace quarvel::testing

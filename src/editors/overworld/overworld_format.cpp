@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/overworld/overworld_format.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/files.hpp"
@@ -11,14 +12,20 @@ namespace {
 
 constexpr int WindowBytes = static_cast<int>(app::OverworldBlockBytes);
 
-constexpr int runTerrain(std::uint8_t b) { return b >> 4; }
-constexpr int runCells(std::uint8_t b) { return (b & 0x0F) + 1; }
+constexpr int runTerrain(std::uint8_t b) {
+  return b >> 4;
+}
+constexpr int runCells(std::uint8_t b) {
+  return (b & 0x0F) + 1;
+}
 
 std::uint8_t runByte(int terrain, int extra) {
   return static_cast<std::uint8_t>(((terrain & 0x0F) << 4) | extra);
 }
 
-bool validRow(int row) { return row >= 0 && row < OverworldRows; }
+bool validRow(int row) {
+  return row >= 0 && row < OverworldRows;
+}
 
 }  // namespace
 
@@ -46,8 +53,8 @@ RowLengthsResult loadRowLengths(app::SharedState& s) {
   s.OverworldRowStart[-1] = 0;
   s.OverworldRowStart[0] = s.OverworldRowStart[-1];
   for (int r = 1; r <= OverworldRows; ++r) {
-    s.OverworldRowStart[r] = static_cast<std::int16_t>(
-        s.OverworldRowStart[r - 1] + counts[static_cast<std::size_t>(r - 1)]);
+    s.OverworldRowStart[r] = static_cast<std::int16_t>(s.OverworldRowStart[r - 1] +
+                                                       counts[static_cast<std::size_t>(r - 1)]);
   }
   return RowLengthsResult::Loaded;
 }
@@ -90,8 +97,7 @@ void decodeOverworldRows(app::SharedState& s, int first, int last) {
 void encodeOverworldRow(app::SharedState& s, int row) {
   if (!validRow(row)) return;
   int p = s.OverworldRowStart[row];
-  const int end = s.OverworldRowStart[row + 1] < WindowBytes ? s.OverworldRowStart[row + 1]
-                                                             : WindowBytes;
+  const int end = std::min<int>(s.OverworldRowStart[row + 1], WindowBytes);
   if (p < 0) return;
   auto put = [&](int terrain, int extra) {
     s.OverworldBlock[static_cast<std::size_t>(p++)] = runByte(terrain, extra);

@@ -4,13 +4,14 @@
 #include "editors/overworld/overworld_format.hpp"
 #include "platform/screen.hpp"
 #include "screen/cell_drawing.hpp"
-#include "screen/palette.hpp"
 
 namespace quarvel::overworld {
 
+constexpr int DividerColour = 15;
+
 void drawOverworldView(app::SharedState& s) {
   platform::drawLine(app::screenOf(s), screen::DividerX, 0, screen::DividerX,
-                     platform::PictureHeightPx - 1, screen::CursorColour);
+                     platform::PictureHeightPx - 1, DividerColour);
   for (int y = 0; y < OverworldRows; ++y) {
     for (int x = 0; x < OverworldColumns; ++x) screen::drawOverworldCell(s, x, y);
   }

@@ -11,11 +11,14 @@ namespace quarvel::specials {
 
 // Codes 0..22, shown exactly as written here.
 constexpr std::array<std::string_view, 23> ChestContentsName = {
-    "Axe Ghost *",     "Bamboo Pole *",  "Herb",           "Magic Key",       "Torch",
-    "Fairy Water",     "Wings",          "Dragon's Scale", "Fairy Flute",     "Fighter's Ring",
-    "Erdrick's Token", "Gwaelin's Love", "Cursed Belt",    "Silver Harp",     "GP: 100-130",
-    "Sunlight Stones", "Staff of Rain",  "Erdrick's Sword", "GP: 5-21",       "GP: 7-13",
-    "GP: 10-18",       "GP: 512-784",    "GP: 120",
+    "Axe Ghost *",     "Bamboo Pole *",   "Herb",
+    "Magic Key",       "Torch",           "Fairy Water",
+    "Wings",           "Dragon's Scale",  "Fairy Flute",
+    "Fighter's Ring",  "Erdrick's Token", "Gwaelin's Love",
+    "Cursed Belt",     "Silver Harp",     "GP: 100-130",
+    "Sunlight Stones", "Staff of Rain",   "Erdrick's Sword",
+    "GP: 5-21",        "GP: 7-13",        "GP: 10-18",
+    "GP: 512-784",     "GP: 120",
 };
 
 // Code 23 has no entry of its own: it and every code past the table is the tablet.

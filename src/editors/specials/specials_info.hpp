@@ -10,7 +10,9 @@ namespace quarvel::specials {
 // An index into a table of `count` records, wrapping both ways (-1 is the last record, `count`
 // the first). Every selection index goes through it, so no stored value can reach outside its
 // table.
-constexpr int wrapIndex(int value, int count) { return ((value % count) + count) % count; }
+constexpr int wrapIndex(int value, int count) {
+  return ((value % count) + count) % count;
+}
 
 // The staircase end at the other side of the active one: StairsUpTable's record for the
 // StairsDown tool, StairsDownTable's for StairsUp.

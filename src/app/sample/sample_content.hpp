@@ -1,0 +1,36 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// What the sample workspace holds, all made by our own code: the town and dungeon maps, the
+// overworld, the chest and staircase tables, each map's song, and the ROM images carrying them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/state.hpp"
+
+namespace quarvel::app::sample {
+
+// MapBlock with every map of the catalogue drawn. The roof layers of the roofed towns share
+// their bytes with the shrines and caves: those maps only use cell values 0..7, whose picture
+// ignores bit 3, so bit 3 of each shared cell is free to carry the roof mark.
+std::array<std::uint8_t, MapBlockBytes> sampleMapBlock();
+
+struct SampleOverworld {
+  std::array<std::uint8_t, OverworldBlockBytes> block{};
+  // The byte count of each row: the contents of offset.dw.
+  std::array<std::uint8_t, OverworldSize> rowLengths{};
+};
+
+// The overworld as run bytes. Even rows leave out their last run where the next row's first
+// bytes continue it, so decoding them borrows from the next row.
+SampleOverworld sampleOverworld();
+
+// The 120x120 terrain those run bytes decode to, row after row.
+std::vector<std::uint8_t> sampleOverworldCells();
+
+// A .NES image for the edition: header, signature, and every region of the ROM layout filled
+// with the sample content at that edition's offsets; all other bytes are zero.
+std::vector<std::uint8_t> sampleRom(RomEdition edition);
+
+}  // namespace quarvel::app::sample

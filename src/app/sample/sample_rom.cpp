@@ -1,0 +1,166 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The sample ROM images: the iNES header of a Dragon Warrior cartridge, the edition's signature,
+// and the sample's maps, overworld, chests, staircases and songs at the edition's offsets.
+#include <algorithm>
+#include <span>
+
+#include "app/sample/sample_content.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/rom_layout.hpp"
+
+namespace quarvel::app::sample {
+namespace {
+
+// iNES header:
+//   offset  size  meaning
+//   0       4     "NES" and 0x1A
+//   4       1     PRG ROM banks of 16 KiB (4)
+//   5       1     CHR ROM banks of 8 KiB (2)
+//   6       1     mapper 1 in the high nibble, battery-backed RAM (0x12)
+//   7       9     zero
+constexpr std::array<std::uint8_t, 16> InesHeader = {'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0,
+                                                     0,   0,   0,   0,    0, 0, 0,    0};
+constexpr std::size_t PrgBankBytes = 16384;
+constexpr std::size_t ChrBankBytes = 8192;
+constexpr std::size_t RomBytes = InesHeader.size() + 4 * PrgBankBytes + 2 * ChrBankBytes;
+
+struct Chest {
+  std::uint8_t map;
+  std::uint8_t x;
+  std::uint8_t y;
+  std::uint8_t contents;
+};
+
+// {map, x, y, contents code}; each stands on a chest drawn in its map.
+constexpr std::array<Chest, TreasureCount> SampleChests = {{
+    {2, 6, 3, 17},   {2, 13, 3, 21}, {3, 3, 4, 10},  {4, 20, 6, 2},    {4, 22, 6, 4},
+    {4, 24, 6, 18},  {4, 26, 6, 5},  {5, 1, 1, 3},   {5, 8, 1, 4},     {5, 8, 5, 22},
+    {6, 8, 26, 14},  {7, 3, 20, 8},  {9, 16, 7, 19}, {9, 16, 8, 13},   {11, 27, 21, 9},
+    {15, 16, 3, 20}, {15, 2, 9, 2},  {16, 4, 6, 6},  {17, 5, 7, 20},   {18, 5, 6, 12},
+    {19, 4, 4, 1},   {20, 3, 3, 0},  {22, 1, 7, 2},  {23, 3, 3, 7},    {23, 7, 7, 12},
+    {24, 5, 5, 18},  {25, 5, 5, 12}, {26, 8, 3, 21}, {26, 15, 13, 16}, {27, 3, 4, 15},
+    {29, 3, 4, 23},
+}};
+
+struct StairEnd {
+  std::uint8_t map;
+  std::uint8_t x;
+  std::uint8_t y;
+};
+
+// Staircase j links its end in StairsDownTable (the upper level: the overworld, or the floor
+// above) with its end in StairsUpTable. Inside the maps the ends stand on drawn stairs; where a
+// place is entered from the overworld, its end is the gate on the map's edge.
+struct Staircase {
+  StairEnd down;
+  StairEnd up;
+};
+
+constexpr std::array<Staircase, StaircaseCount> SampleStaircases = {{
+    {{1, 36, 46}, {4, 14, 29}},   // Alefgard to Tantegel Castle
+    {{1, 66, 34}, {8, 0, 14}},    // Alefgard to Town of Breconary
+    {{1, 62, 54}, {2, 9, 19}},    // Alefgard to Charlock Castle
+    {{1, 20, 22}, {9, 0, 9}},     // Alefgard to Town of Garinham
+    {{1, 102, 26}, {7, 0, 11}},   // Alefgard to Village of Kol
+    {{1, 112, 80}, {11, 13, 0}},  // Alefgard to City of Rimuldar
+    {{1, 74, 80}, {10, 14, 29}},  // Alefgard to Cantlin
+    {{1, 30, 96}, {3, 0, 9}},     // Alefgard to Ruins of Hauksness
+    {{1, 8, 110}, {12, 4, 9}},    // Alefgard to Shrine of Sunlight
+    {{1, 8, 8}, {13, 4, 9}},      // Alefgard to Shrine of Rain
+    {{1, 114, 70}, {14, 4, 9}},   // Alefgard to Shrine of Rainbow
+    {{1, 18, 48}, {22, 1, 1}},    // Alefgard to Cave west of Tantegel B1
+    {{1, 48, 36}, {28, 1, 1}},    // Alefgard to Erdrick's Cave B1
+    {{1, 94, 80}, {21, 2, 1}},    // Alefgard to Passage to Rimuldar
+    {{1, 108, 88}, {21, 3, 28}},  // Alefgard to Passage to Rimuldar
+    {{5, 4, 8}, {4, 3, 2}},       // Throne Room down to Tantegel Castle
+    {{5, 5, 8}, {4, 10, 2}},      // Throne Room down to Tantegel Castle
+    {{2, 3, 3}, {15, 5, 1}},      // Charlock Castle down to Dragonlord's Cave B1
+    {{2, 16, 3}, {15, 2, 3}},     // Charlock Castle down to Dragonlord's Cave B1
+    {{2, 6, 7}, {15, 8, 9}},      // Charlock Castle down to Dragonlord's Cave B1
+    {{15, 6, 7}, {16, 1, 1}},     // Dragonlord's Cave B1 down to Dragonlord's Cave B2
+    {{15, 2, 11}, {16, 8, 1}},    // Dragonlord's Cave B1 down to Dragonlord's Cave B2
+    {{15, 12, 13}, {16, 1, 5}},   // Dragonlord's Cave B1 down to Dragonlord's Cave B2
+    {{15, 1, 15}, {16, 8, 7}},    // Dragonlord's Cave B1 down to Dragonlord's Cave B2
+    {{16, 5, 1}, {17, 1, 1}},     // Dragonlord's Cave B2 down to Dragonlord's Cave B3
+    {{16, 8, 5}, {17, 8, 5}},     // Dragonlord's Cave B2 down to Dragonlord's Cave B3
+    {{16, 1, 8}, {17, 1, 7}},     // Dragonlord's Cave B2 down to Dragonlord's Cave B3
+    {{17, 8, 1}, {18, 2, 2}},     // Dragonlord's Cave B3 down to Dragonlord's Cave B4
+    {{17, 1, 3}, {18, 7, 2}},     // Dragonlord's Cave B3 down to Dragonlord's Cave B4
+    {{17, 8, 7}, {18, 6, 7}},     // Dragonlord's Cave B3 down to Dragonlord's Cave B4
+    {{18, 2, 4}, {19, 1, 1}},     // Dragonlord's Cave B4 down to Dragonlord's Cave B5
+    {{18, 7, 7}, {19, 8, 1}},     // Dragonlord's Cave B4 down to Dragonlord's Cave B5
+    {{19, 3, 6}, {20, 1, 1}},     // Dragonlord's Cave B5 down to Dragonlord's Cave B6
+    {{19, 6, 8}, {20, 7, 7}},     // Dragonlord's Cave B5 down to Dragonlord's Cave B6
+    {{20, 8, 1}, {6, 3, 3}},      // Dragonlord's Cave B6 down to Dragonlord's Lair
+    {{20, 1, 8}, {6, 26, 3}},     // Dragonlord's Cave B6 down to Dragonlord's Lair
+    {{9, 15, 3}, {24, 1, 1}},     // Town of Garinham down to Garin's Grave B1
+    {{24, 16, 3}, {25, 1, 1}},    // Garin's Grave B1 down to Garin's Grave B2
+    {{24, 8, 11}, {25, 12, 1}},   // Garin's Grave B1 down to Garin's Grave B2
+    {{24, 6, 17}, {25, 7, 8}},    // Garin's Grave B1 down to Garin's Grave B2
+    {{25, 6, 1}, {26, 1, 1}},     // Garin's Grave B2 down to Garin's Grave B3
+    {{25, 1, 7}, {26, 18, 1}},    // Garin's Grave B2 down to Garin's Grave B3
+    {{25, 10, 9}, {26, 7, 15}},   // Garin's Grave B2 down to Garin's Grave B3
+    {{26, 1, 9}, {27, 1, 1}},     // Garin's Grave B3 down to Garin's Grave B4
+    {{26, 17, 17}, {27, 1, 8}},   // Garin's Grave B3 down to Garin's Grave B4
+    {{22, 1, 3}, {23, 1, 1}},     // Cave west of Tantegel B1 down to Cave west of Tantegel B2
+    {{22, 5, 5}, {23, 12, 1}},    // Cave west of Tantegel B1 down to Cave west of Tantegel B2
+    {{22, 1, 9}, {23, 1, 7}},     // Cave west of Tantegel B1 down to Cave west of Tantegel B2
+    {{22, 11, 11}, {23, 9, 9}},   // Cave west of Tantegel B1 down to Cave west of Tantegel B2
+    {{28, 8, 3}, {29, 1, 1}},     // Erdrick's Cave B1 down to Erdrick's Cave B2
+    {{28, 1, 8}, {29, 8, 1}},     // Erdrick's Cave B1 down to Erdrick's Cave B2
+}};
+
+// The song byte of each map number (Throne Room 2, castles 3, towns 4, overworld 5, caves 6..9,
+// the Dragonlord 15, Hauksness's curse 23).
+constexpr std::array<std::uint8_t, rom::MapCount> SampleSongs = {
+    0, 5, 15, 23, 3, 2, 15, 4, 4, 4, 4, 4, 4, 4, 4, 6, 7, 8, 9, 10, 11, 6, 6, 7, 6, 7, 8, 9, 6, 7};
+
+constexpr bool insideMap(std::uint8_t map, std::uint8_t x, std::uint8_t y) {
+  return map < rom::MapCount && x < rom::MapCatalogue[map].width &&
+         y < rom::MapCatalogue[map].height;
+}
+
+static_assert(std::all_of(SampleChests.begin(), SampleChests.end(),
+                          [](const Chest& c) { return insideMap(c.map, c.x, c.y); }));
+static_assert(std::all_of(SampleStaircases.begin(), SampleStaircases.end(), [](const Staircase& s) {
+  return insideMap(s.down.map, s.down.x, s.down.y) && insideMap(s.up.map, s.up.x, s.up.y);
+}));
+
+void place(std::vector<std::uint8_t>& rom, std::int32_t offset,
+           std::span<const std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), rom.begin() + offset);
+}
+
+std::vector<std::uint8_t> treasureBlock() {
+  std::vector<std::uint8_t> bytes;
+  for (const Chest& c : SampleChests) bytes.insert(bytes.end(), {c.map, c.x, c.y, c.contents});
+  return bytes;
+}
+
+std::vector<std::uint8_t> stairsBlock(StairEnd Staircase::*end) {
+  std::vector<std::uint8_t> bytes;
+  for (const Staircase& s : SampleStaircases) {
+    const StairEnd& e = s.*end;
+    bytes.insert(bytes.end(), {e.map, e.x, e.y});
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> sampleRom(RomEdition edition) {
+  const rom::EditionLayout& layout = rom::layoutFor(edition);
+  std::vector<std::uint8_t> rom(RomBytes, 0);
+  place(rom, 0, InesHeader);
+  place(rom, rom::SignatureOffset,
+        rom::EditionSignature[edition == RomEdition::DragonQuest ? 1 : 0]);
+  place(rom, layout.mapBlock, sampleMapBlock());
+  place(rom, layout.overworldBlock, sampleOverworld().block);
+  place(rom, layout.musicTable, SampleSongs);
+  place(rom, layout.treasureTable, treasureBlock());
+  place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
+  place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
+  return rom;
+}
+
+}  // namespace quarvel::app::sample

@@ -1,0 +1,113 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/music/music_editor.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/text.hpp"
+#include "editors/music/song_names.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "rom/rom_layout.hpp"
+#include "screen/cell_drawing.hpp"
+
+namespace quarvel::music {
+namespace {
+
+constexpr int PanelTopPx = 48;
+constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
+constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
+constexpr int ValueRow = 14;
+constexpr int NameRow = 15;
+constexpr int NameColumn = 65;
+constexpr int WritingRow = 24;
+constexpr int SongValues = 256;
+// Page Up and Page Down step by hexadecimal 10, as the name row shows the value in hexadecimal.
+constexpr int PageStep = 16;
+// Blanks after a text that erase what a longer one left behind.
+constexpr std::size_t ValueBlanks = 2;
+constexpr std::size_t NameBlanks = 16;
+
+std::int64_t songOffset(const app::SharedState& s) {
+  return std::int64_t{rom::layoutFor(s.editor.edition).musicTable} + s.editor.currentMap;
+}
+
+int readSong(app::SharedState& s) {
+  constexpr std::string_view where = "runMusicEditor reading the song";
+  std::array<std::uint8_t, 1> song{};
+  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  platform::readBlock(s.platform, rom, songOffset(s), song, where);
+  return song[0];
+}
+
+void writeSong(app::SharedState& s, int value) {
+  constexpr std::string_view where = "runMusicEditor writing the song";
+  const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
+  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  platform::writeBlock(s.platform, rom, songOffset(s), song, where);
+}
+
+void clearPanel(app::SharedState& s) {
+  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, PanelTopPx, PanelRightPx, PanelBottomPx,
+                    0);
+}
+
+void drawKeys(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::printAt(scr, 4, screen::PanelColumn, "\x18\x19: Change Song");
+  platform::printAt(scr, 5, screen::PanelColumn, "Pg \x18\x19: Inc/Dec 10");
+  platform::printAt(scr, 6, screen::PanelColumn, "Enter: Finished");
+  platform::printAt(scr, 7, screen::PanelColumn, "ESC: Cancel");
+  platform::printAt(scr, 13, screen::PanelColumn, "Music Editor");
+}
+
+void drawSong(app::SharedState& s, int value) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::printAt(scr, ValueRow, screen::PanelColumn,
+                    "Song " + app::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
+  platform::printAt(
+      scr, NameRow, screen::PanelColumn,
+      app::hexText(static_cast<std::uint32_t>(value)) + "-" + std::string(NameBlanks, ' '));
+  platform::printAt(scr, NameRow, NameColumn, songName(value));
+}
+
+bool isKey(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
+}
+
+// The value after one key, kept inside 0..255.
+int steppedSong(int value, const std::string& key) {
+  int step = 0;
+  if (key == platform::key::Up) step = -1;
+  if (key == platform::key::Down) step = 1;
+  if (key == platform::key::PageUp) step = -PageStep;
+  if (key == platform::key::PageDown) step = PageStep;
+  return (value + step + SongValues) % SongValues;
+}
+
+}  // namespace
+
+void runMusicEditor(app::SharedState& s) {
+  int value = readSong(s);
+  clearPanel(s);
+  drawKeys(s);
+  for (;;) {
+    drawSong(s, value);
+    const std::string key = platform::waitKey(s.platform);
+    if (isKey(key, platform::key::Esc)) {
+      clearPanel(s);
+      return;
+    }
+    if (isKey(key, platform::key::Enter)) break;
+    value = steppedSong(value, key);
+  }
+  platform::printAt(app::screenOf(s), WritingRow, screen::PanelColumn,
+                    "Music=" + app::hexText(static_cast<std::uint32_t>(value)));
+  writeSong(s, value);
+  clearPanel(s);
+}
+
+}  // namespace quarvel::music

@@ -1,0 +1,272 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/overworld/run_editor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/rom_dialogue.hpp"
+#include "app/text.hpp"
+#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_view.hpp"
+#include "editors/overworld/place_labels.hpp"
+#include "editors/overworld/super_editor.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/tile_sheet.hpp"
+
+namespace quarvel::overworld {
+namespace {
+
+constexpr int WindowBytes = static_cast<int>(app::OverworldBlockBytes);
+constexpr int CellPx = screen::OverworldCellPx;
+// 480: the first pixel column right of the map.
+constexpr int MapRightPx = OverworldColumns * CellPx;
+constexpr int LastPx = platform::PictureHeightPx - 1;
+constexpr int DividerColour = 10;
+constexpr int RunCursorColour = 11;
+constexpr int CursorStatusRow = 13;
+constexpr int LastRow = OverworldRows - 1;
+
+// Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
+constexpr std::array<std::string_view, 10> RunKeyPanel = {
+    "120x120, 2294 Bytes", "Keys:",   "Arrows: Move Around", "ESC: QUIT",   "+- Change Length",
+    "[] Change Terrain",   "S: Save", "P: Show Specials",    "B: Byteswap", "E: Super Editor",
+};
+
+int rowStart(const app::SharedState& s, int row) {
+  return s.OverworldRowStart[row];
+}
+
+std::uint8_t byteAt(const app::SharedState& s, int i) {
+  if (i < 0 || i >= WindowBytes) return 0;
+  return s.OverworldBlock[static_cast<std::size_t>(i)];
+}
+
+void setByte(app::SharedState& s, int i, std::uint8_t value) {
+  if (i < 0 || i >= WindowBytes) return;
+  s.OverworldBlock[static_cast<std::size_t>(i)] = value;
+}
+
+constexpr int runCells(std::uint8_t b) {
+  return (b & 0x0F) + 1;
+}
+
+// The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
+void drawRunRow(app::SharedState& s, int row) {
+  int p = rowStart(s, row);
+  int x = 0;
+  while (x < OverworldColumns) {
+    const bool inWindow = p >= 0 && p < WindowBytes;
+    const std::uint8_t b = byteAt(s, p);
+    const int cells = inWindow ? runCells(b) : OverworldColumns;
+    const std::size_t word = screen::overworldPictureWord(b >> 4);
+    for (int n = 0; n < cells && x < OverworldColumns; ++n, ++x) {
+      screen::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace,
+                           "drawRunRow");
+    }
+    ++p;
+  }
+}
+
+void drawRunRows(app::SharedState& s, int first, int last) {
+  for (int row = first; row <= last; ++row) drawRunRow(s, row);
+}
+
+void drawRunCursor(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  const app::RunCursor& c = s.editor.runCursor;
+  const int extra = byteAt(s, c.bytePos) & 0x0F;
+  // A run starting right of the map keeps its box out of the panel.
+  const int x1 = std::min(CellPx * c.column, MapRightPx);
+  const int y1 = CellPx * c.row;
+  int x2 = x1 + CellPx * extra + CellPx - 1;
+  if (x2 > MapRightPx - 1) x2 = MapRightPx;
+  platform::drawBox(scr, x1, y1, x2, y1 + CellPx - 1, RunCursorColour);
+  // Blanking the column right of the map leaves a box that runs past it open on the right.
+  platform::drawLine(scr, MapRightPx, 0, MapRightPx, LastPx, 0);
+  platform::printAt(scr, CursorStatusRow, screen::PanelColumn,
+                    "Csr X,Y=" + app::numberText(c.column) + "," + app::numberText(c.row) + "   ");
+}
+
+void runCursorColumn(app::SharedState& s) {
+  app::RunCursor& c = s.editor.runCursor;
+  int column = 0;
+  for (int i = rowStart(s, c.row); i < c.bytePos; ++i) column += runCells(byteAt(s, i));
+  c.column = static_cast<std::int16_t>(column);
+}
+
+// After a vertical move: the first run of the new row whose centre lies right of the old column.
+void snapRunCursor(app::SharedState& s) {
+  app::RunCursor& c = s.editor.runCursor;
+  const int target = c.column;
+  const int end = rowStart(s, c.row + 1);
+  int p = rowStart(s, c.row);
+  int covered = 0;
+  int previous = 0;
+  // The walk never reads past the row: once it would, the row covers fewer cells than the
+  // target and the cursor goes to the row's last byte.
+  while (p < end) {
+    const int cells = runCells(byteAt(s, p));
+    covered += cells;
+    ++p;
+    if (2 * covered > 2 * target + cells) {
+      c.bytePos = static_cast<std::int16_t>(p - 1);
+      c.column = static_cast<std::int16_t>(previous);
+      return;
+    }
+    previous = covered;
+  }
+  c.bytePos = static_cast<std::int16_t>(end - 1);
+  runCursorColumn(s);
+}
+
+void drawRunPanel(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, LastPx, DividerColour);
+  platform::printAt(scr, 1, screen::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  int row = 2;
+  for (std::string_view line : RunKeyPanel) {
+    platform::printAt(scr, row++, screen::PanelColumn, line);
+  }
+}
+
+// Changes the run under the cursor by a step of its terrain or its length, stopping at the
+// bounds; a terrain step leaves the box off until the next key that draws it.
+void stepRun(app::SharedState& s, int terrainStep, int lengthStep) {
+  app::RunCursor& c = s.editor.runCursor;
+  const std::uint8_t b = byteAt(s, c.bytePos);
+  const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
+  const int extra = std::clamp((b & 0x0F) + lengthStep, 0, MaxRunCells - 1);
+  setByte(s, c.bytePos, static_cast<std::uint8_t>(terrain * 16 + extra));
+  drawRunRow(s, c.row);
+  if (terrainStep == 0) drawRunCursor(s);
+}
+
+void swapWithNextByte(app::SharedState& s) {
+  app::RunCursor& c = s.editor.runCursor;
+  // The byte after the map data is not the map's; the last byte has nothing to swap with.
+  if (c.bytePos + 1 >= rowStart(s, OverworldRows)) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  const std::uint8_t here = byteAt(s, c.bytePos);
+  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
+  setByte(s, c.bytePos + 1, here);
+  drawRunRow(s, c.row);
+  drawRunCursor(s);
+}
+
+void moveRow(app::SharedState& s, int step) {
+  app::RunCursor& c = s.editor.runCursor;
+  drawRunRow(s, c.row);
+  int row = c.row + step;
+  if (row < 0) row = LastRow;
+  if (row > LastRow) row = 0;
+  c.row = static_cast<std::int16_t>(row);
+  snapRunCursor(s);
+  drawRunCursor(s);
+}
+
+void moveByte(app::SharedState& s, int step) {
+  app::RunCursor& c = s.editor.runCursor;
+  drawRunRow(s, c.row);
+  const int next = c.bytePos + step;
+  if (next >= rowStart(s, c.row) && next < rowStart(s, c.row + 1)) {
+    c.bytePos = static_cast<std::int16_t>(next);
+    runCursorColumn(s);
+  }
+  drawRunCursor(s);
+}
+
+void showPlaces(app::SharedState& s) {
+  drawPlaceLabels(s);
+  platform::waitKey(s.platform);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+}
+
+// Returns false when the super editor came back on another map kind.
+bool openSuperEditor(app::SharedState& s) {
+  platform::clearScreen(app::screenOf(s));
+  decodeOverworldRows(s, 0, LastRow);
+  drawOverworldView(s);
+  s.editor.paintTile = 0;
+  rom::buildSpecialsLayer(s, rom::OverworldMap);
+  runSuperEditor(s);
+  if (s.editor.mapKind != app::MapKind::Overworld) return false;
+  drawRunPanel(s);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+  return true;
+}
+
+void askToSave(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, platform::ScreenWidthPx - 1, LastPx, 0);
+  platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
+  if (app::askYesNo(s) == 1) writeOverworldBlock(s);
+}
+
+}  // namespace
+
+void runOverworldEditor(app::SharedState& s) {
+  s.editor.overworldCursorX = 0;
+  s.editor.overworldCursorY = 0;
+
+  const RowLengthsResult rows = loadRowLengths(s);
+  if (rows != RowLengthsResult::Loaded) {
+    platform::Screen& scr = app::screenOf(s);
+    platform::printText(scr, rows == RowLengthsResult::Missing ? MissingRowLengthsMessage
+                                                               : UnusableRowLengthsMessage);
+    platform::newLine(scr);
+    platform::waitKey(s.platform);
+    return;
+  }
+
+  readOverworldBlock(s);
+  drawRunRows(s, 0, LastRow);
+  s.editor.runCursor = {};
+  drawRunPanel(s);
+  drawRunCursor(s);
+
+  namespace key = platform::key;
+  for (;;) {
+    const std::string k = platform::waitKey(s.platform);
+    if (k == std::string(1, key::Esc)) break;
+    if (k == key::Up) {
+      moveRow(s, -1);
+    } else if (k == key::Down) {
+      moveRow(s, 1);
+    } else if (k == key::Left) {
+      moveByte(s, -1);
+    } else if (k == key::Right) {
+      moveByte(s, 1);
+    } else if (k == "-") {
+      stepRun(s, 0, -1);
+    } else if (k == "+") {
+      stepRun(s, 0, 1);
+    } else if (k == "[") {
+      stepRun(s, -1, 0);
+    } else if (k == "]") {
+      stepRun(s, 1, 0);
+    } else if (k == "S") {
+      writeOverworldBlock(s);
+    } else if (k == "P") {
+      showPlaces(s);
+    } else if (k == "B") {
+      swapWithNextByte(s);
+    } else if (k == "E") {
+      if (!openSuperEditor(s)) return;
+    }
+  }
+  askToSave(s);
+}
+
+}  // namespace quarvel::overworld

@@ -1,0 +1,328 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/overworld/super_editor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/text.hpp"
+#include "editors/music/music_editor.hpp"
+#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_view.hpp"
+#include "editors/overworld/place_labels.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/page_order.hpp"
+#include "screen/palette.hpp"
+
+namespace quarvel::overworld {
+namespace {
+
+// Edit paints and keeps; Browse looks at the overworld as map 1; None (map 0) only moves.
+enum class Mode { Edit, Browse, None };
+
+constexpr int CellPx = screen::OverworldCellPx;
+constexpr int LastPx = platform::PictureHeightPx - 1;
+constexpr int LastCell = OverworldColumns - 1;
+constexpr int CursorStatusRow = 14;
+constexpr int PaintStatusRow = 15;
+constexpr int MassesRow = 16;
+constexpr std::uint8_t OverAllocationColour = 12;
+constexpr int HighestTerrain = 15;
+
+struct PanelLine {
+  int row;
+  std::string_view text;
+};
+
+constexpr std::array<PanelLine, 2> CommonKeyLines = {{
+    {3, "Keys:"},
+    {4, "Arrows: Move Around"},
+}};
+
+constexpr std::array<PanelLine, 9> EditKeyLines = {{
+    {5, "ESC: Return without"},
+    {6, "     Saving!"},
+    {7, "Enter: Get Tile"},
+    {8, "Space: Paste Tile"},
+    {9, "+/- Change Tile"},
+    {10, "S: Keep Changes"},
+    {11, "P: Show Specials"},
+    {12, "TAB: ToggleDrawMode"},
+    {18, "M: Change Music"},
+}};
+
+constexpr std::array<PanelLine, 5> BrowseKeyLines = {{
+    {5, "ESC: Throne Room"},
+    {6, "W: Warp"},
+    {7, "M: Change Music"},
+    {9, "Just browsing..."},
+    {10, "(not editing!)"},
+}};
+
+constexpr std::array<PanelLine, 3> StatusLabelLines = {{
+    {CursorStatusRow, "Cursor X,Y="},
+    {PaintStatusRow, "Draw with:"},
+    {MassesRow, "Masses: 0/0"},
+}};
+
+Mode modeFor(std::int16_t currentMap) {
+  if (currentMap > rom::OverworldMap) return Mode::Edit;
+  if (currentMap == rom::OverworldMap) return Mode::Browse;
+  return Mode::None;
+}
+
+platform::Screen& scr(app::SharedState& s) {
+  return app::screenOf(s);
+}
+std::int16_t& cursorX(app::SharedState& s) {
+  return s.editor.overworldCursorX;
+}
+std::int16_t& cursorY(app::SharedState& s) {
+  return s.editor.overworldCursorY;
+}
+
+void printLines(app::SharedState& s, std::span<const PanelLine> lines) {
+  for (const PanelLine& line : lines) {
+    platform::printAt(scr(s), line.row, screen::PanelColumn, line.text);
+  }
+}
+
+void drawPaintSample(app::SharedState& s) {
+  screen::drawOverworldCell(s, -1, -1);
+}
+void eraseCursor(app::SharedState& s) {
+  screen::drawOverworldCell(s, cursorX(s), cursorY(s));
+}
+
+void drawCellBox(app::SharedState& s, int colour) {
+  const int x = CellPx * cursorX(s);
+  const int y = CellPx * cursorY(s);
+  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, colour);
+}
+
+void drawCursorBox(app::SharedState& s) {
+  drawCellBox(s, screen::CursorColour);
+  if (s.editor.drawMode != 0) drawCellBox(s, screen::DrawModeColour);
+}
+
+void drawSuperStatus(app::SharedState& s) {
+  platform::Screen& out = scr(s);
+  const int x = cursorX(s);
+  const int y = cursorY(s);
+  platform::printAt(out, CursorStatusRow, screen::PanelColumn, "Cursor X,Y=        ");
+  platform::printAt(out, CursorStatusRow, screen::PanelColumn,
+                    "Cursor X,Y=" + app::numberText(x) + ", " + app::numberText(y));
+  platform::printAt(out, PaintStatusRow, screen::PanelColumn,
+                    "Draw with:  " + app::numberText(s.editor.paintTile) + " ");
+
+  constexpr std::string_view massesLabel = "Masses: ";
+  platform::printAt(out, MassesRow, screen::PanelColumn, massesLabel);
+  const int runs = countRowRuns(s, y);
+  const int allocation = rowAllocation(s, y);
+  const std::uint8_t colour = runs > allocation ? OverAllocationColour : platform::TextColour;
+  int column = screen::PanelColumn + static_cast<int>(massesLabel.size());
+  for (char c : app::numberText(runs)) {
+    platform::drawGlyph(out, MassesRow, column++, static_cast<std::uint8_t>(c), colour, 0);
+  }
+  platform::printAt(out, MassesRow, column, "/");
+  platform::printText(out, app::numberText(allocation));
+  platform::printText(out, "   ");
+  drawPaintSample(s);
+}
+
+void drawSuperPanel(app::SharedState& s, Mode mode) {
+  platform::fillBox(scr(s), screen::PanelLeftPx, 0, platform::ScreenWidthPx - 1, LastPx, 0);
+  platform::printAt(scr(s), 1, screen::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  platform::printAt(scr(s), 2, screen::PanelColumn, rom::OverworldLabel);
+  printLines(s, CommonKeyLines);
+  if (mode == Mode::Edit) printLines(s, EditKeyLines);
+  if (mode == Mode::Browse) printLines(s, BrowseKeyLines);
+  printLines(s, StatusLabelLines);
+  drawPaintSample(s);
+  drawCursorBox(s);
+  drawSuperStatus(s);
+}
+
+void setCursorCell(app::SharedState& s, int value) {
+  s.TileGrid.at(cursorX(s), cursorY(s)) = static_cast<std::int16_t>(value);
+  eraseCursor(s);
+}
+
+// Draw mode paints the cell the cursor stands on, except while browsing.
+void paint(app::SharedState& s, Mode mode) {
+  if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(s, s.editor.paintTile);
+}
+
+std::int16_t wrapCell(int v) {
+  if (v < 0) return LastCell;
+  if (v > LastCell) return 0;
+  return static_cast<std::int16_t>(v);
+}
+
+// The cursor may come from a staircase end of the ROM's tables; it is kept on the map.
+void keepCursorOnMap(app::SharedState& s) {
+  cursorX(s) = static_cast<std::int16_t>(std::clamp<int>(cursorX(s), 0, LastCell));
+  cursorY(s) = static_cast<std::int16_t>(std::clamp<int>(cursorY(s), 0, LastCell));
+}
+
+void moveOverworldCursor(app::SharedState& s, int dx, int dy) {
+  cursorX(s) = wrapCell(cursorX(s) + dx);
+  cursorY(s) = wrapCell(cursorY(s) + dy);
+}
+
+void moveCursor(app::SharedState& s, Mode mode, int dx, int dy) {
+  eraseCursor(s);
+  moveOverworldCursor(s, dx, dy);
+  paint(s, mode);
+  drawSuperStatus(s);
+}
+
+void stepPaintTile(app::SharedState& s, Mode mode, int step) {
+  int tile = s.editor.paintTile + step;
+  if (tile > HighestTerrain) tile = 0;
+  if (tile < 0) tile = HighestTerrain;
+  s.editor.paintTile = static_cast<std::int16_t>(tile);
+  drawPaintSample(s);
+  paint(s, mode);
+  drawSuperStatus(s);
+}
+
+void getTile(app::SharedState& s) {
+  s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
+  drawPaintSample(s);
+  drawSuperStatus(s);
+}
+
+void toggleDrawMode(app::SharedState& s) {
+  s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
+  if (s.editor.drawMode != 0) {
+    setCursorCell(s, s.editor.paintTile);
+  } else {
+    eraseCursor(s);
+    drawCellBox(s, screen::CursorColour);
+  }
+  drawSuperStatus(s);
+}
+
+void runMusicForOverworld(app::SharedState& s, Mode mode) {
+  const std::int16_t remembered = s.editor.currentMap;
+  s.editor.currentMap = rom::OverworldMap;
+  music::runMusicEditor(s);
+  s.editor.currentMap = remembered;
+  drawSuperPanel(s, mode);
+}
+
+// True when every row fits its bytes and the map has been encoded; otherwise the cursor stands
+// on the first row that does not fit and nothing is encoded.
+bool keepChanges(app::SharedState& s) {
+  eraseCursor(s);
+  for (cursorY(s) = 0; cursorY(s) < OverworldRows; ++cursorY(s)) {
+    if (countRowRuns(s, cursorY(s)) > rowAllocation(s, cursorY(s))) {
+      drawCellBox(s, screen::CursorColour);
+      drawSuperStatus(s);
+      platform::playTune(s.platform, s.editor.refusalTune);
+      return false;
+    }
+  }
+  cursorY(s) = 0;
+  encodeOverworld(s);
+  platform::clearScreen(scr(s));
+  return true;
+}
+
+void showPlaces(app::SharedState& s) {
+  drawPlaceLabels(s);
+  platform::waitKey(s.platform);
+  drawOverworldView(s);
+}
+
+void changePage(app::SharedState& s, int direction) {
+  screen::stepMapPage(s, direction);
+  platform::clearScreen(scr(s));
+  rom::loadMap(s, s.editor.currentMap);
+}
+
+}  // namespace
+
+void runSuperEditor(app::SharedState& s) {
+  namespace key = platform::key;
+  const Mode mode = modeFor(s.editor.currentMap);
+  keepCursorOnMap(s);
+  drawSuperPanel(s, mode);
+
+  for (;;) {
+    if (mode == Mode::Browse) {
+      s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
+      drawPaintSample(s);
+      drawSuperStatus(s);
+    }
+
+    const std::string k = platform::waitKey(s.platform);
+    if (k == "M") {
+      runMusicForOverworld(s, mode);
+      continue;
+    }
+    if (k == key::Up) {
+      moveCursor(s, mode, 0, -1);
+    } else if (k == key::Down) {
+      moveCursor(s, mode, 0, 1);
+    } else if (k == key::Left) {
+      moveCursor(s, mode, -1, 0);
+    } else if (k == key::Right) {
+      moveCursor(s, mode, 1, 0);
+    } else if (k == "+" || k == "=") {
+      stepPaintTile(s, mode, 1);
+    } else if (k == "-") {
+      stepPaintTile(s, mode, -1);
+    } else if (k == std::string(1, key::Enter)) {
+      getTile(s);
+    }
+
+    if (mode == Mode::Edit) {
+      if (k == std::string(1, key::Tab)) {
+        toggleDrawMode(s);
+      } else if (k == "S") {
+        if (keepChanges(s)) return;
+        continue;
+      } else if (k == std::string(1, key::Space)) {
+        setCursorCell(s, s.editor.paintTile);
+        drawSuperStatus(s);
+      } else if (k == "P") {
+        showPlaces(s);
+      }
+    }
+
+    if (mode == Mode::Browse) {
+      if (k == "W") {
+        s.editor.cursorX = cursorX(s);
+        s.editor.cursorY = cursorY(s);
+        rom::warp(s);
+        if (s.editor.currentMap != rom::OverworldMap) return;
+        // A warp that lands on the overworld again has cleared the panel with the screen.
+        keepCursorOnMap(s);
+        drawSuperPanel(s, mode);
+      } else if (k == key::PageUp) {
+        changePage(s, 0);
+        return;
+      } else if (k == key::PageDown) {
+        changePage(s, 1);
+        return;
+      }
+    }
+
+    drawCursorBox(s);
+    if (k == std::string(1, key::Esc)) {
+      platform::clearScreen(scr(s));
+      return;
+    }
+  }
+}
+
+}  // namespace quarvel::overworld

@@ -1,0 +1,303 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/specials/specials_editor.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/rom_dialogue.hpp"
+#include "editors/specials/specials_info.hpp"
+#include "editors/specials/specials_tables.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/cursor_frame.hpp"
+#include "screen/page_order.hpp"
+#include "screen/palette.hpp"
+
+namespace quarvel::specials {
+namespace {
+
+constexpr int SelectionColour = 2;
+constexpr int DividerColour = 15;
+constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
+constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
+// Place mode, and the editor after the contents chooser, clear the panel from here down; the
+// map labels on rows 1 and 2 stay.
+constexpr int SubScreenTopPx = 43;
+// Town and dungeon maps are drawn in a 30 x 30 cell square left of the divider.
+constexpr int TownViewCells = platform::PictureHeightPx / screen::CellPx;
+constexpr int ToolCount = 3;
+constexpr int PageBack = 0;
+constexpr int PageOn = 1;
+
+constexpr int KeysFirstRow = 3;
+// Blanks pad the lines so that they cover what place mode and the chooser wrote there.
+constexpr std::array<std::string_view, 7> KeyLines = {
+    "Keys:              ",       "Pgup/dn:Move Object",      "    to another page",
+    "\x18\x19: Change Active  ", "\x1b\x1a: Change Tool   ", "S: Save Changes    ",
+    "Enter: Move Object ",
+};
+constexpr int ToolKeyRow = 10;
+constexpr std::array<std::string_view, ToolCount> ToolKeyLine = {
+    "Z: Change Contents ",
+    "\x1a: Warp            ",
+    "\x1b: Warp            ",
+};
+constexpr int ExitKeyRow = 11;
+constexpr std::string_view ExitKeyLine = "ESC: Exit w/nosave ";
+
+bool isKey(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
+}
+
+app::SpecialsSelection& selection(app::SharedState& s) {
+  return s.editor.specialsSelection;
+}
+
+bool treasureTool(app::SharedState& s) {
+  return selection(s).tool == app::Treasure;
+}
+
+app::ChestRecord& activeChest(app::SharedState& s) {
+  const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(app::TreasureCount));
+  return s.TreasureTable[static_cast<std::size_t>(index)];
+}
+
+app::StairRecord& activeStair(app::SharedState& s) {
+  const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(app::StaircaseCount));
+  auto& table = selection(s).tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+  return table[static_cast<std::size_t>(index)];
+}
+
+// The map, x and y fields of the active object, whichever table it lies in.
+struct ObjectPlace {
+  std::int16_t& map;
+  std::int16_t& x;
+  std::int16_t& y;
+};
+
+ObjectPlace activeObject(app::SharedState& s) {
+  if (treasureTool(s)) {
+    app::ChestRecord& chest = activeChest(s);
+    return {chest.map, chest.x, chest.y};
+  }
+  app::StairRecord& end = activeStair(s);
+  return {end.map, end.x, end.y};
+}
+
+// Whether cell (x, y) has a place on the map view: left of the divider and above the bottom on
+// town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
+// to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
+// framed, since its picture would cover the panel or fail off the screen.
+bool onMapView(const app::SharedState& s, int x, int y) {
+  if (s.editor.mapKind == app::MapKind::Overworld) {
+    return app::Grid<app::OverworldSize, app::OverworldSize>::contains(x, y);
+  }
+  return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
+}
+
+void redrawCell(app::SharedState& s, int x, int y) {
+  if (onMapView(s, x, y)) screen::drawCell(s, x, y);
+}
+
+void drawSelectionFrame(app::SharedState& s) {
+  const int x = s.editor.cursorX;
+  const int y = s.editor.cursorY;
+  if (!onMapView(s, x, y)) return;
+  screen::drawCursorFrame(s, x, y, SelectionColour);
+  screen::drawInnerFrame(s, x, y, SelectionColour);
+}
+
+void refresh(app::SharedState& s) {
+  drawSpecialsKeys(s);
+  drawSelectionFrame(s);
+}
+
+void loadCurrentMap(app::SharedState& s) {
+  platform::clearScreen(app::screenOf(s));
+  rom::loadMap(s, s.editor.currentMap);
+}
+
+void takeCursorFromObject(app::SharedState& s) {
+  ObjectPlace object = activeObject(s);
+  s.editor.cursorX = object.x;
+  s.editor.cursorY = object.y;
+  if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
+}
+
+void showActiveObject(app::SharedState& s) {
+  s.editor.currentMap = activeObject(s).map;
+  loadCurrentMap(s);
+  takeCursorFromObject(s);
+  refresh(s);
+}
+
+// Up and Down: the previous or next object of the same tool. The map is loaded only when the
+// new object lies on another one; otherwise redrawing the old cell erases its frame.
+void stepActive(app::SharedState& s, int step) {
+  redrawCell(s, s.editor.cursorX, s.editor.cursorY);
+  app::SpecialsSelection& sel = selection(s);
+  if (treasureTool(s)) {
+    sel.chestIndex = static_cast<std::int16_t>(
+        wrapIndex(sel.chestIndex + step, static_cast<int>(app::TreasureCount)));
+  } else {
+    sel.stairIndex = static_cast<std::int16_t>(
+        wrapIndex(sel.stairIndex + step, static_cast<int>(app::StaircaseCount)));
+  }
+  const std::int16_t map = activeObject(s).map;
+  if (map != s.editor.currentMap) {
+    s.editor.currentMap = map;
+    loadCurrentMap(s);
+  }
+  takeCursorFromObject(s);
+  refresh(s);
+}
+
+void stepTool(app::SharedState& s, int step) {
+  selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
+  showActiveObject(s);
+}
+
+// Page Up and Page Down carry the object to another map; its x and y stay as they are, even
+// beyond the new map's edges.
+void moveToPage(app::SharedState& s, int direction) {
+  screen::stepMapPage(s, direction);
+  activeObject(s).map = s.editor.currentMap;
+  loadCurrentMap(s);
+  refresh(s);
+}
+
+void moveOnMap(app::SharedState& s) {
+  placeObject(s);
+  ObjectPlace object = activeObject(s);
+  object.x = s.editor.cursorX;
+  object.y = s.editor.cursorY;
+  loadCurrentMap(s);
+  refresh(s);
+}
+
+void changeContents(app::SharedState& s) {
+  if (!treasureTool(s)) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  chooseChestContents(s);
+  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, SubScreenTopPx, PanelRightPx,
+                    PanelBottomPx, 0);
+  drawSpecialsKeys(s);
+  activeChest(s).contents = selection(s).contents;
+}
+
+void leave(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, PanelRightPx, PanelBottomPx, 0);
+  platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
+  if (app::askYesNo(s) == 1) saveSpecialsTables(s);
+  // Re-reading drops every edit since the last save.
+  loadSpecialsTables(s);
+  platform::clearScreen(scr);
+}
+
+// One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
+// that to 0. A step back from a cell beyond the map's edge stays beyond it.
+std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
+  const int next = value + step;
+  if (step < 0 && next < 0) return largest;
+  if (step > 0 && next > largest) return 0;
+  return static_cast<std::int16_t>(next);
+}
+
+// The selection lives in the shared state for the whole run; keep it inside its tables.
+void normaliseSelection(app::SharedState& s) {
+  app::SpecialsSelection& sel = selection(s);
+  sel.tool = static_cast<std::int16_t>(wrapIndex(sel.tool, ToolCount));
+  sel.chestIndex =
+      static_cast<std::int16_t>(wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount)));
+  sel.stairIndex =
+      static_cast<std::int16_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+}
+
+}  // namespace
+
+void drawSpecialsKeys(app::SharedState& s) {
+  platform::Screen& scr = app::screenOf(s);
+  int row = KeysFirstRow;
+  for (std::string_view line : KeyLines) platform::printAt(scr, row++, screen::PanelColumn, line);
+  const int tool = wrapIndex(selection(s).tool, ToolCount);
+  platform::printAt(scr, ToolKeyRow, screen::PanelColumn,
+                    ToolKeyLine[static_cast<std::size_t>(tool)]);
+  platform::printAt(scr, ExitKeyRow, screen::PanelColumn, ExitKeyLine);
+  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, PanelBottomPx, DividerColour);
+  drawSpecialsInfo(s);
+}
+
+void placeObject(app::SharedState& s) {
+  app::EditorState& e = s.editor;
+  const std::int16_t startX = e.cursorX;
+  const std::int16_t startY = e.cursorY;
+  platform::Screen& scr = app::screenOf(s);
+  platform::fillBox(scr, screen::PanelLeftPx, SubScreenTopPx, PanelRightPx, PanelBottomPx, 0);
+  platform::printAt(scr, 4, screen::PanelColumn, "Enter: Place Object");
+  platform::printAt(scr, 5, screen::PanelColumn, "ESC: Cancel");
+
+  for (;;) {
+    if (onMapView(s, e.cursorX, e.cursorY)) {
+      screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+    }
+    drawSpecialsInfo(s);
+    const std::string key = platform::waitKey(s.platform);
+    if (isKey(key, platform::key::Enter)) return;
+    if (isKey(key, platform::key::Esc)) {
+      e.cursorX = startX;
+      e.cursorY = startY;
+      return;
+    }
+    const bool vertical = key == platform::key::Up || key == platform::key::Down;
+    const bool horizontal = key == platform::key::Left || key == platform::key::Right;
+    if (!vertical && !horizontal) continue;
+    redrawCell(s, e.cursorX, e.cursorY);
+    const int step = key == platform::key::Up || key == platform::key::Left ? -1 : 1;
+    if (vertical) {
+      e.cursorY = wrapStep(e.cursorY, step, e.maxY);
+    } else {
+      e.cursorX = wrapStep(e.cursorX, step, e.maxX);
+    }
+  }
+}
+
+void runSpecialsEditor(app::SharedState& s) {
+  normaliseSelection(s);
+  platform::clearScreen(app::screenOf(s));
+  showActiveObject(s);
+  for (;;) {
+    const std::string key = platform::waitKey(s.platform);
+    if (isKey(key, platform::key::Esc)) break;
+    if (key == platform::key::Up) {
+      stepActive(s, -1);
+    } else if (key == platform::key::Down) {
+      stepActive(s, 1);
+    } else if (key == platform::key::Left) {
+      stepTool(s, -1);
+    } else if (key == platform::key::Right) {
+      stepTool(s, 1);
+    } else if (key == platform::key::PageUp) {
+      moveToPage(s, PageBack);
+    } else if (key == platform::key::PageDown) {
+      moveToPage(s, PageOn);
+    } else if (isKey(key, platform::key::Enter)) {
+      moveOnMap(s);
+    } else if (key == "S") {
+      saveSpecialsTables(s);
+    } else if (key == "Z") {
+      changeContents(s);
+    }
+  }
+  leave(s);
+}
+
+}  // namespace quarvel::specials

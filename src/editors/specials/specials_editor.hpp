@@ -1,0 +1,23 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The specials editor: browses the 31 treasure chests and the two ends of the 51 staircases,
+// moves them to other cells and maps and changes what the chests hold. Edits stay in the
+// in-memory tables until S or the Y answer on leaving writes them.
+#pragma once
+
+#include "app/state.hpp"
+
+namespace quarvel::specials {
+
+// Runs until ESC and the "Save First?" answer. On return the screen is clear, the tables hold
+// the ROM's contents again (unsaved edits are gone) and currentMap, cursorX and cursorY are those
+// of the last active object.
+void runSpecialsEditor(app::SharedState& s);
+
+// The key panel (rows 3 to 11, column 62), the divider, then the info panel.
+void drawSpecialsKeys(app::SharedState& s);
+
+// Place mode: moves cursorX and cursorY with the arrows, wrapping at the map's edges. Enter keeps
+// the new cell, ESC puts back the one it started on.
+void placeObject(app::SharedState& s);
+
+}  // namespace quarvel::specials

@@ -1,0 +1,778 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The window backend: first the frame it shows, worked out without a display; then the real
+// program in a real window on a virtual X server, typed at by a real X client and photographed,
+// its picture checked against the program's own screenshot.
+#include <GL/freeglut.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/glut_keys.hpp"
+#include "platform/screen.hpp"
+#include "platform/window_frame.hpp"
+
+// After the other headers: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace quarvel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------------------------
+// The frame, without a display.
+
+}  // namespace
+
+void PrintTo(const PixelRect& r, std::ostream* out) {
+  *out << r.width << "x" << r.height << " at " << r.x << "," << r.y;
+}
+
+namespace {
+
+std::uint32_t framePixel(const std::vector<std::uint32_t>& frame, int x, int y) {
+  return frame[static_cast<std::size_t>(y * ScreenWidthPx + x)];
+}
+
+TEST(WindowFrame, PixelsGoThroughThePaletteAndTheRasterStaysAsItWas) {
+  Screen screen;
+  setScreenMode(screen, ScreenMode::Picture);
+  setPaletteEntry(screen, 3, 63 + 256 * 8 + 65536 * 50);  // red 255, green 32, blue 203
+  setPixel(screen, 0, 0, 3);
+  setPixel(screen, 639, 479, 15);
+  setPixel(screen, 17, 200, 9);
+  const auto before = screen.pixels;
+  std::vector<std::uint32_t> frame(ScreenWidthPx * PictureHeightPx, 0xDEADBEEF);
+  expandFrame(screen, frame);
+  EXPECT_EQ(framePixel(frame, 0, 0), 0xFFFF20CBu);
+  EXPECT_EQ(framePixel(frame, 639, 479), 0xFFFFFFFFu);
+  EXPECT_EQ(framePixel(frame, 17, 200), 0xFF000000u | screen.palette[9]);
+  EXPECT_EQ(framePixel(frame, 1, 0), 0xFF000000u);
+  EXPECT_EQ(screen.pixels, before);
+}
+
+TEST(WindowFrame, TextScreenFillsOnly400Rows) {
+  Screen screen;
+  setScreenMode(screen, ScreenMode::Text);
+  fillBox(screen, 0, 0, 639, 399, 4);
+  std::vector<std::uint32_t> frame(ScreenWidthPx * PictureHeightPx, 0x12345678);
+  expandFrame(screen, frame);
+  EXPECT_EQ(framePixel(frame, 639, 399), 0xFF000000u | screen.palette[4]);
+  EXPECT_EQ(framePixel(frame, 0, 400), 0x12345678u) << "rows past the text screen are left alone";
+}
+
+TEST(WindowFrame, CursorIsAnUnderlineOnTheLastTwoScanLinesOfItsCell) {
+  struct Case {
+    ScreenMode mode;
+    int row;
+    int column;
+  };
+  for (Case c : {Case{ScreenMode::Text, 3, 14}, Case{ScreenMode::Text, 25, 80},
+                 Case{ScreenMode::Picture, 30, 1}, Case{ScreenMode::Picture, 1, 62}}) {
+    Screen screen;
+    setScreenMode(screen, c.mode);
+    setPaletteEntry(screen, TextColour, 10 + 256 * 20 + 65536 * 30);
+    fillBox(screen, 0, 0, 639, screenHeightPx(screen) - 1, 2);
+    locate(screen, c.row, c.column);
+    screen.cursorVisible = true;
+    std::vector<std::uint32_t> frame(ScreenWidthPx * PictureHeightPx);
+    expandFrame(screen, frame);
+    const std::uint32_t cursor = 0xFF000000u | screen.palette[TextColour];
+    const std::uint32_t ground = 0xFF000000u | screen.palette[2];
+    const int left = (c.column - 1) * CellWidthPx;
+    const int top = (c.row - 1) * CellHeightPx;
+    int cursorPixels = 0;
+    for (int y = 0; y < screenHeightPx(screen); ++y) {
+      for (int x = 0; x < ScreenWidthPx; ++x) {
+        const bool inUnderline =
+            x >= left && x < left + CellWidthPx && y >= top + 14 && y <= top + 15;
+        ASSERT_EQ(framePixel(frame, x, y), inUnderline ? cursor : ground)
+            << "cursor at " << c.row << "," << c.column << ", pixel " << x << "," << y;
+        cursorPixels += inUnderline;
+      }
+    }
+    EXPECT_EQ(cursorPixels, 16);
+    EXPECT_EQ(screen.pixels[static_cast<std::size_t>((top + 15) * ScreenWidthPx + left)], 2);
+
+    screen.cursorVisible = false;
+    expandFrame(screen, frame);
+    EXPECT_EQ(framePixel(frame, left, top + 15), ground) << "a hidden cursor is not drawn";
+  }
+}
+
+TEST(WindowFrame, RasterTakesTheLargestWholeScaleCentred) {
+  struct Case {
+    int windowWidth;
+    int windowHeight;
+    int rasterHeight;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {640, 480, 480, {0, 0, 640, 480}},
+      {1280, 960, 480, {0, 0, 1280, 960}},
+      {1280, 960, 400, {0, 80, 1280, 800}},      // text screen: black bands above and below
+      {1920, 1080, 480, {320, 60, 1280, 960}},   // wide screen: bands at the sides
+      {1919, 1439, 480, {319, 239, 1280, 960}},  // one pixel short of 3x stays at 2x
+      {1920, 1440, 480, {0, 0, 1920, 1440}},
+      {3840, 2160, 480, {640, 120, 2560, 1920}},  // HiDPI 4K: 4x
+      {1000, 700, 400, {180, 150, 640, 400}},
+      {320, 480, 480, {0, 120, 320, 240}},  // narrower than the raster: shrunk, aspect kept
+      {640, 240, 480, {160, 0, 320, 240}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(placeRaster(c.windowWidth, c.windowHeight, ScreenWidthPx, c.rasterHeight), c.expected)
+        << c.windowWidth << "x" << c.windowHeight << " raster height " << c.rasterHeight;
+  }
+}
+
+TEST(WindowFrame, FirstWindowIsTheLargestWholeMultipleThatFitsComfortably) {
+  struct Case {
+    int screenWidth;
+    int screenHeight;
+    int scale;
+  };
+  for (Case c : {Case{1024, 768, 1}, Case{1366, 768, 1}, Case{1600, 1200, 2}, Case{1920, 1080, 2},
+                 Case{2560, 1440, 2}, Case{3840, 2160, 4}, Case{800, 600, 1}, Case{640, 480, 1},
+                 Case{320, 200, 1}}) {
+    EXPECT_EQ(initialWindowScale(c.screenWidth, c.screenHeight), c.scale)
+        << c.screenWidth << "x" << c.screenHeight;
+  }
+}
+
+TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
+  struct Case {
+    int glutKey;
+    std::string code;
+  };
+  using namespace std::string_literals;
+  const Case specials[] = {
+      {GLUT_KEY_UP, "\0H"s},     {GLUT_KEY_DOWN, "\0P"s},    {GLUT_KEY_LEFT, "\0K"s},
+      {GLUT_KEY_RIGHT, "\0M"s},  {GLUT_KEY_PAGE_UP, "\0I"s}, {GLUT_KEY_PAGE_DOWN, "\0Q"s},
+      {GLUT_KEY_HOME, "\0G"s},   {GLUT_KEY_END, "\0O"s},     {GLUT_KEY_INSERT, "\0R"s},
+      {GLUT_KEY_DELETE, "\0S"s}, {GLUT_KEY_F11, ""},         {GLUT_KEY_F1, ""},
+      {GLUT_KEY_SHIFT_L, ""},
+  };
+  for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;
+
+  const std::pair<unsigned char, std::string> characters[] = {
+      {'a', "a"}, {'Z', "Z"}, {13, "\r"}, {27, "\x1b"},  {9, "\t"},
+      {8, "\b"},  {7, "\a"},  {' ', " "}, {127, "\0S"s},
+  };
+  for (const auto& [key, code] : characters) EXPECT_EQ(keyCodeOfCharacter(key), code) << int{key};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child processes.
+
+constexpr auto ToolTimeout = std::chrono::seconds(30);
+
+struct HarnessError {
+  std::string what;
+};
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// The environment of this process with some variables replaced or added.
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& set) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    bool replaced = false;
+    for (const auto& [name, value] : set) replaced |= entry.rfind(name + "=", 0) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// A child process that is ended and reaped when the object goes, whatever happened.
+class Child {
+ public:
+  struct Spec {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    fs::path workDir;
+    fs::path logFile;    // stdout and stderr go here when set
+    int captureFd = -1;  // becomes the child's stdout when set
+    int inheritFd = -1;  // stays open in the child
+  };
+
+  explicit Child(Spec spec) {
+    std::vector<char*> argv = pointers(spec.argv);
+    std::vector<char*> env = pointers(spec.env);
+    const std::string workDir = spec.workDir.string();
+    const std::string logFile = spec.logFile.string();
+    pid_ = fork();
+    if (pid_ < 0) throw HarnessError{"fork failed"};
+    if (pid_ == 0) {
+      // Only async-signal-safe calls from here on.
+      if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, STDIN_FILENO);
+      if (!logFile.empty()) {
+        const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+      } else {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+      }
+      if (spec.captureFd >= 0) dup2(spec.captureFd, STDOUT_FILENO);
+      for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != spec.inheritFd) close(fd);
+      }
+      execve(argv[0], argv.data(), env.data());
+      _exit(127);
+    }
+  }
+
+  ~Child() { stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The exit status once the child has ended, or nothing while it runs.
+  std::optional<int> poll() {
+    if (pid_ <= 0) return status_;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      pid_ = 0;
+      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    return status_;
+  }
+
+  std::optional<int> waitFor(Clock::duration limit) {
+    const auto until = Clock::now() + limit;
+    while (!poll() && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return poll();
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!waitFor(std::chrono::seconds(3))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::optional<int> status_;
+};
+
+struct ToolResult {
+  int status;
+  std::string output;
+};
+
+// Runs a tool to its end, capturing its standard output; a tool that hangs is killed.
+ToolResult runTool(std::vector<std::string> argv, const std::vector<std::string>& env) {
+  int fds[2];
+  if (pipe(fds) != 0) throw HarnessError{"pipe failed"};
+  std::string output;
+  std::optional<int> status;
+  {
+    Child child({argv, env, {}, {}, fds[1], -1});
+    close(fds[1]);
+    const auto until = Clock::now() + ToolTimeout;
+    for (;;) {
+      pollfd readable{fds[0], POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      if (left.count() <= 0) break;
+      if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[65536];
+      const ssize_t got = read(fds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(got));
+    }
+    status = child.waitFor(std::chrono::seconds(5));
+  }
+  close(fds[0]);
+  if (!status) throw HarnessError{argv[0] + " did not finish in time"};
+  return {*status, output};
+}
+
+// The Mesa software renderer keeps about a kilobyte allocated at exit, which the leak checker
+// of a sanitizer build reports even for a bare freeglut program; memory errors are still
+// checked in the program under X, and its own leaks by the headless tests.
+std::string withoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string(options ? options : "") + (options && *options ? ":" : "") + "detect_leaks=0";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures: X window dumps and the program's PNG, as 0xRRGGBB pixels.
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  bool operator==(const Picture&) const = default;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return v;
+}
+
+// An 8-bit component out of a TrueColor pixel by its mask.
+std::uint32_t component(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1u) == 0) ++shift;
+  const std::uint32_t top = mask >> shift;
+  return ((pixel & mask) >> shift) * 255u / top;
+}
+
+// XWD: a header of 25 big-endian 32-bit fields, the window name, the colour table (12 bytes per
+// entry), then the rows of the image.
+Picture decodeXwd(const std::string& bytes) {
+  constexpr std::size_t HeaderFields = 25;
+  if (bytes.size() < HeaderFields * 4) throw HarnessError{"window dump too short"};
+  auto field = [&](std::size_t i) { return bigEndian32(bytes, i * 4); };
+  const std::uint32_t headerSize = field(0);
+  const std::uint32_t version = field(1);
+  const std::uint32_t format = field(2);
+  Picture picture;
+  picture.width = static_cast<int>(field(4));
+  picture.height = static_cast<int>(field(5));
+  const std::uint32_t byteOrder = field(7);
+  const std::uint32_t bitsPerPixel = field(11);
+  const std::size_t bytesPerLine = field(12);
+  const std::uint32_t redMask = field(14);
+  const std::uint32_t greenMask = field(15);
+  const std::uint32_t blueMask = field(16);
+  const std::size_t colours = field(19);
+  constexpr std::uint32_t ZPixmap = 2;
+  if (version != 7 || format != ZPixmap || bitsPerPixel != 32) {
+    throw HarnessError{"window dump is not a 32-bit ZPixmap XWD"};
+  }
+  const std::size_t data = headerSize + colours * 12;
+  if (data + bytesPerLine * static_cast<std::size_t>(picture.height) > bytes.size()) {
+    throw HarnessError{"window dump is cut short"};
+  }
+  picture.rgb.resize(static_cast<std::size_t>(picture.width * picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t at =
+          data + static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(x) * 4;
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint32_t byte = static_cast<std::uint8_t>(bytes[at + i]);
+        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+      }
+      picture.rgb[static_cast<std::size_t>(y * picture.width + x)] =
+          (component(v, redMask) << 16) | (component(v, greenMask) << 8) | component(v, blueMask);
+    }
+  }
+  return picture;
+}
+
+// The program's palette PNG, each pixel mapped through the palette.
+Picture readPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    throw HarnessError{"cannot read " + path.string()};
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    throw HarnessError{"cannot decode " + path.string()};
+  }
+  Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    picture.rgb.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) |
+                          rgb[i + 2]);
+  }
+  return picture;
+}
+
+// The raster a window shows, found by undoing the whole-number scale and the centring. Fails
+// when the borders are not black or a scaled pixel is not one solid block.
+Picture unscale(const Picture& window, int rasterHeight) {
+  const int scale = std::min(window.width / ScreenWidthPx, window.height / rasterHeight);
+  if (scale < 1) throw HarnessError{"window smaller than the raster"};
+  const int left = (window.width - ScreenWidthPx * scale) / 2;
+  const int top = (window.height - rasterHeight * scale) / 2;
+  Picture raster{ScreenWidthPx, rasterHeight, {}};
+  raster.rgb.resize(static_cast<std::size_t>(ScreenWidthPx * rasterHeight));
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      const int rx = x - left;
+      const int ry = y - top;
+      const std::uint32_t pixel = window.at(x, y);
+      std::ostringstream where;
+      where << " at window pixel " << x << "," << y << " of " << window.width << "x"
+            << window.height << " (scale " << scale << ")";
+      if (rx < 0 || ry < 0 || rx >= ScreenWidthPx * scale || ry >= rasterHeight * scale) {
+        if (pixel != 0) throw HarnessError{"border not black" + where.str()};
+        continue;
+      }
+      auto& cell = raster.rgb[static_cast<std::size_t>(ry / scale * ScreenWidthPx + rx / scale)];
+      if (rx % scale == 0 && ry % scale == 0) {
+        cell = pixel;
+      } else if (cell != pixel) {
+        throw HarnessError{"scaled pixel not one solid block" + where.str()};
+      }
+    }
+  }
+  return raster;
+}
+
+// Text cells (row, column from 1) where two rasters differ.
+std::set<std::pair<int, int>> differingCells(const Picture& a, const Picture& b) {
+  std::set<std::pair<int, int>> cells;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (a.at(x, y) != b.at(x, y)) cells.insert({y / CellHeightPx + 1, x / CellWidthPx + 1});
+    }
+  }
+  return cells;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The session: a virtual X server, the program in it, and the X tools that drive it.
+
+constexpr int XScreenWidthPx = 1600;
+constexpr int XScreenHeightPx = 1200;
+
+class WindowSession {
+ public:
+  WindowSession() {
+    dir_ = fs::temp_directory_path() / ("quarvel-window-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    xvfb_ = findProgram("Xvfb");
+    xdotool_ = findProgram("xdotool");
+    xwd_ = findProgram("xwd");
+  }
+
+  ~WindowSession() {
+    program_.reset();
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // What is missing for the session, in words; empty when everything is there.
+  std::string missingTools() const {
+    std::string missing;
+    if (xvfb_.empty()) missing += " Xvfb (package xvfb)";
+    if (xdotool_.empty()) missing += " xdotool (package xdotool)";
+    if (xwd_.empty()) missing += " xwd (package x11-apps)";
+    return missing;
+  }
+
+  const fs::path& dir() const { return dir_; }
+
+  // Starts Xvfb on a display number it picks itself and waits until it takes connections.
+  void startServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw HarnessError{"pipe failed"};
+    server_ = std::make_unique<Child>(
+        Child::Spec{{xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     std::to_string(XScreenWidthPx) + "x" + std::to_string(XScreenHeightPx) + "x24",
+                     "-nolisten", "tcp"},
+                    environmentWith({}),
+                    dir_,
+                    dir_ / "xvfb.log",
+                    -1,
+                    fds[1]});
+    close(fds[1]);
+    std::string number;
+    const auto until = Clock::now() + ToolTimeout;
+    while (number.find('\n') == std::string::npos && Clock::now() < until) {
+      pollfd readable{fds[0], POLLIN, 0};
+      if (::poll(&readable, 1, 200) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1) break;
+        number += c;
+      }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      throw HarnessError{"Xvfb did not start; its log:\n" + log("xvfb.log")};
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  void startProgram() {
+    if (access(QUARVEL_BINARY, X_OK) != 0) throw HarnessError{"no program at " QUARVEL_BINARY};
+    program_ = std::make_unique<Child>(
+        Child::Spec{{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(), "--screen-text",
+                     (dir_ / "final.txt").string()},
+                    // No sound device at all: the program must run silent.
+                    environmentWith({{"DISPLAY", display_},
+                                     {"ALSOFT_DRIVERS", "none-here"},
+                                     {"ASAN_OPTIONS", withoutLeakCheck()}}),
+                    dir_,
+                    dir_ / "quarvel.log",
+                    -1,
+                    -1});
+    const ToolResult found =
+        tool({xdotool_, "search", "--sync", "--onlyvisible", "--name", "^Quarvel$"});
+    std::istringstream ids(found.output);
+    if (!(ids >> window_)) {
+      throw HarnessError{"no window named Quarvel appeared; program log:\n" + log("quarvel.log")};
+    }
+  }
+
+  ToolResult tool(std::vector<std::string> argv) {
+    return runTool(std::move(argv), environmentWith({{"DISPLAY", display_}}));
+  }
+
+  // What a window manager does when the user clicks the close box: WM_DELETE_WINDOW.
+  void closeLikeAWindowManager() {
+    ::Display* connection = XOpenDisplay(display_.c_str());
+    if (connection == nullptr) throw HarnessError{"cannot connect to " + display_};
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window_);
+    close.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, close.xclient.window, False, NoEventMask, &close);
+    XCloseDisplay(connection);
+  }
+
+  // An X client typing at the window that has the focus.
+  void xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{xdotool_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (tool(argv).status != 0) throw HarnessError{"xdotool failed: " + args.front()};
+  }
+
+  void focus() { xdotool({"windowfocus", "--sync", window_}); }
+
+  Picture shot() {
+    const ToolResult dump = tool({xwd_, "-id", window_, "-silent"});
+    if (dump.status != 0) throw HarnessError{"xwd failed"};
+    return decodeXwd(dump.output);
+  }
+
+  // The window's picture once it satisfies `wanted` and has stopped changing.
+  Picture settledShot(const std::function<bool(const Picture&)>& wanted, const std::string& what) {
+    const auto until = Clock::now() + ToolTimeout;
+    std::optional<Picture> previous;
+    while (Clock::now() < until) {
+      Picture now = shot();
+      if (wanted(now) && previous && *previous == now) return now;
+      previous = std::move(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    throw HarnessError{"the window never showed " + what + "; program log:\n" + log("quarvel.log")};
+  }
+
+  Child& program() { return *program_; }
+  const std::string& windowId() const { return window_; }
+
+  std::string log(const std::string& name) const {
+    std::ifstream in(dir_ / name);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+ private:
+  fs::path dir_;
+  std::string xvfb_;
+  std::string xdotool_;
+  std::string xwd_;
+  std::string display_;
+  std::string window_;
+  std::unique_ptr<Child> server_;
+  std::unique_ptr<Child> program_;
+};
+
+bool sized(const Picture& p, int width, int height) {
+  return p.width == width && p.height == height;
+}
+
+bool anyLit(const Picture& p) {
+  for (std::uint32_t v : p.rgb) {
+    if (v != 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(Window, ShowsTheScreenScaledSharpAndTakesKeysFromX) {
+  WindowSession x;
+  const std::string missing = x.missingTools();
+  ASSERT_TRUE(missing.empty()) << "The window test needs these X tools, which are not installed:"
+                               << missing << ". scripts/setup.sh installs them.";
+  try {
+    x.startServer();
+    x.startProgram();
+
+    // The first window is the largest whole multiple of 640x480 that fits: 2x on 1600x1200.
+    const Picture prompt = x.settledShot([](const Picture& p) { return anyLit(p); }, "the prompt");
+    ASSERT_EQ(prompt.width, 1280);
+    ASSERT_EQ(prompt.height, 960);
+
+    // Typing, with a typo taken back; keys that mean nothing at the prompt must not type a
+    // letter, and F11 is the window's own.
+    x.focus();
+    x.xdotool({"type", "--delay", "30", "abd"});
+    x.xdotool({"key", "--delay", "30", "BackSpace", "c", "Up", "Left", "Next", "Prior", "ctrl+g"});
+    const Picture typed =
+        x.settledShot([&](const Picture& p) { return !(p == prompt); }, "the typed name");
+
+    // Without a window manager freeglut places the window itself, partly off the screen, so
+    // the test moves it into view each time.
+    x.xdotool({"key", "F11"});
+    x.xdotool({"windowmove", x.windowId(), "0", "0"});
+    const Picture full = x.settledShot(
+        [](const Picture& p) { return sized(p, XScreenWidthPx, XScreenHeightPx); }, "full screen");
+    x.xdotool({"key", "F11"});
+    x.xdotool({"windowmove", x.windowId(), "0", "0"});
+    x.settledShot([](const Picture& p) { return sized(p, 1280, 960); },
+                  "the window back from full screen");
+
+    x.focus();
+    x.xdotool({"key", "Escape"});
+    const Picture question =
+        x.settledShot([&](const Picture& p) { return sized(p, 1280, 960) && !(p == typed); },
+                      "the Abort question");
+
+    x.xdotool({"windowsize", x.windowId(), "1000", "700"});
+    const Picture small =
+        x.settledShot([](const Picture& p) { return sized(p, 1000, 700); }, "the resized window");
+
+    x.focus();
+    x.xdotool({"key", "y"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after Y";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+
+    const std::vector<std::string> text = lines(x.log("final.txt"));
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text[2].substr(0, 38), "File Name:abc_____.NES  Abort program?");
+
+    const Picture final = readPng(x.dir() / "final.png");
+    ASSERT_EQ(final.width, ScreenWidthPx);
+    ASSERT_EQ(final.height, TextScreenHeightPx);
+
+    // With the cursor hidden, what the window shows is the program's screen, at any size.
+    EXPECT_TRUE(unscale(question, TextScreenHeightPx) == final) << "window at 2x";
+    EXPECT_TRUE(unscale(small, TextScreenHeightPx) == final) << "window resized to 1x";
+
+    // While the name was typed the cursor stood after it: an underline on scan lines 14-15 in
+    // colour 15, and nothing else differed but the question written later to the right.
+    const Picture typedRaster = unscale(typed, TextScreenHeightPx);
+    EXPECT_TRUE(unscale(full, TextScreenHeightPx) == typedRaster) << "full screen";
+    const auto cells = differingCells(typedRaster, final);
+    ASSERT_FALSE(cells.empty());
+    const int row = cells.begin()->first;
+    const int cursorColumn = 14;  // after "File Name:" and the three letters typed
+    EXPECT_EQ(*cells.begin(), std::make_pair(row, cursorColumn));
+    for (const auto& [cellRow, cellColumn] : cells) {
+      EXPECT_EQ(cellRow, row);
+      if (cellColumn != cursorColumn) {
+        EXPECT_GT(cellColumn, 22) << "beyond the name field";
+      }
+    }
+    const std::uint32_t white = 0xFFFFFF;
+    const int left = (cursorColumn - 1) * CellWidthPx;
+    const int top = (row - 1) * CellHeightPx;
+    bool finalUnderlined = true;
+    for (int dy = 0; dy < CellHeightPx; ++dy) {
+      for (int dx = 0; dx < CellWidthPx; ++dx) {
+        if (dy >= 14) {
+          EXPECT_EQ(typedRaster.at(left + dx, top + dy), white) << dx << "," << dy;
+          finalUnderlined &= final.at(left + dx, top + dy) == white;
+        } else {
+          EXPECT_EQ(typedRaster.at(left + dx, top + dy), final.at(left + dx, top + dy))
+              << dx << "," << dy;
+        }
+      }
+    }
+    EXPECT_FALSE(finalUnderlined) << "the underline must come from the cursor, not the raster";
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+TEST(Window, ClosingTheWindowEndsTheProgramAtOnce) {
+  WindowSession x;
+  const std::string missing = x.missingTools();
+  ASSERT_TRUE(missing.empty()) << "The window test needs these X tools, which are not installed:"
+                               << missing << ". scripts/setup.sh installs them.";
+  try {
+    x.startServer();
+    x.startProgram();
+    x.settledShot([](const Picture& p) { return anyLit(p); }, "the prompt");
+    const auto closedAt = Clock::now();
+    x.closeLikeAWindowManager();
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the program went on after its window was closed";
+    EXPECT_LT(Clock::now() - closedAt, std::chrono::seconds(10));
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+    // It ended the ordinary way, writing its outputs: the prompt it was waiting at.
+    const std::vector<std::string> text = lines(x.log("final.txt"));
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text[2].substr(0, 22), "File Name:________.NES");
+    EXPECT_EQ(readPng(x.dir() / "final.png").height, TextScreenHeightPx);
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::platform
