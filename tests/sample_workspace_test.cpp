@@ -217,9 +217,8 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
       covered += (s.OverworldBlock[static_cast<std::size_t>(p)] & 0x0F) + 1;
     }
     shortRows += covered < OverworldSize;
-    EXPECT_EQ(overworld::countRowRuns(s, y) > overworld::rowAllocation(s, y),
-              covered < OverworldSize)
-        << "row " << y << ": only a row that borrows needs more runs than it holds";
+    EXPECT_LE(overworld::countRowRuns(s, y), overworld::rowAllocation(s, y))
+        << "row " << y << ": the untouched sample can be kept by the super editor";
   }
   EXPECT_GT(shortRows, 0) << "some rows borrow their last cells from the next row";
   EXPECT_LT(shortRows, OverworldSize);

@@ -307,5 +307,47 @@ TEST_F(TownEditor, LoadingAnotherRomShowsTheSameMapFromTheNewFile) {
   EXPECT_EQ(panelRow(2).substr(0, 16), "h1918-h1949, 10x");
 }
 
+TEST_F(TownEditor, OverworldPageOpensBrowsingAndEscComesBackToTheThroneRoom) {
+  EXPECT_EQ(run("{PGUP}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 1);
+  EXPECT_EQ(session.s().editor.mapKind, app::MapKind::Overworld);
+  EXPECT_EQ(panelRow(9), "Just browsing...   ");
+
+  EXPECT_EQ(run("{PGDN}{PGDN}{PGUP}{PGUP}{PGUP}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+  EXPECT_EQ(panelRow(3), "Keys:              ");
+
+  EXPECT_EQ(run("P28{ENTER}{PGDN}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 29);
+  EXPECT_EQ(run("P28{ENTER}{PGDN}{PGDN}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 1) << "after map 29 comes the overworld";
+  EXPECT_EQ(run("P28{ENTER}{PGDN}{PGDN}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+TEST_F(TownEditor, HubKeysOpenTheOtherEditorsAndComeBack) {
+  // Overworld run editor, left without saving.
+  EXPECT_EQ(run("O]]{ESC}N"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+
+  // Specials: the first visit shows chest 1, whose map (29) the hub shows afterwards.
+  EXPECT_EQ(run("T{ESC}N"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 29);
+  EXPECT_EQ(panelRow(1).substr(0, 17), "Erdrick's Cave B2");
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+
+  // Music: one step and Enter writes exactly the map's song byte.
+  const std::size_t songAt = 0x31BE + 5;
+  EXPECT_EQ(run("M{DOWN}{ENTER}"), platform::KeysExhaustedStatus);
+  auto after = readFile(dir.file("GAME.NES"));
+  EXPECT_EQ(changedRanges(rom, after), (std::vector<ByteRange>{{songAt, songAt}}));
+  EXPECT_EQ(after[songAt], static_cast<std::uint8_t>(rom[songAt] + 1));
+  EXPECT_EQ(panelRow(3), "Keys:              ") << "the key panel is back";
+}
+
 }  // namespace
 }  // namespace quarvel::town

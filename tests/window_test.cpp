@@ -388,8 +388,7 @@ Picture decodeXwd(const std::string& bytes) {
   const std::uint32_t greenMask = field(15);
   const std::uint32_t blueMask = field(16);
   const std::size_t colours = field(19);
-  constexpr std::uint32_t ZPixmap = 2;
-  if (version != 7 || format != ZPixmap || bitsPerPixel != 32) {
+  if (version != 7 || format != ZPixmap || bitsPerPixel != 32) {  // ZPixmap from Xlib
     throw HarnessError{"window dump is not a 32-bit ZPixmap XWD"};
   }
   const std::size_t data = headerSize + colours * 12;

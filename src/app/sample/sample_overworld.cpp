@@ -207,11 +207,20 @@ SampleOverworld sampleOverworld() {
   const std::vector<Row> rows = terrainRows();
   std::vector<std::vector<std::uint8_t>> runs;
   for (const Row& row : rows) runs.push_back(encodeRow(row));
-  // An even row gives up its last run when the next row's bytes carry on with the same cells.
+  // An even row ends short when the next row starts with the same terrain, as many rows of the
+  // game's own data do: decoding borrows the missing cells from the next row's first run. Only the
+  // last run is shortened, so the row still re-encodes into the bytes it owns.
   for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-    std::vector<std::uint8_t> shortened(runs[r].begin(), runs[r].end() - 1);
+    const std::uint8_t last = runs[r].back();
+    const std::uint8_t next = runs[r + 1].front();
+    if ((last >> 4) != (next >> 4)) continue;
+    const int borrowed = std::min(last & 0x0F, (next & 0x0F) + 1);
+    std::vector<std::uint8_t> shortened = runs[r];
+    shortened.back() = static_cast<std::uint8_t>(last - borrowed);
     shortened.insert(shortened.end(), runs[r + 1].begin(), runs[r + 1].end());
-    if (decodeRow(shortened) == rows[r]) runs[r].pop_back();
+    if (borrowed > 0 && decodeRow(shortened) == rows[r]) {
+      runs[r].back() = static_cast<std::uint8_t>(last - borrowed);
+    }
   }
   SampleOverworld out;
   std::size_t at = 0;
