@@ -2,10 +2,14 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/font.hpp"
+
+static_assert(std::endian::native == std::endian::little, "the picture spreading assumes it");
 
 namespace quarvel::platform {
 namespace {
@@ -28,9 +32,21 @@ constexpr std::array<std::array<int, 3>, PaletteSize> VgaDefaultPalette = {{{0, 
                                                                             {63, 63, 21},
                                                                             {63, 63, 63}}};
 
+// Byte i of entry v is bit (7 - i) of v: one plane byte spread over eight pixels, leftmost first
+// in memory (the raster is little-endian on every machine Quarvel builds for).
+constexpr std::array<std::uint64_t, 256> PlaneSpread = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (std::size_t v = 0; v < table.size(); ++v) {
+    for (int i = 0; i < 8; ++i) {
+      if (v & (0x80u >> i)) table[v] |= std::uint64_t{1} << (8 * i);
+    }
+  }
+  return table;
+}();
+
 std::uint32_t rgb8(int red, int green, int blue) {
-  return (std::uint32_t{expandComponent(red)} << 16) | (std::uint32_t{expandComponent(green)} << 8) |
-         expandComponent(blue);
+  return (std::uint32_t{expandComponent(red)} << 16) |
+         (std::uint32_t{expandComponent(green)} << 8) | expandComponent(blue);
 }
 
 bool onScreen(const Screen& screen, int x, int y) {
@@ -194,14 +210,24 @@ bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> wor
   };
   for (int row = 0; row < height; ++row) {
     const std::size_t rowStart = 4 + static_cast<std::size_t>(row) * 4 * planeBytes;
-    for (int col = 0; col < width; ++col) {
-      int colour = 0;
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        std::uint8_t bits = byteAt(rowStart + plane * planeBytes + static_cast<std::size_t>(col / 8));
-        if (bits & (0x80 >> (col % 8))) colour |= 1 << plane;
+    auto* out = &screen.pixels[static_cast<std::size_t>((y + row) * ScreenWidthPx + x)];
+    for (std::size_t column = 0; column < planeBytes; ++column) {
+      // Eight pixels at once: each plane byte spreads to one bit of eight colour bytes.
+      const std::uint64_t colours = PlaneSpread[byteAt(rowStart + column)] |
+                                    PlaneSpread[byteAt(rowStart + planeBytes + column)] << 1 |
+                                    PlaneSpread[byteAt(rowStart + 2 * planeBytes + column)] << 2 |
+                                    PlaneSpread[byteAt(rowStart + 3 * planeBytes + column)] << 3;
+      const int first = static_cast<int>(column) * 8;
+      const auto count = static_cast<std::size_t>(std::min(8, width - first));
+      std::array<std::uint8_t, 8> spread{};
+      std::memcpy(spread.data(), &colours, spread.size());
+      auto* target = out + first;
+      if (mode == PutMode::Or) {
+        for (std::size_t i = 0; i < count; ++i)
+          target[i] = static_cast<std::uint8_t>(target[i] | spread[i]);
+      } else {
+        std::memcpy(target, spread.data(), count);
       }
-      auto& pixel = screen.pixels[static_cast<std::size_t>((y + row) * ScreenWidthPx + x + col)];
-      pixel = static_cast<std::uint8_t>(mode == PutMode::Or ? (pixel | colour) : colour);
     }
   }
   ++screen.revision;

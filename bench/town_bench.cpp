@@ -1,0 +1,67 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The cost of a page change in the town and dungeon editor: clearing the screen, unpacking a
+// 30x30 map, building its markers, drawing its 900 cells and the key panel, on the headless
+// platform with the sample's maps and Quarvel's own tile pictures.
+// Medians: quarvel_bench --benchmark_filter=Town --benchmark_repetitions=10
+//          --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/sample/sample_content.hpp"
+#include "app/state.hpp"
+#include "editors/town/town_editor.hpp"
+#include "platform/platform.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/palette.hpp"
+#include "screen/tile_pictures.hpp"
+
+namespace quarvel::town {
+namespace {
+
+constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
+
+struct Bench {
+  std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
+  std::unique_ptr<app::SharedState> s = std::make_unique<app::SharedState>(*platform);
+
+  Bench() {
+    platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
+    const auto& data = screen::TilePictureData;
+    for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
+      s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
+    }
+    screen::setGamePalette(*s);
+    s->MapBlock = app::sample::sampleMapBlock();
+    s->editor.currentMap = TantegelCastle;
+  }
+};
+
+void BM_TownPageChange(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    platform::clearScreen(b.platform->screen);
+    rom::loadMap(*b.s, TantegelCastle);
+    drawTownKeys(*b.s);
+    benchmark::DoNotOptimize(b.platform->screen.pixels.data());
+  }
+}
+BENCHMARK(BM_TownPageChange);
+
+void BM_TownCursorMove(benchmark::State& state) {
+  Bench b;
+  rom::loadMap(*b.s, TantegelCastle);
+  drawTownKeys(*b.s);
+  int x = 0;
+  for (auto _ : state) {
+    screen::drawCell(*b.s, x, 5);
+    x = (x + 1) % 30;
+    drawTownStatus(*b.s);
+    benchmark::DoNotOptimize(b.platform->screen.pixels.data());
+  }
+}
+BENCHMARK(BM_TownCursorMove);
+
+}  // namespace
+}  // namespace quarvel::town
