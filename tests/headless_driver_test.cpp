@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/test_workspace.hpp"
@@ -12,6 +11,7 @@ namespace quarvel {
 namespace {
 
 using testing::readFile;
+using testing::readText;
 using testing::runQuarvel;
 using testing::ScratchDir;
 
@@ -20,13 +20,6 @@ std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 std::uint32_t bigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {

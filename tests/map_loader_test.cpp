@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,31 +47,7 @@ struct Workspace {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     blankTileSheet(s);
   }
-
-  std::string tunes() const {
-    std::ifstream in(dir.file("sound.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // `length` character cells of text row `row` from `column` on (both from 1).
-  std::string textAt(int row, int column, std::size_t length) const {
-    const std::string line = session.screenText()[static_cast<std::size_t>(row - 1)];
-    std::vector<std::string> cells;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) cells.emplace_back();
-      cells.back() += line[i];
-    }
-    std::string out;
-    for (std::size_t c = 0; c < length; ++c) out += cells[static_cast<std::size_t>(column - 1) + c];
-    return out;
-  }
 };
-
-std::string played(std::string_view tune) {
-  return "play " + std::string(tune) + "\n";
-}
 
 TEST(LoadMap, FillsTheGridsSetsTheGeometryAndWritesTheLabels) {
   struct Case {
@@ -100,8 +74,8 @@ TEST(LoadMap, FillsTheGridsSetsTheGeometryAndWritesTheLabels) {
     w.s.editor.cursorY = 4;
     loadMap(w.s, static_cast<std::int16_t>(c.map));
 
-    EXPECT_EQ(w.textAt(1, 62, std::string(c.name).size()), c.name);
-    EXPECT_EQ(w.textAt(2, 62, std::string(c.label).size()), c.label);
+    EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(std::string(c.name).size())), c.name);
+    EXPECT_EQ(w.session.textAt(2, 62, static_cast<int>(std::string(c.label).size())), c.label);
     EXPECT_EQ(w.s.editor.mapKind, c.kind);
     EXPECT_EQ(w.s.editor.maxX, entry.width - 1);
     EXPECT_EQ(w.s.editor.maxY, entry.height - 1);
@@ -124,7 +98,7 @@ TEST(LoadMap, NumberWithoutCatalogueRowShowsTheNullMap) {
     w.s.MapBlock[2739] = 0x7E;
     w.s.editor.currentMap = number;
     loadMap(w.s, number);
-    EXPECT_EQ(w.textAt(1, 62, 9), "Null Map!");
+    EXPECT_EQ(w.session.textAt(1, 62, 9), "Null Map!");
     EXPECT_EQ(w.s.editor.maxX, 3);
     EXPECT_EQ(w.s.editor.maxY, 3);
     EXPECT_EQ(w.s.TileGrid.at(0, 0), 7);
@@ -161,7 +135,7 @@ TEST(StoreMap, NullMapOverworldAndUnknownNumbersAreRefusedAndPackNothing) {
     const auto before = w.s.MapBlock;
     storeMap(w.s, number);
     EXPECT_EQ(w.s.MapBlock, before) << number;
-    EXPECT_EQ(w.tunes(), played(app::RefusalTune)) << number;
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune)) << number;
     EXPECT_EQ(w.s.editor.maxX, 9) << number;
   }
 }
@@ -177,7 +151,7 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   EXPECT_EQ(w.s.MapBlock[4524], 0xBB);
   EXPECT_EQ(w.s.MapBlock[4524 + 83], 0xBB);
   EXPECT_EQ(w.s.MapBlock[4524 + 84], 0);
-  EXPECT_EQ(w.tunes(), "");
+  EXPECT_EQ(w.session.soundLog(), "");
 }
 
 TEST(WriteMapBlock, ChangesExactlyTheBlocksBytesInTheFile) {
@@ -205,7 +179,7 @@ TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   saveCurrentMap(w.s);
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(rom[0xC0 + 850 + 49], 0xD2);
-  EXPECT_EQ(w.tunes(), "");
+  EXPECT_EQ(w.session.soundLog(), "");
 }
 
 TEST(SaveCurrentMap, WritesTheBlockEvenWhenStoringIsRefused) {
@@ -217,7 +191,7 @@ TEST(SaveCurrentMap, WritesTheBlockEvenWhenStoringIsRefused) {
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_TRUE(std::all_of(rom.begin() + 0xC0, rom.begin() + 0xC0 + 4738,
                           [](std::uint8_t b) { return b == 0x3C; }));
-  EXPECT_EQ(w.tunes(), played(app::RefusalTune));
+  EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
 }
 
 class SpecialsLayerTest : public ::testing::Test {
@@ -345,9 +319,9 @@ TEST(Warp, FollowsTheStaircaseWithTheLowestIndexToItsOtherEnd) {
     EXPECT_EQ(w.s.editor.currentMap, c.map) << c.downAtCursor << "/" << c.upAtCursor;
     EXPECT_EQ(w.s.editor.cursorX, c.x);
     EXPECT_EQ(w.s.editor.cursorY, c.y);
-    EXPECT_EQ(w.tunes(), played(w.s.editor.warpTune));
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(w.s.editor.warpTune));
     const std::string name(findMap(c.map)->name);
-    EXPECT_EQ(w.textAt(1, 62, name.size()), name);
+    EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(name.size())), name);
     EXPECT_EQ(w.s.editor.mapKind, findMap(c.map)->kind);
   }
 }
@@ -364,7 +338,7 @@ TEST(Warp, WorksFromTheOverworldCellUnderTheCursor) {
   EXPECT_EQ(w.s.editor.cursorX, 11);
   EXPECT_EQ(w.s.editor.cursorY, 29);
   EXPECT_EQ(w.s.editor.maxX, 29);
-  EXPECT_EQ(w.textAt(1, 62, 15), "Tantegel Castle");
+  EXPECT_EQ(w.session.textAt(1, 62, 15), "Tantegel Castle");
 }
 
 TEST(Warp, WithoutAnEndUnderTheCursorOrWithAnEndLeadingNowhereIsRefused) {
@@ -387,7 +361,7 @@ TEST(Warp, WithoutAnEndUnderTheCursorOrWithAnEndLeadingNowhereIsRefused) {
     w.s.StairsUpTable[1] = c.laterUp;
     const auto screenBefore = w.session.platform->screen.pixels;
     warp(w.s);
-    EXPECT_EQ(w.tunes(), played(app::RefusalTune)) << c.what;
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune)) << c.what;
     EXPECT_EQ(w.s.editor.currentMap, 5) << c.what;
     EXPECT_EQ(w.s.editor.cursorX, 2) << c.what;
     EXPECT_EQ(w.s.editor.cursorY, 2) << c.what;
@@ -405,10 +379,10 @@ TEST(LoadOverworld, WithoutOffsetFileShowsTheMessageAndThenTheThroneRoom) {
   EXPECT_EQ(w.s.editor.maxX, 9);
   // The message starts at row 1, column 62 and runs on into the next row; the Throne Room's
   // name and its cells (columns 1 to 20) are drawn over parts of it.
-  EXPECT_EQ(w.textAt(1, 62, 19), "Throne Roomoffset.d");
-  EXPECT_EQ(w.textAt(2, 21, 18), "overworld editing.");
-  EXPECT_EQ(w.textAt(2, 62, 16), "h412-h443, 10x10");
-  EXPECT_EQ(w.textAt(28, 62, 13), std::string(13, ' ')) << "the prompt is gone";
+  EXPECT_EQ(w.session.textAt(1, 62, 19), "Throne Roomoffset.d");
+  EXPECT_EQ(w.session.textAt(2, 21, 18), "overworld editing.");
+  EXPECT_EQ(w.session.textAt(2, 62, 16), "h412-h443, 10x10");
+  EXPECT_EQ(w.session.textAt(28, 62, 13), std::string(13, ' ')) << "the prompt is gone";
   EXPECT_EQ(std::string(w.session.platform->keys.begin(), w.session.platform->keys.end()), "Y")
       << "exactly one key is taken";
 }
@@ -421,8 +395,8 @@ TEST(LoadOverworld, OffsetFileThatDoesNotFitFallsBackToTheThroneRoom) {
   loadMap(w.s, 1);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.maxX, 9);
-  EXPECT_EQ(w.textAt(1, 62, 19), "Throne Roomoffset.d");
-  EXPECT_EQ(w.textAt(2, 21, 11), " overworld.");
+  EXPECT_EQ(w.session.textAt(1, 62, 19), "Throne Roomoffset.d");
+  EXPECT_EQ(w.session.textAt(2, 21, 11), " overworld.");
 }
 
 // Eight bytes a row, each a run of 16 cells, terrain = row mod 16.
@@ -458,8 +432,8 @@ TEST(LoadOverworld, DecodesTheWindowOfTheEditionAndMarksItsStaircases) {
     }
     EXPECT_EQ(w.s.SpecialsLayer.at(100, 110), 129 + 7);
     EXPECT_EQ(w.s.SpecialsLayer.at(3, 4), 4);
-    EXPECT_EQ(w.textAt(1, 62, 15), "Alefgard  h1D6E");
-    EXPECT_EQ(w.textAt(2, 62, 12), "120x120, RLE");
+    EXPECT_EQ(w.session.textAt(1, 62, 15), "Alefgard  h1D6E");
+    EXPECT_EQ(w.session.textAt(2, 62, 12), "120x120, RLE");
   }
 }
 

@@ -16,10 +16,10 @@ namespace {
 
 using app::RomEdition;
 using testing::ByteRange;
+using testing::ReturnedNormally;
 
 constexpr const char* RomFile = "GAME.NES";
 constexpr int Exhausted = platform::KeysExhaustedStatus;
-constexpr int Returned = -1;
 
 // A fixture ROM whose song byte for `map` holds `song`, and a picture-mode session on it.
 struct Workspace {
@@ -46,32 +46,12 @@ struct Workspace {
   }
 
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
-
-  // Text row `row` from column 62 on, blanks at the end dropped.
-  std::string row(int r) const {
-    const std::string line = session.screenText()[static_cast<std::size_t>(r - 1)];
-    std::size_t at = 0;
-    for (int cell = 1; cell < 62; ++cell) {
-      do {
-        ++at;
-      } while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
-    }
-    std::string out = line.substr(at);
-    return out.substr(0, out.find_last_not_of(' ') + 1);
-  }
-
-  int pixel(int x, int y) const {
-    return session.platform->screen
-        .pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
-  }
 };
 
 TEST(MusicEditor, ShowsTheKeysAndTheSongOfTheCurrentMap) {
   Workspace w(RomEdition::DragonWarrior, 5, 2);
   ASSERT_EQ(w.run(""), Exhausted);
-  std::string panel;
-  for (int r = 3; r <= 16; ++r) panel += w.row(r) + "\n";
-  EXPECT_EQ(panel,
+  EXPECT_EQ(w.session.panelText(3, 16),
             "\n"
             "\u2191\u2193: Change Song\n"
             "Pg \u2191\u2193: Inc/Dec 10\n"
@@ -110,8 +90,8 @@ TEST(MusicEditor, KeysStepTheValueWithinAByte) {
     SCOPED_TRACE(c.what);
     Workspace w(RomEdition::DragonWarrior, 4, c.start);
     ASSERT_EQ(w.run(c.keys), Exhausted);
-    EXPECT_EQ(w.row(14), c.value);
-    EXPECT_EQ(w.row(15), c.name);
+    EXPECT_EQ(w.session.panelText(14), c.value);
+    EXPECT_EQ(w.session.panelText(15), c.name);
     EXPECT_EQ(w.file(), w.original) << "nothing is written before Enter";
   }
 }
@@ -137,7 +117,7 @@ TEST(MusicEditor, EnterWritesExactlyTheSongByteOfTheMap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w(c.edition, c.map, c.start);
-    ASSERT_EQ(w.run(c.keys), Returned);
+    ASSERT_EQ(w.run(c.keys), ReturnedNormally);
     EXPECT_EQ(testing::changedRanges(w.original, w.file()),
               (std::vector<ByteRange>{{c.offset, c.offset}}));
     EXPECT_EQ(w.file()[c.offset], c.written);
@@ -156,15 +136,15 @@ TEST(MusicEditor, LeavingClearsOnlyThePanelBelowTheLabels) {
     platform::printAt(screen, 1, 62, "Village of Kol");
     platform::printAt(screen, 2, 62, "h0-h0, 24x24");
     platform::fillBox(screen, 0, 0, 479, 479, 6);
-    ASSERT_EQ(w.run(c.keys), Returned);
+    ASSERT_EQ(w.run(c.keys), ReturnedNormally);
     EXPECT_EQ(w.file() != w.original, c.writes);
-    EXPECT_EQ(w.row(1), "Village of Kol");
-    EXPECT_EQ(w.row(2), "h0-h0, 24x24");
+    EXPECT_EQ(w.session.panelText(1), "Village of Kol");
+    EXPECT_EQ(w.session.panelText(2), "h0-h0, 24x24");
     for (int y = 48; y < 480; ++y) {
-      for (int x = 488; x < 640; ++x) ASSERT_EQ(w.pixel(x, y), 0) << x << "," << y;
+      for (int x = 488; x < 640; ++x) ASSERT_EQ(w.session.pixel(x, y), 0) << x << "," << y;
     }
-    EXPECT_EQ(w.pixel(0, 479), 6) << "the map area is left alone";
-    EXPECT_EQ(w.pixel(479, 48), 6);
+    EXPECT_EQ(w.session.pixel(0, 479), 6) << "the map area is left alone";
+    EXPECT_EQ(w.session.pixel(479, 48), 6);
   }
 }
 

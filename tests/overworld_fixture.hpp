@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/startup.hpp"
 #include "app/state.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
@@ -65,6 +64,18 @@ inline std::vector<std::uint8_t> standardRow(int r) {
   return bytes;
 }
 
+// The key script that types `key` `times` times.
+inline std::string repeat(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+
+// What the sound log gets when an editor refuses a key.
+inline std::string refusal() {
+  return testing::playedTune(app::RefusalTune);
+}
+
 // A session on a fixture ROM in a scratch directory: the standard map in the window, the
 // matching offset.dw, solid pictures, the picture screen and a sound log.
 struct Workspace {
@@ -106,42 +117,6 @@ struct Workspace {
   std::vector<std::uint8_t> window() const {
     std::vector<std::uint8_t> rom = romBytes();
     return {rom.begin() + windowOffset(), rom.begin() + windowOffset() + WindowBytes};
-  }
-
-  std::string tunes() const {
-    std::ifstream in(dir.file("sound.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  int pixel(int x, int y) const {
-    return session.platform->screen
-        .pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
-  }
-
-  // `length` character cells of text row `row` from `column` on (both from 1).
-  std::string textAt(int row, int column, std::size_t length) const {
-    const std::string line = session.screenText()[static_cast<std::size_t>(row - 1)];
-    std::vector<std::string> cells;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) cells.emplace_back();
-      cells.back() += line[i];
-    }
-    std::string out;
-    for (std::size_t c = 0; c < length; ++c) out += cells[static_cast<std::size_t>(column - 1) + c];
-    return out;
-  }
-
-  // The side panel from column 62, one line per text row, trailing blanks dropped.
-  std::string panel(int firstRow, int lastRow) const {
-    std::string out;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      std::string line = textAt(row, 62, 19);
-      line.erase(line.find_last_not_of(' ') + 1);
-      out += line + "\n";
-    }
-    return out;
   }
 };
 

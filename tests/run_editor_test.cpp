@@ -17,25 +17,16 @@ namespace quarvel::overworld {
 namespace {
 
 using app::RomEdition;
+using fixture::refusal;
+using fixture::repeat;
 using fixture::terrainColour;
 using fixture::Workspace;
 using testing::ByteRange;
-
-constexpr int ReturnedNormally = -1;
-
-std::string repeat(const std::string& key, int times) {
-  std::string keys;
-  for (int i = 0; i < times; ++i) keys += key;
-  return keys;
-}
+using testing::ReturnedNormally;
 
 int runEditor(Workspace& w, const std::string& keys) {
   w.session.keys(keys);
   return w.session.run([&] { runOverworldEditor(w.s); });
-}
-
-std::string refusal() {
-  return "play " + std::string(app::RefusalTune) + "\n";
 }
 
 // Rows 5 and 9 to 12 of the map the key tests run on; every other row is a standard row.
@@ -91,7 +82,7 @@ TEST(RunEditorKeys, ChangeOnlyTheBytesUnderTheCursorWithinTheirBounds) {
 
     EXPECT_EQ(std::vector<std::uint8_t>(w.s.OverworldBlock.begin(), w.s.OverworldBlock.end()),
               expected);
-    EXPECT_EQ(w.tunes(), c.refused ? refusal() : "");
+    EXPECT_EQ(w.session.soundLog(), c.refused ? refusal() : "");
     EXPECT_EQ(w.romBytes(), rom) << "N writes nothing";
   }
 }
@@ -138,7 +129,7 @@ TEST(RunEditorScreen, EntryDrawsTheRowsTheDividerTheKeysAndTheCursor) {
 
   EXPECT_EQ(runEditor(w, ""), platform::KeysExhaustedStatus);
 
-  EXPECT_EQ(w.panel(1, 13),
+  EXPECT_EQ(w.session.panelText(1, 13),
             "Alefgard  h1D6E\n"
             "120x120, 2294 Bytes\n"
             "Keys:\n"
@@ -152,11 +143,11 @@ TEST(RunEditorScreen, EntryDrawsTheRowsTheDividerTheKeysAndTheCursor) {
             "E: Super Editor\n"
             "\n"
             "Csr X,Y=0,0\n");
-  for (int y : {0, 240, 479}) EXPECT_EQ(w.pixel(483, y), 10);
-  EXPECT_EQ(w.pixel(0, 0), 11) << "the cursor box";
-  EXPECT_EQ(w.pixel(47, 3), 11);
-  EXPECT_EQ(w.pixel(49, 1), terrainColour(1));
-  EXPECT_EQ(w.pixel(4 * 119 + 1, 4 * 119 + 1), terrainColour((119 + 9) % 16));
+  for (int y : {0, 240, 479}) EXPECT_EQ(w.session.pixel(483, y), 10);
+  EXPECT_EQ(w.session.pixel(0, 0), 11) << "the cursor box";
+  EXPECT_EQ(w.session.pixel(47, 3), 11);
+  EXPECT_EQ(w.session.pixel(49, 1), terrainColour(1));
+  EXPECT_EQ(w.session.pixel(4 * 119 + 1, 4 * 119 + 1), terrainColour((119 + 9) % 16));
   EXPECT_EQ(w.s.editor.overworldCursorX, 0);
   EXPECT_EQ(w.s.editor.overworldCursorY, 0);
 }
@@ -173,7 +164,7 @@ TEST(RunEditorScreen, RowsAreDrawnAsTheyDecodeAfterALengthChange) {
     SCOPED_TRACE(c.keys);
     Workspace w;
     EXPECT_EQ(runEditor(w, c.keys), platform::KeysExhaustedStatus);
-    EXPECT_EQ(w.pixel(c.x, 1), c.colour);
+    EXPECT_EQ(w.session.pixel(c.x, 1), c.colour);
   }
 }
 
@@ -181,12 +172,12 @@ TEST(RunEditorScreen, BoxOfARunPastTheMapEdgeStaysOpenOnTheRight) {
   Workspace w;
   EXPECT_EQ(runEditor(w, repeat("{RIGHT}", 9) + "+"), platform::KeysExhaustedStatus);
 
-  EXPECT_EQ(w.textAt(13, 62, 14), "Csr X,Y=108,0 ");
-  EXPECT_EQ(w.pixel(432, 1), 11) << "left side";
-  EXPECT_EQ(w.pixel(479, 0), 11) << "top line up to the edge";
-  EXPECT_EQ(w.pixel(478, 1), terrainColour(9));
+  EXPECT_EQ(w.session.textAt(13, 62, 14), "Csr X,Y=108,0 ");
+  EXPECT_EQ(w.session.pixel(432, 1), 11) << "left side";
+  EXPECT_EQ(w.session.pixel(479, 0), 11) << "top line up to the edge";
+  EXPECT_EQ(w.session.pixel(478, 1), terrainColour(9));
   for (int y = 0; y < 4; ++y) {
-    for (int x = 480; x < 483; ++x) EXPECT_EQ(w.pixel(x, y), 0) << x << "," << y;
+    for (int x = 480; x < 483; ++x) EXPECT_EQ(w.session.pixel(x, y), 0) << x << "," << y;
   }
 }
 
@@ -194,25 +185,27 @@ TEST(RunEditorScreen, TerrainKeysLeaveTheBoxOffUntilTheNextMove) {
   Workspace w;
   EXPECT_EQ(runEditor(w, "]"), platform::KeysExhaustedStatus);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 48; ++x) ASSERT_EQ(w.pixel(x, y), terrainColour(1)) << x << "," << y;
+    for (int x = 0; x < 48; ++x) {
+      ASSERT_EQ(w.session.pixel(x, y), terrainColour(1)) << x << "," << y;
+    }
   }
 
   EXPECT_EQ(runEditor(w, "]{RIGHT}"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.pixel(48, 0), 11);
+  EXPECT_EQ(w.session.pixel(48, 0), 11);
 }
 
 TEST(RunEditorScreen, PShowsThePlacesUntilAKeyThenRedrawsTheMap) {
   Workspace w;
   EXPECT_EQ(runEditor(w, "P"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.textAt(12, 24, 8), "Tantegel");
-  EXPECT_EQ(w.textAt(1, 43, 11), "Rain Shrine");
-  EXPECT_EQ(w.textAt(28, 56, 4), "Rbow");
-  EXPECT_EQ(w.pixel(172, 172), 4) << "box around Tantegel's cell";
+  EXPECT_EQ(w.session.textAt(12, 24, 8), "Tantegel");
+  EXPECT_EQ(w.session.textAt(1, 43, 11), "Rain Shrine");
+  EXPECT_EQ(w.session.textAt(28, 56, 4), "Rbow");
+  EXPECT_EQ(w.session.pixel(172, 172), 4) << "box around Tantegel's cell";
 
   EXPECT_EQ(runEditor(w, "Px"), platform::KeysExhaustedStatus);
-  EXPECT_NE(w.textAt(12, 24, 8), "Tantegel");
-  EXPECT_EQ(w.pixel(172, 172), terrainColour((43 + 3) % 16));
-  EXPECT_EQ(w.pixel(0, 0), 11) << "the cursor again";
+  EXPECT_NE(w.session.textAt(12, 24, 8), "Tantegel");
+  EXPECT_EQ(w.session.pixel(172, 172), terrainColour((43 + 3) % 16));
+  EXPECT_EQ(w.session.pixel(0, 0), 11) << "the cursor again";
 }
 
 TEST(RunEditorSave, WritesTheWindowOnSOrYesAndNothingOnNo) {
@@ -246,7 +239,7 @@ TEST(RunEditorSave, WritesTheWindowOnSOrYesAndNothingOnNo) {
 TEST(RunEditorSave, LeavingAsksSaveFirstOnACleanPanel) {
   Workspace w;
   EXPECT_EQ(runEditor(w, "{ESC}x"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.panel(1, 13), "Save First?\nY/N\n" + std::string(11, '\n'));
+  EXPECT_EQ(w.session.panelText(1, 13), "Save First?\nY/N\n" + std::string(11, '\n'));
 }
 
 TEST(RunEditorEntry, EachVisitStartsAtTheTopWithTheRomsBytes) {
@@ -288,14 +281,14 @@ TEST(RunEditorEntry, WithoutUsableRowLengthsSaysWhyAndReturnsAfterOneKey) {
 
     ASSERT_EQ(runEditor(w, "xy"), ReturnedNormally);
 
-    EXPECT_EQ(w.textAt(1, 1, c.message.size()), c.message);
+    EXPECT_EQ(w.session.textAt(1, 1, static_cast<int>(c.message.size())), c.message);
     EXPECT_EQ(w.session.platform->keys.size(), 1u) << "exactly one key taken";
     EXPECT_EQ(testing::readFile(w.dir.file("offset.dw")),
               c.file.value_or(std::vector<std::uint8_t>{}));
     EXPECT_EQ(w.romBytes(), rom);
     EXPECT_EQ(w.s.OverworldRowStart[120], 1234);
     EXPECT_EQ(w.s.OverworldBlock[0], 0x77) << "the ROM is not read";
-    EXPECT_EQ(w.pixel(483, 200), 0) << "nothing is drawn";
+    EXPECT_EQ(w.session.pixel(483, 200), 0) << "nothing is drawn";
   }
 }
 
@@ -312,14 +305,14 @@ TEST(RunEditorWindowEnd, ALastRowEndingAtTheWindowEndIsWalkedWithoutReadingPastI
 
   EXPECT_EQ(runEditor(w, "{UP}" + repeat("{RIGHT}", 12) + "B+"), platform::KeysExhaustedStatus);
 
-  EXPECT_EQ(w.tunes(), refusal());
+  EXPECT_EQ(w.session.soundLog(), refusal());
   EXPECT_EQ(w.s.editor.runCursor.row, 119);
   EXPECT_EQ(w.s.editor.runCursor.bytePos, 2319);
   EXPECT_EQ(w.s.editor.runCursor.column, 18);
   EXPECT_EQ(w.s.OverworldBlock[2318], 0x91);
   EXPECT_EQ(w.s.OverworldBlock[2319], 0x92);
   for (int x = 21; x < 120; ++x) {
-    EXPECT_EQ(w.pixel(4 * x + 1, 4 * 119 + 1), terrainColour(0)) << "column " << x;
+    EXPECT_EQ(w.session.pixel(4 * x + 1, 4 * 119 + 1), terrainColour(0)) << "column " << x;
   }
 }
 
@@ -332,12 +325,12 @@ TEST(RunEditorSuperEditor, KeptPaintingIsReencodedAndSavedOnYes) {
   const std::string paintCell11 = "E" + repeat("{RIGHT}", 11) + "+ S";
 
   EXPECT_EQ(runEditor(w, paintCell11), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.panel(1, 11),
+  EXPECT_EQ(w.session.panelText(1, 11),
             "Alefgard  h1D6E\n120x120, 2294 Bytes\nKeys:\nArrows: Move Around\nESC: QUIT\n"
             "+- Change Length\n[] Change Terrain\nS: Save\nP: Show Specials\nB: Byteswap\n"
             "E: Super Editor\n");
-  EXPECT_EQ(w.pixel(45, 1), terrainColour(1)) << "row 0 drawn from the new bytes";
-  EXPECT_EQ(w.pixel(43, 0), 11) << "the cursor box on the shortened first run";
+  EXPECT_EQ(w.session.pixel(45, 1), terrainColour(1)) << "row 0 drawn from the new bytes";
+  EXPECT_EQ(w.session.pixel(43, 0), 11) << "the cursor box on the shortened first run";
 
   ASSERT_EQ(runEditor(w, paintCell11 + "{ESC}Y"), ReturnedNormally);
   const auto at = static_cast<std::size_t>(w.windowOffset());

@@ -77,9 +77,7 @@ class Drawing : public ::testing::Test {
     }
   }
 
-  int pixel(int x, int y) const {
-    return screen.pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
-  }
+  int pixel(int x, int y) const { return session.pixel(x, y); }
 
   // The one colour of the square, or nothing when it holds more than one.
   std::optional<int> squareColour(int x0, int y0, int size) const {

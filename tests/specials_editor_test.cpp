@@ -7,10 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,14 +26,26 @@ namespace {
 
 using app::RomEdition;
 using testing::ByteRange;
+using testing::ReturnedNormally;
 
 constexpr const char* RomFile = "GAME.NES";
 constexpr int Exhausted = platform::KeysExhaustedStatus;
-constexpr int Returned = -1;
 constexpr int SelectionColour = 2;
 constexpr int PictureColour = 1;
 constexpr int ChestMarkerColour = 4;
 constexpr int CanaryColour = 13;
+
+// Panel rows 3 to 11 while the treasure tool is chosen.
+const std::string TreasureKeyRows =
+    "Keys:\n"
+    "Pgup/dn:Move Object\n"
+    "    to another page\n"
+    "\u2191\u2193: Change Active\n"
+    "\u2190\u2192: Change Tool\n"
+    "S: Save Changes\n"
+    "Enter: Move Object\n"
+    "Z: Change Contents\n"
+    "ESC: Exit w/nosave\n";
 
 struct ChestBytes {
   std::uint8_t map, x, y, contents;
@@ -166,37 +176,6 @@ struct Workspace {
   std::vector<ByteRange> fileChanges() const {
     return testing::changedRanges(original, testing::readFile(dir.file(RomFile)));
   }
-
-  std::string tunes() const {
-    std::ifstream in(dir.file("sound.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  int pixel(int x, int y) const {
-    return session.platform->screen
-        .pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
-  }
-
-  // Text row `row` from column `column` to the end, blanks at the end dropped.
-  std::string textFrom(int row, int column) const {
-    const std::string line = session.screenText()[static_cast<std::size_t>(row - 1)];
-    std::size_t at = 0;
-    for (int cell = 1; cell < column; ++cell) {
-      do {
-        ++at;
-      } while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
-    }
-    std::string out = line.substr(at);
-    return out.substr(0, out.find_last_not_of(' ') + 1);
-  }
-
-  std::string panel(int first, int last) const {
-    std::string out;
-    for (int row = first; row <= last; ++row) out += textFrom(row, 62) + "\n";
-    return out;
-  }
 };
 
 // Both outlines of the selection frame on a 16-pixel cell are colour 2.
@@ -204,10 +183,10 @@ void expectSelectionFrame(const Workspace& w, int x, int y) {
   const int px = 16 * x;
   const int py = 16 * y;
   for (auto [dx, dy] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}, {7, 0}, {0, 9}}) {
-    EXPECT_EQ(w.pixel(px + dx, py + dy), SelectionColour) << "outer " << dx << "," << dy;
+    EXPECT_EQ(w.session.pixel(px + dx, py + dy), SelectionColour) << "outer " << dx << "," << dy;
   }
   for (auto [dx, dy] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}, {7, 14}}) {
-    EXPECT_EQ(w.pixel(px + dx, py + dy), SelectionColour) << "inner " << dx << "," << dy;
+    EXPECT_EQ(w.session.pixel(px + dx, py + dy), SelectionColour) << "inner " << dx << "," << dy;
   }
 }
 
@@ -219,28 +198,20 @@ TEST(SpecialsEditor, FirstVisitOpensOnTheFirstChestWithTheTreasureTool) {
   EXPECT_EQ(w.s.editor.cursorX, 3);
   EXPECT_EQ(w.s.editor.cursorY, 5);
   EXPECT_EQ(w.s.editor.specialsSelection.contents, 0x0E);
-  EXPECT_EQ(w.textFrom(1, 62), "Tantegel Castle");
-  EXPECT_EQ(w.panel(3, 20),
-            "Keys:\n"
-            "Pgup/dn:Move Object\n"
-            "    to another page\n"
-            "\u2191\u2193: Change Active\n"
-            "\u2190\u2192: Change Tool\n"
-            "S: Save Changes\n"
-            "Enter: Move Object\n"
-            "Z: Change Contents\n"
-            "ESC: Exit w/nosave\n"
-            "\n"
-            "Treasure Editor\n"
-            "Chest 1/31\n"
-            "\n"
-            "Pg=4  X,Y=3,5\n"
-            "\n"
-            "Inside Chest:\n"
-            "E- GP: 100-130\n"
-            "\n");
+  EXPECT_EQ(w.session.panelText(1), "Tantegel Castle");
+  const std::string chestRows =
+      "\n"
+      "Treasure Editor\n"
+      "Chest 1/31\n"
+      "\n"
+      "Pg=4  X,Y=3,5\n"
+      "\n"
+      "Inside Chest:\n"
+      "E- GP: 100-130\n"
+      "\n";
+  EXPECT_EQ(w.session.panelText(3, 20), TreasureKeyRows + chestRows);
   expectSelectionFrame(w, 3, 5);
-  for (int y : {0, 240, 479}) EXPECT_EQ(w.pixel(483, y), 15) << "divider at y " << y;
+  for (int y : {0, 240, 479}) EXPECT_EQ(w.session.pixel(483, y), 15) << "divider at y " << y;
 }
 
 TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
@@ -292,11 +263,12 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
     EXPECT_EQ(w.s.editor.currentMap, map);
     EXPECT_EQ(w.s.editor.cursorX, x);
     EXPECT_EQ(w.s.editor.cursorY, y);
-    EXPECT_EQ(w.textFrom(13, 62), c.title);
-    EXPECT_EQ(w.textFrom(14, 62), c.index);
-    EXPECT_EQ(w.textFrom(10, 62), c.toolKey);
-    EXPECT_EQ(w.textFrom(16, 62), "Pg=" + std::to_string(map) + std::string(map < 10 ? 2 : 1, ' ') +
-                                      "X,Y=" + std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(w.session.panelText(13), c.title);
+    EXPECT_EQ(w.session.panelText(14), c.index);
+    EXPECT_EQ(w.session.panelText(10), c.toolKey);
+    EXPECT_EQ(w.session.panelText(16), "Pg=" + std::to_string(map) +
+                                           std::string(map < 10 ? 2 : 1, ' ') +
+                                           "X,Y=" + std::to_string(x) + "," + std::to_string(y));
     expectSelectionFrame(w, x, y);
   }
 }
@@ -306,7 +278,8 @@ TEST(SpecialsEditor, StaircaseToolsShowTheOtherEndOfTheSameStaircase) {
   w.select(app::StairsDown, 0, 0);
   ASSERT_EQ(w.run("{RIGHT}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 4) << "StairsUp end 0";
-  EXPECT_EQ(w.panel(18, 20), "Other Stairs:\n\nPg=5  X,Y=2,3\n") << "its StairsDown partner";
+  EXPECT_EQ(w.session.panelText(18, 20), "Other Stairs:\n\nPg=5  X,Y=2,3\n")
+      << "its StairsDown partner";
 }
 
 // A canary painted on the map before the key shows whether the map was cleared and drawn again.
@@ -341,11 +314,11 @@ TEST(SpecialsEditor, OnlyAnotherMapOrAnotherToolReloadsTheMap) {
     const ChestBytes before = w.chests[static_cast<std::size_t>(c.chest)];
 
     ASSERT_EQ(w.run(c.keys), Exhausted);
-    EXPECT_EQ(w.pixel(CanaryX, CanaryY) == CanaryColour, !c.reloaded);
+    EXPECT_EQ(w.session.pixel(CanaryX, CanaryY) == CanaryColour, !c.reloaded);
     if (!c.reloaded) {
-      EXPECT_EQ(w.pixel(16 * before.x, 16 * before.y), ChestMarkerColour)
+      EXPECT_EQ(w.session.pixel(16 * before.x, 16 * before.y), ChestMarkerColour)
           << "the old frame is erased by drawing its cell again";
-      EXPECT_EQ(w.pixel(16 * before.x + 1, 16 * before.y + 1), ChestMarkerColour);
+      EXPECT_EQ(w.session.pixel(16 * before.x + 1, 16 * before.y + 1), ChestMarkerColour);
     }
     expectSelectionFrame(w, w.s.editor.cursorX, w.s.editor.cursorY);
   }
@@ -354,7 +327,7 @@ TEST(SpecialsEditor, OnlyAnotherMapOrAnotherToolReloadsTheMap) {
 TEST(SpecialsEditor, PlaceModeShowsTheMovingCursorAndItsPosition) {
   Workspace w;
   ASSERT_EQ(w.run("{ENTER}{RIGHT}{DOWN}"), Exhausted);
-  EXPECT_EQ(w.panel(4, 16),
+  EXPECT_EQ(w.session.panelText(4, 16),
             "Enter: Place Object\n"
             "ESC: Cancel\n"
             "\n\n\n\n\n\n\n"
@@ -362,10 +335,10 @@ TEST(SpecialsEditor, PlaceModeShowsTheMovingCursorAndItsPosition) {
             "Chest 1/31\n"
             "\n"
             "Pg=4  X,Y=4,6\n");
-  EXPECT_EQ(w.pixel(64, 96), 15) << "white frame on the new cell";
-  EXPECT_EQ(w.pixel(79, 111), 15);
-  EXPECT_EQ(w.pixel(65, 97), PictureColour) << "a single outline";
-  EXPECT_EQ(w.pixel(48, 80), ChestMarkerColour) << "the chest's own cell is drawn again";
+  EXPECT_EQ(w.session.pixel(64, 96), 15) << "white frame on the new cell";
+  EXPECT_EQ(w.session.pixel(79, 111), 15);
+  EXPECT_EQ(w.session.pixel(65, 97), PictureColour) << "a single outline";
+  EXPECT_EQ(w.session.pixel(48, 80), ChestMarkerColour) << "the chest's own cell is drawn again";
   EXPECT_EQ(w.s.TreasureTable[0].x, 3) << "the chest moves only when place mode ends";
 }
 
@@ -403,8 +376,8 @@ TEST(SpecialsEditor, EscInPlaceModeLeavesTheObjectAndRedrawsTheMap) {
   EXPECT_EQ(w.s.TreasureTable[0].y, 5);
   EXPECT_EQ(w.s.editor.cursorX, 3);
   EXPECT_EQ(w.s.editor.cursorY, 5);
-  EXPECT_EQ(w.pixel(80, 96), PictureColour) << "no white frame is left on the last cell";
-  EXPECT_EQ(w.textFrom(4, 62), "Pgup/dn:Move Object") << "the key panel is back";
+  EXPECT_EQ(w.session.pixel(80, 96), PictureColour) << "no white frame is left on the last cell";
+  EXPECT_EQ(w.session.panelText(4), "Pgup/dn:Move Object") << "the key panel is back";
   expectSelectionFrame(w, 3, 5);
 }
 
@@ -500,28 +473,29 @@ TEST(SpecialsEditor, PageKeysKeepThePositionEvenBeyondTheNewMap) {
   EXPECT_EQ(w.s.TreasureTable[3].x, 25);
   EXPECT_EQ(w.s.TreasureTable[3].y, 25);
   EXPECT_EQ(w.s.editor.maxX, 9);
-  EXPECT_EQ(w.textFrom(1, 62), "Throne Room");
-  EXPECT_EQ(w.textFrom(16, 62), "Pg=5  X,Y=25,25");
-  EXPECT_EQ(w.pixel(400, 400), SelectionColour) << "the frame stands where the cell would be";
-  EXPECT_EQ(w.pixel(401, 401), SelectionColour);
+  EXPECT_EQ(w.session.panelText(1), "Throne Room");
+  EXPECT_EQ(w.session.panelText(16), "Pg=5  X,Y=25,25");
+  EXPECT_EQ(w.session.pixel(400, 400), SelectionColour)
+      << "the frame stands where the cell would be";
+  EXPECT_EQ(w.session.pixel(401, 401), SelectionColour);
 }
 
 TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
   Workspace w;
   ASSERT_EQ(w.run("Z{DOWN}{DOWN}{ENTER}"), Exhausted);
   EXPECT_EQ(w.s.TreasureTable[0].contents, 0x10);
-  EXPECT_EQ(w.textFrom(19, 62), "10-Staff of Rain");
-  EXPECT_EQ(w.textFrom(10, 62), "Z: Change Contents") << "the key panel is drawn again";
+  EXPECT_EQ(w.session.panelText(19), "10-Staff of Rain");
+  EXPECT_EQ(w.session.panelText(10), "Z: Change Contents") << "the key panel is drawn again";
 
   Workspace cancelled;
   ASSERT_EQ(cancelled.run("Z{DOWN}{UP}{UP}{UP}{ESC}"), Exhausted);
   EXPECT_EQ(cancelled.s.TreasureTable[0].contents, 0x0E);
-  EXPECT_EQ(cancelled.textFrom(19, 62), "E- GP: 100-130");
+  EXPECT_EQ(cancelled.session.panelText(19), "E- GP: 100-130");
 
   Workspace tablet;
   tablet.select(app::Treasure, 30, 0);
   ASSERT_EQ(tablet.run(""), Exhausted);
-  EXPECT_EQ(tablet.textFrom(19, 62), "40-Tablet");
+  EXPECT_EQ(tablet.session.panelText(19), "40-Tablet");
   ASSERT_EQ(tablet.run("Z{DOWN}{ENTER}"), Exhausted);
   EXPECT_EQ(tablet.s.TreasureTable[30].contents, 0) << "Down from past the tablet gives 0";
 }
@@ -534,7 +508,7 @@ TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
   Workspace w;
   w.select(app::StairsDown, 0, 9);
   ASSERT_EQ(w.run("Z{DOWN}{ENTER}"), Exhausted) << "the keys after Z are the main loop's";
-  EXPECT_EQ(w.tunes(), "play " + std::string(app::RefusalTune) + "\n");
+  EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
   EXPECT_EQ(w.s.editor.specialsSelection.stairIndex, 10) << "Down moved to the next staircase";
 
   Workspace z;
@@ -548,7 +522,7 @@ TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
 TEST(SpecialsEditor, LeavingAsksWhetherToSaveFirst) {
   Workspace w;
   ASSERT_EQ(w.run("{ESC}"), Exhausted);
-  EXPECT_EQ(w.panel(1, 30), "Save First?\nY/N\n" + std::string(28, '\n'));
+  EXPECT_EQ(w.session.panelText(1, 30), "Save First?\nY/N\n" + std::string(28, '\n'));
 }
 
 TEST(SpecialsEditor, LeavingRereadsTheTablesSoOnlySavedEditsRemain) {
@@ -566,7 +540,7 @@ TEST(SpecialsEditor, LeavingRereadsTheTablesSoOnlySavedEditsRemain) {
     SCOPED_TRACE(c.answer);
     Workspace w;
     ASSERT_EQ(w.run(std::string("{PGDN}{ENTER}{RIGHT}{ENTER}Z{DOWN}{ENTER}{ESC}x") + c.answer),
-              Returned);
+              ReturnedNormally);
     EXPECT_EQ(w.fileChanges(), c.changed);
     EXPECT_EQ(w.s.TreasureTable[0].map, c.map);
     EXPECT_EQ(w.s.TreasureTable[0].x, c.x);
@@ -585,8 +559,8 @@ TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
   w.select(app::Treasure, 5, 0);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 200);
-  EXPECT_EQ(w.textFrom(1, 62), "Null Map!") << "the map view falls back to map 0";
-  EXPECT_EQ(w.textFrom(16, 62), "Pg=200X,Y=200,250");
+  EXPECT_EQ(w.session.panelText(1), "Null Map!") << "the map view falls back to map 0";
+  EXPECT_EQ(w.session.panelText(16), "Pg=200X,Y=200,250");
 
   ASSERT_EQ(w.run("{PGDN}{DOWN}{UP}{ENTER}{RIGHT}{UP}{ENTER}S"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 200) << "no page follows a map outside the order";
@@ -605,16 +579,7 @@ TEST(SpecialsEditor, CellsBeyondTheMapViewAreNeitherDrawnNorFramed) {
   EXPECT_EQ(w.s.editor.cursorX, 35);
   EXPECT_EQ(w.s.editor.cursorY, 4);
   EXPECT_EQ(w.s.TreasureTable[8].y, 4);
-  EXPECT_EQ(w.panel(3, 11),
-            "Keys:\n"
-            "Pgup/dn:Move Object\n"
-            "    to another page\n"
-            "\u2191\u2193: Change Active\n"
-            "\u2190\u2192: Change Tool\n"
-            "S: Save Changes\n"
-            "Enter: Move Object\n"
-            "Z: Change Contents\n"
-            "ESC: Exit w/nosave\n")
+  EXPECT_EQ(w.session.panelText(3, 11), TreasureKeyRows)
       << "no frame over the panel and no error report";
 }
 
@@ -626,10 +591,10 @@ TEST(SpecialsEditor, ObjectsOnTheOverworldGetTheSmallFrame) {
   ASSERT_EQ(w.s.editor.mapKind, app::MapKind::Overworld);
   EXPECT_EQ(w.s.editor.currentMap, 1);
   for (auto [x, y] : {std::pair{200, 240}, {203, 240}, {200, 243}, {203, 243}, {201, 240}}) {
-    EXPECT_EQ(w.pixel(x, y), SelectionColour) << x << "," << y;
+    EXPECT_EQ(w.session.pixel(x, y), SelectionColour) << x << "," << y;
   }
-  EXPECT_NE(w.pixel(201, 241), SelectionColour) << "no inner outline on 4-pixel cells";
-  EXPECT_EQ(w.textFrom(16, 62), "Pg=1  X,Y=50,60");
+  EXPECT_NE(w.session.pixel(201, 241), SelectionColour) << "no inner outline on 4-pixel cells";
+  EXPECT_EQ(w.session.panelText(16), "Pg=1  X,Y=50,60");
 }
 
 }  // namespace

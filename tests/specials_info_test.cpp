@@ -12,8 +12,9 @@
 namespace quarvel::specials {
 namespace {
 
+using testing::ReturnedNormally;
+
 constexpr int Exhausted = platform::KeysExhaustedStatus;
-constexpr int Returned = -1;
 
 struct Panel {
   testing::Session session;
@@ -26,25 +27,6 @@ struct Panel {
     s.editor.cursorY = 9;
     s.StairsDownTable[6] = {15, 11, 2};
     s.StairsUpTable[6] = {21, 3, 28};
-  }
-
-  // Text row `row` from column 62 on, blanks at the end dropped.
-  std::string row(int r) const {
-    const std::string line = session.screenText()[static_cast<std::size_t>(r - 1)];
-    std::size_t at = 0;
-    for (int cell = 1; cell < 62; ++cell) {
-      do {
-        ++at;
-      } while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
-    }
-    std::string out = line.substr(at);
-    return out.substr(0, out.find_last_not_of(' ') + 1);
-  }
-
-  std::string rows(int first, int last) const {
-    std::string out;
-    for (int r = first; r <= last; ++r) out += row(r) + "\n";
-    return out;
   }
 };
 
@@ -68,13 +50,13 @@ TEST(SpecialsInfo, ChestInfoNamesTheContentsOverWhatStoodThereBefore) {
     p.s.editor.cursorX = 7;
     p.s.editor.cursorY = 9;
     drawSpecialsInfo(p.s);
-    EXPECT_EQ(p.rows(13, 20), std::string("Treasure Editor\n"
-                                          "Chest 5/31\n"
-                                          "\n"
-                                          "Pg=12 X,Y=7,9\n"
-                                          "\n"
-                                          "Inside Chest:\n") +
-                                  c.line + "\n\n");
+    EXPECT_EQ(p.session.panelText(13, 20), std::string("Treasure Editor\n"
+                                                       "Chest 5/31\n"
+                                                       "\n"
+                                                       "Pg=12 X,Y=7,9\n"
+                                                       "\n"
+                                                       "Inside Chest:\n") +
+                                               c.line + "\n\n");
   }
 }
 
@@ -94,7 +76,7 @@ TEST(SpecialsInfo, StaircaseInfoShowsThePartnerFromTheOtherTable) {
     Panel p;
     p.s.editor.specialsSelection = {c.tool, 0, 6, 0};
     drawSpecialsInfo(p.s);
-    EXPECT_EQ(p.rows(13, 20), c.expected);
+    EXPECT_EQ(p.session.panelText(13, 20), c.expected);
   }
 }
 
@@ -123,10 +105,10 @@ TEST(ChestContentsChooser, StepsThroughTheCodesAndKeepsOrRestores) {
     platform::printAt(p.session.platform->screen, 3, 62, "Keys:");
     platform::printAt(p.session.platform->screen, 8, 62, "canary");
     p.session.keys(c.keys);
-    ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), Returned);
+    ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), ReturnedNormally);
     EXPECT_EQ(p.s.editor.specialsSelection.contents, c.result);
-    EXPECT_EQ(p.row(19), c.line);
-    EXPECT_EQ(p.rows(3, 8),
+    EXPECT_EQ(p.session.panelText(19), c.line);
+    EXPECT_EQ(p.session.panelText(3, 8),
               "Keys:\n"
               "\u2191\u2193: Change Contents\n"
               "Enter: Finished\n"
@@ -142,7 +124,7 @@ TEST(ChestContentsChooser, ShowsEachStepWhileItRuns) {
   p.s.editor.specialsSelection = {app::Treasure, 0, 0, 0x0E};
   p.session.keys("{DOWN}{DOWN}{DOWN}");
   ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), Exhausted);
-  EXPECT_EQ(p.row(19), "11-Erdrick's Sword");
+  EXPECT_EQ(p.session.panelText(19), "11-Erdrick's Sword");
 }
 
 }  // namespace

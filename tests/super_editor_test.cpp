@@ -14,22 +14,14 @@
 namespace quarvel::overworld {
 namespace {
 
+using fixture::refusal;
+using fixture::repeat;
 using fixture::terrainColour;
 using fixture::Workspace;
+using testing::ReturnedNormally;
 
-constexpr int ReturnedNormally = -1;
 constexpr std::int16_t EditMap = 5;
 constexpr std::int16_t BrowseMap = 1;
-
-std::string repeat(const std::string& key, int times) {
-  std::string keys;
-  for (int i = 0; i < times; ++i) keys += key;
-  return keys;
-}
-
-std::string refusal() {
-  return "play " + std::string(app::RefusalTune) + "\n";
-}
 
 // The overworld decoded and drawn as the callers leave it before handing over.
 void showOverworld(Workspace& w, std::int16_t currentMap) {
@@ -61,7 +53,7 @@ bool screenIsClear(const Workspace& w) {
 int glyphColour(const Workspace& w, int row, int column) {
   for (int y = 16 * (row - 1); y < 16 * row; ++y) {
     for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-      if (w.pixel(x, y) != 0) return w.pixel(x, y);
+      if (w.session.pixel(x, y) != 0) return w.session.pixel(x, y);
     }
   }
   return 0;
@@ -90,11 +82,11 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
 
     EXPECT_EQ(runSuper(w, ""), platform::KeysExhaustedStatus);
 
-    EXPECT_EQ(w.panel(1, 14), top + c.rows1to14);
+    EXPECT_EQ(w.session.panelText(1, 14), top + c.rows1to14);
     // Column 72 of row 15 holds the paint sample.
-    EXPECT_EQ(w.textAt(15, 62, 10), "Draw with:");
-    EXPECT_EQ(w.textAt(15, 73, 3), " 0 ");
-    EXPECT_EQ(w.panel(16, 18), c.rows16to18);
+    EXPECT_EQ(w.session.textAt(15, 62, 10), "Draw with:");
+    EXPECT_EQ(w.session.textAt(15, 73, 3), " 0 ");
+    EXPECT_EQ(w.session.panelText(16, 18), c.rows16to18);
   }
 }
 
@@ -122,7 +114,7 @@ TEST(SuperEditorPanel, MassesShowsTheRunsTheCursorRowNeedsAndItsAllocation) {
     EXPECT_EQ(runSuper(w, repeat("{DOWN}", 3) + c.keys), platform::KeysExhaustedStatus);
 
     const std::string text = c.text;
-    EXPECT_EQ(w.textAt(16, 62, text.size()), text);
+    EXPECT_EQ(w.session.textAt(16, 62, static_cast<int>(text.size())), text);
     EXPECT_EQ(glyphColour(w, 16, 70), c.colour) << "the count";
     EXPECT_EQ(glyphColour(w, 16, static_cast<int>(62 + text.find('/'))), 15) << "the slash";
     EXPECT_EQ(glyphColour(w, 16, 62), 15) << "the label";
@@ -141,12 +133,12 @@ TEST(SuperEditorKeep, RefusesWhileARowDoesNotFitThenKeepsOnceItDoes) {
 
   EXPECT_EQ(w.s.editor.overworldCursorX, 24);
   EXPECT_EQ(w.s.editor.overworldCursorY, 7);
-  EXPECT_EQ(w.tunes(), refusal());
+  EXPECT_EQ(w.session.soundLog(), refusal());
   EXPECT_EQ(block(w), before);
-  EXPECT_EQ(w.textAt(16, 62, 16), "Masses: 11/10   ");
+  EXPECT_EQ(w.session.textAt(16, 62, 16), "Masses: 11/10   ");
   EXPECT_EQ(glyphColour(w, 16, 70), 12);
-  EXPECT_EQ(w.pixel(96, 28), 15) << "the box on the row that does not fit";
-  EXPECT_EQ(w.textAt(14, 62, 16), "Cursor X,Y=24, 7");
+  EXPECT_EQ(w.session.pixel(96, 28), 15) << "the box on the row that does not fit";
+  EXPECT_EQ(w.session.textAt(14, 62, 16), "Cursor X,Y=24, 7");
 
   // Back to terrain 9 with Enter on the neighbour, and "S" again.
   EXPECT_EQ(runSuper(w, "{RIGHT}{ENTER}{LEFT} S"), ReturnedNormally);
@@ -154,7 +146,7 @@ TEST(SuperEditorKeep, RefusesWhileARowDoesNotFitThenKeepsOnceItDoes) {
   EXPECT_EQ(w.s.editor.overworldCursorX, 24);
   EXPECT_EQ(block(w), before);
   EXPECT_TRUE(screenIsClear(w));
-  EXPECT_EQ(w.tunes(), refusal()) << "no second tune";
+  EXPECT_EQ(w.session.soundLog(), refusal()) << "no second tune";
 }
 
 TEST(SuperEditorKeep, RefusalLeavesAWhiteBoxEvenInDrawMode) {
@@ -166,10 +158,10 @@ TEST(SuperEditorKeep, RefusalLeavesAWhiteBoxEvenInDrawMode) {
   EXPECT_EQ(runSuper(w, "{TAB}" + repeat("{DOWN}", 7) + "S"), platform::KeysExhaustedStatus);
 
   EXPECT_EQ(w.s.editor.overworldCursorY, 0) << "row 0 is checked first";
-  EXPECT_EQ(w.pixel(0, 0), 15);
-  EXPECT_EQ(w.pixel(3, 3), 15);
-  EXPECT_EQ(w.pixel(1, 1), terrainColour(1));
-  EXPECT_EQ(w.tunes(), refusal());
+  EXPECT_EQ(w.session.pixel(0, 0), 15);
+  EXPECT_EQ(w.session.pixel(3, 3), 15);
+  EXPECT_EQ(w.session.pixel(1, 1), terrainColour(1));
+  EXPECT_EQ(w.session.soundLog(), refusal());
 }
 
 TEST(SuperEditorKeep, AcceptedSEncodesEveryRowIntoTheBlockOnly) {
@@ -187,7 +179,7 @@ TEST(SuperEditorKeep, AcceptedSEncodesEveryRowIntoTheBlockOnly) {
   EXPECT_EQ(w.s.editor.currentMap, EditMap);
   EXPECT_TRUE(screenIsClear(w));
   EXPECT_EQ(w.romBytes(), rom) << "nothing reaches the ROM here";
-  EXPECT_EQ(w.tunes(), "");
+  EXPECT_EQ(w.session.soundLog(), "");
 }
 
 TEST(SuperEditorKeep, EscDropsThePaintedCells) {
@@ -217,9 +209,10 @@ TEST(SuperEditorPaint, DrawModePaintsEachCellTheCursorArrivesOn) {
   EXPECT_EQ(w.s.TileGrid.at(1, 0), 3);
   EXPECT_EQ(w.s.TileGrid.at(2, 0), 3);
   EXPECT_EQ(w.s.TileGrid.at(2, 1), 3);
-  EXPECT_EQ(w.pixel(8, 4), 2) << "the box shows green in draw mode";
-  EXPECT_EQ(w.pixel(9, 5), terrainColour(3)) << "the new tile inside the box";
-  EXPECT_EQ(w.pixel(9, 1), terrainColour(3)) << "cells left behind keep their paint, boxless";
+  EXPECT_EQ(w.session.pixel(8, 4), 2) << "the box shows green in draw mode";
+  EXPECT_EQ(w.session.pixel(9, 5), terrainColour(3)) << "the new tile inside the box";
+  EXPECT_EQ(w.session.pixel(9, 1), terrainColour(3))
+      << "cells left behind keep their paint, boxless";
 }
 
 TEST(SuperEditorPaint, TabTurningDrawModeOnPaintsAtOnceAndOffLeavesAWhiteBox) {
@@ -230,12 +223,12 @@ TEST(SuperEditorPaint, TabTurningDrawModeOnPaintsAtOnceAndOffLeavesAWhiteBox) {
   EXPECT_EQ(runSuper(w, "{TAB}"), platform::KeysExhaustedStatus);
   EXPECT_EQ(w.s.editor.drawMode, -1);
   EXPECT_EQ(w.s.TileGrid.at(0, 0), 3);
-  EXPECT_EQ(w.pixel(0, 0), 2);
+  EXPECT_EQ(w.session.pixel(0, 0), 2);
 
   EXPECT_EQ(runSuper(w, "{TAB}"), platform::KeysExhaustedStatus);
   EXPECT_EQ(w.s.editor.drawMode, 0);
-  EXPECT_EQ(w.pixel(0, 0), 15);
-  EXPECT_EQ(w.pixel(1, 1), terrainColour(3));
+  EXPECT_EQ(w.session.pixel(0, 0), 15);
+  EXPECT_EQ(w.session.pixel(1, 1), terrainColour(3));
 }
 
 TEST(SuperEditorPaint, PaintTileWrapsWithinTheSixteenTerrains) {
@@ -284,7 +277,7 @@ TEST(SuperEditorModes, BrowsingNeverPaintsEvenInDrawMode) {
   EXPECT_EQ(w.s.TileGrid.cells, grid);
   EXPECT_EQ(w.s.editor.drawMode, -1);
   EXPECT_EQ(w.s.editor.paintTile, w.s.TileGrid.at(1, 1)) << "the terrain under the cursor";
-  EXPECT_EQ(w.tunes(), "");
+  EXPECT_EQ(w.session.soundLog(), "");
 
   EXPECT_EQ(runSuper(w, "{ESC}"), ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, BrowseMap);
@@ -305,7 +298,7 @@ TEST(SuperEditorModes, OnMapZeroOnlyTheCommonKeysWork) {
   EXPECT_EQ(w.s.TileGrid.at(1, 0), 6) << "the arrow still paints";
   EXPECT_EQ(block(w), before);
   EXPECT_EQ(w.s.editor.currentMap, 0);
-  EXPECT_EQ(w.tunes(), "");
+  EXPECT_EQ(w.session.soundLog(), "");
 }
 
 TEST(SuperEditorModes, PageKeysWhileBrowsingLoadTheNeighbouringPage) {
@@ -323,7 +316,7 @@ TEST(SuperEditorModes, PageKeysWhileBrowsingLoadTheNeighbouringPage) {
 
     EXPECT_EQ(w.s.editor.currentMap, c.map);
     EXPECT_NE(w.s.editor.mapKind, app::MapKind::Overworld);
-    EXPECT_EQ(w.textAt(1, 62, std::string(c.name).size()), c.name);
+    EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(std::string(c.name).size())), c.name);
   }
 }
 
@@ -334,23 +327,23 @@ TEST(SuperEditorModes, WarpWhileBrowsingFollowsTheStaircaseUnderTheCursor) {
   w.s.StairsUpTable[0] = {5, 4, 6};
 
   EXPECT_EQ(runSuper(w, "W"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.tunes(), refusal()) << "no staircase at (0, 0)";
-  EXPECT_EQ(w.textAt(6, 62, 7), "W: Warp");
+  EXPECT_EQ(w.session.soundLog(), refusal()) << "no staircase at (0, 0)";
+  EXPECT_EQ(w.session.textAt(6, 62, 7), "W: Warp");
 
   // A staircase from the overworld to the overworld: the screen is redrawn, the editor stays.
   w.s.StairsDownTable[1] = {1, 1, 0};
   w.s.StairsUpTable[1] = {1, 9, 8};
   EXPECT_EQ(runSuper(w, "{RIGHT}W"), platform::KeysExhaustedStatus);
   EXPECT_EQ(w.s.editor.currentMap, BrowseMap);
-  EXPECT_EQ(w.textAt(14, 62, 15), "Cursor X,Y=9, 8");
-  EXPECT_EQ(w.panel(5, 6), "ESC: Throne Room\nW: Warp\n");
+  EXPECT_EQ(w.session.textAt(14, 62, 15), "Cursor X,Y=9, 8");
+  EXPECT_EQ(w.session.panelText(5, 6), "ESC: Throne Room\nW: Warp\n");
 
   EXPECT_EQ(runSuper(w, repeat("{LEFT}", 6) + repeat("{UP}", 6) + "W"), ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.cursorX, 4);
   EXPECT_EQ(w.s.editor.cursorY, 6);
-  const std::string warped = "play " + app::warpTuneText() + "\n";
-  EXPECT_EQ(w.tunes(), refusal() + warped + warped);
+  const std::string warped = testing::playedTune(app::warpTuneText());
+  EXPECT_EQ(w.session.soundLog(), refusal() + warped + warped);
 }
 
 TEST(SuperEditorCursor, ACursorFromOffTheMapIsBroughtOntoIt) {
@@ -385,7 +378,7 @@ TEST(SuperEditorMusic, MChangesTheOverworldsSongWhateverMapIsCurrent) {
             (std::vector<testing::ByteRange>{{overworldSong, overworldSong}}));
   EXPECT_EQ(w.romBytes()[overworldSong], static_cast<std::uint8_t>(before[overworldSong] + 1));
   EXPECT_EQ(w.s.editor.currentMap, EditMap);
-  EXPECT_EQ(w.textAt(5, 62, 19), "ESC: Return without") << "the panel is back";
+  EXPECT_EQ(w.session.textAt(5, 62, 19), "ESC: Return without") << "the panel is back";
 }
 
 TEST(SuperEditorPlaces, PShowsThePlacesUntilAKeyThenRedrawsTheView) {
@@ -393,14 +386,14 @@ TEST(SuperEditorPlaces, PShowsThePlacesUntilAKeyThenRedrawsTheView) {
   showOverworld(w, EditMap);
 
   EXPECT_EQ(runSuper(w, "P"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(w.textAt(12, 24, 8), "Tantegel");
-  EXPECT_EQ(w.pixel(172, 172), 4);
+  EXPECT_EQ(w.session.textAt(12, 24, 8), "Tantegel");
+  EXPECT_EQ(w.session.pixel(172, 172), 4);
 
   EXPECT_EQ(runSuper(w, "{DOWN}Px"), platform::KeysExhaustedStatus);
-  EXPECT_NE(w.textAt(12, 24, 8), "Tantegel");
-  EXPECT_EQ(w.pixel(172, 172), terrainColour((43 + 3) % 16));
-  EXPECT_EQ(w.pixel(0, 4), 15) << "the cursor box";
-  EXPECT_EQ(w.pixel(1, 5), terrainColour(1));
+  EXPECT_NE(w.session.textAt(12, 24, 8), "Tantegel");
+  EXPECT_EQ(w.session.pixel(172, 172), terrainColour((43 + 3) % 16));
+  EXPECT_EQ(w.session.pixel(0, 4), 15) << "the cursor box";
+  EXPECT_EQ(w.session.pixel(1, 5), terrainColour(1));
 }
 
 }  // namespace

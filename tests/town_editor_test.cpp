@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
@@ -79,18 +78,7 @@ class TownEditor : public ::testing::Test {
     return session.run([&] { app::runStartup(session.s(), "GAME"); });
   }
 
-  std::string panelRow(int row) const {
-    return session.textAt(row, 62);
-  }
-  std::string sounds() const {
-    std::ifstream in(soundLog);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  int pixel(int x, int y) const {
-    return session.platform->screen.pixels[static_cast<std::size_t>(y * 640 + x)];
-  }
+  std::string panelRow(int row) const { return session.textAt(row, 62); }
 
   ScratchDir dir;
   Session session;
@@ -137,9 +125,9 @@ TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
   }
   EXPECT_EQ(panelRow(20).substr(0, 17), "Paint With:   0  ");
   EXPECT_EQ(session.platform->screen.mode, platform::ScreenMode::Picture);
-  EXPECT_EQ(pixel(483, 0), 15) << "divider";
-  EXPECT_EQ(pixel(0, 0), 15) << "cursor frame at (0, 0)";
-  EXPECT_TRUE(sounds().empty()) << "no tune sounds during start-up";
+  EXPECT_EQ(session.pixel(483, 0), 15) << "divider";
+  EXPECT_EQ(session.pixel(0, 0), 15) << "cursor frame at (0, 0)";
+  EXPECT_TRUE(session.soundLog().empty()) << "no tune sounds during start-up";
 }
 
 TEST_F(TownEditor, EscQuitsAtOnceWithoutSavingAndSaveChangesExactlyThePaintedByte) {
@@ -174,7 +162,7 @@ TEST_F(TownEditor, DrawModePaintsOnTurningOnAndOnEveryCellEntered) {
 
   EXPECT_EQ(run("{TAB}"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.s().editor.drawMode, -1);
-  EXPECT_EQ(pixel(0, 0), 2) << "the frame shows colour 2 in draw mode";
+  EXPECT_EQ(session.pixel(0, 0), 2) << "the frame shows colour 2 in draw mode";
 }
 
 TEST_F(TownEditor, PaintValueWrapsInSixteenOnTownsAndInItsHalfOnCaves) {
@@ -222,9 +210,9 @@ TEST_F(TownEditor, RoofToggleFlipsBitThreeOnRoofedTownsOnly) {
   EXPECT_EQ(session.s().RoofLayer.at(0, 0), 11);
   EXPECT_EQ(run("P8{ENTER}CC"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.s().RoofLayer.at(0, 0), 3);
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(session.soundLog().empty());
   EXPECT_EQ(run("C"), platform::KeysExhaustedStatus);
-  EXPECT_NE(sounds().find("play MBMLt255l64o3eo3c"), std::string::npos);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
 }
 
 TEST_F(TownEditor, PagePromptAcceptsZeroToTwentyEightOnly) {
@@ -252,12 +240,12 @@ TEST_F(TownEditor, WarpFollowsTheStaircaseUnderTheCursorOrRefuses) {
   EXPECT_EQ(session.s().editor.currentMap, 4);
   EXPECT_EQ(session.s().editor.cursorX, 10);
   EXPECT_EQ(session.s().editor.cursorY, 12);
-  EXPECT_NE(sounds().find("play " + app::warpTuneText()), std::string::npos);
+  EXPECT_NE(session.soundLog().find("play " + app::warpTuneText()), std::string::npos);
   EXPECT_EQ(panelRow(1).substr(0, 15), "Tantegel Castle");
 
   EXPECT_EQ(run("W"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.s().editor.currentMap, 5);
-  EXPECT_NE(sounds().find("play MBMLt255l64o3eo3c"), std::string::npos);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
 }
 
 TEST_F(TownEditor, EmulatorGetsTheSavedRomAsItsOnlyArgument) {
@@ -290,7 +278,7 @@ TEST_F(TownEditor, MissingEmulatorPlaysTheRefusalTuneAndCarriesOn) {
   const int status = run("N");
   ::unsetenv("QUARVEL_EMULATOR");
   EXPECT_EQ(status, platform::KeysExhaustedStatus);
-  EXPECT_NE(sounds().find("play MBMLt255l64o3eo3c"), std::string::npos);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
   EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
   EXPECT_EQ(panelRow(3), "Keys:              ");
 }

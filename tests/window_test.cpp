@@ -227,7 +227,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 // A child process that is ended and reaped when the object goes, whatever happened.
 class Child {
  public:
-  struct Spec {
+  struct Command {
     std::vector<std::string> argv;
     std::vector<std::string> env;
     fs::path workDir;
@@ -236,11 +236,11 @@ class Child {
     int inheritFd = -1;  // stays open in the child
   };
 
-  explicit Child(Spec spec) {
-    std::vector<char*> argv = pointers(spec.argv);
-    std::vector<char*> env = pointers(spec.env);
-    const std::string workDir = spec.workDir.string();
-    const std::string logFile = spec.logFile.string();
+  explicit Child(Command command) {
+    std::vector<char*> argv = pointers(command.argv);
+    std::vector<char*> env = pointers(command.env);
+    const std::string workDir = command.workDir.string();
+    const std::string logFile = command.logFile.string();
     pid_ = fork();
     if (pid_ < 0) throw HarnessError{"fork failed"};
     if (pid_ == 0) {
@@ -256,9 +256,9 @@ class Child {
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
       }
-      if (spec.captureFd >= 0) dup2(spec.captureFd, STDOUT_FILENO);
+      if (command.captureFd >= 0) dup2(command.captureFd, STDOUT_FILENO);
       for (int fd = 3; fd < 1024; ++fd) {
-        if (fd != spec.inheritFd) close(fd);
+        if (fd != command.inheritFd) close(fd);
       }
       execve(argv[0], argv.data(), env.data());
       _exit(127);
@@ -519,15 +519,15 @@ class WindowSession {
   void startServer() {
     int fds[2];
     if (pipe(fds) != 0) throw HarnessError{"pipe failed"};
-    server_ = std::make_unique<Child>(
-        Child::Spec{{xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     std::to_string(XScreenWidthPx) + "x" + std::to_string(XScreenHeightPx) + "x24",
-                     "-nolisten", "tcp"},
-                    environmentWith({}),
-                    dir_,
-                    dir_ / "xvfb.log",
-                    -1,
-                    fds[1]});
+    server_ = std::make_unique<Child>(Child::Command{
+        {xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+         std::to_string(XScreenWidthPx) + "x" + std::to_string(XScreenHeightPx) + "x24",
+         "-nolisten", "tcp"},
+        environmentWith({}),
+        dir_,
+        dir_ / "xvfb.log",
+        -1,
+        fds[1]});
     close(fds[1]);
     std::string number;
     const auto until = Clock::now() + ToolTimeout;
@@ -549,16 +549,16 @@ class WindowSession {
   void startProgram() {
     if (access(QUARVEL_BINARY, X_OK) != 0) throw HarnessError{"no program at " QUARVEL_BINARY};
     program_ = std::make_unique<Child>(
-        Child::Spec{{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(), "--screen-text",
-                     (dir_ / "final.txt").string()},
-                    // No sound device at all: the program must run silent.
-                    environmentWith({{"DISPLAY", display_},
-                                     {"ALSOFT_DRIVERS", "none-here"},
-                                     {"ASAN_OPTIONS", withoutLeakCheck()}}),
-                    dir_,
-                    dir_ / "quarvel.log",
-                    -1,
-                    -1});
+        Child::Command{{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(),
+                        "--screen-text", (dir_ / "final.txt").string()},
+                       // No sound device at all: the program must run silent.
+                       environmentWith({{"DISPLAY", display_},
+                                        {"ALSOFT_DRIVERS", "none-here"},
+                                        {"ASAN_OPTIONS", withoutLeakCheck()}}),
+                       dir_,
+                       dir_ / "quarvel.log",
+                       -1,
+                       -1});
     const ToolResult found =
         tool({xdotool_, "search", "--sync", "--onlyvisible", "--name", "^Quarvel$"});
     std::istringstream ids(found.output);

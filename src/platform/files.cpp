@@ -3,12 +3,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,8 @@ bool isDirectory(const std::string& path) {
 bool readAll(int fd, std::int64_t offset, std::uint8_t* data, std::size_t size, std::size_t& got) {
   got = 0;
   while (got < size) {
-    ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    ssize_t n =
+        ::pread(fd, data + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -48,7 +49,8 @@ bool readAll(int fd, std::int64_t offset, std::uint8_t* data, std::size_t size, 
 bool writeAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = ::pwrite(fd, data + done, size - done,
+                         static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -62,13 +64,39 @@ bool writeAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t
   return true;
 }
 
+// A file its own open had to create was missing. While it is still empty, reading or writing it
+// reports "File not found" and removes it again, so a ROM that went away is never made anew as a
+// file holding nothing but one saved block.
+bool reportIfMissing(Platform& platform, File& file, std::string_view where) {
+  if (!file.created()) return false;
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0 || st.st_size != 0) return false;
+  ::unlink(file.name().c_str());
+  file.close();
+  raiseRuntimeError(platform, error::FileNotFound, where);
+  return true;
+}
+
+// Puts back the bytes a failed write may have overwritten and the file's old length.
+void restoreBlock(int fd, std::int64_t offset, const std::vector<std::uint8_t>& old,
+                  std::int64_t oldLength, std::size_t blockBytes) {
+  writeAll(fd, offset, old.data(), old.size());
+  if (offset + static_cast<std::int64_t>(blockBytes) > oldLength &&
+      ::ftruncate(fd, static_cast<off_t>(oldLength)) != 0) {
+    // Nothing more can be done: the caller reports the write's failure.
+  }
+}
+
 }  // namespace
 
-File::File(int fd, std::string name, bool writable)
-    : fd_(fd), name_(std::move(name)), writable_(writable) {}
+File::File(int fd, std::string name, bool writable, bool created)
+    : fd_(fd), name_(std::move(name)), writable_(writable), created_(created) {}
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)), writable_(other.writable_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      writable_(other.writable_),
+      created_(other.created_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -76,11 +104,14 @@ File& File::operator=(File&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     name_ = std::move(other.name_);
     writable_ = other.writable_;
+    created_ = other.created_;
   }
   return *this;
 }
 
-File::~File() { close(); }
+File::~File() {
+  close();
+}
 
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
@@ -148,8 +179,13 @@ std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {
     errnoValue = ENOENT;
     return std::nullopt;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0) return File(fd, path, true);
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  bool created = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  if (fd >= 0) return File(fd, path, true, created);
   int first = errno;
   if (first == EACCES || first == EPERM || first == EROFS || first == ETXTBSY) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -178,25 +214,50 @@ std::int64_t fileLength(Platform& platform, File& file, std::string_view where) 
 
 std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
                       std::span<std::uint8_t> buffer, std::string_view where) {
-  if (!file.isOpen() || offset < 0) return 0;
+  if (!file.isOpen() || offset < 0 || reportIfMissing(platform, file, where)) return 0;
   std::size_t got = 0;
   if (!readAll(file.fd(), offset, buffer.data(), buffer.size(), got)) {
     raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
+  } else if (platform.afterRead) {
+    platform.afterRead(file.name(), offset, buffer.size());
   }
   return got;
 }
 
 bool writeBlock(Platform& platform, File& file, std::int64_t offset,
                 std::span<const std::uint8_t> block, std::string_view where) {
-  if (!file.isOpen() || offset < 0) return false;
+  if (!file.isOpen() || offset < 0 || reportIfMissing(platform, file, where)) return false;
   if (!file.writable()) {
     raiseRuntimeError(platform, error::PermissionDenied, where);
     return false;
   }
-  if (!writeAll(file.fd(), offset, block.data(), block.size())) {
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) {
     raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
     return false;
   }
+  const std::int64_t length = static_cast<std::int64_t>(st.st_size);
+  // A block starting past the end would leave a gap of bytes nobody wrote; one that starts inside
+  // or right at the end may make the file longer.
+  if (offset > length) {
+    raiseRuntimeError(platform, error::BadFileMode, where);
+    return false;
+  }
+  // The bytes the block replaces, so a write that fails part-way leaves the old block whole.
+  std::vector<std::uint8_t> old(block.size());
+  std::size_t had = 0;
+  if (!readAll(file.fd(), offset, old.data(), old.size(), had)) {
+    raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
+    return false;
+  }
+  old.resize(had);
+  if (!writeAll(file.fd(), offset, block.data(), block.size())) {
+    const int failure = errno;
+    restoreBlock(file.fd(), offset, old, length, block.size());
+    raiseRuntimeError(platform, errorNumberFor(failure, file.name()), where);
+    return false;
+  }
+  if (platform.afterWrite) platform.afterWrite(file.name(), offset, block.size());
   return true;
 }
 
@@ -247,7 +308,8 @@ std::optional<int> copyFileVerified(std::string_view source, std::string_view ta
     std::size_t b = 0;
     if (!readAll(in, at, chunk.data(), chunk.size(), a)) return fail(errno, from);
     if (!readAll(out, at, back.data(), back.size(), b)) return fail(errno, to);
-    if (a != b || !std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(a), back.begin())) {
+    if (a != b ||
+        !std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(a), back.begin())) {
       return fail(EIO, to);
     }
     if (a == 0) break;

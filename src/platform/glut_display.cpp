@@ -28,7 +28,7 @@ namespace {
 // waits for the X connection, up to IdleWaitMs, instead of returning at once. A key still
 // arrives without delay, and an idle program no longer wakes a thousand times a second.
 constexpr auto IdleAfter = std::chrono::milliseconds(250);
-constexpr int IdleWaitMs = 20;
+constexpr int IdleWaitMs = 50;
 
 constexpr int TextureHeightPx = PictureHeightPx;
 
@@ -101,8 +101,13 @@ ShownState shownStateOf(const Screen& screen) {
 class GlutDisplay final : public Display {
  public:
   GlutDisplay(int& argc, char** argv) {
-    glutInitErrorFunc(onGlutError);
-    glutInit(&argc, argv);
+    // freeglut cannot be started twice in one process, even after glutExit.
+    static bool started = false;
+    if (!started) {
+      glutInitErrorFunc(onGlutError);
+      glutInit(&argc, argv);
+      started = true;
+    }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
     const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
@@ -137,17 +142,16 @@ class GlutDisplay final : public Display {
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    xConnection_ = ConnectionNumber(glXGetCurrentDisplay());
+    if (::Display* x = glXGetCurrentDisplay()) xConnection_ = ConnectionNumber(x);
     lastActivity_ = std::chrono::steady_clock::now();
   }
 
   ~GlutDisplay() override {
-    if (!Events.closed) {
-      glDeleteTextures(1, &texture_);
-      glutDestroyWindow(window_);
-    }
-    // Closes the display connection too, so the GL driver's threads end before the program.
-    glutExit();
+    if (Events.closed) return;
+    glDeleteTextures(1, &texture_);
+    glutDestroyWindow(window_);
+    // Lets freeglut carry out the destruction it queued.
+    glutMainLoopEvent();
   }
 
   GlutDisplay(const GlutDisplay&) = delete;
@@ -177,7 +181,7 @@ class GlutDisplay final : public Display {
       const auto now = std::chrono::steady_clock::now();
       if (now - lastActivity_ > IdleAfter) {
         // glutMainLoopEvent has read everything queued and flushed the requests, so waiting on
-        // the socket misses nothing.
+        // the socket misses nothing. Without a socket (-1) this is a plain pause.
         pollfd connection{xConnection_, POLLIN, 0};
         if (poll(&connection, 1, IdleWaitMs) > 0) glutMainLoopEvent();
       }

@@ -20,15 +20,6 @@ namespace {
 
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
-constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
-constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
-// The map shown instead of the overworld when its row lengths cannot be had.
-constexpr std::int16_t FallbackMap = 5;
-
-constexpr std::string_view RowLengthsMissingText =
-    "The file, `offset.dw', is required for overworld editing.";
-constexpr std::string_view RowLengthsUnusableText =
-    "The file, `offset.dw', does not fit the overworld.";
 
 void refuse(app::SharedState& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
@@ -53,12 +44,14 @@ void loadOverworld(app::SharedState& s) {
 
   const overworld::RowLengthsResult rows = overworld::loadRowLengths(s);
   if (rows != overworld::RowLengthsResult::Loaded) {
-    platform::printText(scr, rows == overworld::RowLengthsResult::Missing ? RowLengthsMissingText
-                                                                          : RowLengthsUnusableText);
+    platform::printText(scr, rows == overworld::RowLengthsResult::Missing
+                                 ? overworld::MissingRowLengthsMessage
+                                 : overworld::UnusableRowLengthsMessage);
     platform::newLine(scr);
     screen::promptAnyKey(s);
-    s.editor.currentMap = FallbackMap;
-    loadMap(s, FallbackMap);
+    // The Throne Room stands in for the overworld when its row lengths cannot be had.
+    s.editor.currentMap = ThroneRoomMap;
+    loadMap(s, ThroneRoomMap);
     return;
   }
 
@@ -68,7 +61,7 @@ void loadOverworld(app::SharedState& s) {
   s.editor.overworldCursorY = s.editor.cursorY;
 
   platform::clearScreen(scr);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, PanelRightPx, PanelBottomPx, 0);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
   platform::printAt(scr, NameRow, screen::PanelColumn, findMap(OverworldMap)->name);
   platform::printAt(scr, LabelRow, screen::PanelColumn, OverworldLabel);
   overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/state.hpp"
+#include "platform/screen.hpp"
 
 namespace quarvel::screen {
 
@@ -14,6 +15,9 @@ constexpr int CellPx = 16;
 constexpr int OverworldCellPx = 4;
 constexpr int DividerX = 483;
 constexpr int PanelLeftPx = 488;
+// The side panel reaches the right edge and the bottom of the picture screen.
+constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
+constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
 constexpr int PanelColumn = 62;
 constexpr int PaintSampleX = 624;
 constexpr int PaintSampleY = 304;

@@ -1,8 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "support/test_workspace.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +13,22 @@
 #include <stdexcept>
 
 #include "app/startup.hpp"
+#include "editors/overworld/overworld_format.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
+#include "screen/tile_sheet.hpp"
+#include "support/program_input.hpp"
 
 extern "C" char** environ;
 
 namespace quarvel::testing {
+namespace {
+
+// The first text column of the side panel the editors draw right of the map view.
+constexpr int PanelColumn = 62;
+
+}  // namespace
 
 ScratchDir::ScratchDir() {
   previous_ = std::filesystem::current_path();
@@ -47,14 +57,45 @@ std::vector<std::uint8_t> makeFixtureRom(app::RomEdition edition) {
   return rom;
 }
 
+void writeSampleSideFiles(const std::filesystem::path& dir) {
+  writeFile((dir / std::string(screen::TileFileName)).string(), sampleTiles());
+  writeFile((dir / std::string(overworld::RowLengthFileName)).string(), sampleRowLengths());
+}
+
+void setChest(std::vector<std::uint8_t>& rom, app::RomEdition edition, std::size_t index,
+              ChestBytes chest) {
+  const auto at = static_cast<std::size_t>(rom::layoutFor(edition).treasureTable) +
+                  rom::TreasureRecordBytes * index;
+  rom.at(at) = chest.map;
+  rom.at(at + 1) = chest.x;
+  rom.at(at + 2) = chest.y;
+  rom.at(at + 3) = chest.contents;
+}
+
+void setStairEnd(std::vector<std::uint8_t>& rom, app::RomEdition edition, StairsTable table,
+                 std::size_t index, StairBytes end) {
+  const rom::EditionLayout& layout = rom::layoutFor(edition);
+  const auto base = table == StairsTable::Down ? layout.stairsDownTable : layout.stairsUpTable;
+  const auto at = static_cast<std::size_t>(base) + rom::StairRecordBytes * index;
+  rom.at(at) = end.map;
+  rom.at(at + 1) = end.x;
+  rom.at(at + 2) = end.y;
+}
+
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<ByteRange> changedRanges(const std::vector<std::uint8_t>& before,
@@ -92,7 +133,7 @@ int Session::run(const std::function<void()>& body) {
   } catch (const platform::ProgramEnd& end) {
     return end.status;
   }
-  return -1;
+  return ReturnedNormally;
 }
 
 std::vector<std::string> Session::screenText() const {
@@ -106,7 +147,11 @@ std::string Session::screenDump() const {
 }
 
 std::string Session::textAt(int row, int column, int count) const {
-  const auto lines = screenText();
+  return screenTextAt(platform->screen, row, column, count);
+}
+
+std::string screenTextAt(const platform::Screen& screen, int row, int column, int count) {
+  const auto lines = platform::screenTextLines(screen);
   if (row < 1 || row > static_cast<int>(lines.size())) return {};
   const std::string& line = lines[static_cast<std::size_t>(row - 1)];
   std::string out;
@@ -128,6 +173,29 @@ std::string Session::textAt(int row, int column, int count) const {
     at += length;
   }
   return out;
+}
+
+std::string Session::panelText(int row) const {
+  std::string text = textAt(row, PanelColumn);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string Session::panelText(int firstRow, int lastRow) const {
+  std::string out;
+  for (int row = firstRow; row <= lastRow; ++row) out += panelText(row) + "\n";
+  return out;
+}
+
+int Session::pixel(int x, int y) const {
+  return platform->screen.pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
+}
+
+std::string Session::soundLog() const {
+  return readText(platform->soundLogPath);
+}
+
+std::string playedTune(std::string_view tune) {
+  return "play " + std::string(tune) + "\n";
 }
 
 int runQuarvel(const std::vector<std::string>& args, const std::string& outputFile) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/state.hpp"
@@ -36,7 +37,27 @@ class ScratchDir {
 // its offset (so any misplaced read or write shows).
 std::vector<std::uint8_t> makeFixtureRom(app::RomEdition edition);
 
+// The sample workspace's tile pictures and row lengths, written into `dir` as dw1tiles.dw and
+// offset.dw: the side files a fixture ROM is opened with.
+void writeSampleSideFiles(const std::filesystem::path& dir);
+
+// Record `index` of a ROM image's chest table or of one of its staircase tables, at the
+// edition's offsets.
+struct ChestBytes {
+  std::uint8_t map, x, y, contents;
+};
+struct StairBytes {
+  std::uint8_t map, x, y;
+};
+enum class StairsTable { Down, Up };
+void setChest(std::vector<std::uint8_t>& rom, app::RomEdition edition, std::size_t index,
+              ChestBytes chest);
+void setStairEnd(std::vector<std::uint8_t>& rom, app::RomEdition edition, StairsTable table,
+                 std::size_t index, StairBytes end);
+
 std::vector<std::uint8_t> readFile(const std::string& path);
+// The whole file as text; empty when it cannot be read.
+std::string readText(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // The byte ranges [first, last] where two files differ.
@@ -48,6 +69,9 @@ struct ByteRange {
 std::vector<ByteRange> changedRanges(const std::vector<std::uint8_t>& before,
                                      const std::vector<std::uint8_t>& after);
 
+// What Session::run returns when the body returned without ending the program.
+constexpr int ReturnedNormally = -1;
+
 // A headless platform and a shared state as start-up leaves them, without running start-up.
 struct Session {
   std::unique_ptr<platform::Platform> platform;
@@ -57,7 +81,7 @@ struct Session {
   app::SharedState& s() { return *state; }
   // Replaces the pending keys with the parsed script (see platform::parseKeyScript).
   void keys(const std::string& script);
-  // Runs `body`; returns the ProgramEnd status it ended with, or -1 when it returned normally.
+  // Runs `body`; returns the ProgramEnd status it ended with, or ReturnedNormally.
   int run(const std::function<void()>& body);
   std::vector<std::string> screenText() const;
   // The whole screen text as one string, lines joined with '\n'.
@@ -65,7 +89,22 @@ struct Session {
   // `count` characters of text row `row` from `column` (both from 1), as UTF-8; count -1 means
   // to the end of the row.
   std::string textAt(int row, int column, int count = -1) const;
+  // Text row `row` of the side panel, from column 62 to the end, blanks at the end dropped.
+  std::string panelText(int row) const;
+  // panelText of the rows `firstRow` to `lastRow`, each followed by '\n'.
+  std::string panelText(int firstRow, int lastRow) const;
+  // The colour index of screen pixel (x, y).
+  int pixel(int x, int y) const;
+  // What the sound log at platform->soundLogPath holds; empty when there is none.
+  std::string soundLog() const;
 };
+
+// The line the sound log gets for a tune played.
+std::string playedTune(std::string_view tune);
+
+// `count` characters of text row `row` of the screen from `column` (both from 1), as UTF-8;
+// count -1 means to the end of the row.
+std::string screenTextAt(const platform::Screen& screen, int row, int column, int count = -1);
 
 // Runs the quarvel program with the arguments (no shell) in the current directory and returns its
 // exit status; its standard output and error go to `outputFile` when given.

@@ -11,6 +11,8 @@
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "screen/cell_drawing.hpp"
 
@@ -18,8 +20,6 @@ namespace quarvel::music {
 namespace {
 
 constexpr int PanelTopPx = 48;
-constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
-constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
 constexpr int ValueRow = 14;
 constexpr int NameRow = 15;
 constexpr int NameColumn = 65;
@@ -51,8 +51,8 @@ void writeSong(app::SharedState& s, int value) {
 }
 
 void clearPanel(app::SharedState& s) {
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, PanelTopPx, PanelRightPx, PanelBottomPx,
-                    0);
+  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, PanelTopPx, screen::PanelRightPx,
+                    screen::PanelBottomPx, 0);
 }
 
 void drawKeys(app::SharedState& s) {
@@ -91,6 +91,13 @@ int steppedSong(int value, const std::string& key) {
 }  // namespace
 
 void runMusicEditor(app::SharedState& s) {
+  // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
+  // staircase tables may be anything up to 255, and the byte at that distance is no song's.
+  if (rom::findMap(s.editor.currentMap) == nullptr) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    clearPanel(s);
+    return;
+  }
   int value = readSong(s);
   clearPanel(s);
   drawKeys(s);

@@ -7,8 +7,9 @@
 
 namespace quarvel::music {
 
-// Works on the byte of currentMap in the edition's music table (map 1 is the overworld's); any
-// map number addresses the table's base plus that number. Enter writes that one byte, ESC writes
+// Works on the byte of currentMap in the edition's music table (map 1 is the overworld's). A map
+// number outside the catalogue (0..29), which only the ROM's own tables can bring, has no byte:
+// the refusal tune plays and nothing is read or written. Enter writes that one byte, ESC writes
 // nothing. On return the panel below row 3, (488, 48)-(639, 479), is clear.
 void runMusicEditor(app::SharedState& s);
 

@@ -208,7 +208,7 @@ bool openSuperEditor(app::SharedState& s) {
 
 void askToSave(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, platform::ScreenWidthPx - 1, LastPx, 0);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
   platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
   platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
   if (app::askYesNo(s) == 1) writeOverworldBlock(s);

@@ -28,7 +28,6 @@ namespace {
 enum class Mode { Edit, Browse, None };
 
 constexpr int CellPx = screen::OverworldCellPx;
-constexpr int LastPx = platform::PictureHeightPx - 1;
 constexpr int LastCell = OverworldColumns - 1;
 constexpr int CursorStatusRow = 14;
 constexpr int PaintStatusRow = 15;
@@ -138,7 +137,7 @@ void drawSuperStatus(app::SharedState& s) {
 }
 
 void drawSuperPanel(app::SharedState& s, Mode mode) {
-  platform::fillBox(scr(s), screen::PanelLeftPx, 0, platform::ScreenWidthPx - 1, LastPx, 0);
+  platform::fillBox(scr(s), screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
   platform::printAt(scr(s), 1, screen::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr(s), 2, screen::PanelColumn, rom::OverworldLabel);
   printLines(s, CommonKeyLines);

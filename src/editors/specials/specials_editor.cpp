@@ -23,8 +23,6 @@ namespace {
 
 constexpr int SelectionColour = 2;
 constexpr int DividerColour = 15;
-constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
-constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
 // Place mode, and the editor after the contents chooser, clear the panel from here down; the
 // map labels on rows 1 and 2 stay.
 constexpr int SubScreenTopPx = 43;
@@ -186,15 +184,15 @@ void changeContents(app::SharedState& s) {
     return;
   }
   chooseChestContents(s);
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, SubScreenTopPx, PanelRightPx,
-                    PanelBottomPx, 0);
+  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, SubScreenTopPx, screen::PanelRightPx,
+                    screen::PanelBottomPx, 0);
   drawSpecialsKeys(s);
   activeChest(s).contents = selection(s).contents;
 }
 
 void leave(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, PanelRightPx, PanelBottomPx, 0);
+  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
   platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
   platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
   if (app::askYesNo(s) == 1) saveSpecialsTables(s);
@@ -232,7 +230,8 @@ void drawSpecialsKeys(app::SharedState& s) {
   platform::printAt(scr, ToolKeyRow, screen::PanelColumn,
                     ToolKeyLine[static_cast<std::size_t>(tool)]);
   platform::printAt(scr, ExitKeyRow, screen::PanelColumn, ExitKeyLine);
-  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, PanelBottomPx, DividerColour);
+  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, screen::PanelBottomPx,
+                     DividerColour);
   drawSpecialsInfo(s);
 }
 
@@ -241,7 +240,8 @@ void placeObject(app::SharedState& s) {
   const std::int16_t startX = e.cursorX;
   const std::int16_t startY = e.cursorY;
   platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, SubScreenTopPx, PanelRightPx, PanelBottomPx, 0);
+  platform::fillBox(scr, screen::PanelLeftPx, SubScreenTopPx, screen::PanelRightPx,
+                    screen::PanelBottomPx, 0);
   platform::printAt(scr, 4, screen::PanelColumn, "Enter: Place Object");
   platform::printAt(scr, 5, screen::PanelColumn, "ESC: Cancel");
 

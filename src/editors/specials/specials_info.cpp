@@ -27,8 +27,6 @@ constexpr std::size_t ContentsBlanks = 16;
 constexpr std::size_t PartnerBlanks = 14;
 
 constexpr int ChooserTopPx = 48;
-constexpr int PanelRightPx = platform::ScreenWidthPx - 1;
-constexpr int PanelBottomPx = platform::PictureHeightPx - 1;
 
 void print(app::SharedState& s, int row, int column, std::string_view text) {
   platform::printAt(app::screenOf(s), row, column, text);
@@ -89,8 +87,8 @@ void chooseChestContents(app::SharedState& s) {
   std::int16_t& contents = s.editor.specialsSelection.contents;
   const std::int16_t startedWith = contents;
 
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, ChooserTopPx, PanelRightPx,
-                    PanelBottomPx, 0);
+  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, ChooserTopPx, screen::PanelRightPx,
+                    screen::PanelBottomPx, 0);
   print(s, 4, screen::PanelColumn, "\x18\x19: Change Contents");
   print(s, 5, screen::PanelColumn, "Enter: Finished");
   print(s, 6, screen::PanelColumn, "ESC: Cancel");

@@ -236,6 +236,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
         break;
       case 'W':
         rom::warp(s);
+        // The ROM's staircase tables may put the far end anywhere up to 255.
+        clampCursor(s);
         drawTownKeys(s);
         break;
       case 'L':
@@ -256,6 +258,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
         specials::runSpecialsEditor(s);
         specials::loadSpecialsTables(s);
         load(s);
+        // The last object shown may lie beyond its map's edges.
+        clampCursor(s);
         drawTownKeys(s);
         break;
       case 'M':

@@ -1,0 +1,373 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// File faults met by the whole program: the error report names the right error, Yes carries on
+// and the program still works, No ends with status 0, and the ROM on disk holds each written
+// block old or new, never bytes the user did not ask for. Faults the operating system has to
+// make (an open or a write that fails) come from a preload library in the real program's
+// process; the others are made by removing or shortening files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/sample_workspace.hpp"
+#include "app/startup.hpp"
+#include "platform/screen.hpp"
+#include "rom/rom_layout.hpp"
+#include "support/test_workspace.hpp"
+
+namespace quarvel {
+namespace {
+
+using testing::readFile;
+using testing::ScratchDir;
+using testing::Session;
+
+constexpr std::size_t ThroneRoomAt = 0x412;  // map 5's first byte: cells (0, 0) and (1, 0)
+constexpr std::size_t ThroneRoomLastAt = ThroneRoomAt + 49;  // cells (8, 9) and (9, 9)
+constexpr std::size_t SongAt = 0x31BE + 5;                   // map 5's song
+constexpr std::size_t MapBlockAt = 0xC0;
+constexpr std::size_t MapBlockBytes = 4738;
+constexpr std::uint8_t ThroneRoomByte = 0x52;
+constexpr std::uint8_t ThroneRoomLastByte = 0x64;
+constexpr std::uint8_t SongByte = 0x07;
+constexpr std::size_t ShortRomBytes = 0x1000;
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Sets environment variables for the programs a test starts; the old values come back after.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const Environment& variables) {
+    for (const auto& [name, value] : variables) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        ::setenv(name.c_str(), old->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The preload list for the fault library. A program built with the address sanitizer wants its
+// runtime first in that list; these tests are built the same way, so their own map names it.
+std::string faultPreload() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.find("/libasan.so", path) != std::string::npos) {
+      return line.substr(path) + ":" + QUARVEL_FAULTS_LIBRARY;
+    }
+  }
+  return QUARVEL_FAULTS_LIBRARY;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Checks the error report on a screen: number, description, where, and the question.
+void expectReport(const std::string& screen, int number, const std::string& description,
+                  const std::string& where) {
+  EXPECT_NE(screen.find("Unhandled Error #" + std::to_string(number) + " "), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" " + description + " "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" in " + where + " "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Continue?"), std::string::npos) << screen;
+}
+
+bool romExistsInAnyCase(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    if (name == "GAME.NES") return true;
+  }
+  return false;
+}
+
+// A working directory with the sample's tile pictures and row lengths and a fixture ROM whose
+// Throne Room first byte and song are known.
+class FileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::path sample = dir.path() / "sample";
+    ASSERT_EQ(app::makeSampleWorkspace(sample.string()), 0);
+    std::filesystem::copy_file(sample / "dw1tiles.dw", dir.path() / "dw1tiles.dw");
+    std::filesystem::copy_file(sample / "offset.dw", dir.path() / "offset.dw");
+    rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+    rom[ThroneRoomAt] = ThroneRoomByte;
+    rom[ThroneRoomLastAt] = ThroneRoomLastByte;
+    rom[SongAt] = SongByte;
+  }
+
+  // Writes the ROM, runs the real program headless on it with the keys and the environment, and
+  // returns its exit status; the screen it ended on is in `screen`.
+  int runProgram(const std::string& keys, const Environment& environment = {}) {
+    testing::writeFile(dir.file("GAME.NES"), rom);
+    std::filesystem::remove(dir.file("screen.txt"));
+    ScopedEnvironment scoped(environment);
+    const int status = testing::runQuarvel(
+        {"--headless", "--keys", keys, "--screen-text", "screen.txt", "GAME"}, "output.txt");
+    screen = readText(dir.file("screen.txt"));
+    return status;
+  }
+
+  // Runs start-up in this process with the keys; returns how it ended (3: keys used up).
+  int runInProcess(const std::string& keys) {
+    testing::writeFile(dir.file("GAME.NES"), rom);
+    session = Session();
+    session.keys(keys);
+    const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
+    screen = session.screenDump();
+    return status;
+  }
+
+  std::vector<std::uint8_t> romOnDisk() const { return readFile(dir.file("GAME.NES")); }
+
+  // Where the ROM on disk differs from `expected`, as hexadecimal offset ranges; empty when the
+  // whole file is equal.
+  std::string differencesFrom(const std::vector<std::uint8_t>& expected) const {
+    std::ostringstream out;
+    for (const auto& range : testing::changedRanges(expected, romOnDisk())) {
+      out << std::hex << range.first << "-" << range.last << " ";
+    }
+    return out.str();
+  }
+
+  struct Change {
+    std::size_t at;
+    std::uint8_t value;
+  };
+  std::vector<std::uint8_t> romWith(std::initializer_list<Change> changes) const {
+    std::vector<std::uint8_t> changed = rom;
+    for (const Change& c : changes) changed[c.at] = c.value;
+    return changed;
+  }
+
+  ScratchDir dir;
+  Session session;
+  std::vector<std::uint8_t> rom;
+  std::string screen;
+};
+
+// Two writers of the ROM. The map block is saved after painting cells (1, 0) and (9, 9) of the
+// Throne Room with 3: block bytes 850 and 899, so a write cut between them would leave a block
+// that is neither old nor new. The song is the Throne Room's, one step on.
+struct Writer {
+  const char* keys;
+  const char* retryKeys;  // the same save once more, after Yes
+  const char* where;
+  std::size_t firstAt;
+  std::uint8_t firstAfter;
+  std::size_t lastAt;
+  std::uint8_t lastAfter;
+};
+constexpr Writer MapSave{"{RIGHT}+++{SPACE}{UP}{LEFT}{LEFT}{SPACE}S",
+                         "S",
+                         "writeMapBlock",
+                         ThroneRoomAt,
+                         0x53,
+                         ThroneRoomLastAt,
+                         0x63};
+constexpr Writer SongSave{"M{DOWN}{ENTER}", "M{DOWN}{ENTER}", "runMusicEditor writing the song",
+                          SongAt,           SongByte + 1,     SongAt,
+                          SongByte + 1};
+constexpr long BetweenThePaintedBytes = 870;
+
+struct WriteFault {
+  const char* errnoName;
+  long afterBytes;  // bytes of the block that reach the file before the write fails
+  Writer writer;
+  int number;
+  const char* description;
+};
+
+TEST_F(FileFaults, FailedWriteIsReportedAndLeavesTheOldBlockWholeAndASecondSaveWorks) {
+  const WriteFault cases[] = {
+      {"ENOSPC", 0, MapSave, 61, "Disk full"},
+      {"ENOSPC", BetweenThePaintedBytes, MapSave, 61, "Disk full"},
+      {"EDQUOT", 4096, MapSave, 61, "Disk full"},
+      {"EIO", 0, MapSave, 57, "Device I/O error"},
+      {"EIO", BetweenThePaintedBytes, MapSave, 57, "Device I/O error"},
+      {"EBADF", 0, MapSave, 52, "Bad file name or number"},
+      {"EACCES", 0, MapSave, 70, "Permission denied"},
+      {"ENOSPC", 0, SongSave, 61, "Disk full"},
+      {"EIO", 0, SongSave, 57, "Device I/O error"},
+  };
+  const std::string log = dir.file("faults.log");
+  for (const WriteFault& c : cases) {
+    SCOPED_TRACE(std::string(c.errnoName) + " after " + std::to_string(c.afterBytes) +
+                 " bytes in " + c.writer.where);
+    // The write fails once, as on a disk that fills up and is freed again.
+    const Environment environment = {{"LD_PRELOAD", faultPreload()},
+                                     {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                                     {"QUARVEL_FAULT_WRITE_ERRNO", c.errnoName},
+                                     {"QUARVEL_FAULT_AFTER_BYTES", std::to_string(c.afterBytes)},
+                                     {"QUARVEL_FAULT_TIMES", "1"},
+                                     {"QUARVEL_FAULT_LOG", log}};
+    const std::string madeFault = "write failed with " + std::string(c.errnoName) + " after " +
+                                  std::to_string(c.afterBytes) + " bytes\n";
+
+    std::filesystem::remove(log);
+    EXPECT_EQ(runProgram(std::string(c.writer.keys) + "N", environment), 0);
+    expectReport(screen, c.number, c.description, c.writer.where);
+    EXPECT_EQ(readText(log), madeFault)
+        << "one write failed, after that many bytes reached the file";
+    EXPECT_EQ(differencesFrom(rom), "") << "the block's old bytes are back";
+
+    std::filesystem::remove(log);
+    EXPECT_EQ(
+        runProgram(std::string(c.writer.keys) + "Y" + c.writer.retryKeys + "{ESC}", environment),
+        0);
+    EXPECT_EQ(readText(log), madeFault);
+    EXPECT_EQ(differencesFrom(romWith({{c.writer.firstAt, c.writer.firstAfter},
+                                       {c.writer.lastAt, c.writer.lastAfter}})),
+              "")
+        << "after Yes the same save again writes exactly the asked-for byte";
+  }
+}
+
+TEST_F(FileFaults, RomThatCannotBeOpenedForWritingLoadsAndRefusesSavesWithPermissionDenied) {
+  for (const char* errnoName : {"EACCES", "EROFS"}) {
+    SCOPED_TRACE(errnoName);
+    const Environment environment = {{"LD_PRELOAD", faultPreload()},
+                                     {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                                     {"QUARVEL_FAULT_OPEN_ERRNO", errnoName}};
+    EXPECT_EQ(runProgram(std::string(MapSave.keys) + "N", environment), 0);
+    expectReport(screen, 70, "Permission denied", "writeMapBlock");
+    EXPECT_EQ(differencesFrom(rom), "");
+
+    // Yes goes back to the editor, which still moves its cursor; saving is refused again.
+    EXPECT_EQ(runProgram(std::string(MapSave.keys) + "Y{RIGHT}{RIGHT}SY{ESC}", environment), 0);
+    EXPECT_NE(screen.find("Page=5  X,Y=1,9"), std::string::npos) << screen;
+    EXPECT_EQ(differencesFrom(rom), "");
+  }
+}
+
+TEST_F(FileFaults, RomRemovedWhileTheEmulatorRanIsReportedNotFoundAndNeverMadeAgain) {
+  const std::string emulator = dir.file("vanish.sh");
+  std::ofstream(emulator) << "#!/bin/sh\nrm -f \"$1\"\n";
+  std::filesystem::permissions(emulator, std::filesystem::perms::owner_all);
+  const Environment environment = {{"QUARVEL_EMULATOR", emulator}};
+
+  // N saves the map and starts the emulator, which removes the ROM; then S saves again.
+  EXPECT_EQ(runProgram("NSN", environment), 0);
+  expectReport(screen, 53, "File not found", "writeMapBlock");
+  EXPECT_FALSE(romExistsInAnyCase(dir.path())) << "the save did not make a new ROM file";
+
+  EXPECT_EQ(runProgram("NSYM", environment), platform::KeysExhaustedStatus);
+  expectReport(screen, 53, "File not found", "runMusicEditor reading the song");
+
+  EXPECT_EQ(runProgram("NSYMY{ESC}{RIGHT}{RIGHT}{ESC}", environment), 0);
+  EXPECT_NE(screen.find("Page=5  X,Y=2,0"), std::string::npos) << screen;
+  EXPECT_FALSE(romExistsInAnyCase(dir.path()));
+}
+
+struct TileFileFault {
+  const char* name;
+  std::optional<std::size_t> keptBytes;  // none: the file is missing
+  int number;
+  const char* description;
+};
+
+TEST_F(FileFaults, MissingOrTruncatedTilePicturesAreReportedAndStartUpCarriesOn) {
+  const std::vector<std::uint8_t> tiles = readFile(dir.file("dw1tiles.dw"));
+  const TileFileFault cases[] = {
+      {"missing", std::nullopt, 53, "File not found"},
+      {"empty", 0, 54, "Bad file mode"},
+      {"cut inside its header", 3, 54, "Bad file mode"},
+      {"cut inside its pictures", tiles.size() / 2, 54, "Bad file mode"},
+      {"one byte short", tiles.size() - 1, 54, "Bad file mode"},
+  };
+  const auto& layout = rom::layoutFor(app::RomEdition::DragonWarrior);
+  for (const TileFileFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("dw1tiles.dw"));
+    if (c.keptBytes) {
+      testing::writeFile(
+          dir.file("dw1tiles.dw"),
+          {tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(*c.keptBytes)});
+    }
+
+    EXPECT_EQ(runInProcess("N"), 0);
+    expectReport(screen, c.number, c.description, "loadTileSheet");
+    EXPECT_EQ(std::filesystem::exists(dir.file("dw1tiles.dw")), c.keptBytes.has_value())
+        << "a missing picture file is not made";
+
+    // Yes: the palette, the chest and stairs tables and the editor follow; the pictures stay as
+    // they were (none), and the editor still takes keys and saves.
+    EXPECT_EQ(runInProcess("Y{RIGHT}{RIGHT}S"), platform::KeysExhaustedStatus);
+    const app::SharedState& s = session.s();
+    EXPECT_TRUE(std::all_of(s.TileSheet.begin(), s.TileSheet.end(), [](auto w) { return w == 0; }));
+    EXPECT_EQ(s.TreasureTable[0].map, rom[static_cast<std::size_t>(layout.treasureTable)]);
+    EXPECT_EQ(s.editor.currentMap, 5);
+    EXPECT_EQ(session.platform->screen.mode, platform::ScreenMode::Picture);
+    EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=2,0");
+    EXPECT_EQ(differencesFrom(rom), "") << "a save of the unchanged map writes the bytes it read";
+  }
+}
+
+TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
+  rom.resize(ShortRomBytes);
+
+  // Loading reads what the file holds; the rest of each buffer stays as it was.
+  EXPECT_EQ(runInProcess("{ESC}"), 0);
+  const app::SharedState& loaded = session.s();
+  const std::size_t held = ShortRomBytes - MapBlockAt;
+  EXPECT_TRUE(std::equal(loaded.MapBlock.begin(), loaded.MapBlock.begin() + held,
+                         rom.begin() + MapBlockAt));
+  EXPECT_TRUE(std::all_of(loaded.MapBlock.begin() + held, loaded.MapBlock.end(),
+                          [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(loaded.TreasureTable[0].map, 0) << "the table lies past the end: nothing read";
+  EXPECT_EQ(differencesFrom(rom), "");
+
+  // Saving the map block, which starts inside the file, writes the whole block: the file grows by
+  // the block's part past the old end, holding what the block holds in memory.
+  EXPECT_EQ(runInProcess(std::string(MapSave.keys) + "{ESC}"), 0);
+  std::vector<std::uint8_t> expected = romWith({{ThroneRoomAt, 0x53}, {ThroneRoomLastAt, 0x63}});
+  expected.insert(expected.end(), session.s().MapBlock.begin() + held, session.s().MapBlock.end());
+  EXPECT_EQ(expected.size(), MapBlockAt + MapBlockBytes);
+  EXPECT_EQ(differencesFrom(expected), "");
+
+  // A save that lengthens the file and fails part-way leaves the old length and bytes.
+  const Environment diskFills = {{"LD_PRELOAD", faultPreload()},
+                                 {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                                 {"QUARVEL_FAULT_WRITE_ERRNO", "ENOSPC"},
+                                 {"QUARVEL_FAULT_AFTER_BYTES", std::to_string(held + 100)},
+                                 {"QUARVEL_FAULT_TIMES", "1"}};
+  EXPECT_EQ(runProgram(std::string(MapSave.keys) + "N", diskFills), 0);
+  expectReport(screen, 61, "Disk full", MapSave.where);
+  EXPECT_EQ(differencesFrom(rom), "");
+
+  // The song lies past the end: writing it there would leave a gap nobody asked for.
+  EXPECT_EQ(runInProcess(std::string(SongSave.keys) + "N"), 0);
+  expectReport(screen, 54, "Bad file mode", SongSave.where);
+  EXPECT_EQ(differencesFrom(rom), "");
+  EXPECT_EQ(runInProcess(std::string(SongSave.keys) + "Y{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=1,0");
+  EXPECT_EQ(differencesFrom(rom), "");
+}
+
+}  // namespace
+}  // namespace quarvel

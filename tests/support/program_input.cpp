@@ -1,0 +1,193 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "support/program_input.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/sample/sample_content.hpp"
+#include "app/startup.hpp"
+#include "editors/overworld/overworld_format.hpp"
+#include "rom/rom_layout.hpp"
+#include "screen/tile_pictures.hpp"
+#include "screen/tile_sheet.hpp"
+
+namespace quarvel::testing {
+namespace {
+
+constexpr int FileModes = 4;
+constexpr std::size_t PatchOffsetBytes = 3;
+constexpr std::uint8_t AlsoDialogueDefault = 4;
+constexpr std::int64_t MusicTableEntries = 30;
+
+// Takes bytes from the front of the input; past its end every read gives nothing.
+class InputReader {
+ public:
+  explicit InputReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+  std::uint8_t byte() { return at_ < data_.size() ? data_[at_++] : 0; }
+  std::span<const std::uint8_t> bytes(std::size_t n) {
+    const std::size_t take = std::min(n, data_.size() - at_);
+    auto out = data_.subspan(at_, take);
+    at_ += take;
+    return out;
+  }
+  std::span<const std::uint8_t> rest() { return bytes(data_.size() - at_); }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t at_ = 0;
+};
+
+void applyPatches(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> patches) {
+  InputReader in(patches);
+  std::size_t used = 0;
+  while (used + PatchOffsetBytes + 1 <= patches.size()) {
+    std::size_t offset = in.byte();
+    offset |= static_cast<std::size_t>(in.byte()) << 8;
+    offset |= static_cast<std::size_t>(in.byte()) << 16;
+    const std::size_t count = in.byte();
+    const auto bytes = in.bytes(count);
+    used += PatchOffsetBytes + 1 + bytes.size();
+    if (file.empty()) continue;
+    offset %= file.size();
+    const std::size_t fit = std::min(bytes.size(), file.size() - offset);
+    std::copy_n(bytes.begin(), fit, file.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+}
+
+// A side file (offset.dw or dw1tiles.dw) by its mode byte and section.
+std::optional<std::vector<std::uint8_t>> sideFile(int mode, const std::vector<std::uint8_t>& sample,
+                                                  std::span<const std::uint8_t> section) {
+  switch (mode) {
+    case 0: {
+      std::vector<std::uint8_t> file = sample;
+      applyPatches(file, section);
+      return file;
+    }
+    case 1:
+      return std::vector<std::uint8_t>(section.begin(), section.end());
+    case 2:
+      return std::nullopt;
+    default:
+      return std::vector<std::uint8_t>{};
+  }
+}
+
+void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+bool isRegion(std::int64_t offset, std::size_t size, std::int64_t first, std::size_t bytes) {
+  return offset == first && size == bytes;
+}
+
+}  // namespace
+
+ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t maxKeys) {
+  InputReader in(data);
+  const int romMode = in.byte() % FileModes;
+  const int rowLengthsMode = in.byte() % FileModes;
+  const int tilesMode = in.byte() % FileModes;
+  const std::uint8_t commandByte = in.byte();
+
+  auto section = [&] {
+    std::size_t n = in.byte();
+    n |= static_cast<std::size_t>(in.byte()) << 8;
+    return in.bytes(n);
+  };
+  const auto romSection = section();
+  const auto rowLengthsSection = section();
+  const auto tilesSection = section();
+
+  ProgramInput input;
+  if (romMode == 0 || romMode == 1) {
+    std::vector<std::uint8_t> rom = sampleRomBytes(romMode == 0 ? app::RomEdition::DragonWarrior
+                                                                : app::RomEdition::DragonQuest);
+    applyPatches(rom, romSection);
+    input.rom = std::move(rom);
+  } else if (romMode == 2) {
+    input.rom = std::vector<std::uint8_t>(romSection.begin(), romSection.end());
+  }
+  input.romAlsoAsDialogueDefault = (commandByte & AlsoDialogueDefault) != 0;
+  input.rowLengths = sideFile(rowLengthsMode, sampleRowLengths(), rowLengthsSection);
+  input.tiles = sideFile(tilesMode, sampleTiles(), tilesSection);
+  constexpr std::array<std::string_view, FileModes> CommandLines = {"SAMPLE", "", "sample.nes",
+                                                                    "OTHER"};
+  input.commandLine = std::string(CommandLines[commandByte % FileModes]);
+
+  std::size_t count = 0;
+  for (std::uint8_t b : in.rest()) {
+    if (count++ == maxKeys) break;
+    input.keys += KeyAlphabet[b % KeyAlphabet.size()];
+  }
+  return input;
+}
+
+const std::vector<std::uint8_t>& sampleRomBytes(app::RomEdition edition) {
+  static const std::vector<std::uint8_t> warrior =
+      app::sample::sampleRom(app::RomEdition::DragonWarrior);
+  static const std::vector<std::uint8_t> quest =
+      app::sample::sampleRom(app::RomEdition::DragonQuest);
+  return edition == app::RomEdition::DragonQuest ? quest : warrior;
+}
+
+const std::vector<std::uint8_t>& sampleRowLengths() {
+  static const std::vector<std::uint8_t> lengths = [] {
+    const auto overworld = app::sample::sampleOverworld();
+    return std::vector<std::uint8_t>(overworld.rowLengths.begin(), overworld.rowLengths.end());
+  }();
+  return lengths;
+}
+
+const std::vector<std::uint8_t>& sampleTiles() {
+  static const std::vector<std::uint8_t> tiles = screen::builtInTileFile();
+  return tiles;
+}
+
+void layOutWorkspace(const ProgramInput& input) {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove_all(entry.path());
+  }
+  if (input.rom) {
+    writeBytes(std::string(SampleRomName), *input.rom);
+    if (input.romAlsoAsDialogueDefault) writeBytes(std::string(DialogueRomName), *input.rom);
+  }
+  if (input.rowLengths) writeBytes(std::string(overworld::RowLengthFileName), *input.rowLengths);
+  if (input.tiles) writeBytes(std::string(screen::TileFileName), *input.tiles);
+}
+
+ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
+                      const std::function<void(platform::Platform&, app::SharedState&)>& prepare) {
+  auto platform = platform::makeHeadlessPlatform();
+  platform->keys.assign(keys.begin(), keys.end());
+  auto state = std::make_unique<app::SharedState>(*platform);
+  if (prepare) prepare(*platform, *state);
+  try {
+    app::runStartup(*state, commandLine);
+  } catch (const platform::ProgramEnd& end) {
+    return {end.status, platform->keys.size()};
+  }
+}
+
+bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+  const rom::EditionLayout& layout = rom::layoutFor(edition);
+  const std::int64_t music = offset - layout.musicTable;
+  return isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
+         isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
+         (size == 1 && music >= 0 && music < MusicTableEntries) ||
+         isRegion(offset, size, layout.treasureTable,
+                  app::TreasureCount * rom::TreasureRecordBytes) ||
+         isRegion(offset, size, layout.stairsDownTable,
+                  app::StaircaseCount * rom::StairRecordBytes) ||
+         isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
+}
+
+bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+  return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
+         isWritableRomRegion(edition, offset, size);
+}
+
+}  // namespace quarvel::testing
