@@ -53,23 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quarvel;
   const testing::ProgramInput input =
       testing::decodeProgramInput({data, size}, testing::FuzzMaxKeys);
-  testing::layOutWorkspace(input);
-  const int status =
-      testing::runProgram(
-          input.commandLine, input.keys,
-          [](platform::Platform& p, app::SharedState& s) {
-            p.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
-              if (sameName(name, overworld::RowLengthFileName) ||
-                  sameName(name, screen::TileFileName)) {
-                fail("wrote into " + name);
-              }
-              if (!testing::isWritableRomRegion(s.editor.edition, offset, bytes)) {
-                fail("wrote " + std::to_string(bytes) + " bytes at " + std::to_string(offset) +
-                     " of " + name + ", which is no region a save writes");
-              }
-            };
-          })
-          .status;
+  testing::layOutWorkspace(scratchDir, input);
+  auto watchWrites = [](platform::Platform& p, app::SharedState& s) {
+    p.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
+      if (sameName(name, overworld::RowLengthFileName) || sameName(name, screen::TileFileName)) {
+        fail("wrote into " + name);
+      }
+      if (!testing::isWritableRomRegion(s.editor.edition, offset, bytes)) {
+        fail("wrote " + std::to_string(bytes) + " bytes at " + std::to_string(offset) + " of " +
+             name + ", which is no region a save writes");
+      }
+    };
+  };
+  const int status = testing::runProgram(input.commandLine, input.keys, watchWrites).status;
   if (status != 0 && status != platform::KeysExhaustedStatus) {
     fail("ended with status " + std::to_string(status));
   }

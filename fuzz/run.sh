@@ -4,7 +4,8 @@
 # a temporary folder; a crashing input is kept in build-fuzz/fuzz-artifacts/ and fails the run.
 # The fuzzer's own output is in build-fuzz/fuzz-last-run.log.
 #
-#   fuzz/run.sh [SECONDS]
+#   fuzz/run.sh [SECONDS]      (the harness works in its own scratch folder: paths given to
+#                              program_fuzzer must be absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-110}"
@@ -18,9 +19,9 @@ log=build-fuzz/fuzz-last-run.log
 mkdir -p build-fuzz/fuzz-artifacts
 if ! build-fuzz/fuzz/program_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=1024 -len_control=0 -print_final_stats=1 \
-  -artifact_prefix="$PWD/build-fuzz/fuzz-artifacts/" "$work" fuzz/corpus 2>"$log"; then
+  -artifact_prefix="$PWD/build-fuzz/fuzz-artifacts/" "$work" "$PWD/fuzz/corpus" 2>"$log"; then
   tail -n 60 "$log"
-  echo "fuzz/run.sh: the fuzzer found a failing input; see build-fuzz/fuzz-artifacts/" >&2
+  echo "fuzz/run.sh: the fuzzer failed; a failing input is kept in build-fuzz/fuzz-artifacts/" >&2
   exit 1
 fi
-grep -E '^#[0-9]+ +DONE|^stat::' "$log"
+grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$log"

@@ -43,7 +43,7 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
                                          std::istreambuf_iterator<char>()};
     testing::ScratchDir dir;
     const testing::ProgramInput input = testing::decodeProgramInput(data, testing::FuzzMaxKeys);
-    testing::layOutWorkspace(input);
+    testing::layOutWorkspace(dir.path(), input);
     std::vector<std::string> badWrites;
     const testing::ProgramRun run = testing::runProgram(
         input.commandLine, input.keys, [&](platform::Platform& p, app::SharedState& s) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editors/overworld/overworld_view.hpp"
 #include "platform/screen.hpp"
 #include "platform/screen_png.hpp"
 #include "screen/cell_drawing.hpp"
@@ -320,6 +321,61 @@ TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {
       ASSERT_EQ(pixel(x, y), Canary) << x << "," << y;
     }
   }
+}
+
+TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
+  // Patterned pictures, so a row or column out of place shows; the roof picture ORs some bits.
+  for (int n = 0; n <= RoofPicture; ++n) {
+    storePicture(s, townPictureWord(n), TownPicturePx,
+                 [=](int x, int y) { return (x + 3 * y + n) % 13 + 1; });
+  }
+  s.editor.mapKind = MapKind::RoofedTown;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      s.TileGrid.at(x, y) = static_cast<std::int16_t>((x * 7 + y * 3) % 16);
+      s.RoofLayer.at(x, y) = static_cast<std::int16_t>((x + y) % 3 == 0 ? 9 : 1);
+      s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x * y) % 17 == 5 ? 7 : 0);
+    }
+  }
+  s.SpecialsLayer.at(4, 4) = 70;
+  auto viewAgainstCells = [&](const std::function<void()>& view,
+                              const std::function<void()>& cells) {
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    cells();
+    const auto oneByOne = screen.pixels;
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    view();
+    EXPECT_EQ(screen.pixels, oneByOne);
+  };
+  viewAgainstCells([&] { drawMapView(s, 29, 29); },
+                   [&] {
+                     platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
+                     for (int y = 0; y < 30; ++y) {
+                       for (int x = 0; x < 30; ++x) drawCell(s, x, y);
+                     }
+                   });
+
+  solidTownPicture(s, 1, 12);
+  s.TileGrid.at(0, 0) = 1;
+  s.RoofLayer.at(0, 0) = 0;
+  s.SpecialsLayer.at(0, 0) = 0;
+  drawMapView(s, 29, 29);
+  EXPECT_EQ(squareColour(0, 0, 16), 12) << "a picture changed in place is drawn anew";
+
+  s.editor.mapKind = MapKind::Overworld;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      s.TileGrid.at(x, y) = static_cast<std::int16_t>((x / 3 + y) % 18 - 1);
+      s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x + 2 * y) % 41 == 0 ? 4 : 0);
+    }
+  }
+  viewAgainstCells([&] { overworld::drawOverworldView(s); },
+                   [&] {
+                     platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
+                     for (int y = 0; y < 120; ++y) {
+                       for (int x = 0; x < 120; ++x) drawOverworldCell(s, x, y);
+                     }
+                   });
 }
 
 TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {

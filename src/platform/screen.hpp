@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ void setPixel(Screen& screen, int x, int y, int colour);
 void drawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour);
 void drawBox(Screen& screen, int x1, int y1, int x2, int y2, int colour);
 void fillBox(Screen& screen, int x1, int y1, int x2, int y2, int colour);
+// Sets to `colour` every pixel of the box whose distance from its top-left corner, across plus
+// down, is odd: a checkerboard that darkens what lies under it. Pixels off the screen are skipped.
+void fillCheckered(Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
 enum class PutMode { Replace, Or };
 
@@ -61,6 +65,32 @@ enum class PutMode { Replace, Or };
 // ceil(width / 8) bytes, plane 0 first, bit 7 leftmost. Returns false, drawing nothing, when the
 // picture would not lie wholly on the screen or its data runs past the end of `words`.
 bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> words, PutMode mode);
+
+// A picture with its planes already spread to one colour byte per pixel: placing it costs a copy
+// per row, for a view that places the same few pictures hundreds of times. Only spreadPicture
+// makes one with pixels, so its rows always hold what its size says.
+class SpreadPicture;
+// The picture putPicture would draw from `words`, or nothing where their data runs short.
+std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
+// putPicture for the words `picture` was spread from: the same pixels and the same refusals.
+bool putPicture(Screen& screen, int x, int y, const SpreadPicture& picture, PutMode mode);
+
+class SpreadPicture {
+ public:
+  // An empty picture, 0 x 0.
+  SpreadPicture() = default;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  friend std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
+  friend bool putPicture(Screen& screen, int x, int y, const SpreadPicture& picture, PutMode mode);
+  int width_ = 0;
+  int height_ = 0;
+  // height_ rows of stride_ colour bytes; the bytes past width_ in a row are unused.
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
 
 // Text, in code page 437 bytes. Every cell written is painted whole, colour 15 on 0.
 void locate(Screen& screen, int row, int column);

@@ -31,21 +31,28 @@ bool translatesCells(MapKind kind) {
   return kind == MapKind::Shrine || kind == MapKind::Cave;
 }
 
+// Places TownPicture n, from `pictures` when a whole view spread them.
+void placeTownPicture(app::SharedState& s, int n, int px, int py, platform::PutMode mode,
+                      const TownPictures* pictures) {
+  if (pictures != nullptr) {
+    placePicture(s, px, py, (*pictures)[static_cast<std::size_t>(n)], mode, "drawCell");
+  } else {
+    placePicture(s, px, py, townPictureWord(n), mode, "drawCell");
+  }
+}
+
 // Draws picture number v (0..17 a TownPicture, 19 a black square) with its top-left at (px, py).
-void drawTownPicture(app::SharedState& s, int v, int px, int py) {
+void drawTownPicture(app::SharedState& s, int v, int px, int py, const TownPictures* pictures) {
   if (v >= 0 && v <= LastTownPicture) {
-    placePicture(s, px, py, townPictureWord(v), platform::PutMode::Replace, "drawCell");
+    placeTownPicture(s, v, px, py, platform::PutMode::Replace, pictures);
   } else if (v == BlackSquarePicture) {
     platform::fillBox(app::screenOf(s), px, py, px + CellPx - 1, py + CellPx - 1, 0);
   }
 }
 
-void shadeUnderRoof(app::SharedState& s, int px, int py) {
-  platform::Screen& screen = app::screenOf(s);
-  for (int dy = 0; dy < CellPx; ++dy) {
-    for (int dx = 1 - dy % 2; dx < CellPx; dx += 2) platform::setPixel(screen, px + dx, py + dy, 0);
-  }
-  placePicture(s, px, py, townPictureWord(RoofPicture), platform::PutMode::Or, "drawCell");
+void shadeUnderRoof(app::SharedState& s, int px, int py, const TownPictures* pictures) {
+  platform::fillCheckered(app::screenOf(s), px, py, px + CellPx - 1, py + CellPx - 1, 0);
+  placeTownPicture(s, RoofPicture, px, py, platform::PutMode::Or, pictures);
 }
 
 struct MarkerLook {
@@ -75,41 +82,48 @@ int cellPicture(MapKind kind, int v) {
   return CavePictureTable[static_cast<std::size_t>(v % ShrinePictures)];
 }
 
-void drawCell(app::SharedState& s, int x, int y) {
+void drawCell(app::SharedState& s, int x, int y, const TownPictures* pictures) {
   const MapKind kind = s.editor.mapKind;
   if (kind == MapKind::Overworld) {
     drawOverworldCell(s, x, y);
     return;
   }
   if (x == -1) {
-    drawTownPicture(s, cellPicture(kind, s.editor.paintTile), PaintSampleX, PaintSampleY);
+    drawTownPicture(s, cellPicture(kind, s.editor.paintTile), PaintSampleX, PaintSampleY, pictures);
     return;
   }
   if (!s.TileGrid.contains(x, y)) return;
   const int px = CellPx * x;
   const int py = CellPx * y;
-  drawTownPicture(s, cellPicture(kind, s.TileGrid.at(x, y)), px, py);
+  drawTownPicture(s, cellPicture(kind, s.TileGrid.at(x, y)), px, py, pictures);
   if (kind == MapKind::RoofedTown && s.RoofLayer.contains(x, y)) {
     const int roof = s.RoofLayer.at(x, y);
-    if (roof >= RoofMarkFirst && roof <= RoofMarkLast) shadeUnderRoof(s, px, py);
+    if (roof >= RoofMarkFirst && roof <= RoofMarkLast) shadeUnderRoof(s, px, py, pictures);
   }
   if (s.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(s, x, y);
 }
 
-void drawOverworldCell(app::SharedState& s, int x, int y) {
+void drawOverworldCell(app::SharedState& s, int x, int y, const OverworldPictures* pictures) {
+  auto place = [&](int px, int py, int n) {
+    if (pictures != nullptr) {
+      placePicture(s, px, py, (*pictures)[static_cast<std::size_t>(n)], platform::PutMode::Replace,
+                   "drawOverworldCell");
+    } else {
+      placePicture(s, px, py, overworldPictureWord(n), platform::PutMode::Replace,
+                   "drawOverworldCell");
+    }
+  };
   if (x < 0) {
     const int v = s.editor.paintTile;
     if (v >= 0 && v < OverworldPictureCount) {
-      placePicture(s, OverworldPaintSampleX, OverworldPaintSampleY, overworldPictureWord(v),
-                   platform::PutMode::Replace, "drawOverworldCell");
+      place(OverworldPaintSampleX, OverworldPaintSampleY, v);
     }
     return;
   }
   if (!s.TileGrid.contains(x, y)) return;
   const int v = s.TileGrid.at(x, y);
   if (v >= 0 && v < OverworldPictureCount) {
-    placePicture(s, OverworldCellPx * x, OverworldCellPx * y, overworldPictureWord(v),
-                 platform::PutMode::Replace, "drawOverworldCell");
+    place(OverworldCellPx * x, OverworldCellPx * y, v);
   }
   if (s.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(s, x, y);
 }
@@ -147,8 +161,9 @@ void drawMapView(app::SharedState& s, int maxX, int maxY) {
   // Cells outside the grid draw nothing, so the loops need not go past it.
   const int lastX = std::min(maxX, app::OverworldSize - 1);
   const int lastY = std::min(maxY, app::OverworldSize - 1);
+  const TownPictures pictures = spreadTownPictures(s);
   for (int y = 0; y <= lastY; ++y) {
-    for (int x = 0; x <= lastX; ++x) drawCell(s, x, y);
+    for (int x = 0; x <= lastX; ++x) drawCell(s, x, y, &pictures);
   }
 }
 

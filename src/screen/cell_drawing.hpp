@@ -8,6 +8,7 @@
 
 #include "app/state.hpp"
 #include "platform/screen.hpp"
+#include "screen/tile_sheet.hpp"
 
 namespace quarvel::screen {
 
@@ -32,10 +33,11 @@ constexpr std::array<int, 8> CavePictureTable = {4, 5, 6, 7, 3, 11, 16, 19};
 int cellPicture(app::MapKind kind, int v);
 
 // Draws cell (x, y) with its roof shading and marker; x = -1 draws the PaintSample instead.
-// Cells outside the grids draw nothing.
-void drawCell(app::SharedState& s, int x, int y);
+// Cells outside the grids draw nothing. A whole view passes its pictures spread once.
+void drawCell(app::SharedState& s, int x, int y, const TownPictures* pictures = nullptr);
 // The same at 4 pixels a cell for the overworld; x < 0 draws the overworld PaintSample.
-void drawOverworldCell(app::SharedState& s, int x, int y);
+void drawOverworldCell(app::SharedState& s, int x, int y,
+                       const OverworldPictures* pictures = nullptr);
 void drawSpecialMarker(app::SharedState& s, int x, int y);
 // The divider at x = 483 and every cell of the current town or dungeon map.
 void drawMapView(app::SharedState& s, int maxX, int maxY);

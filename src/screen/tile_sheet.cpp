@@ -70,6 +70,33 @@ void placePicture(app::SharedState& s, int x, int y, std::size_t word, platform:
   }
 }
 
+namespace {
+
+std::optional<platform::SpreadPicture> spreadSheetPicture(const app::SharedState& s,
+                                                          std::size_t word) {
+  const std::span<const std::uint16_t> sheet(s.TileSheet);
+  if (word >= sheet.size()) return std::nullopt;
+  return platform::spreadPicture(sheet.subspan(word));
+}
+
+}  // namespace
+
+TownPictures spreadTownPictures(const app::SharedState& s) {
+  TownPictures pictures;
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    pictures[n] = spreadSheetPicture(s, townPictureWord(static_cast<int>(n)));
+  }
+  return pictures;
+}
+
+OverworldPictures spreadOverworldPictures(const app::SharedState& s) {
+  OverworldPictures pictures;
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    pictures[n] = spreadSheetPicture(s, overworldPictureWord(static_cast<int>(n)));
+  }
+  return pictures;
+}
+
 std::vector<std::uint8_t> builtInTileFile() {
   std::vector<std::uint8_t> file(TileFileHeaderBytes + TilePictureData.size(), 0);
   file[0] = TileFileMarker;

@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "support/program_input.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/sample/sample_content.hpp"
 #include "app/startup.hpp"
 #include "editors/overworld/overworld_format.hpp"
+#include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "screen/tile_pictures.hpp"
 #include "screen/tile_sheet.hpp"
@@ -18,7 +20,6 @@ namespace {
 constexpr int FileModes = 4;
 constexpr std::size_t PatchOffsetBytes = 3;
 constexpr std::uint8_t AlsoDialogueDefault = 4;
-constexpr std::int64_t MusicTableEntries = 30;
 
 // Takes bytes from the front of the input; past its end every read gives nothing.
 class InputReader {
@@ -147,16 +148,19 @@ const std::vector<std::uint8_t>& sampleTiles() {
   return tiles;
 }
 
-void layOutWorkspace(const ProgramInput& input) {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::filesystem::remove_all(entry.path());
   }
+  auto write = [&](std::string_view name, const std::vector<std::uint8_t>& bytes) {
+    writeBytes((dir / name).string(), bytes);
+  };
   if (input.rom) {
-    writeBytes(std::string(SampleRomName), *input.rom);
-    if (input.romAlsoAsDialogueDefault) writeBytes(std::string(DialogueRomName), *input.rom);
+    write(SampleRomName, *input.rom);
+    if (input.romAlsoAsDialogueDefault) write(DialogueRomName, *input.rom);
   }
-  if (input.rowLengths) writeBytes(std::string(overworld::RowLengthFileName), *input.rowLengths);
-  if (input.tiles) writeBytes(std::string(screen::TileFileName), *input.tiles);
+  if (input.rowLengths) write(overworld::RowLengthFileName, *input.rowLengths);
+  if (input.tiles) write(screen::TileFileName, *input.tiles);
 }
 
 ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
@@ -177,7 +181,7 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
   const std::int64_t music = offset - layout.musicTable;
   return isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
          isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
-         (size == 1 && music >= 0 && music < MusicTableEntries) ||
+         (size == 1 && music >= 0 && music < rom::MapCount) ||
          isRegion(offset, size, layout.treasureTable,
                   app::TreasureCount * rom::TreasureRecordBytes) ||
          isRegion(offset, size, layout.stairsDownTable,

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -77,8 +78,8 @@ const std::vector<std::uint8_t>& sampleRomBytes(app::RomEdition edition);
 const std::vector<std::uint8_t>& sampleRowLengths();
 const std::vector<std::uint8_t>& sampleTiles();
 
-// Removes every file in the current directory, then writes the input's files there.
-void layOutWorkspace(const ProgramInput& input);
+// Empties `dir` (a scratch folder of the caller's), then writes the input's files there.
+void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input);
 
 struct ProgramRun {
   int status;            // of the ProgramEnd the run ended with

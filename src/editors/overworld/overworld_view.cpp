@@ -4,6 +4,7 @@
 #include "editors/overworld/overworld_format.hpp"
 #include "platform/screen.hpp"
 #include "screen/cell_drawing.hpp"
+#include "screen/tile_sheet.hpp"
 
 namespace quarvel::overworld {
 
@@ -12,8 +13,9 @@ constexpr int DividerColour = 15;
 void drawOverworldView(app::SharedState& s) {
   platform::drawLine(app::screenOf(s), screen::DividerX, 0, screen::DividerX,
                      platform::PictureHeightPx - 1, DividerColour);
+  const screen::OverworldPictures pictures = screen::spreadOverworldPictures(s);
   for (int y = 0; y < OverworldRows; ++y) {
-    for (int x = 0; x < OverworldColumns; ++x) screen::drawOverworldCell(s, x, y);
+    for (int x = 0; x < OverworldColumns; ++x) screen::drawOverworldCell(s, x, y, &pictures);
   }
 }
 
