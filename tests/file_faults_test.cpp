@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
@@ -111,10 +110,7 @@ bool romExistsInAnyCase(const std::filesystem::path& dir) {
 class FileFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::path sample = dir.path() / "sample";
-    ASSERT_EQ(app::makeSampleWorkspace(sample.string()), 0);
-    std::filesystem::copy_file(sample / "dw1tiles.dw", dir.path() / "dw1tiles.dw");
-    std::filesystem::copy_file(sample / "offset.dw", dir.path() / "offset.dw");
+    testing::writeSampleSideFiles(dir.path());
     rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
     rom[ThroneRoomAt] = ThroneRoomByte;
     rom[ThroneRoomLastAt] = ThroneRoomLastByte;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/text.hpp"
 #include "rom/rom_layout.hpp"
@@ -33,39 +32,19 @@ constexpr std::size_t MapBlockAt = 0xC0;
 class TownEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::path sample = dir.path() / "sample";
-    ASSERT_EQ(app::makeSampleWorkspace(sample.string()), 0);
-    std::filesystem::copy_file(sample / "dw1tiles.dw", dir.path() / "dw1tiles.dw");
-    std::filesystem::copy_file(sample / "offset.dw", dir.path() / "offset.dw");
+    testing::writeSampleSideFiles(dir.path());
     rom = testing::makeFixtureRom(RomEdition::DragonWarrior);
-    const auto& layout = rom::RomLayout[0];
     // Every chest and staircase end on map 29 at (0, 0) unless a test says otherwise.
-    for (std::size_t i = 0; i < 31; ++i) setChest(i, 29, 0, 0, 2);
-    for (std::size_t j = 0; j < 51; ++j) {
-      setStair(static_cast<std::size_t>(layout.stairsDownTable), j, 29, 0, 0);
-      setStair(static_cast<std::size_t>(layout.stairsUpTable), j, 29, 0, 0);
+    for (std::size_t i = 0; i < 31; ++i) {
+      testing::setChest(rom, RomEdition::DragonWarrior, i, {29, 0, 0, 2});
     }
+    for (std::size_t j = 0; j < 51; ++j) setStairs(j, {29, 0, 0}, {29, 0, 0});
     soundLog = dir.file("sound.log");
   }
 
-  void setChest(std::size_t i, std::uint8_t map, std::uint8_t x, std::uint8_t y,
-                std::uint8_t what) {
-    std::size_t at = static_cast<std::size_t>(rom::RomLayout[0].treasureTable) + 4 * i;
-    rom[at] = map;
-    rom[at + 1] = x;
-    rom[at + 2] = y;
-    rom[at + 3] = what;
-  }
-  void setStair(std::size_t table, std::size_t j, std::uint8_t map, std::uint8_t x,
-                std::uint8_t y) {
-    rom[table + 3 * j] = map;
-    rom[table + 3 * j + 1] = x;
-    rom[table + 3 * j + 2] = y;
-  }
-  void setStairs(std::size_t j, std::array<std::uint8_t, 3> down, std::array<std::uint8_t, 3> up) {
-    setStair(static_cast<std::size_t>(rom::RomLayout[0].stairsDownTable), j, down[0], down[1],
-             down[2]);
-    setStair(static_cast<std::size_t>(rom::RomLayout[0].stairsUpTable), j, up[0], up[1], up[2]);
+  void setStairs(std::size_t j, testing::StairBytes down, testing::StairBytes up) {
+    testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Down, j, down);
+    testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, up);
   }
 
   // Writes the ROM, runs start-up with the keys and returns how the program ended.
