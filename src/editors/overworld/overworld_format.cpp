@@ -75,17 +75,20 @@ void writeOverworldBlock(app::SharedState& s) {
 
 void decodeOverworldRow(app::SharedState& s, int row) {
   if (!validRow(row)) return;
+  // A row of TileGrid is contiguous, so each run is one fill.
+  std::int16_t* cells = &s.TileGrid.at(0, row);
   int p = s.OverworldRowStart[row];
   int x = 0;
   while (x < OverworldColumns) {
     if (p < 0 || p >= WindowBytes) {
       // The window ends before the row is complete.
-      while (x < OverworldColumns) s.TileGrid.at(x++, row) = 0;
+      std::fill(cells + x, cells + OverworldColumns, std::int16_t{0});
       return;
     }
     const std::uint8_t b = s.OverworldBlock[static_cast<std::size_t>(p)];
-    const auto terrain = static_cast<std::int16_t>(runTerrain(b));
-    for (int n = runCells(b); n > 0 && x < OverworldColumns; --n) s.TileGrid.at(x++, row) = terrain;
+    const int n = std::min(runCells(b), OverworldColumns - x);
+    std::fill_n(cells + x, n, static_cast<std::int16_t>(runTerrain(b)));
+    x += n;
     ++p;
   }
 }
