@@ -69,30 +69,6 @@ std::optional<PictureShape> pictureShape(std::span<const std::uint16_t> words) {
   return PictureShape{width, height, planeBytes, 2 + dataBytes / 2};
 }
 
-// Pictures placed by their words, spread once: an entry is found by the address of the words and
-// used only while they still hold what it was spread from, so a picture changed in place, or
-// another one at a reused address, is spread afresh. One thread draws, so one table serves every
-// screen.
-struct RecentPicture {
-  std::uintptr_t source = 0;
-  std::vector<std::uint16_t> words;
-  SpreadPicture picture;
-};
-constexpr std::size_t RecentSlots = 64;
-std::array<RecentPicture, RecentSlots> RecentPictures;
-
-// `used` is the picture's header and plane data, nothing more.
-const SpreadPicture& recentPicture(std::span<const std::uint16_t> used) {
-  const auto source = reinterpret_cast<std::uintptr_t>(used.data());
-  RecentPicture& entry = RecentPictures[source / sizeof(std::uint16_t) % RecentSlots];
-  if (entry.source != source || !std::ranges::equal(used, entry.words)) {
-    entry.source = source;
-    entry.words.assign(used.begin(), used.end());
-    entry.picture = spreadPicture(used).value_or(SpreadPicture{});
-  }
-  return entry.picture;
-}
-
 // A fixed size lets the compiler move all the bytes at once.
 template <PutMode Mode, std::size_t Bytes>
 void putBytes(std::uint8_t* target, const std::uint8_t* source) {
@@ -336,7 +312,8 @@ bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> wor
   }
   const std::optional<PictureShape> shape = pictureShape(words);
   if (!shape) return false;
-  return putPicture(screen, x, y, recentPicture(words.first(shape->words)), mode);
+  auto picture = spreadPicture(words.first(shape->words));
+  return picture && putPicture(screen, x, y, *picture, mode);
 }
 
 std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words) {
