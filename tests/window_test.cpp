@@ -504,13 +504,16 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
-  // What is missing for the session, in words; empty when everything is there.
-  std::string missingTools() const {
+  // Success when every X tool the session needs is installed; otherwise which are missing.
+  ::testing::AssertionResult hasTools() const {
     std::string missing;
     if (xvfb_.empty()) missing += " Xvfb (package xvfb)";
     if (xdotool_.empty()) missing += " xdotool (package xdotool)";
     if (xwd_.empty()) missing += " xwd (package x11-apps)";
-    return missing;
+    if (missing.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "The window test needs these X tools, which are not "
+                                            "installed:"
+                                         << missing << ". scripts/setup.sh installs them.";
   }
 
   const fs::path& dir() const { return dir_; }
@@ -653,9 +656,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(Window, ShowsTheScreenScaledSharpAndTakesKeysFromX) {
   WindowSession x;
-  const std::string missing = x.missingTools();
-  ASSERT_TRUE(missing.empty()) << "The window test needs these X tools, which are not installed:"
-                               << missing << ". scripts/setup.sh installs them.";
+  ASSERT_TRUE(x.hasTools());
   try {
     x.startServer();
     x.startProgram();
@@ -750,9 +751,7 @@ TEST(Window, ShowsTheScreenScaledSharpAndTakesKeysFromX) {
 
 TEST(Window, ClosingTheWindowEndsTheProgramAtOnce) {
   WindowSession x;
-  const std::string missing = x.missingTools();
-  ASSERT_TRUE(missing.empty()) << "The window test needs these X tools, which are not installed:"
-                               << missing << ". scripts/setup.sh installs them.";
+  ASSERT_TRUE(x.hasTools());
   try {
     x.startServer();
     x.startProgram();
