@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/state.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "platform/platform.hpp"
 #include "screen/tile_pictures.hpp"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "screen/tile_sheet.hpp"
 #include "support/program_input.hpp"
 

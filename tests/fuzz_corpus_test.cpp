@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "screen/tile_sheet.hpp"
 #include "support/program_input.hpp"
 #include "support/test_workspace.hpp"

@@ -11,8 +11,6 @@
 namespace quarvel::rom {
 namespace {
 
-using app::RomEdition;
-
 TEST(MapCatalogue, FindMapGivesTheRowOfEachNumberAndNothingOutsideZeroToTwentyNine) {
   for (int n = 0; n < MapCount; ++n) {
     const MapEntry* entry = findMap(n);
@@ -21,7 +19,7 @@ TEST(MapCatalogue, FindMapGivesTheRowOfEachNumberAndNothingOutsideZeroToTwentyNi
   }
   for (int n : {-1, 30, 31, 255, -32768}) EXPECT_EQ(findMap(n), nullptr) << n;
   EXPECT_EQ(findMap(OverworldMap)->name, "Alefgard  h1D6E");
-  EXPECT_EQ(findMap(OverworldMap)->kind, app::MapKind::Overworld);
+  EXPECT_EQ(findMap(OverworldMap)->kind, MapKind::Overworld);
 }
 
 TEST(MapCatalogue, LocationLabelsGiveTheFileRangeOfTheEditionAndTheSize) {
@@ -75,7 +73,7 @@ TEST(MapCatalogue, StoredMapsLieAtTheGamesFileOffsets) {
     EXPECT_EQ(e.width, r.width) << r.map;
     EXPECT_EQ(e.height, r.height) << r.map;
     EXPECT_EQ(dw + e.blockOffset, r.fileOffset) << r.map;
-    EXPECT_EQ(e.kind == app::MapKind::RoofedTown, r.roofFileOffset != 0) << r.map;
+    EXPECT_EQ(e.kind == MapKind::RoofedTown, r.roofFileOffset != 0) << r.map;
     if (r.roofFileOffset != 0) {
       EXPECT_EQ(dw + e.roofOffset, r.roofFileOffset) << r.map;
     }
@@ -94,7 +92,7 @@ TEST(MapCatalogue, MapsAndRoofLayersLieBackToBackInsideMapBlock) {
   for (const MapEntry& e : MapCatalogue) {
     if (e.number == NullMap || e.number == OverworldMap) continue;
     maps.push_back({e.blockOffset, mapBytes(e)});
-    if (e.kind == app::MapKind::RoofedTown) roofs.push_back({e.roofOffset, mapBytes(e)});
+    if (e.kind == MapKind::RoofedTown) roofs.push_back({e.roofOffset, mapBytes(e)});
   }
   auto end = [](std::vector<Span> spans, int start) {
     std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.first < b.first; });
@@ -105,7 +103,7 @@ TEST(MapCatalogue, MapsAndRoofLayersLieBackToBackInsideMapBlock) {
     return start;
   };
   EXPECT_EQ(end(maps, 0), 4708);
-  EXPECT_EQ(end(roofs, 3188), static_cast<int>(app::MapBlockBytes));
+  EXPECT_EQ(end(roofs, 3188), static_cast<int>(MapBlockBytes));
   EXPECT_LT(findMap(10)->blockOffset, findMap(9)->blockOffset);
   EXPECT_GT(findMap(25)->blockOffset, findMap(27)->blockOffset);
 }

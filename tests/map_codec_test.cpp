@@ -6,19 +6,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/platform.hpp"
-
 namespace quarvel::rom {
 namespace {
 
+// The codec needs no screen, keys or files: only the buffers.
 struct Fixture {
-  std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<app::SharedState> state = std::make_unique<app::SharedState>(*platform);
-  app::SharedState& s = *state;
+  std::unique_ptr<SharedBuffers> state = std::make_unique<SharedBuffers>();
+  SharedBuffers& s = *state;
 };
 
 // No two neighbouring bytes alike and mostly distinct nibbles, so a swap or a shift shows.
-void fillPattern(app::SharedState& s) {
+void fillPattern(SharedBuffers& s) {
   for (std::size_t i = 0; i < s.MapBlock.size(); ++i) {
     s.MapBlock[i] = static_cast<std::uint8_t>(i * 37 + 11);
   }
@@ -33,7 +31,7 @@ TEST(MapCodec, UnpackThenPackLeavesMapBlockUnchangedForEveryMap) {
   fillPattern(f.s);
   const auto before = f.s.MapBlock;
   for (const MapEntry& entry : MapCatalogue) {
-    if (entry.kind == app::MapKind::Overworld) continue;
+    if (entry.kind == MapKind::Overworld) continue;
     unpackMap(f.s, entry);
     packMap(f.s, entry);
     EXPECT_EQ(f.s.MapBlock, before) << "map " << entry.number;
@@ -93,7 +91,7 @@ TEST(MapCodec, UnpackTouchesOnlyTheMapsCorner) {
 // Packing writes exactly the map's bytes (and its roof layer's), nothing around them.
 TEST(MapCodec, PackWritesOnlyTheEntrysBytes) {
   for (const MapEntry& entry : MapCatalogue) {
-    if (entry.kind == app::MapKind::Overworld) continue;
+    if (entry.kind == MapKind::Overworld) continue;
     Fixture f;
     f.s.TileGrid.cells.fill(5);
     f.s.RoofLayer.cells.fill(10);
@@ -101,7 +99,7 @@ TEST(MapCodec, PackWritesOnlyTheEntrysBytes) {
     for (std::size_t i = 0; i < f.s.MapBlock.size(); ++i) {
       const int at = static_cast<int>(i);
       const bool inMap = at >= entry.blockOffset && at < entry.blockOffset + mapBytes(entry);
-      const bool inRoof = entry.kind == app::MapKind::RoofedTown && at >= entry.roofOffset &&
+      const bool inRoof = entry.kind == MapKind::RoofedTown && at >= entry.roofOffset &&
                           at < entry.roofOffset + mapBytes(entry);
       const int expected = inRoof ? 0xAA : inMap ? 0x55 : 0;
       ASSERT_EQ(f.s.MapBlock[i], expected) << "map " << entry.number << " byte " << i;

@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "overworld_fixture.hpp"
 
 namespace quarvel::overworld {

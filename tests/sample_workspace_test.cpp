@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/sample/sample_content.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "screen/cell_drawing.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "overworld_fixture.hpp"
 

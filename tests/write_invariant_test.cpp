@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "rom/rom_layout.hpp"
 #include "screen/tile_sheet.hpp"
 #include "support/program_input.hpp"

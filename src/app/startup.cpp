@@ -8,7 +8,7 @@
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
-#include "screen/palette.hpp"
+#include "screen/cell_drawing.hpp"
 #include "screen/tile_sheet.hpp"
 
 namespace quarvel::app {

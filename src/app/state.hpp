@@ -9,52 +9,24 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::app {
 
-enum class RomEdition : std::int16_t { DragonWarrior = 0, DragonQuest = 1 };
-
-enum class MapKind : std::int16_t { Town = 0, Shrine = 1, Cave = 2, RoofedTown = 4, Overworld = 5 };
-
-constexpr std::size_t MapBlockBytes = 4738;
-constexpr std::size_t OverworldBlockBytes = 2320;
-constexpr int OverworldSize = 120;
-constexpr int RoofLayerSize = 30;
-constexpr std::size_t TileSheetWords = 1471;
-constexpr std::size_t TreasureCount = 31;
-constexpr std::size_t StaircaseCount = 51;
-
-// A grid of signed 16-bit cells addressed (x, y): column, then row, both from 0.
-template <int Width, int Height>
-struct Grid {
-  static constexpr int width = Width;
-  static constexpr int height = Height;
-  std::array<std::int16_t, static_cast<std::size_t>(Width * Height)> cells{};
-
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
-  std::int16_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * Width + x)]; }
-  std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * Width + x)]; }
-};
-
-// Row starts of the overworld inside OverworldBlock, indexed -1 to 120.
-struct RowStartTable {
-  std::array<std::int16_t, 122> entries{};
-  std::int16_t& operator[](int row) { return entries[static_cast<std::size_t>(row + 1)]; }
-  std::int16_t operator[](int row) const { return entries[static_cast<std::size_t>(row + 1)]; }
-};
-
-struct ChestRecord {
-  std::int16_t map = 0;
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  std::int16_t contents = 0;
-};
-
-struct StairRecord {
-  std::int16_t map = 0;
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-};
+// The core's types under the names the editors have always used.
+using rom::ChestRecord;
+using rom::Grid;
+using rom::MapBlockBytes;
+using rom::MapKind;
+using rom::OverworldBlockBytes;
+using rom::OverworldSize;
+using rom::RomEdition;
+using rom::RoofLayerSize;
+using rom::RowStartTable;
+using rom::StaircaseCount;
+using rom::StairRecord;
+using rom::TileSheetWords;
+using rom::TreasureCount;
 
 enum SpecialsTool : std::int16_t { Treasure = 0, StairsDown = 1, StairsUp = 2 };
 
@@ -91,21 +63,12 @@ struct EditorState {
   RunCursor runCursor;
 };
 
-struct SharedState {
+// The buffers of the core together with the editors' scalars and the machine they run on.
+struct SharedState : rom::SharedBuffers {
   explicit SharedState(platform::Platform& p) : platform(p) {}
 
   platform::Platform& platform;
   EditorState editor;
-  std::array<std::uint8_t, MapBlockBytes> MapBlock{};
-  std::array<std::uint8_t, OverworldBlockBytes> OverworldBlock{};
-  RowStartTable OverworldRowStart;
-  Grid<OverworldSize, OverworldSize> TileGrid;
-  Grid<RoofLayerSize, RoofLayerSize> RoofLayer;
-  Grid<OverworldSize, OverworldSize> SpecialsLayer;
-  std::array<ChestRecord, TreasureCount> TreasureTable{};
-  std::array<StairRecord, StaircaseCount> StairsDownTable{};
-  std::array<StairRecord, StaircaseCount> StairsUpTable{};
-  std::array<std::uint16_t, TileSheetWords> TileSheet{};
 };
 
 // The screen of the shared state's platform, for the drawing procedures.

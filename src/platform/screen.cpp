@@ -2,19 +2,18 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/font.hpp"
-
-static_assert(std::endian::native == std::endian::little, "the picture spreading assumes it");
+#include "screen/font.hpp"
 
 namespace quarvel::platform {
 namespace {
+
+namespace draw = quarvel::screen;
+using draw::Cp437Font;
+using draw::Cp437Unicode;
+using draw::Glyph;
 
 // The 16 colours a VGA card starts with, as 6-bit red, green, blue.
 constexpr std::array<std::array<int, 3>, PaletteSize> VgaDefaultPalette = {{{0, 0, 0},
@@ -34,90 +33,8 @@ constexpr std::array<std::array<int, 3>, PaletteSize> VgaDefaultPalette = {{{0, 
                                                                             {63, 63, 21},
                                                                             {63, 63, 63}}};
 
-// Byte i of entry v is bit (7 - i) of v: one plane byte spread over eight pixels, leftmost first
-// in memory (the raster is little-endian on every machine Quarvel builds for).
-constexpr std::array<std::uint64_t, 256> PlaneSpread = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (std::size_t v = 0; v < table.size(); ++v) {
-    for (int i = 0; i < 8; ++i) {
-      if (v & (0x80u >> i)) table[v] |= std::uint64_t{1} << (8 * i);
-    }
-  }
-  return table;
-}();
-
-// A colour index in every byte fills eight pixels at once.
-constexpr std::uint64_t EveryPixel = 0x0101010101010101;
-static_assert(CellWidthPx == 8, "a glyph row is one 64-bit store");
-
-// A picture's width and height, the plane bytes of each of its rows and the words it takes.
-struct PictureShape {
-  int width;
-  int height;
-  std::size_t planeBytes;
-  std::size_t words;
-};
-
-// Nothing where the header or the plane data runs past the end of `words`.
-std::optional<PictureShape> pictureShape(std::span<const std::uint16_t> words) {
-  if (words.size() < 2) return std::nullopt;
-  const int width = words[0];
-  const int height = words[1];
-  const std::size_t planeBytes = static_cast<std::size_t>((width + 7) / 8);
-  const std::size_t dataBytes = static_cast<std::size_t>(height) * 4 * planeBytes;
-  if (4 + dataBytes > words.size() * 2) return std::nullopt;
-  return PictureShape{width, height, planeBytes, 2 + dataBytes / 2};
-}
-
-// A fixed size lets the compiler move all the bytes at once.
-template <PutMode Mode, std::size_t Bytes>
-void putBytes(std::uint8_t* target, const std::uint8_t* source) {
-  std::array<std::uint8_t, Bytes> value{};
-  std::memcpy(value.data(), source, Bytes);
-  if constexpr (Mode == PutMode::Or) {
-    for (std::size_t i = 0; i < Bytes; ++i)
-      value[i] = static_cast<std::uint8_t>(value[i] | target[i]);
-  }
-  std::memcpy(target, value.data(), Bytes);
-}
-
-template <PutMode Mode, std::size_t Width>
-void putRowsOf(std::uint8_t* target, const std::uint8_t* source, std::size_t stride, int height) {
-  for (int row = 0; row < height; ++row) {
-    const auto at = static_cast<std::size_t>(row);
-    putBytes<Mode, Width>(target + at * ScreenWidthPx, source + at * stride);
-  }
-}
-
-// Puts a picture's rows of spread colour bytes over the raster. Tile pictures are 16 and 4 pixels
-// wide; those widths are moved a whole row at a time.
-template <PutMode Mode>
-void putRows(std::uint8_t* target, const std::uint8_t* source, std::size_t stride,
-             std::size_t width, int height) {
-  if (width == 16) return putRowsOf<Mode, 16>(target, source, stride, height);
-  if (width == 4) return putRowsOf<Mode, 4>(target, source, stride, height);
-  for (int row = 0; row < height; ++row) {
-    const auto at = static_cast<std::size_t>(row);
-    for (std::size_t i = 0; i < width; ++i) {
-      putBytes<Mode, 1>(target + at * ScreenWidthPx + i, source + at * stride + i);
-    }
-  }
-}
-
 std::uint32_t rgb8(int red, int green, int blue) {
-  return (std::uint32_t{expandComponent(red)} << 16) |
-         (std::uint32_t{expandComponent(green)} << 8) | expandComponent(blue);
-}
-
-bool onScreen(const Screen& screen, int x, int y) {
-  return x >= 0 && x < ScreenWidthPx && y >= 0 && y < screenHeightPx(screen);
-}
-
-void plot(Screen& screen, int x, int y, int colour) {
-  if (onScreen(screen, x, y)) {
-    screen.pixels[static_cast<std::size_t>(y * ScreenWidthPx + x)] =
-        static_cast<std::uint8_t>(colour & 0x0F);
-  }
+  return draw::paletteColour(red, green, blue);
 }
 
 void scrollUp(Screen& screen) {
@@ -175,9 +92,10 @@ int textRows(const Screen& screen) {
   return screen.mode == ScreenMode::Picture ? PictureTextRows : TextScreenRows;
 }
 
-std::uint8_t expandComponent(int sixBit) {
-  int v = std::clamp(sixBit, 0, 63);
-  return static_cast<std::uint8_t>(4 * v + v / 16);
+draw::Raster rasterOf(Screen& screen) {
+  return {std::span<std::uint8_t>(screen.pixels).first(
+              static_cast<std::size_t>(ScreenWidthPx * screenHeightPx(screen))),
+          ScreenWidthPx, screenHeightPx(screen)};
 }
 
 void setScreenMode(Screen& screen, ScreenMode mode) {
@@ -208,158 +126,46 @@ void setPaletteEntry(Screen& screen, int index, std::int32_t packed) {
   ++screen.revision;
 }
 
+void setPalette(Screen& screen, const draw::Palette& palette) {
+  screen.palette = palette;
+  ++screen.revision;
+}
+
 void setPixel(Screen& screen, int x, int y, int colour) {
-  plot(screen, x, y, colour);
+  draw::setPixel(rasterOf(screen), x, y, colour);
   ++screen.revision;
 }
 
 void drawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-  // Boxes and dividers are level or upright lines: those are filled directly, clipped alike.
-  if (y1 == y2) {
-    fillBox(screen, x1, y1, x2, y2, colour);
-    return;
-  }
-  if (x1 == x2) {
-    if (x1 >= 0 && x1 < ScreenWidthPx) {
-      const int top = std::max(std::min(y1, y2), 0);
-      const int bottom = std::min(std::max(y1, y2), screenHeightPx(screen) - 1);
-      const auto value = static_cast<std::uint8_t>(colour & 0x0F);
-      for (int y = top; y <= bottom; ++y) {
-        screen.pixels[static_cast<std::size_t>(y * ScreenWidthPx + x1)] = value;
-      }
-    }
-    ++screen.revision;
-    return;
-  }
-  int dx = std::abs(x2 - x1);
-  int dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1;
-  int sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    plot(screen, x1, y1, colour);
-    if (x1 == x2 && y1 == y2) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  draw::drawLine(rasterOf(screen), x1, y1, x2, y2, colour);
   ++screen.revision;
 }
 
 void drawBox(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-  drawLine(screen, x1, y1, x2, y1, colour);
-  drawLine(screen, x1, y2, x2, y2, colour);
-  drawLine(screen, x1, y1, x1, y2, colour);
-  drawLine(screen, x2, y1, x2, y2, colour);
+  draw::drawBox(rasterOf(screen), x1, y1, x2, y2, colour);
+  ++screen.revision;
 }
 
 void fillBox(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-  int left = std::max(std::min(x1, x2), 0);
-  int right = std::min(std::max(x1, x2), ScreenWidthPx - 1);
-  int top = std::max(std::min(y1, y2), 0);
-  int bottom = std::min(std::max(y1, y2), screenHeightPx(screen) - 1);
-  // A box wholly left or right of the screen fills nothing.
-  if (left > right) bottom = top - 1;
-  for (int y = top; y <= bottom; ++y) {
-    auto row = screen.pixels.begin() + y * ScreenWidthPx;
-    std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(colour & 0x0F));
-  }
+  draw::fillBox(rasterOf(screen), x1, y1, x2, y2, colour);
   ++screen.revision;
 }
 
 void fillCheckered(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-  const int originX = std::min(x1, x2);
-  const int originY = std::min(y1, y2);
-  const int left = std::max(originX, 0);
-  const int right = std::min(std::max(x1, x2), ScreenWidthPx - 1);
-  const int top = std::max(originY, 0);
-  const int bottom = std::min(std::max(y1, y2), screenHeightPx(screen) - 1);
-  const auto value = static_cast<std::uint8_t>(colour & 0x0F);
-  const std::uint64_t fill = EveryPixel * value;
-  // Bytes 1, 3, 5 and 7: the pixels at an odd distance from the start of an eight-pixel group.
-  constexpr std::uint64_t OddBytes = 0xFF00FF00FF00FF00;
-  for (int y = top; y <= bottom; ++y) {
-    auto* row = &screen.pixels[static_cast<std::size_t>(y * ScreenWidthPx)];
-    const bool evenRow = (y - originY) % 2 == 0;
-    int x = left;
-    // Eight pixels at once; every group starts at the same parity, as groups are eight wide.
-    const std::uint64_t set = ((x - originX) % 2 == 0) == evenRow ? OddBytes : ~OddBytes;
-    for (; x + 8 <= right + 1; x += 8) {
-      std::uint64_t pixels = 0;
-      std::memcpy(&pixels, row + x, sizeof pixels);
-      pixels = (pixels & ~set) | (fill & set);
-      std::memcpy(row + x, &pixels, sizeof pixels);
-    }
-    for (; x <= right; ++x) {
-      if ((x - originX + y - originY) % 2 != 0) row[x] = value;
-    }
-  }
+  draw::fillCheckered(rasterOf(screen), x1, y1, x2, y2, colour);
   ++screen.revision;
 }
 
 bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> words, PutMode mode) {
-  if (words.size() < 2) return false;
-  const int width = words[0];
-  const int height = words[1];
-  if (x < 0 || y < 0 || x + width > ScreenWidthPx || y + height > screenHeightPx(screen)) {
-    return false;
-  }
-  const std::optional<PictureShape> shape = pictureShape(words);
-  if (!shape) return false;
-  auto picture = spreadPicture(words.first(shape->words));
-  return picture && putPicture(screen, x, y, *picture, mode);
-}
-
-std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words) {
-  const std::optional<PictureShape> shape = pictureShape(words);
-  if (!shape) return std::nullopt;
-  SpreadPicture picture;
-  picture.width_ = shape->width;
-  picture.height_ = shape->height;
-  picture.stride_ = shape->planeBytes * 8;
-  picture.pixels_.resize(static_cast<std::size_t>(shape->height) * picture.stride_);
-  // Byte i of the data is the low (even i) or high (odd i) byte of word i / 2: the words' own
-  // memory order, as the raster is little-endian.
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data()) + 4;
-  const std::size_t planeBytes = shape->planeBytes;
-  for (std::size_t row = 0; row < static_cast<std::size_t>(shape->height); ++row) {
-    const std::uint8_t* plane = bytes + row * 4 * planeBytes;
-    for (std::size_t column = 0; column < planeBytes; ++column) {
-      // Eight pixels at once: each plane byte spreads to one bit of eight colour bytes.
-      const std::uint64_t colours = PlaneSpread[plane[column]] |
-                                    PlaneSpread[plane[planeBytes + column]] << 1 |
-                                    PlaneSpread[plane[2 * planeBytes + column]] << 2 |
-                                    PlaneSpread[plane[3 * planeBytes + column]] << 3;
-      std::memcpy(&picture.pixels_[row * picture.stride_ + 8 * column], &colours, sizeof colours);
-    }
-  }
-  return picture;
+  const bool placed = draw::putPicture(rasterOf(screen), x, y, words, mode);
+  if (placed) ++screen.revision;
+  return placed;
 }
 
 bool putPicture(Screen& screen, int x, int y, const SpreadPicture& picture, PutMode mode) {
-  const int width = picture.width_;
-  const int height = picture.height_;
-  if (x < 0 || y < 0 || x + width > ScreenWidthPx || y + height > screenHeightPx(screen)) {
-    return false;
-  }
-  if (width > 0 && height > 0) {
-    std::uint8_t* target = &screen.pixels[static_cast<std::size_t>(y * ScreenWidthPx + x)];
-    const auto count = static_cast<std::size_t>(width);
-    const std::uint8_t* source = picture.pixels_.data();
-    if (mode == PutMode::Or) {
-      putRows<PutMode::Or>(target, source, picture.stride_, count, height);
-    } else {
-      putRows<PutMode::Replace>(target, source, picture.stride_, count, height);
-    }
-  }
-  ++screen.revision;
-  return true;
+  const bool placed = draw::putPicture(rasterOf(screen), x, y, picture, mode);
+  if (placed) ++screen.revision;
+  return placed;
 }
 
 void locate(Screen& screen, int row, int column) {
@@ -370,18 +176,8 @@ void locate(Screen& screen, int row, int column) {
 void drawGlyph(Screen& screen, int row, int column, std::uint8_t code, std::uint8_t colour,
                std::uint8_t background) {
   if (row < 1 || row > textRows(screen) || column < 1 || column > TextColumns) return;
-  const Glyph& glyph = Cp437Font[code];
-  const int x0 = (column - 1) * CellWidthPx;
-  const int y0 = (row - 1) * CellHeightPx;
-  const std::uint64_t ink = EveryPixel * colour;
-  const std::uint64_t paper = EveryPixel * background;
-  for (int dy = 0; dy < CellHeightPx; ++dy) {
-    auto* px = &screen.pixels[static_cast<std::size_t>((y0 + dy) * ScreenWidthPx + x0)];
-    // A whole glyph row at once: 0xFF in each byte whose pixel is lit, 0 elsewhere.
-    const std::uint64_t lit = PlaneSpread[glyph[static_cast<std::size_t>(dy)]] * 0xFF;
-    const std::uint64_t pixels = (lit & ink) | (~lit & paper);
-    std::memcpy(px, &pixels, sizeof pixels);
-  }
+  draw::drawGlyph(rasterOf(screen), (column - 1) * CellWidthPx, (row - 1) * CellHeightPx, code,
+                  colour, background);
   ++screen.revision;
 }
 

@@ -10,7 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/palette.hpp"
+#include "screen/raster.hpp"
+
 namespace quarvel::platform {
+
+// The drawing primitives work on any raster; the screen is one.
+using quarvel::screen::PutMode;
+using quarvel::screen::SpreadPicture;
+using quarvel::screen::expandComponent;
+using quarvel::screen::spreadPicture;
 
 constexpr int ScreenWidthPx = 640;
 constexpr int PictureHeightPx = 480;
@@ -20,7 +29,7 @@ constexpr int CellHeightPx = 16;
 constexpr int TextColumns = 80;
 constexpr int PictureTextRows = 30;
 constexpr int TextScreenRows = 25;
-constexpr int PaletteSize = 16;
+using quarvel::screen::PaletteSize;
 constexpr std::uint8_t TextColour = 15;
 
 // Text: the 80x25 screen of the ROM dialogue. Picture: 640x480 with an 80x30 grid.
@@ -29,8 +38,7 @@ enum class ScreenMode { Text, Picture };
 struct Screen {
   ScreenMode mode = ScreenMode::Text;
   std::array<std::uint8_t, ScreenWidthPx * PictureHeightPx> pixels{};
-  // Each entry is 0xRRGGBB with 8-bit components.
-  std::array<std::uint32_t, PaletteSize> palette{};
+  quarvel::screen::Palette palette{};
   int cursorRow = 1;
   int cursorColumn = 1;
   bool cursorVisible = false;
@@ -46,10 +54,12 @@ void setScreenMode(Screen& screen, ScreenMode mode);
 void resetScreen(Screen& screen);
 void clearScreen(Screen& screen);
 
-// A 6-bit VGA component becomes the 8-bit component 4v + v/16 (0 -> 0, 63 -> 255).
-std::uint8_t expandComponent(int sixBit);
+// The screen's pixels as a raster, as tall as the mode's screen.
+quarvel::screen::Raster rasterOf(Screen& screen);
+
 // packed = red + 256 * green + 65536 * blue, each component 0..63.
 void setPaletteEntry(Screen& screen, int index, std::int32_t packed);
+void setPalette(Screen& screen, const quarvel::screen::Palette& palette);
 
 void setPixel(Screen& screen, int x, int y, int colour);
 void drawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour);
@@ -59,38 +69,9 @@ void fillBox(Screen& screen, int x1, int y1, int x2, int y2, int colour);
 // down, is odd: a checkerboard that darkens what lies under it. Pixels off the screen are skipped.
 void fillCheckered(Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
-enum class PutMode { Replace, Or };
-
-// A planar picture as 16-bit words: width, height, then per pixel row four plane rows of
-// ceil(width / 8) bytes, plane 0 first, bit 7 leftmost. Returns false, drawing nothing, when the
-// picture would not lie wholly on the screen or its data runs past the end of `words`.
+// Pictures as the raster's putPicture; false when refused.
 bool putPicture(Screen& screen, int x, int y, std::span<const std::uint16_t> words, PutMode mode);
-
-// A picture with its planes already spread to one colour byte per pixel: placing it costs a copy
-// per row, for a view that places the same few pictures hundreds of times. Only spreadPicture
-// makes one with pixels, so its rows always hold what its size says.
-class SpreadPicture;
-// The picture putPicture would draw from `words`, or nothing where their data runs short.
-std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
-// putPicture for the words `picture` was spread from: the same pixels and the same refusals.
 bool putPicture(Screen& screen, int x, int y, const SpreadPicture& picture, PutMode mode);
-
-class SpreadPicture {
- public:
-  // An empty picture, 0 x 0.
-  SpreadPicture() = default;
-  int width() const { return width_; }
-  int height() const { return height_; }
-
- private:
-  friend std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
-  friend bool putPicture(Screen& screen, int x, int y, const SpreadPicture& picture, PutMode mode);
-  int width_ = 0;
-  int height_ = 0;
-  // height_ rows of stride_ colour bytes; the bytes past width_ in a row are unused.
-  std::size_t stride_ = 0;
-  std::vector<std::uint8_t> pixels_;
-};
 
 // Text, in code page 437 bytes. Every cell written is painted whole, colour 15 on 0.
 void locate(Screen& screen, int row, int column);

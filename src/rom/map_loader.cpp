@@ -3,15 +3,15 @@
 
 #include <string_view>
 
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
-#include "rom/fixed_markers.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/specials_layer.hpp"
 #include "screen/any_key.hpp"
 #include "screen/cell_drawing.hpp"
 
@@ -23,12 +23,6 @@ constexpr int LabelRow = 2;
 
 void refuse(app::SharedState& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
-}
-
-// Marks one cell if it lies inside the current map and the grid.
-void mark(app::SharedState& s, int x, int y, int value) {
-  if (x > s.editor.maxX || y > s.editor.maxY || !s.SpecialsLayer.contains(x, y)) return;
-  s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>(value);
 }
 
 bool endsAt(const app::StairRecord& end, std::int16_t map, std::int16_t x, std::int16_t y) {
@@ -114,24 +108,7 @@ void saveCurrentMap(app::SharedState& s) {
 }
 
 void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {
-  for (int y = 0; y <= s.editor.maxY; ++y) {
-    for (int x = 0; x <= s.editor.maxX; ++x) mark(s, x, y, 0);
-  }
-  for (const app::ChestRecord& chest : s.TreasureTable) {
-    if (chest.map == number) mark(s, chest.x, chest.y, TreasureMarker);
-  }
-  // Walking each table downwards lets the lowest index win a shared cell.
-  for (int j = static_cast<int>(app::StaircaseCount) - 1; j >= 0; --j) {
-    const app::StairRecord& end = s.StairsDownTable[static_cast<std::size_t>(j)];
-    if (end.map == number) mark(s, end.x, end.y, StairsDownMarkerBase + j);
-  }
-  for (int j = static_cast<int>(app::StaircaseCount) - 1; j >= 0; --j) {
-    const app::StairRecord& end = s.StairsUpTable[static_cast<std::size_t>(j)];
-    if (end.map == number) mark(s, end.x, end.y, StairsUpMarkerBase + j);
-  }
-  for (const FixedMarker& fixed : FixedMarkers) {
-    if (fixed.map == number) mark(s, fixed.x, fixed.y, fixed.value);
-  }
+  buildSpecialsLayer(s, number, s.editor.maxX, s.editor.maxY);
 }
 
 void warp(app::SharedState& s) {

@@ -23,9 +23,8 @@ void writeMapBlock(app::SharedState& s);
 // storeMap(currentMap) then writeMapBlock, as the editors save.
 void saveCurrentMap(app::SharedState& s);
 
-// Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY: chests (4), then StairsDownTable
-// ends (65 + j), StairsUpTable ends (129 + j), then the fixed markers; later ones win, and the
-// lowest j wins within a table. Entries outside the grid are not marked.
+// Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY of the editor state, as the core's
+// buildSpecialsLayer does.
 void buildSpecialsLayer(app::SharedState& s, std::int16_t number);
 
 // Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the

@@ -8,7 +8,7 @@
 
 #include "app/sample/sample_content.hpp"
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "screen/tile_pictures.hpp"

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"

@@ -1,16 +1,14 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "editors/overworld/overworld_format.hpp"
+#include "overworld/overworld_format.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/files.hpp"
-#include "rom/rom_layout.hpp"
 
 namespace quarvel::overworld {
 namespace {
 
-constexpr int WindowBytes = static_cast<int>(app::OverworldBlockBytes);
+constexpr int WindowBytes = static_cast<int>(rom::OverworldBlockBytes);
 
 constexpr int runTerrain(std::uint8_t b) {
   return b >> 4;
@@ -29,20 +27,10 @@ bool validRow(int row) {
 
 }  // namespace
 
-RowLengthsResult loadRowLengths(app::SharedState& s) {
-  constexpr std::string_view where = "loadRowLengths";
-  std::array<std::uint8_t, OverworldRows> counts{};
-  {
-    platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
-    const std::int64_t length = platform::fileLength(s.platform, file, where);
-    if (length == 0) return RowLengthsResult::Missing;
-    if (length < OverworldRows) return RowLengthsResult::Unusable;
-    if (platform::readBlock(s.platform, file, 0, counts, where) != counts.size()) {
-      return RowLengthsResult::Unusable;
-    }
-  }
-
-  // Checked whole before the table changes, so a bad file leaves the old row starts in place.
+RowLengthsResult buildRowStarts(std::span<const std::uint8_t> counts, rom::RowStartTable& starts) {
+  if (counts.size() < OverworldRows) return RowLengthsResult::Unusable;
+  counts = counts.first(OverworldRows);
+  // Checked whole before the table changes, so bad counts leave the old row starts in place.
   int total = 0;
   for (std::uint8_t count : counts) {
     if (count == 0) return RowLengthsResult::Unusable;
@@ -50,30 +38,15 @@ RowLengthsResult loadRowLengths(app::SharedState& s) {
   }
   if (total > WindowBytes) return RowLengthsResult::Unusable;
 
-  s.OverworldRowStart[-1] = 0;
-  s.OverworldRowStart[0] = s.OverworldRowStart[-1];
+  starts[-1] = 0;
+  starts[0] = starts[-1];
   for (int r = 1; r <= OverworldRows; ++r) {
-    s.OverworldRowStart[r] = static_cast<std::int16_t>(s.OverworldRowStart[r - 1] +
-                                                       counts[static_cast<std::size_t>(r - 1)]);
+    starts[r] = static_cast<std::int16_t>(starts[r - 1] + counts[static_cast<std::size_t>(r - 1)]);
   }
   return RowLengthsResult::Loaded;
 }
 
-void readOverworldBlock(app::SharedState& s) {
-  constexpr std::string_view where = "readOverworldBlock";
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                      s.OverworldBlock, where);
-}
-
-void writeOverworldBlock(app::SharedState& s) {
-  constexpr std::string_view where = "writeOverworldBlock";
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::writeBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                       s.OverworldBlock, where);
-}
-
-void decodeOverworldRow(app::SharedState& s, int row) {
+void decodeOverworldRow(rom::SharedBuffers& s, int row) {
   if (!validRow(row)) return;
   // A row of TileGrid is contiguous, so each run is one fill.
   std::int16_t* cells = &s.TileGrid.at(0, row);
@@ -93,11 +66,11 @@ void decodeOverworldRow(app::SharedState& s, int row) {
   }
 }
 
-void decodeOverworldRows(app::SharedState& s, int first, int last) {
+void decodeOverworldRows(rom::SharedBuffers& s, int first, int last) {
   for (int row = first; row <= last; ++row) decodeOverworldRow(s, row);
 }
 
-void encodeOverworldRow(app::SharedState& s, int row) {
+void encodeOverworldRow(rom::SharedBuffers& s, int row) {
   if (!validRow(row)) return;
   int p = s.OverworldRowStart[row];
   const int end = std::min<int>(s.OverworldRowStart[row + 1], WindowBytes);
@@ -126,11 +99,11 @@ void encodeOverworldRow(app::SharedState& s, int row) {
   }
 }
 
-void encodeOverworld(app::SharedState& s) {
+void encodeOverworld(rom::SharedBuffers& s) {
   for (int row = 0; row < OverworldRows; ++row) encodeOverworldRow(s, row);
 }
 
-std::int16_t countRowRuns(const app::SharedState& s, int row) {
+std::int16_t countRowRuns(const rom::SharedBuffers& s, int row) {
   if (!validRow(row)) return 0;
   int current = -1;
   int extra = 0;
@@ -147,7 +120,7 @@ std::int16_t countRowRuns(const app::SharedState& s, int row) {
   return count;
 }
 
-int rowAllocation(const app::SharedState& s, int row) {
+int rowAllocation(const rom::SharedBuffers& s, int row) {
   if (!validRow(row)) return 0;
   return s.OverworldRowStart[row + 1] - s.OverworldRowStart[row];
 }

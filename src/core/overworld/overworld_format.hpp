@@ -8,9 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "app/state.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::overworld {
 
@@ -21,30 +22,21 @@ constexpr int MaxRunCells = 16;
 
 enum class RowLengthsResult { Loaded, Missing, Unusable };
 
-// What the callers print, on a line of their own, when loadRowLengths is not Loaded.
-constexpr std::string_view MissingRowLengthsMessage =
-    "The file, `offset.dw', is required for overworld editing.";
-constexpr std::string_view UnusableRowLengthsMessage =
-    "The file, `offset.dw', does not fit the overworld.";
-
-// Reads offset.dw (creating an empty one when missing, as the open does) and builds
-// OverworldRowStart. Missing: the file is empty. Unusable: fewer than 120 bytes, a count of 0,
-// or counts adding up to more than the window; OverworldRowStart is then left unchanged.
-RowLengthsResult loadRowLengths(app::SharedState& s);
-
-void readOverworldBlock(app::SharedState& s);
-void writeOverworldBlock(app::SharedState& s);
+// Builds OverworldRowStart from the byte count of each row (offset.dw's first 120 bytes).
+// Unusable: fewer than 120 counts, a count of 0, or counts adding up to more than the window;
+// OverworldRowStart is then left unchanged.
+RowLengthsResult buildRowStarts(std::span<const std::uint8_t> counts, rom::RowStartTable& starts);
 
 // Cells (0, row)..(119, row) of TileGrid from the row's bytes. Where the data runs out before 120
 // cells (the end of OverworldBlock), the rest of the row is terrain 0.
-void decodeOverworldRow(app::SharedState& s, int row);
-void decodeOverworldRows(app::SharedState& s, int first, int last);
+void decodeOverworldRow(rom::SharedBuffers& s, int row);
+void decodeOverworldRows(rom::SharedBuffers& s, int first, int last);
 // Row of TileGrid into the row's own bytes of OverworldBlock; never past them.
-void encodeOverworldRow(app::SharedState& s, int row);
-void encodeOverworld(app::SharedState& s);
+void encodeOverworldRow(rom::SharedBuffers& s, int row);
+void encodeOverworld(rom::SharedBuffers& s);
 // How many run bytes encodeOverworldRow needs for the row; 0 for a row above 119.
-std::int16_t countRowRuns(const app::SharedState& s, int row);
+std::int16_t countRowRuns(const rom::SharedBuffers& s, int row);
 // The allocation of a row: OverworldRowStart[row + 1] - OverworldRowStart[row].
-int rowAllocation(const app::SharedState& s, int row);
+int rowAllocation(const rom::SharedBuffers& s, int row);
 
 }  // namespace quarvel::overworld

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
 
@@ -25,7 +25,7 @@ constexpr int ThroneRoomMap = 5;
 struct MapEntry {
   std::int16_t number;
   std::string_view name;
-  app::MapKind kind;
+  MapKind kind;
   std::int16_t width;
   std::int16_t height;
   std::int16_t blockOffset;  // -1 for the overworld, which is not in MapBlock
@@ -35,7 +35,6 @@ struct MapEntry {
 // Two cells per byte.
 constexpr int mapBytes(const MapEntry& entry) { return entry.width * entry.height / 2; }
 
-using app::MapKind;
 constexpr std::array<MapEntry, MapCount> MapCatalogue = {{
     {0, "Null Map!", MapKind::Town, 4, 4, 2739, -1},
     {1, "Alefgard  h1D6E", MapKind::Overworld, 120, 120, -1, -1},
@@ -77,7 +76,7 @@ const MapEntry* findMap(int number);
 
 // "h" start "-h" end ", " width "x" height: the map's file range for the edition, e.g.
 // "hC0-h187, 20x20". Only for maps stored in MapBlock.
-std::string locationLabel(const MapEntry& entry, app::RomEdition edition);
+std::string locationLabel(const MapEntry& entry, RomEdition edition);
 
 // Marker values in SpecialsLayer.
 constexpr std::int16_t TreasureMarker = 4;

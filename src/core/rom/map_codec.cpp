@@ -14,11 +14,11 @@ template <typename GridT>
 bool layerFits(const MapEntry& entry, int offset) {
   if (entry.width <= 0 || entry.height <= 0 || entry.width % CellsPerByte != 0) return false;
   if (entry.width > GridT::width || entry.height > GridT::height) return false;
-  return offset >= 0 && offset + mapBytes(entry) <= static_cast<int>(app::MapBlockBytes);
+  return offset >= 0 && offset + mapBytes(entry) <= static_cast<int>(MapBlockBytes);
 }
 
 template <typename GridT>
-void unpackLayer(const app::SharedState& s, const MapEntry& entry, int offset, GridT& grid) {
+void unpackLayer(const SharedBuffers& s, const MapEntry& entry, int offset, GridT& grid) {
   if (!layerFits<GridT>(entry, offset)) return;
   auto p = static_cast<std::size_t>(offset);
   for (int y = 0; y < entry.height; ++y) {
@@ -31,7 +31,7 @@ void unpackLayer(const app::SharedState& s, const MapEntry& entry, int offset, G
 }
 
 template <typename GridT>
-void packLayer(app::SharedState& s, const MapEntry& entry, int offset, const GridT& grid) {
+void packLayer(SharedBuffers& s, const MapEntry& entry, int offset, const GridT& grid) {
   if (!layerFits<GridT>(entry, offset)) return;
   auto p = static_cast<std::size_t>(offset);
   for (int y = 0; y < entry.height; ++y) {
@@ -46,14 +46,14 @@ void packLayer(app::SharedState& s, const MapEntry& entry, int offset, const Gri
 
 }  // namespace
 
-void unpackMap(app::SharedState& s, const MapEntry& entry) {
+void unpackMap(SharedBuffers& s, const MapEntry& entry) {
   unpackLayer(s, entry, entry.blockOffset, s.TileGrid);
-  if (entry.kind == app::MapKind::RoofedTown) unpackLayer(s, entry, entry.roofOffset, s.RoofLayer);
+  if (entry.kind == MapKind::RoofedTown) unpackLayer(s, entry, entry.roofOffset, s.RoofLayer);
 }
 
-void packMap(app::SharedState& s, const MapEntry& entry) {
+void packMap(SharedBuffers& s, const MapEntry& entry) {
   packLayer(s, entry, entry.blockOffset, s.TileGrid);
-  if (entry.kind == app::MapKind::RoofedTown) packLayer(s, entry, entry.roofOffset, s.RoofLayer);
+  if (entry.kind == MapKind::RoofedTown) packLayer(s, entry, entry.roofOffset, s.RoofLayer);
 }
 
 }  // namespace quarvel::rom

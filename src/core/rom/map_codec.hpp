@@ -4,14 +4,14 @@
 // town's roof layer has the same form at its roof offset.
 #pragma once
 
-#include "app/state.hpp"
+#include "rom/shared_buffers.hpp"
 #include "rom/map_catalogue.hpp"
 
 namespace quarvel::rom {
 
 // MapBlock bytes of the entry -> TileGrid (and RoofLayer for a RoofedTown).
-void unpackMap(app::SharedState& s, const MapEntry& entry);
+void unpackMap(SharedBuffers& s, const MapEntry& entry);
 // The exact inverse. Cell values are taken modulo 16.
-void packMap(app::SharedState& s, const MapEntry& entry);
+void packMap(SharedBuffers& s, const MapEntry& entry);
 
 }  // namespace quarvel::rom

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/state.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
 
@@ -43,8 +43,13 @@ constexpr std::array<std::array<std::uint8_t, SignatureBytes>, 2> EditionSignatu
     {0x0A, 0x00, 0x3C, 0x00, 0xB4, 0x00, 0x30, 0x02, 0xDC, 0x05, 0x48, 0x26, 0x02, 0x00, 0x14},
 }};
 
-constexpr const EditionLayout& layoutFor(app::RomEdition edition) {
-  return RomLayout[edition == app::RomEdition::DragonQuest ? 1 : 0];
+constexpr const EditionLayout& layoutFor(RomEdition edition) {
+  return RomLayout[edition == RomEdition::DragonQuest ? 1 : 0];
+}
+
+// The file offset of map `map`'s song byte: one byte per map number, the song value itself.
+constexpr std::int64_t songOffset(RomEdition edition, int map) {
+  return std::int64_t{layoutFor(edition).musicTable} + map;
 }
 
 }  // namespace quarvel::rom

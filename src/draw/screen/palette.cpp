@@ -1,19 +1,27 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "screen/palette.hpp"
 
-#include "platform/screen.hpp"
+#include <algorithm>
 
 namespace quarvel::screen {
 
-void setGamePalette(app::SharedState& s) {
-  constexpr int FirstEntry = 1;
-  constexpr int Components = 3;
+std::uint8_t expandComponent(int sixBit) {
+  const int v = std::clamp(sixBit, 0, 63);
+  return static_cast<std::uint8_t>(4 * v + v / 16);
+}
+
+std::uint32_t paletteColour(int red, int green, int blue) {
+  return (std::uint32_t{expandComponent(red)} << 16) |
+         (std::uint32_t{expandComponent(green)} << 8) | expandComponent(blue);
+}
+
+void applyGamePalette(Palette& palette) {
+  constexpr std::size_t FirstEntry = 1;
+  constexpr std::size_t Components = 3;
   for (std::size_t i = 0; i * Components < GamePalette.size(); ++i) {
-    const int red = GamePalette[i * Components];
-    const int green = GamePalette[i * Components + 1];
-    const int blue = GamePalette[i * Components + 2];
-    platform::setPaletteEntry(app::screenOf(s), FirstEntry + static_cast<int>(i),
-                              red + 256 * green + 65536 * blue);
+    palette[FirstEntry + i] = paletteColour(GamePalette[i * Components],
+                                            GamePalette[i * Components + 1],
+                                            GamePalette[i * Components + 2]);
   }
 }
 

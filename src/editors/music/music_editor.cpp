@@ -32,7 +32,7 @@ constexpr std::size_t ValueBlanks = 2;
 constexpr std::size_t NameBlanks = 16;
 
 std::int64_t songOffset(const app::SharedState& s) {
-  return std::int64_t{rom::layoutFor(s.editor.edition).musicTable} + s.editor.currentMap;
+  return rom::songOffset(s.editor.edition, s.editor.currentMap);
 }
 
 int readSong(app::SharedState& s) {

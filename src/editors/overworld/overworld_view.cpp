@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/overworld/overworld_view.hpp"
 
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/tile_sheet.hpp"

@@ -8,7 +8,7 @@
 
 #include "app/rom_dialogue.hpp"
 #include "app/text.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
 #include "editors/overworld/super_editor.hpp"

@@ -9,7 +9,7 @@
 
 #include "app/text.hpp"
 #include "editors/music/music_editor.hpp"
-#include "editors/overworld/overworld_format.hpp"
+#include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
 #include "platform/keyboard.hpp"

@@ -1,12 +1,15 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/specials/specials_tables.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/files.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/specials_records.hpp"
 
 namespace quarvel::specials {
 namespace {
@@ -14,38 +17,21 @@ namespace {
 constexpr std::string_view LoadWhere = "loadSpecialsTables";
 constexpr std::string_view SaveWhere = "saveSpecialsTables";
 
-// The fields of a record in ROM byte order: byte k of a record is field k.
-std::array<std::int16_t*, rom::TreasureRecordBytes> fieldsOf(app::ChestRecord& r) {
-  return {&r.map, &r.x, &r.y, &r.contents};
-}
-std::array<std::int16_t*, rom::StairRecordBytes> fieldsOf(app::StairRecord& r) {
-  return {&r.map, &r.x, &r.y};
-}
-
-template <typename Record>
-constexpr std::size_t RecordBytes = decltype(fieldsOf(std::declval<Record&>()))().size();
-
 // Only the bytes the file holds reach the table, so a short ROM leaves the other fields as
 // they were.
-template <typename Record, std::size_t Count>
-void loadTable(app::SharedState& s, std::int32_t offset, std::array<Record, Count>& table) {
-  constexpr std::size_t recordBytes = RecordBytes<Record>;
-  std::array<std::uint8_t, Count * recordBytes> block{};
+template <std::size_t Bytes, typename Table>
+void loadTable(app::SharedState& s, std::int32_t offset, Table& table) {
+  std::array<std::uint8_t, Bytes> block{};
   platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
   const std::size_t read = platform::readBlock(s.platform, rom, offset, block, LoadWhere);
   rom.close();
-  for (std::size_t k = 0; k < read && k < block.size(); ++k) {
-    *fieldsOf(table[k / recordBytes])[k % recordBytes] = block[k];
-  }
+  rom::decodeSpecialsTable(std::span<const std::uint8_t>(block).first(std::min(read, Bytes)),
+                           table);
 }
 
-template <typename Record, std::size_t Count>
-void saveTable(app::SharedState& s, std::int32_t offset, std::array<Record, Count>& table) {
-  constexpr std::size_t recordBytes = RecordBytes<Record>;
-  std::array<std::uint8_t, Count * recordBytes> block{};
-  for (std::size_t k = 0; k < block.size(); ++k) {
-    block[k] = static_cast<std::uint8_t>(*fieldsOf(table[k / recordBytes])[k % recordBytes] & 0xFF);
-  }
+template <typename Table>
+void saveTable(app::SharedState& s, std::int32_t offset, const Table& table) {
+  const auto block = rom::encodeSpecialsTable(table);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, SaveWhere);
   platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
 }
@@ -54,9 +40,9 @@ void saveTable(app::SharedState& s, std::int32_t offset, std::array<Record, Coun
 
 void loadSpecialsTables(app::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  loadTable(s, layout.treasureTable, s.TreasureTable);
-  loadTable(s, layout.stairsDownTable, s.StairsDownTable);
-  loadTable(s, layout.stairsUpTable, s.StairsUpTable);
+  loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
+  loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
+  loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
 }
 
 void saveSpecialsTables(app::SharedState& s) {

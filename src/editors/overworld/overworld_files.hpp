@@ -1,0 +1,27 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The overworld's files: the row lengths in offset.dw and OverworldBlock in the ROM. Failures
+// are reported through the run-time error report.
+#pragma once
+
+#include <string_view>
+
+#include "app/state.hpp"
+#include "overworld/overworld_format.hpp"
+
+namespace quarvel::overworld {
+
+// What the callers print, on a line of their own, when loadRowLengths is not Loaded.
+constexpr std::string_view MissingRowLengthsMessage =
+    "The file, `offset.dw', is required for overworld editing.";
+constexpr std::string_view UnusableRowLengthsMessage =
+    "The file, `offset.dw', does not fit the overworld.";
+
+// Reads offset.dw (creating an empty one when missing, as the open does) and builds
+// OverworldRowStart. Missing: the file is empty. Unusable: as buildRowStarts, or a file that
+// cannot be read whole; OverworldRowStart is then left unchanged.
+RowLengthsResult loadRowLengths(app::SharedState& s);
+
+void readOverworldBlock(app::SharedState& s);
+void writeOverworldBlock(app::SharedState& s);
+
+}  // namespace quarvel::overworld
