@@ -1,6 +1,4 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "editors/overworld/overworld_files.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "editors/overworld/overworld_files.hpp"
 #include "overworld_fixture.hpp"
 
 namespace quarvel::overworld {

@@ -61,7 +61,8 @@ std::optional<std::vector<std::uint8_t>> readGzip(const char* path) {
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
-  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
+  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+         (static_cast<std::uint32_t>(d[at + 3]) << 24);
 }
 
 // PSF1 and PSF2 fonts of 8x16 glyphs: every code point of the Unicode table maps to its glyph.
@@ -137,7 +138,8 @@ void readUnifont(const char* path, std::map<char32_t, Glyph>& out) {
     char32_t cp = static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
     Glyph glyph{};
     for (int r = 0; r < GlyphHeight; ++r) {
-      glyph[r] = static_cast<std::uint8_t>(std::stoul(line.substr(colon + 1 + 2 * r, 2), nullptr, 16));
+      glyph[r] =
+          static_cast<std::uint8_t>(std::stoul(line.substr(colon + 1 + 2 * r, 2), nullptr, 16));
     }
     out.emplace(cp, glyph);
   }
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
   }
   out << "}};\n\nconst std::array<char32_t, GlyphCount> Cp437Unicode = {\n";
   for (int code = 0; code < 256; ++code) {
-    out << "    0x" << std::hex << static_cast<std::uint32_t>(code == 0 || code == 255 ? 0x20 : Cp437Unicode[code])
+    out << "    0x" << std::hex
+        << static_cast<std::uint32_t>(code == 0 || code == 255 ? 0x20 : Cp437Unicode[code])
         << std::dec << ",\n";
   }
   out << "};\n\n}  // namespace quarvel::screen\n";

@@ -72,6 +72,8 @@ struct SharedState : rom::SharedBuffers {
 };
 
 // The screen of the shared state's platform, for the drawing procedures.
-inline platform::Screen& screenOf(SharedState& s) { return s.platform.screen; }
+inline platform::Screen& screenOf(SharedState& s) {
+  return s.platform.screen;
+}
 
 }  // namespace quarvel::app

@@ -93,8 +93,8 @@ int textRows(const Screen& screen) {
 }
 
 draw::Raster rasterOf(Screen& screen) {
-  return {std::span<std::uint8_t>(screen.pixels).first(
-              static_cast<std::size_t>(ScreenWidthPx * screenHeightPx(screen))),
+  return {std::span<std::uint8_t>(screen.pixels)
+              .first(static_cast<std::size_t>(ScreenWidthPx * screenHeightPx(screen))),
           ScreenWidthPx, screenHeightPx(screen)};
 }
 

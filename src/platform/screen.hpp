@@ -16,9 +16,9 @@
 namespace quarvel::platform {
 
 // The drawing primitives work on any raster; the screen is one.
+using quarvel::screen::expandComponent;
 using quarvel::screen::PutMode;
 using quarvel::screen::SpreadPicture;
-using quarvel::screen::expandComponent;
 using quarvel::screen::spreadPicture;
 
 constexpr int ScreenWidthPx = 640;

@@ -32,10 +32,9 @@ void drawCell(app::SharedState& s, int x, int y, const TownPictures* pictures) {
     return;
   }
   const Raster raster = drawingRaster(s);
-  const int failures =
-      x == -1 ? drawTownPicture(raster, s, cellPicture(kind, s.editor.paintTile), PaintSampleX,
-                                PaintSampleY, pictures)
-              : drawMapCell(raster, s, kind, x, y, pictures);
+  const int failures = x == -1 ? drawTownPicture(raster, s, cellPicture(kind, s.editor.paintTile),
+                                                 PaintSampleX, PaintSampleY, pictures)
+                               : drawMapCell(raster, s, kind, x, y, pictures);
   reportFailures(s, failures, "drawCell");
 }
 

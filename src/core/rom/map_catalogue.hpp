@@ -33,7 +33,9 @@ struct MapEntry {
 };
 
 // Two cells per byte.
-constexpr int mapBytes(const MapEntry& entry) { return entry.width * entry.height / 2; }
+constexpr int mapBytes(const MapEntry& entry) {
+  return entry.width * entry.height / 2;
+}
 
 constexpr std::array<MapEntry, MapCount> MapCatalogue = {{
     {0, "Null Map!", MapKind::Town, 4, 4, 2739, -1},

@@ -4,8 +4,8 @@
 // town's roof layer has the same form at its roof offset.
 #pragma once
 
-#include "rom/shared_buffers.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
 

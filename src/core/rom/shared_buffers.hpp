@@ -27,9 +27,11 @@ template <int Width, int Height>
 struct Grid {
   static constexpr int width = Width;
   static constexpr int height = Height;
-  std::array<std::int16_t, static_cast<std::size_t>(Width * Height)> cells{};
+  std::array<std::int16_t, static_cast<std::size_t>(Width* Height)> cells{};
 
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
+  static constexpr bool contains(int x, int y) {
+    return x >= 0 && x < Width && y >= 0 && y < Height;
+  }
   std::int16_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * Width + x)]; }
   std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * Width + x)]; }
 };

@@ -24,9 +24,11 @@ std::array<const std::int16_t*, StairRecordBytes> fieldsOf(const StairRecord& r)
 
 template <typename Record, std::size_t Count>
 void decodeTable(std::span<const std::uint8_t> bytes, std::array<Record, Count>& table) {
-  constexpr std::size_t recordBytes = std::tuple_size_v<decltype(fieldsOf(std::declval<Record&>()))>;
+  constexpr std::size_t recordBytes =
+      std::tuple_size_v<decltype(fieldsOf(std::declval<Record&>()))>;
   const std::size_t used = std::min(bytes.size(), Count * recordBytes);
-  for (std::size_t k = 0; k < used; ++k) *fieldsOf(table[k / recordBytes])[k % recordBytes] = bytes[k];
+  for (std::size_t k = 0; k < used; ++k)
+    *fieldsOf(table[k / recordBytes])[k % recordBytes] = bytes[k];
 }
 
 template <std::size_t Bytes, typename Record, std::size_t Count>

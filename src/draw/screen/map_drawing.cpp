@@ -41,8 +41,8 @@ int placeSpread(Raster raster, int px, int py, const std::optional<SpreadPicture
   return picture && putPicture(raster, px, py, *picture, mode) ? 0 : 1;
 }
 
-int placeTownPicture(Raster raster, const rom::SharedBuffers& b, int n, int px, int py, PutMode mode,
-                     const TownPictures* pictures) {
+int placeTownPicture(Raster raster, const rom::SharedBuffers& b, int n, int px, int py,
+                     PutMode mode, const TownPictures* pictures) {
   if (pictures != nullptr) {
     return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(n)], mode);
   }
@@ -128,7 +128,8 @@ int drawMapCell(Raster raster, const rom::SharedBuffers& b, MapKind kind, int x,
   if (!b.TileGrid.contains(x, y)) return 0;
   const int px = CellPx * x;
   const int py = CellPx * y;
-  int failures = drawTownPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
+  int failures =
+      drawTownPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
   if (kind == MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
     const int roof = b.RoofLayer.at(x, y);
     if (roof >= RoofMarkFirst && roof <= RoofMarkLast) {
@@ -169,7 +170,8 @@ void drawSpecialMarker(Raster raster, const rom::SharedBuffers& b, MapKind kind,
   drawGlyph(raster, px + (look.rightHalf ? GlyphWidthPx : 0), py,
             static_cast<std::uint8_t>(*look.letter), LetterColour, 0);
   // The character cell covers its half of the frame's top and bottom lines; put them back.
-  for (int lineY : {py, py + 1, bottom, bottom - 1}) drawLine(raster, px, lineY, right, lineY, look.colour);
+  for (int lineY : {py, py + 1, bottom, bottom - 1})
+    drawLine(raster, px, lineY, right, lineY, look.colour);
 }
 
 int drawMap(Raster raster, const rom::SharedBuffers& b, MapKind kind, int width, int height) {
@@ -180,7 +182,8 @@ int drawMap(Raster raster, const rom::SharedBuffers& b, MapKind kind, int width,
   if (kind == MapKind::Overworld) {
     const OverworldPictures pictures = spreadOverworldPictures(b);
     for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < columns; ++x) failures += drawOverworldMapCell(raster, b, x, y, &pictures);
+      for (int x = 0; x < columns; ++x)
+        failures += drawOverworldMapCell(raster, b, x, y, &pictures);
     }
     return failures;
   }

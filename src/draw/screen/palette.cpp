@@ -19,9 +19,9 @@ void applyGamePalette(Palette& palette) {
   constexpr std::size_t FirstEntry = 1;
   constexpr std::size_t Components = 3;
   for (std::size_t i = 0; i * Components < GamePalette.size(); ++i) {
-    palette[FirstEntry + i] = paletteColour(GamePalette[i * Components],
-                                            GamePalette[i * Components + 1],
-                                            GamePalette[i * Components + 2]);
+    palette[FirstEntry + i] =
+        paletteColour(GamePalette[i * Components], GamePalette[i * Components + 1],
+                      GamePalette[i * Components + 2]);
   }
 }
 

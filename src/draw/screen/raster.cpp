@@ -99,7 +99,8 @@ bool fitsRaster(const Raster& raster, int x, int y, int width, int height) {
 }
 
 void plot(Raster raster, int x, int y, int colour) {
-  if (onRaster(raster, x, y)) raster.pixels[indexOf(raster, x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
+  if (onRaster(raster, x, y))
+    raster.pixels[indexOf(raster, x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
 }
 
 }  // namespace
