@@ -92,12 +92,6 @@ int textRows(const Screen& screen) {
   return screen.mode == ScreenMode::Picture ? PictureTextRows : TextScreenRows;
 }
 
-draw::Raster rasterOf(Screen& screen) {
-  return {std::span<std::uint8_t>(screen.pixels)
-              .first(static_cast<std::size_t>(ScreenWidthPx * screenHeightPx(screen))),
-          ScreenWidthPx, screenHeightPx(screen)};
-}
-
 void setScreenMode(Screen& screen, ScreenMode mode) {
   screen.mode = mode;
   resetScreen(screen);

@@ -54,8 +54,14 @@ void setScreenMode(Screen& screen, ScreenMode mode);
 void resetScreen(Screen& screen);
 void clearScreen(Screen& screen);
 
-// The screen's pixels as a raster, as tall as the mode's screen.
-quarvel::screen::Raster rasterOf(Screen& screen);
+// The screen's pixels as a raster, as tall as the mode's screen. Inline: every drawing call on
+// the screen goes through it.
+inline quarvel::screen::Raster rasterOf(Screen& screen) {
+  const int height = screen.mode == ScreenMode::Picture ? PictureHeightPx : TextScreenHeightPx;
+  return {std::span<std::uint8_t>(screen.pixels)
+              .first(static_cast<std::size_t>(ScreenWidthPx * height)),
+          ScreenWidthPx, height};
+}
 
 // packed = red + 256 * green + 65536 * blue, each component 0..63.
 void setPaletteEntry(Screen& screen, int index, std::int32_t packed);

@@ -1,7 +1,6 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "screen/cell_drawing.hpp"
 
-#include <algorithm>
 #include <string_view>
 
 #include "platform/runtime_error.hpp"
@@ -51,16 +50,16 @@ void drawSpecialMarker(app::SharedState& s, int x, int y) {
   drawSpecialMarker(drawingRaster(s), s, s.editor.mapKind, x, y);
 }
 
+void drawMapCells(app::SharedState& s, rom::MapKind kind, int width, int height) {
+  // The map is drawn whole before its failures are reported: all alike, and as many as before.
+  const int failures = drawMap(drawingRaster(s), s, kind, width, height);
+  reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
+}
+
 void drawMapView(app::SharedState& s, int maxX, int maxY) {
   platform::drawLine(app::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
-  // Cells outside the grid draw nothing, so the loops need not go past it.
-  const int lastX = std::min(maxX, app::OverworldSize - 1);
-  const int lastY = std::min(maxY, app::OverworldSize - 1);
-  const TownPictures pictures = spreadTownPictures(s);
-  for (int y = 0; y <= lastY; ++y) {
-    for (int x = 0; x <= lastX; ++x) drawCell(s, x, y, &pictures);
-  }
+  drawMapCells(s, s.editor.mapKind, maxX + 1, maxY + 1);
 }
 
 void setGamePalette(app::SharedState& s) {

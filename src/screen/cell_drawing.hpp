@@ -30,6 +30,9 @@ void drawCell(app::SharedState& s, int x, int y, const TownPictures* pictures = 
 void drawOverworldCell(app::SharedState& s, int x, int y,
                        const OverworldPictures* pictures = nullptr);
 void drawSpecialMarker(app::SharedState& s, int x, int y);
+// Cells (0, 0)..(width - 1, height - 1) of TileGrid as a map of `kind`, each with its roof and
+// marker, as drawMap draws them.
+void drawMapCells(app::SharedState& s, rom::MapKind kind, int width, int height);
 // The divider at x = 483 and every cell of the current town or dungeon map.
 void drawMapView(app::SharedState& s, int maxX, int maxY);
 

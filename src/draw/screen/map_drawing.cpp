@@ -31,17 +31,17 @@ bool translatesCells(MapKind kind) {
 }
 
 // Places the picture that starts at TileSheet word `word`, or a spread one; 1 when refused.
-int placeWord(Raster raster, const rom::SharedBuffers& b, int px, int py, std::size_t word,
+int placeWord(const Raster& raster, const rom::SharedBuffers& b, int px, int py, std::size_t word,
               PutMode mode) {
   const std::span<const std::uint16_t> sheet(b.TileSheet);
   return word < sheet.size() && putPicture(raster, px, py, sheet.subspan(word), mode) ? 0 : 1;
 }
-int placeSpread(Raster raster, int px, int py, const std::optional<SpreadPicture>& picture,
+int placeSpread(const Raster& raster, int px, int py, const std::optional<SpreadPicture>& picture,
                 PutMode mode) {
   return picture && putPicture(raster, px, py, *picture, mode) ? 0 : 1;
 }
 
-int placeTownPicture(Raster raster, const rom::SharedBuffers& b, int n, int px, int py,
+int placeTownPicture(const Raster& raster, const rom::SharedBuffers& b, int n, int px, int py,
                      PutMode mode, const TownPictures* pictures) {
   if (pictures != nullptr) {
     return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(n)], mode);
@@ -49,7 +49,7 @@ int placeTownPicture(Raster raster, const rom::SharedBuffers& b, int n, int px, 
   return placeWord(raster, b, px, py, townPictureWord(n), mode);
 }
 
-int shadeUnderRoof(Raster raster, const rom::SharedBuffers& b, int px, int py,
+int shadeUnderRoof(const Raster& raster, const rom::SharedBuffers& b, int px, int py,
                    const TownPictures* pictures) {
   fillCheckered(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
   return placeTownPicture(raster, b, RoofPicture, px, py, PutMode::Or, pictures);
@@ -79,6 +79,52 @@ std::optional<SpreadPicture> spreadSheetPicture(const rom::SharedBuffers& b, std
   return spreadPicture(sheet.subspan(word));
 }
 
+// The cell procedures as the whole-map loops use them, inlined there: a call per cell would cost
+// as much as the cell.
+int townPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                const TownPictures* pictures) {
+  if (v >= 0 && v <= LastTownPicture) {
+    return placeTownPicture(raster, b, v, px, py, PutMode::Replace, pictures);
+  }
+  if (v == BlackSquarePicture) fillBox(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
+  return 0;
+}
+
+int overworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                     const OverworldPictures* pictures) {
+  if (v < 0 || v >= OverworldPictureCount) return 0;
+  if (pictures != nullptr) {
+    return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(v)], PutMode::Replace);
+  }
+  return placeWord(raster, b, px, py, overworldPictureWord(v), PutMode::Replace);
+}
+
+[[gnu::always_inline]] inline int townCell(const Raster& raster, const rom::SharedBuffers& b,
+                                           MapKind kind, int x, int y,
+                                           const TownPictures* pictures) {
+  if (!b.TileGrid.contains(x, y)) return 0;
+  const int px = CellPx * x;
+  const int py = CellPx * y;
+  int failures = townPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
+  if (kind == MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
+    const int roof = b.RoofLayer.at(x, y);
+    if (roof >= RoofMarkFirst && roof <= RoofMarkLast) {
+      failures += shadeUnderRoof(raster, b, px, py, pictures);
+    }
+  }
+  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, kind, x, y);
+  return failures;
+}
+
+[[gnu::always_inline]] inline int overworldCell(const Raster& raster, const rom::SharedBuffers& b,
+                                                int x, int y, const OverworldPictures* pictures) {
+  if (!b.TileGrid.contains(x, y)) return 0;
+  const int failures = overworldPicture(raster, b, b.TileGrid.at(x, y), OverworldCellPx * x,
+                                        OverworldCellPx * y, pictures);
+  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, MapKind::Overworld, x, y);
+  return failures;
+}
+
 }  // namespace
 
 int cellPicture(MapKind kind, int v) {
@@ -104,52 +150,29 @@ OverworldPictures spreadOverworldPictures(const rom::SharedBuffers& b) {
   return pictures;
 }
 
-int drawTownPicture(Raster raster, const rom::SharedBuffers& b, int v, int px, int py,
+int drawTownPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
                     const TownPictures* pictures) {
-  if (v >= 0 && v <= LastTownPicture) {
-    return placeTownPicture(raster, b, v, px, py, PutMode::Replace, pictures);
-  }
-  if (v == BlackSquarePicture) fillBox(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
-  return 0;
+  return townPicture(raster, b, v, px, py, pictures);
 }
 
-int drawOverworldPicture(Raster raster, const rom::SharedBuffers& b, int v, int px, int py,
+int drawOverworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
                          const OverworldPictures* pictures) {
-  if (v < 0 || v >= OverworldPictureCount) return 0;
-  if (pictures != nullptr) {
-    return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(v)], PutMode::Replace);
-  }
-  return placeWord(raster, b, px, py, overworldPictureWord(v), PutMode::Replace);
+  return overworldPicture(raster, b, v, px, py, pictures);
 }
 
-int drawMapCell(Raster raster, const rom::SharedBuffers& b, MapKind kind, int x, int y,
+int drawMapCell(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x, int y,
                 const TownPictures* pictures) {
-  if (kind == MapKind::Overworld) return drawOverworldMapCell(raster, b, x, y);
-  if (!b.TileGrid.contains(x, y)) return 0;
-  const int px = CellPx * x;
-  const int py = CellPx * y;
-  int failures =
-      drawTownPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
-  if (kind == MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
-    const int roof = b.RoofLayer.at(x, y);
-    if (roof >= RoofMarkFirst && roof <= RoofMarkLast) {
-      failures += shadeUnderRoof(raster, b, px, py, pictures);
-    }
-  }
-  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, kind, x, y);
-  return failures;
+  if (kind == MapKind::Overworld) return overworldCell(raster, b, x, y, nullptr);
+  return townCell(raster, b, kind, x, y, pictures);
 }
 
-int drawOverworldMapCell(Raster raster, const rom::SharedBuffers& b, int x, int y,
+int drawOverworldMapCell(const Raster& raster, const rom::SharedBuffers& b, int x, int y,
                          const OverworldPictures* pictures) {
-  if (!b.TileGrid.contains(x, y)) return 0;
-  const int failures = drawOverworldPicture(raster, b, b.TileGrid.at(x, y), OverworldCellPx * x,
-                                            OverworldCellPx * y, pictures);
-  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, MapKind::Overworld, x, y);
-  return failures;
+  return overworldCell(raster, b, x, y, pictures);
 }
 
-void drawSpecialMarker(Raster raster, const rom::SharedBuffers& b, MapKind kind, int x, int y) {
+void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x,
+                       int y) {
   if (!b.SpecialsLayer.contains(x, y)) return;
   const int m = b.SpecialsLayer.at(x, y);
   if (kind == MapKind::Overworld) {
@@ -174,7 +197,8 @@ void drawSpecialMarker(Raster raster, const rom::SharedBuffers& b, MapKind kind,
     drawLine(raster, px, lineY, right, lineY, look.colour);
 }
 
-int drawMap(Raster raster, const rom::SharedBuffers& b, MapKind kind, int width, int height) {
+int drawMap(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int width,
+            int height) {
   // Cells outside the grid draw nothing, so the loops need not go past it.
   const int columns = std::min(width, rom::OverworldSize);
   const int rows = std::min(height, rom::OverworldSize);
@@ -182,14 +206,13 @@ int drawMap(Raster raster, const rom::SharedBuffers& b, MapKind kind, int width,
   if (kind == MapKind::Overworld) {
     const OverworldPictures pictures = spreadOverworldPictures(b);
     for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < columns; ++x)
-        failures += drawOverworldMapCell(raster, b, x, y, &pictures);
+      for (int x = 0; x < columns; ++x) failures += overworldCell(raster, b, x, y, &pictures);
     }
     return failures;
   }
   const TownPictures pictures = spreadTownPictures(b);
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < columns; ++x) failures += drawMapCell(raster, b, kind, x, y, &pictures);
+    for (int x = 0; x < columns; ++x) failures += townCell(raster, b, kind, x, y, &pictures);
   }
   return failures;
 }

@@ -39,26 +39,27 @@ OverworldPictures spreadOverworldPictures(const rom::SharedBuffers& b);
 
 // Picture number v (0..17 a TownPicture, 19 a black square, others nothing) with its top-left at
 // (px, py); from `pictures` when given, else straight from TileSheet.
-[[nodiscard]] int drawTownPicture(Raster raster, const rom::SharedBuffers& b, int v, int px, int py,
-                                  const TownPictures* pictures = nullptr);
+[[nodiscard]] int drawTownPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px,
+                                  int py, const TownPictures* pictures = nullptr);
 // OverworldPicture v (0..15, others nothing) with its top-left at (px, py).
-[[nodiscard]] int drawOverworldPicture(Raster raster, const rom::SharedBuffers& b, int v, int px,
-                                       int py, const OverworldPictures* pictures = nullptr);
+[[nodiscard]] int drawOverworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v,
+                                       int px, int py, const OverworldPictures* pictures = nullptr);
 
 // Cell (x, y) of TileGrid for a town or dungeon map of `kind`, with its roof shading (roofed towns)
 // and its marker. Cells outside the grids draw nothing.
-[[nodiscard]] int drawMapCell(Raster raster, const rom::SharedBuffers& b, rom::MapKind kind, int x,
-                              int y, const TownPictures* pictures = nullptr);
+[[nodiscard]] int drawMapCell(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind,
+                              int x, int y, const TownPictures* pictures = nullptr);
 // The same for the overworld, at 4 pixels a cell.
-[[nodiscard]] int drawOverworldMapCell(Raster raster, const rom::SharedBuffers& b, int x, int y,
-                                       const OverworldPictures* pictures = nullptr);
+[[nodiscard]] int drawOverworldMapCell(const Raster& raster, const rom::SharedBuffers& b, int x,
+                                       int y, const OverworldPictures* pictures = nullptr);
 // The marker of SpecialsLayer cell (x, y): a double frame, with a staircase end's letter, or a
 // 4-pixel frame on the overworld.
-void drawSpecialMarker(Raster raster, const rom::SharedBuffers& b, rom::MapKind kind, int x, int y);
+void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind, int x,
+                       int y);
 
 // Cells (0, 0)..(width - 1, height - 1) of the map in TileGrid, row 0 first: a 30x30 town fills a
 // 480x480 raster, the 120x120 overworld a 480x480 one at 4 pixels a cell.
-[[nodiscard]] int drawMap(Raster raster, const rom::SharedBuffers& b, rom::MapKind kind, int width,
-                          int height);
+[[nodiscard]] int drawMap(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind,
+                          int width, int height);
 
 }  // namespace quarvel::screen

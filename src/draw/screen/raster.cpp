@@ -98,18 +98,18 @@ bool fitsRaster(const Raster& raster, int x, int y, int width, int height) {
   return x >= 0 && y >= 0 && x + width <= raster.width && y + height <= raster.height;
 }
 
-void plot(Raster raster, int x, int y, int colour) {
+void plot(const Raster& raster, int x, int y, int colour) {
   if (onRaster(raster, x, y))
     raster.pixels[indexOf(raster, x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
 }
 
 }  // namespace
 
-void setPixel(Raster raster, int x, int y, int colour) {
+void setPixel(const Raster& raster, int x, int y, int colour) {
   plot(raster, x, y, colour);
 }
 
-void drawLine(Raster raster, int x1, int y1, int x2, int y2, int colour) {
+void drawLine(const Raster& raster, int x1, int y1, int x2, int y2, int colour) {
   // Boxes and dividers are level or upright lines: those are filled directly, clipped alike.
   if (y1 == y2) {
     fillBox(raster, x1, y1, x2, y2, colour);
@@ -144,14 +144,14 @@ void drawLine(Raster raster, int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-void drawBox(Raster raster, int x1, int y1, int x2, int y2, int colour) {
+void drawBox(const Raster& raster, int x1, int y1, int x2, int y2, int colour) {
   drawLine(raster, x1, y1, x2, y1, colour);
   drawLine(raster, x1, y2, x2, y2, colour);
   drawLine(raster, x1, y1, x1, y2, colour);
   drawLine(raster, x2, y1, x2, y2, colour);
 }
 
-void fillBox(Raster raster, int x1, int y1, int x2, int y2, int colour) {
+void fillBox(const Raster& raster, int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), 0);
   const int right = std::min(std::max(x1, x2), raster.width - 1);
   const int top = std::max(std::min(y1, y2), 0);
@@ -164,7 +164,7 @@ void fillBox(Raster raster, int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-void fillCheckered(Raster raster, int x1, int y1, int x2, int y2, int colour) {
+void fillCheckered(const Raster& raster, int x1, int y1, int x2, int y2, int colour) {
   const int originX = std::min(x1, x2);
   const int originY = std::min(y1, y2);
   const int left = std::max(originX, 0);
@@ -193,7 +193,8 @@ void fillCheckered(Raster raster, int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-bool putPicture(Raster raster, int x, int y, std::span<const std::uint16_t> words, PutMode mode) {
+bool putPicture(const Raster& raster, int x, int y, std::span<const std::uint16_t> words,
+                PutMode mode) {
   if (words.size() < 2) return false;
   if (!fitsRaster(raster, x, y, words[0], words[1])) return false;
   const std::optional<PictureShape> shape = pictureShape(words);
@@ -228,7 +229,7 @@ std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words)
   return picture;
 }
 
-bool putPicture(Raster raster, int x, int y, const SpreadPicture& picture, PutMode mode) {
+bool putPicture(const Raster& raster, int x, int y, const SpreadPicture& picture, PutMode mode) {
   const int width = picture.width_;
   const int height = picture.height_;
   if (!fitsRaster(raster, x, y, width, height)) return false;
@@ -246,7 +247,7 @@ bool putPicture(Raster raster, int x, int y, const SpreadPicture& picture, PutMo
   return true;
 }
 
-void drawGlyph(Raster raster, int x, int y, std::uint8_t code, std::uint8_t colour,
+void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8_t colour,
                std::uint8_t background) {
   if (!fitsRaster(raster, x, y, GlyphWidthPx, GlyphHeightPx)) return;
   const Glyph& glyph = Cp437Font[code];

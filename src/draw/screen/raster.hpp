@@ -31,20 +31,21 @@ struct RasterBuffer {
   std::vector<std::uint8_t> pixels;
 };
 
-void setPixel(Raster raster, int x, int y, int colour);
-void drawLine(Raster raster, int x1, int y1, int x2, int y2, int colour);
-void drawBox(Raster raster, int x1, int y1, int x2, int y2, int colour);
-void fillBox(Raster raster, int x1, int y1, int x2, int y2, int colour);
+void setPixel(const Raster& raster, int x, int y, int colour);
+void drawLine(const Raster& raster, int x1, int y1, int x2, int y2, int colour);
+void drawBox(const Raster& raster, int x1, int y1, int x2, int y2, int colour);
+void fillBox(const Raster& raster, int x1, int y1, int x2, int y2, int colour);
 // Sets to `colour` every pixel of the box whose distance from its top-left corner, across plus
 // down, is odd: a checkerboard that darkens what lies under it. Pixels off the raster are skipped.
-void fillCheckered(Raster raster, int x1, int y1, int x2, int y2, int colour);
+void fillCheckered(const Raster& raster, int x1, int y1, int x2, int y2, int colour);
 
 enum class PutMode { Replace, Or };
 
 // A planar picture as 16-bit words: width, height, then per pixel row four plane rows of
 // ceil(width / 8) bytes, plane 0 first, bit 7 leftmost. Returns false, drawing nothing, when the
 // picture would not lie wholly on the raster or its data runs past the end of `words`.
-bool putPicture(Raster raster, int x, int y, std::span<const std::uint16_t> words, PutMode mode);
+bool putPicture(const Raster& raster, int x, int y, std::span<const std::uint16_t> words,
+                PutMode mode);
 
 // A picture with its planes already spread to one colour byte per pixel: placing it costs a copy
 // per row, for a view that places the same few pictures hundreds of times. Only spreadPicture
@@ -53,7 +54,7 @@ class SpreadPicture;
 // The picture putPicture would draw from `words`, or nothing where their data runs short.
 std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
 // putPicture for the words `picture` was spread from: the same pixels and the same refusals.
-bool putPicture(Raster raster, int x, int y, const SpreadPicture& picture, PutMode mode);
+bool putPicture(const Raster& raster, int x, int y, const SpreadPicture& picture, PutMode mode);
 
 class SpreadPicture {
  public:
@@ -64,7 +65,8 @@ class SpreadPicture {
 
  private:
   friend std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words);
-  friend bool putPicture(Raster raster, int x, int y, const SpreadPicture& picture, PutMode mode);
+  friend bool putPicture(const Raster& raster, int x, int y, const SpreadPicture& picture,
+                         PutMode mode);
   int width_ = 0;
   int height_ = 0;
   // height_ rows of stride_ colour bytes; the bytes past width_ in a row are unused.
@@ -75,7 +77,7 @@ class SpreadPicture {
 // Code page 437 character `code` of the 8x16 font with its top-left at (x, y), every pixel of the
 // cell painted: `colour` where the glyph is lit, `background` elsewhere. A cell that would not lie
 // wholly on the raster draws nothing.
-void drawGlyph(Raster raster, int x, int y, std::uint8_t code, std::uint8_t colour,
+void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8_t colour,
                std::uint8_t background);
 
 }  // namespace quarvel::screen

@@ -13,10 +13,7 @@ constexpr int DividerColour = 15;
 void drawOverworldView(app::SharedState& s) {
   platform::drawLine(app::screenOf(s), screen::DividerX, 0, screen::DividerX,
                      platform::PictureHeightPx - 1, DividerColour);
-  const screen::OverworldPictures pictures = screen::spreadOverworldPictures(s);
-  for (int y = 0; y < OverworldRows; ++y) {
-    for (int x = 0; x < OverworldColumns; ++x) screen::drawOverworldCell(s, x, y, &pictures);
-  }
+  screen::drawMapCells(s, rom::MapKind::Overworld, OverworldColumns, OverworldRows);
 }
 
 }  // namespace quarvel::overworld
