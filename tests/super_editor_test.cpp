@@ -25,8 +25,7 @@ constexpr std::int16_t BrowseMap = 1;
 
 // The overworld decoded and drawn as the callers leave it before handing over.
 void showOverworld(Workspace& w, std::int16_t currentMap) {
-  ASSERT_EQ(loadRowLengths(w.s), RowLengthsResult::Loaded);
-  readOverworldBlock(w.s);
+  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
   decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = currentMap;
   w.s.editor.mapKind = app::MapKind::Overworld;
@@ -69,7 +68,7 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
   for (Case c : {Case{EditMap,
                       "ESC: Return without\n     Saving!\nEnter: Get Tile\nSpace: Paste Tile\n"
                       "+/- Change Tile\nS: Keep Changes\nP: Show Specials\nTAB: ToggleDrawMode\n"
-                      "\nCursor X,Y=0, 0\n",
+                      "R: Repack Rows\nCursor X,Y=0, 0\n",
                       "Masses: 10/10\n\nM: Change Music\n"},
                  Case{BrowseMap,
                       "ESC: Throne Room\nW: Warp\nM: Change Music\n\nJust browsing...\n"
@@ -154,13 +153,15 @@ TEST(SuperEditorKeep, RefusalLeavesAWhiteBoxEvenInDrawMode) {
   showOverworld(w, EditMap);
   w.s.editor.paintTile = 1;
 
-  // Cell 0 of rows 0 to 7 becomes 1: one run too many in every row but row 1.
+  // Cell 0 of rows 0 to 7 becomes 1: one run too many in every row but row 1. Row 0 still fits,
+  // ending short: from column 12 on it is what row 1 begins with. Row 2 is the first that does
+  // not.
   EXPECT_EQ(runSuper(w, "{TAB}" + repeat("{DOWN}", 7) + "S"), platform::KeysExhaustedStatus);
 
-  EXPECT_EQ(w.s.editor.overworldCursorY, 0) << "row 0 is checked first";
-  EXPECT_EQ(w.session.pixel(0, 0), 15);
-  EXPECT_EQ(w.session.pixel(3, 3), 15);
-  EXPECT_EQ(w.session.pixel(1, 1), terrainColour(1));
+  EXPECT_EQ(w.s.editor.overworldCursorY, 2) << "the first row that does not fit";
+  EXPECT_EQ(w.session.pixel(0, 8), 15);
+  EXPECT_EQ(w.session.pixel(3, 11), 15);
+  EXPECT_EQ(w.session.pixel(1, 9), terrainColour(1));
   EXPECT_EQ(w.session.soundLog(), refusal());
 }
 

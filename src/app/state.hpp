@@ -18,6 +18,7 @@ enum class MapKind : std::int16_t { Town = 0, Shrine = 1, Cave = 2, RoofedTown =
 
 constexpr std::size_t MapBlockBytes = 4738;
 constexpr std::size_t OverworldBlockBytes = 2320;
+constexpr std::size_t OverworldRowPointerBytes = 240;
 constexpr int OverworldSize = 120;
 constexpr int RoofLayerSize = 30;
 constexpr std::size_t TileSheetWords = 1471;
@@ -29,9 +30,11 @@ template <int Width, int Height>
 struct Grid {
   static constexpr int width = Width;
   static constexpr int height = Height;
-  std::array<std::int16_t, static_cast<std::size_t>(Width * Height)> cells{};
+  std::array<std::int16_t, static_cast<std::size_t>(Width* Height)> cells{};
 
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
+  static constexpr bool contains(int x, int y) {
+    return x >= 0 && x < Width && y >= 0 && y < Height;
+  }
   std::int16_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * Width + x)]; }
   std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * Width + x)]; }
 };
@@ -41,6 +44,14 @@ struct RowStartTable {
   std::array<std::int16_t, 122> entries{};
   std::int16_t& operator[](int row) { return entries[static_cast<std::size_t>(row + 1)]; }
   std::int16_t operator[](int row) const { return entries[static_cast<std::size_t>(row + 1)]; }
+};
+
+// The overworld's row pointer table as the ROM holds it, or as a repack has rewritten it.
+struct RowPointerState {
+  std::array<std::uint8_t, OverworldRowPointerBytes> bytes{};
+  bool valid = false;              // it gave the row starts
+  bool offsetFileDiffers = false;  // offset.dw exists and says otherwise
+  bool repacked = false;           // bytes changed since they were read
 };
 
 struct ChestRecord {
@@ -99,6 +110,7 @@ struct SharedState {
   std::array<std::uint8_t, MapBlockBytes> MapBlock{};
   std::array<std::uint8_t, OverworldBlockBytes> OverworldBlock{};
   RowStartTable OverworldRowStart;
+  RowPointerState OverworldRowPointers;
   Grid<OverworldSize, OverworldSize> TileGrid;
   Grid<RoofLayerSize, RoofLayerSize> RoofLayer;
   Grid<OverworldSize, OverworldSize> SpecialsLayer;
@@ -109,6 +121,8 @@ struct SharedState {
 };
 
 // The screen of the shared state's platform, for the drawing procedures.
-inline platform::Screen& screenOf(SharedState& s) { return s.platform.screen; }
+inline platform::Screen& screenOf(SharedState& s) {
+  return s.platform.screen;
+}
 
 }  // namespace quarvel::app

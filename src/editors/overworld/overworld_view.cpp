@@ -19,4 +19,10 @@ void drawOverworldView(app::SharedState& s) {
   }
 }
 
+void drawRowPointerNote(app::SharedState& s) {
+  if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
+    platform::printAt(app::screenOf(s), RowPointerNoteRow, screen::PanelColumn, RowPointerNote);
+  }
+}
+
 }  // namespace quarvel::overworld
