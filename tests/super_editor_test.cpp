@@ -10,6 +10,7 @@
 #include "editors/overworld/overworld_format.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "overworld_fixture.hpp"
+#include "screen/cell_drawing.hpp"
 
 namespace quarvel::overworld {
 namespace {
@@ -56,6 +57,38 @@ int glyphColour(const Workspace& w, int row, int column) {
     }
   }
   return 0;
+}
+
+TEST(OverworldView, DrawsEveryCellAsDrawingItAloneWould) {
+  struct Case {
+    const char* what;
+    int smallTerrain;  // terrain whose picture is made 2x2, -1 for none
+  };
+  for (Case c : {Case{"4x4 pictures", -1}, Case{"one picture of another size", 3}}) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    showOverworld(w, EditMap);
+    if (c.smallTerrain >= 0) {
+      const auto word = static_cast<std::size_t>(1300 + 10 * c.smallTerrain);
+      w.s.TileSheet[word] = 2;
+      w.s.TileSheet[word + 1] = 2;
+    }
+    w.s.SpecialsLayer.at(5, 0) = 3;
+    w.s.SpecialsLayer.at(100, 119) = 9;
+    auto& pixels = w.session.platform->screen.pixels;
+
+    pixels.fill(7);
+    drawOverworldView(w.s);
+    const auto whole = pixels;
+    pixels.fill(7);
+    platform::drawLine(w.session.platform->screen, 483, 0, 483, 479, 15);
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 120; ++x) screen::drawOverworldCell(w.s, x, y);
+    }
+
+    EXPECT_TRUE(whole == pixels);
+    EXPECT_EQ(whole[static_cast<std::size_t>(20)], 3) << "the marker's box on cell (5, 0)";
+  }
 }
 
 TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
