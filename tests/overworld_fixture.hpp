@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,71 @@ inline std::vector<std::uint8_t> standardRow(int r) {
   return bytes;
 }
 
+// An overworld shaped like the game's own data. Row r starts with 3 + r % 7 cells of water (4) and
+// continues with 16-cell runs of land (1, 2, 3 in turn). Every fourth row and row 118, 31 rows in
+// all, ends short: its own bytes cover 117 cells, ending on land, and the game reads the last 3
+// cells from the next row's first run, which is water. Counting all 120 cells of such a row
+// therefore asks for one byte more than it owns. The rows lie back to back from the window's
+// start, each owning exactly its bytes.
+struct GameLikeOverworld {
+  std::vector<std::uint8_t> data;
+  std::vector<int> starts;              // 121 entries from the window's start
+  std::vector<std::vector<int>> cells;  // 120 rows of 120, as the game reads them
+};
+
+constexpr int GameLikeWater = 4;
+constexpr int GameLikeBorrowed = 3;
+
+inline bool gameLikeShortRow(int r) {
+  return r % 4 == 0 || r == 118;
+}
+
+inline std::vector<std::uint8_t> gameLikeRow(int r) {
+  const int water = 3 + r % 7;
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(GameLikeWater * 16 + water - 1)};
+  const int own = gameLikeShortRow(r) ? 120 - GameLikeBorrowed : 120;
+  for (int x = water, i = 0; x < own; ++i) {
+    const int n = std::min(16, own - x);
+    bytes.push_back(static_cast<std::uint8_t>((1 + (r + i) % 3) * 16 + n - 1));
+    x += n;
+  }
+  return bytes;
+}
+
+// The game's reading: from a row's first byte on, run after run, until 120 cells.
+inline std::vector<int> readRowAsTheGame(const std::vector<std::uint8_t>& bytes, int start) {
+  std::vector<int> row;
+  for (std::size_t p = static_cast<std::size_t>(start); row.size() < 120 && p < bytes.size(); ++p) {
+    for (int n = (bytes[p] & 0x0F) + 1; n > 0 && row.size() < 120; --n)
+      row.push_back(bytes[p] >> 4);
+  }
+  return row;
+}
+
+inline GameLikeOverworld gameLikeOverworld() {
+  GameLikeOverworld g;
+  for (int r = 0; r < Rows; ++r) {
+    g.starts.push_back(static_cast<int>(g.data.size()));
+    const std::vector<std::uint8_t> row = gameLikeRow(r);
+    g.data.insert(g.data.end(), row.begin(), row.end());
+  }
+  g.starts.push_back(static_cast<int>(g.data.size()));
+  for (int r = 0; r < Rows; ++r)
+    g.cells.push_back(readRowAsTheGame(g.data, g.starts[static_cast<std::size_t>(r)]));
+  return g;
+}
+
+// The little-endian CPU address (file offset - 0x10 + 0x8000) of each row start.
+inline std::vector<std::uint8_t> rowPointerTable(const std::vector<int>& starts, int windowOffset) {
+  std::vector<std::uint8_t> table;
+  for (int r = 0; r < Rows; ++r) {
+    const int address = windowOffset + starts[static_cast<std::size_t>(r)] - 0x10 + 0x8000;
+    table.push_back(static_cast<std::uint8_t>(address & 0xFF));
+    table.push_back(static_cast<std::uint8_t>(address >> 8));
+  }
+  return table;
+}
+
 // The key script that types `key` `times` times.
 inline std::string repeat(const std::string& key, int times) {
   std::string keys;
@@ -112,6 +179,33 @@ struct Workspace {
     std::vector<std::uint8_t> rom = romBytes();
     std::copy(bytes.begin(), bytes.end(), rom.begin() + windowOffset() + at);
     testing::writeFile(dir.file(RomFile), rom);
+  }
+
+  int tableOffset() const { return rom::layoutFor(edition).overworldRowPointers; }
+
+  // The game-like overworld in the window with its row pointer table; offset.dw is removed.
+  // The data area's bytes after the rows keep the fixture ROM's pattern.
+  GameLikeOverworld installGameLike() {
+    GameLikeOverworld g = gameLikeOverworld();
+    std::vector<std::uint8_t> rom = romBytes();
+    std::copy(g.data.begin(), g.data.end(), rom.begin() + windowOffset());
+    const std::vector<std::uint8_t> table = rowPointerTable(g.starts, windowOffset());
+    std::copy(table.begin(), table.end(), rom.begin() + tableOffset());
+    testing::writeFile(dir.file(RomFile), rom);
+    std::filesystem::remove(dir.file(RowLengthFile));
+    return g;
+  }
+
+  // Each row of the ROM file as the game reads it, through the ROM's own pointer table.
+  std::vector<std::vector<int>> romRowsAsTheGame() const {
+    const std::vector<std::uint8_t> rom = romBytes();
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < Rows; ++r) {
+      const std::size_t at = static_cast<std::size_t>(tableOffset() + 2 * r);
+      const int address = rom[at] | (rom[at + 1] << 8);
+      rows.push_back(readRowAsTheGame(rom, address - 0x8000 + 0x10));
+    }
+    return rows;
   }
 
   std::vector<std::uint8_t> window() const {

@@ -255,5 +255,162 @@ TEST(OverworldWindow, ReadAndWriteTouchExactlyTheEditionsWindow) {
   }
 }
 
+constexpr int DwWindow = 0x1D6D;
+
+// The data area of the game-like fixture: its rows, then a pattern up to the table.
+std::vector<std::uint8_t> gameLikeDataArea(const fixture::GameLikeOverworld& g) {
+  std::vector<std::uint8_t> area(OverworldDataBytes);
+  for (std::size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  std::copy(g.data.begin(), g.data.end(), area.begin());
+  return area;
+}
+
+void setPointer(std::vector<std::uint8_t>& table, int row, int address) {
+  table[static_cast<std::size_t>(2 * row)] = static_cast<std::uint8_t>(address & 0xFF);
+  table[static_cast<std::size_t>(2 * row + 1)] = static_cast<std::uint8_t>(address >> 8);
+}
+
+TEST(OverworldRowPointers, OnlyATableThatPointsIntoTheDataAreaInOrderGivesRowStarts) {
+  const fixture::GameLikeOverworld g = fixture::gameLikeOverworld();
+  const std::vector<std::uint8_t> area = gameLikeDataArea(g);
+  const std::vector<std::uint8_t> table = fixture::rowPointerTable(g.starts, DwWindow);
+  constexpr int first = 0x9D5D;  // 0x1D6D - 0x10 + 0x8000
+  ASSERT_EQ(table[0] | (table[1] << 8), first);
+
+  struct Case {
+    const char* what;
+    int row;      // the entry changed, -1 for none
+    int address;  // its new CPU address
+    bool valid;
+  };
+  const int data = static_cast<int>(g.data.size());
+  for (Case c : {Case{"the fixture's own table", -1, 0, true},
+                 Case{"first entry past the window's start", 0, first + 1, false},
+                 Case{"two equal entries", 50, first + g.starts[49], false},
+                 Case{"an entry below the one before", 80, first + g.starts[79] - 1, false},
+                 Case{"the last row on the data area's last byte", 119, first + 2293, true},
+                 Case{"the last row at the table's start", 119, first + 2294, false},
+                 Case{"an entry far past the data area", 119, 0xFFFF, false}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> changed = table;
+    if (c.row >= 0) setPointer(changed, c.row, c.address);
+
+    const std::optional<RowStarts> starts = rowStartsFromPointers(changed, area, DwWindow);
+
+    ASSERT_EQ(starts.has_value(), c.valid);
+    if (!starts) continue;
+    for (int r = 0; r < 119; ++r)
+      EXPECT_EQ((*starts)[static_cast<std::size_t>(r)], g.starts[static_cast<std::size_t>(r)]);
+    if (c.row < 0) {
+      EXPECT_EQ((*starts)[120], data) << "the last row ends with the byte that completes it";
+    } else {
+      EXPECT_EQ((*starts)[119], 2293);
+      EXPECT_EQ((*starts)[120], 2294) << "a last row whose runs never complete ends at the table";
+    }
+  }
+  EXPECT_FALSE(rowStartsFromPointers(std::span(table).first(239), area, DwWindow));
+
+  std::vector<std::uint8_t> written(RowPointerBytes, Canary);
+  writeRowPointers(written, *rowStartsFromPointers(table, area, DwWindow), DwWindow);
+  EXPECT_EQ(written, table);
+}
+
+std::vector<std::int16_t> cellsOf(std::initializer_list<std::pair<int, int>> stretches) {
+  std::vector<std::int16_t> cells;
+  for (auto [terrain, count] : stretches)
+    cells.insert(cells.end(), static_cast<std::size_t>(count), static_cast<std::int16_t>(terrain));
+  return cells;
+}
+
+// The game's reading of a row whose bytes are followed by the next row, written one byte a cell.
+std::vector<int> readWithNext(std::vector<std::uint8_t> own,
+                              const std::vector<std::int16_t>& next) {
+  for (std::int16_t t : next) own.push_back(static_cast<std::uint8_t>(t << 4));
+  return fixture::readRowAsTheGame(own, 0);
+}
+
+TEST(OverworldFit, ARowFitsWhenItsOwnBytesReadAsTheGameReadsThemGiveItsCells) {
+  std::vector<std::int16_t> sixteenCycle;
+  for (int j = 0; j < OverworldColumns; ++j)
+    sixteenCycle.push_back(static_cast<std::int16_t>(j % 16));
+  std::vector<std::int16_t> copiesTheNext = cellsOf({{1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1}});
+  copiesTheNext.insert(copiesTheNext.end(), sixteenCycle.begin(), sixteenCycle.begin() + 115);
+
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> cells;
+    std::vector<std::int16_t> next;  // empty for the last row
+    int needed;
+    int allocation;
+    bool fits;
+  };
+  const auto grassThenWater = cellsOf({{1, 117}, {4, 3}});
+  const auto waterThenForest = cellsOf({{4, 10}, {6, 110}});
+  const auto mixedThenWater = cellsOf({{1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1},
+                                       {2, 1}, {1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1}, {2, 1},
+                                       {1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1}, {2, 1}, {4, 100}});
+  const std::vector<Case> cases = {
+      {"grass borrowing the next row's water", grassThenWater, waterThenForest, 8, 8, true},
+      {"the same in one byte less", grassThenWater, waterThenForest, 8, 7, false},
+      {"the same as the last row: all 120 cells itself", grassThenWater, {}, 9, 8, false},
+      {"the last row with room for all its runs", grassThenWater, {}, 9, 9, true},
+      {"a next row that starts otherwise", grassThenWater, cellsOf({{6, 120}}), 9, 8, false},
+      {"fewer cells split to fill a larger allocation", mixedThenWater, cellsOf({{4, 120}}), 20, 24,
+       true},
+      {"fewer cells than the allocation and no longer borrow", copiesTheNext, sixteenCycle, 5, 10,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.cells.size(), 120u);
+    EXPECT_EQ(fewestRowBytes(c.cells, c.next), c.needed);
+    EXPECT_EQ(rowFitsIn(c.allocation, c.cells, c.next), c.fits);
+
+    std::vector<std::uint8_t> own(static_cast<std::size_t>(c.allocation), Canary);
+    EXPECT_EQ(encodeRowInto(own, c.cells, c.next), c.fits);
+    if (!c.fits) {
+      EXPECT_EQ(own, std::vector<std::uint8_t>(own.size(), Canary)) << "nothing written";
+      continue;
+    }
+    EXPECT_TRUE(rowReadsAs(own, c.cells, c.next));
+    EXPECT_EQ(readWithNext(own, c.next), std::vector<int>(c.cells.begin(), c.cells.end()));
+
+    const std::vector<std::uint8_t> fewest = encodeRowFewest(c.cells, c.next);
+    EXPECT_EQ(static_cast<int>(fewest.size()), c.needed);
+    EXPECT_EQ(readWithNext(fewest, c.next), std::vector<int>(c.cells.begin(), c.cells.end()));
+  }
+}
+
+TEST(OverworldFit, GameLikeShortRowsNeedOneByteMoreWhenAll120CellsAreCounted) {
+  Workspace w;
+  const fixture::GameLikeOverworld g = w.installGameLike();
+  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
+  decodeOverworldRows(w.s, 0, 119);
+  int shortRows = 0;
+  for (int r = 0; r < fixture::Rows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(rowCells(w.s, r), g.cells[static_cast<std::size_t>(r)]);
+    const int owned = rowAllocation(w.s, r);
+    EXPECT_EQ(owned,
+              g.starts[static_cast<std::size_t>(r + 1)] - g.starts[static_cast<std::size_t>(r)]);
+    EXPECT_EQ(countRowRuns(w.s, r), fixture::gameLikeShortRow(r) ? owned + 1 : owned);
+    EXPECT_EQ(rowBytesNeeded(w.s, r), owned);
+    EXPECT_TRUE(rowFits(w.s, r));
+    shortRows += fixture::gameLikeShortRow(r);
+  }
+  EXPECT_EQ(shortRows, 31);
+}
+
+TEST(OverworldRepack, PackingTheGameLikeRowsGivesBackTheirOwnBytes) {
+  const fixture::GameLikeOverworld g = fixture::gameLikeOverworld();
+  std::vector<std::int16_t> grid;
+  for (const std::vector<int>& row : g.cells) grid.insert(grid.end(), row.begin(), row.end());
+
+  const PackedRows packed = packRows(grid);
+
+  EXPECT_EQ(packed.bytes, g.data);
+  EXPECT_EQ(std::vector<int>(packed.starts.begin(), packed.starts.end()), g.starts);
+}
+
 }  // namespace
 }  // namespace quarvel::overworld

@@ -119,7 +119,8 @@ TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
     std::size_t size;
   };
   for (Region r : {Region{"MapBlock", dw.mapBlock, dq.mapBlock, MapBlockBytes},
-                   Region{"overworld", dw.overworldBlock, dq.overworldBlock, OverworldBlockBytes},
+                   // The map data; the row pointers after it hold each edition's own addresses.
+                   Region{"overworld", dw.overworldBlock, dq.overworldBlock, 2294},
                    Region{"songs", dw.musicTable, dq.musicTable, 30},
                    Region{"chests", dw.treasureTable, dq.treasureTable, 124},
                    Region{"stairs down", dw.stairsDownTable, dq.stairsDownTable, 153},
@@ -195,7 +196,7 @@ TEST_F(Sample, RoofsCoverOnlyHousesOfEveryRoofedTown) {
 TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
   const auto lengths = readFile(dir.file("work/offset.dw"));
   ASSERT_EQ(lengths.size(), 120u);
-  EXPECT_LE(std::accumulate(lengths.begin(), lengths.end(), 0), 2320);
+  EXPECT_LE(std::accumulate(lengths.begin(), lengths.end(), 0), 2294) << "up to the row pointers";
   for (std::uint8_t n : lengths) EXPECT_GE(n, 1);
 
   fs::current_path(dir.file("work"));
@@ -216,12 +217,39 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
     for (int p = s.OverworldRowStart[y]; p < s.OverworldRowStart[y + 1]; ++p) {
       covered += (s.OverworldBlock[static_cast<std::size_t>(p)] & 0x0F) + 1;
     }
-    shortRows += covered < OverworldSize;
-    EXPECT_LE(overworld::countRowRuns(s, y), overworld::rowAllocation(s, y))
+    if (covered < OverworldSize) {
+      ++shortRows;
+      const std::uint8_t lastOwn =
+          s.OverworldBlock[static_cast<std::size_t>(s.OverworldRowStart[y + 1] - 1)];
+      EXPECT_NE(lastOwn >> 4, s.TileGrid.at(covered, y))
+          << "row " << y << " borrows terrain other than its own last run, as the game's rows do";
+    }
+    EXPECT_TRUE(overworld::rowFits(s, y))
         << "row " << y << ": the untouched sample can be kept by the super editor";
   }
   EXPECT_GT(shortRows, 0) << "some rows borrow their last cells from the next row";
   EXPECT_LT(shortRows, OverworldSize);
+}
+
+TEST_F(Sample, BothRomsCarryRowPointersThatAgreeWithTheOffsetFile) {
+  const auto lengths = readFile(dir.file("work/offset.dw"));
+  ASSERT_EQ(lengths.size(), 120u);
+  struct Case {
+    const char* rom;
+    std::size_t window;
+    std::size_t table;
+  };
+  for (Case c :
+       {Case{"work/SAMPLE.NES", 0x1D6D, 0x2663}, Case{"work/SAMPLEJ.NES", 0xB4A, 0x1440}}) {
+    SCOPED_TRACE(c.rom);
+    const auto image = readFile(dir.file(c.rom));
+    std::size_t start = c.window;
+    for (std::size_t r = 0; r < 120; ++r) {
+      const std::size_t entry = image[c.table + 2 * r] | (image[c.table + 2 * r + 1] << 8);
+      EXPECT_EQ(entry, start - 0x10 + 0x8000) << "row " << r;
+      start += lengths[r];
+    }
+  }
 }
 
 }  // namespace

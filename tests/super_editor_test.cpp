@@ -10,6 +10,7 @@
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "overworld_fixture.hpp"
+#include "screen/cell_drawing.hpp"
 
 namespace quarvel::overworld {
 namespace {
@@ -25,8 +26,7 @@ constexpr std::int16_t BrowseMap = 1;
 
 // The overworld decoded and drawn as the callers leave it before handing over.
 void showOverworld(Workspace& w, std::int16_t currentMap) {
-  ASSERT_EQ(loadRowLengths(w.s), RowLengthsResult::Loaded);
-  readOverworldBlock(w.s);
+  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
   decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = currentMap;
   w.s.editor.mapKind = app::MapKind::Overworld;
@@ -59,6 +59,38 @@ int glyphColour(const Workspace& w, int row, int column) {
   return 0;
 }
 
+TEST(OverworldView, DrawsEveryCellAsDrawingItAloneWould) {
+  struct Case {
+    const char* what;
+    int smallTerrain;  // terrain whose picture is made 2x2, -1 for none
+  };
+  for (Case c : {Case{"4x4 pictures", -1}, Case{"one picture of another size", 3}}) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    showOverworld(w, EditMap);
+    if (c.smallTerrain >= 0) {
+      const auto word = static_cast<std::size_t>(1300 + 10 * c.smallTerrain);
+      w.s.TileSheet[word] = 2;
+      w.s.TileSheet[word + 1] = 2;
+    }
+    w.s.SpecialsLayer.at(5, 0) = 3;
+    w.s.SpecialsLayer.at(100, 119) = 9;
+    auto& pixels = w.session.platform->screen.pixels;
+
+    pixels.fill(7);
+    drawOverworldView(w.s);
+    const auto whole = pixels;
+    pixels.fill(7);
+    platform::drawLine(w.session.platform->screen, 483, 0, 483, 479, 15);
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 120; ++x) screen::drawOverworldCell(w.s, x, y);
+    }
+
+    EXPECT_TRUE(whole == pixels);
+    EXPECT_EQ(whole[static_cast<std::size_t>(20)], 3) << "the marker's box on cell (5, 0)";
+  }
+}
+
 TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
   struct Case {
     std::int16_t map;
@@ -69,7 +101,7 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
   for (Case c : {Case{EditMap,
                       "ESC: Return without\n     Saving!\nEnter: Get Tile\nSpace: Paste Tile\n"
                       "+/- Change Tile\nS: Keep Changes\nP: Show Specials\nTAB: ToggleDrawMode\n"
-                      "\nCursor X,Y=0, 0\n",
+                      "R: Repack Rows\nCursor X,Y=0, 0\n",
                       "Masses: 10/10\n\nM: Change Music\n"},
                  Case{BrowseMap,
                       "ESC: Throne Room\nW: Warp\nM: Change Music\n\nJust browsing...\n"
@@ -154,13 +186,15 @@ TEST(SuperEditorKeep, RefusalLeavesAWhiteBoxEvenInDrawMode) {
   showOverworld(w, EditMap);
   w.s.editor.paintTile = 1;
 
-  // Cell 0 of rows 0 to 7 becomes 1: one run too many in every row but row 1.
+  // Cell 0 of rows 0 to 7 becomes 1: one run too many in every row but row 1. Row 0 still fits,
+  // ending short: from column 12 on it is what row 1 begins with. Row 2 is the first that does
+  // not.
   EXPECT_EQ(runSuper(w, "{TAB}" + repeat("{DOWN}", 7) + "S"), platform::KeysExhaustedStatus);
 
-  EXPECT_EQ(w.s.editor.overworldCursorY, 0) << "row 0 is checked first";
-  EXPECT_EQ(w.session.pixel(0, 0), 15);
-  EXPECT_EQ(w.session.pixel(3, 3), 15);
-  EXPECT_EQ(w.session.pixel(1, 1), terrainColour(1));
+  EXPECT_EQ(w.s.editor.overworldCursorY, 2) << "the first row that does not fit";
+  EXPECT_EQ(w.session.pixel(0, 8), 15);
+  EXPECT_EQ(w.session.pixel(3, 11), 15);
+  EXPECT_EQ(w.session.pixel(1, 9), terrainColour(1));
   EXPECT_EQ(w.session.soundLog(), refusal());
 }
 

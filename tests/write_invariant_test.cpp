@@ -36,7 +36,7 @@ constexpr std::size_t SessionKeys = 1500;
 constexpr int MusicRow = 24;
 constexpr int MusicColumn = 62;
 
-enum class Region { MapBlock, Overworld, Music, Treasure, StairsDown, StairsUp };
+enum class Region { MapBlock, Overworld, RowPointers, Music, Treasure, StairsDown, StairsUp };
 
 // Every key but "L": another ROM file would leave the model of this one. Esc is rarer, so a
 // session goes deep into the editors before it quits.
@@ -139,14 +139,25 @@ class RomModel {
         break;
       case Region::Overworld: {
         EXPECT_TRUE(std::equal(written.begin(), written.end(), s.OverworldBlock.begin()));
-        // What follows the map data in the window is written back as it was read.
+        // What follows the map data in the window is written back as it was read, but for
+        // the row pointers at its end, which a repack rewrites.
         const auto mapData =
             static_cast<std::size_t>(s.OverworldRowStart[overworld::OverworldRows]);
+        const auto pointers = static_cast<std::size_t>(overworld::OverworldDataBytes);
+        const bool pointersAsHeld =
+            std::equal(written.begin() + static_cast<std::ptrdiff_t>(pointers), written.end(),
+                       s.OverworldRowPointers.bytes.begin());
         for (const ByteRange& changed : testing::changedRanges(before, written)) {
-          EXPECT_LT(changed.last, mapData) << "overworld window byte past the map data";
+          EXPECT_TRUE(changed.last < mapData || (changed.first >= pointers && pointersAsHeld))
+              << "overworld window byte past the map data";
         }
         break;
       }
+      case Region::RowPointers:
+        EXPECT_TRUE(std::equal(
+            written.begin(), written.end(),
+            s.OverworldRowPointers.bytes.end() - static_cast<std::ptrdiff_t>(written.size())));
+        break;
       case Region::Music:
         EXPECT_EQ(offset - layout_.musicTable, s.editor.currentMap);
         EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
@@ -168,6 +179,11 @@ class RomModel {
   Region regionAt(std::int64_t offset) const {
     if (offset == layout_.mapBlock) return Region::MapBlock;
     if (offset == layout_.overworldBlock) return Region::Overworld;
+    if (offset > layout_.overworldBlock &&
+        offset < layout_.overworldRowPointers +
+                     static_cast<std::int64_t>(app::OverworldRowPointerBytes)) {
+      return Region::RowPointers;
+    }
     if (offset == layout_.treasureTable) return Region::Treasure;
     if (offset == layout_.stairsDownTable) return Region::StairsDown;
     if (offset == layout_.stairsUpTable) return Region::StairsUp;

@@ -11,6 +11,7 @@
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/state.hpp"
+#include "app/write_offsets.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"
@@ -28,10 +29,13 @@ struct Options {
   std::string screenText;
   std::string soundLog;
   std::string makeSample;
+  std::string writeOffsets;
+  bool force = false;
 };
 
 void writeOutputs(const platform::Platform& platform, const Options& options) {
-  if (!options.screenshot.empty() && !platform::writeScreenPng(platform.screen, options.screenshot)) {
+  if (!options.screenshot.empty() &&
+      !platform::writeScreenPng(platform.screen, options.screenshot)) {
     std::cerr << "quarvel: cannot write " << options.screenshot << "\n";
   }
   if (!options.screenText.empty() &&
@@ -57,6 +61,9 @@ int runDriver(int argc, char** argv) {
   cli.add_option("--make-sample", options.makeSample,
                  "Write the sample workspace (SAMPLE.NES, SAMPLEJ.NES, dw1tiles.dw, offset.dw) "
                  "into DIR and exit");
+  cli.add_option("--write-offsets", options.writeOffsets,
+                 "Write offset.dw from the ROM's row pointer table and exit");
+  cli.add_flag("--force", options.force, "With --write-offsets: replace a different offset.dw");
   cli.prefix_command();
   cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
   try {
@@ -67,6 +74,8 @@ int runDriver(int argc, char** argv) {
   }
 
   if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
+  if (!options.writeOffsets.empty())
+    return writeOffsets(options.writeOffsets, options.force, std::cerr);
 
   auto script = platform::parseKeyScript(options.keys);
   if (!script) {

@@ -36,7 +36,7 @@ void loadOverworld(app::SharedState& s) {
   s.editor.maxX = overworld::OverworldColumns - 1;
   s.editor.maxY = overworld::OverworldRows - 1;
 
-  const overworld::RowLengthsResult rows = overworld::loadRowLengths(s);
+  const overworld::RowLengthsResult rows = overworld::loadOverworldRows(s);
   if (rows != overworld::RowLengthsResult::Loaded) {
     platform::printText(scr, rows == overworld::RowLengthsResult::Missing
                                  ? overworld::MissingRowLengthsMessage
@@ -49,7 +49,6 @@ void loadOverworld(app::SharedState& s) {
     return;
   }
 
-  overworld::readOverworldBlock(s);
   buildSpecialsLayer(s, OverworldMap);
   s.editor.overworldCursorX = s.editor.cursorX;
   s.editor.overworldCursorY = s.editor.cursorY;

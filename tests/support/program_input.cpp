@@ -176,6 +176,12 @@ ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
   }
 }
 
+// The part of the overworld's row pointer table after the window; a save writes it after a
+// repack.
+std::int64_t rowPointersPastWindow(const rom::EditionLayout& layout) {
+  return layout.overworldBlock + static_cast<std::int64_t>(app::OverworldBlockBytes);
+}
+
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
@@ -186,11 +192,18 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
                   app::TreasureCount * rom::TreasureRecordBytes) ||
          isRegion(offset, size, layout.stairsDownTable,
                   app::StaircaseCount * rom::StairRecordBytes) ||
-         isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
+         isRegion(offset, size, layout.stairsUpTable,
+                  app::StaircaseCount * rom::StairRecordBytes) ||
+         isRegion(offset, size, rowPointersPastWindow(layout),
+                  static_cast<std::size_t>(layout.overworldRowPointers) +
+                      app::OverworldRowPointerBytes -
+                      static_cast<std::size_t>(rowPointersPastWindow(layout)));
 }
 
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
   return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
+         isRegion(offset, size, rom::layoutFor(edition).overworldRowPointers,
+                  app::OverworldRowPointerBytes) ||
          isWritableRomRegion(edition, offset, size);
 }
 

@@ -93,12 +93,12 @@ ProgramRun runProgram(
     const std::function<void(platform::Platform&, app::SharedState&)>& prepare = {});
 
 // Whether [offset, offset + size) is exactly one region of the ROM layout that a save writes:
-// MapBlock, the OverworldBlock window, one byte of the music table (maps 0 to 29) or one of the
-// three specials tables.
+// MapBlock, the OverworldBlock window, one byte of the music table (maps 0 to 29), one of the
+// three specials tables, or the overworld's row pointers after the window.
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 // Whether [offset, offset + size) is a place the program reads from a ROM: the edition
-// signature or one of the writable regions.
+// signature, the overworld's row pointer table or one of the writable regions.
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing

@@ -22,8 +22,9 @@ struct SampleOverworld {
   std::array<std::uint8_t, OverworldSize> rowLengths{};
 };
 
-// The overworld as run bytes. Even rows leave out their last run where the next row's first
-// bytes continue it, so decoding them borrows from the next row.
+// The overworld as run bytes, in the data area before the row pointer table (the window's last 26
+// bytes stay 0 here; the ROM image puts the table over them). A row whose last stretch of equal
+// cells is where the next row begins leaves it out and borrows it from the next row.
 SampleOverworld sampleOverworld();
 
 // The 120x120 terrain those run bytes decode to, row after row.

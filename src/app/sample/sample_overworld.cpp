@@ -19,6 +19,8 @@ namespace {
 constexpr int SketchSize = 60;
 constexpr int BlockCells = 2;
 constexpr int MaxRunCells = 16;
+// The map data ends where the row pointer table begins.
+constexpr std::size_t SampleDataBytes = 2294;
 
 enum Terrain : std::uint8_t {
   Grass = 0,
@@ -178,63 +180,53 @@ std::vector<Row> terrainRows() {
   return rows;
 }
 
-// terrain * 16 + (length - 1) for each run of at most 16 equal cells, left to right.
-std::vector<std::uint8_t> encodeRow(const Row& row) {
+// terrain * 16 + (length - 1) for each run of at most 16 equal cells among the first `cells`.
+std::vector<std::uint8_t> encodeRow(const Row& row, std::size_t cells) {
   std::vector<std::uint8_t> runs;
   std::size_t x = 0;
-  while (x < row.size()) {
+  while (x < cells) {
     std::size_t length = 1;
-    while (x + length < row.size() && length < MaxRunCells && row[x + length] == row[x]) ++length;
+    while (x + length < cells && length < MaxRunCells && row[x + length] == row[x]) ++length;
     runs.push_back(static_cast<std::uint8_t>(row[x] * 16 + (length - 1)));
     x += length;
   }
   return runs;
 }
 
-// The first 120 cells the bytes describe.
-Row decodeRow(const std::vector<std::uint8_t>& bytes) {
-  Row row{};
-  std::size_t x = 0;
-  for (std::uint8_t b : bytes) {
-    for (int n = (b & 0x0F) + 1; n > 0 && x < row.size(); --n) row[x++] = b >> 4;
-  }
-  return row;
+// Where the row's last stretch of equal cells begins.
+std::size_t lastStretch(const Row& row) {
+  std::size_t k = row.size() - 1;
+  while (k > 0 && row[k - 1] == row[k]) --k;
+  return k;
 }
 
 }  // namespace
 
 SampleOverworld sampleOverworld() {
   const std::vector<Row> rows = terrainRows();
-  std::vector<std::vector<std::uint8_t>> runs;
-  for (const Row& row : rows) runs.push_back(encodeRow(row));
-  // An even row ends short when the next row starts with the same terrain, as many rows of the
-  // game's own data do: decoding borrows the missing cells from the next row's first run. Only the
-  // last run is shortened, so the row still re-encodes into the bytes it owns.
-  for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-    const std::uint8_t last = runs[r].back();
-    const std::uint8_t next = runs[r + 1].front();
-    if ((last >> 4) != (next >> 4)) continue;
-    const int borrowed = std::min(last & 0x0F, (next & 0x0F) + 1);
-    std::vector<std::uint8_t> shortened = runs[r];
-    shortened.back() = static_cast<std::uint8_t>(last - borrowed);
-    shortened.insert(shortened.end(), runs[r + 1].begin(), runs[r + 1].end());
-    if (borrowed > 0 && decodeRow(shortened) == rows[r]) {
-      runs[r].back() = static_cast<std::uint8_t>(last - borrowed);
-    }
-  }
   SampleOverworld out;
   std::size_t at = 0;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    if (at + runs[r].size() > out.block.size()) {
-      throw std::length_error("the sample overworld does not fit its window");
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    // As in the game's own data, a row whose last stretch (water, mostly) is where the next row
+    // begins leaves it out: the game reads those cells from the next row, whose terrain then
+    // differs from the row's own last run.
+    std::size_t own = rows[r].size();
+    const std::size_t k = lastStretch(rows[r]);
+    if (k > 0 && r + 1 < rows.size() &&
+        std::equal(rows[r].begin() + static_cast<std::ptrdiff_t>(k), rows[r].end(),
+                   rows[r + 1].begin())) {
+      own = k;
     }
-    std::copy(runs[r].begin(), runs[r].end(), out.block.begin() + static_cast<std::ptrdiff_t>(at));
-    at += runs[r].size();
-    out.rowLengths[r] = static_cast<std::uint8_t>(runs[r].size());
+    const std::vector<std::uint8_t> runs = encodeRow(rows[r], own);
+    if (at + runs.size() > SampleDataBytes) {
+      throw std::length_error("the sample overworld does not fit its data area");
+    }
+    std::copy(runs.begin(), runs.end(), out.block.begin() + static_cast<std::ptrdiff_t>(at));
+    at += runs.size();
+    out.rowLengths[r] = static_cast<std::uint8_t>(runs.size());
   }
   return out;
 }
-
 std::vector<std::uint8_t> sampleOverworldCells() {
   std::vector<std::uint8_t> cells;
   for (const Row& row : terrainRows()) cells.insert(cells.end(), row.begin(), row.end());

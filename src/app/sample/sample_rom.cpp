@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The sample ROM images: the iNES header of a Dragon Warrior cartridge, the edition's signature,
-// and the sample's maps, overworld, chests, staircases and songs at the edition's offsets.
+// and the sample's maps, overworld with its row pointers, chests, staircases and songs at the
+// edition's offsets.
 #include <algorithm>
 #include <span>
 
@@ -146,6 +147,18 @@ std::vector<std::uint8_t> stairsBlock(StairEnd Staircase::*end) {
   return bytes;
 }
 
+// The row pointer table: each row's CPU address (file offset - 0x10 + 0x8000), little-endian.
+std::vector<std::uint8_t> rowPointers(const SampleOverworld& overworld, std::int32_t window) {
+  std::vector<std::uint8_t> bytes;
+  std::int32_t address = window - 0x10 + 0x8000;
+  for (std::uint8_t length : overworld.rowLengths) {
+    bytes.push_back(static_cast<std::uint8_t>(address & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(address >> 8));
+    address += length;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> sampleRom(RomEdition edition) {
@@ -155,7 +168,9 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   place(rom, rom::SignatureOffset,
         rom::EditionSignature[edition == RomEdition::DragonQuest ? 1 : 0]);
   place(rom, layout.mapBlock, sampleMapBlock());
-  place(rom, layout.overworldBlock, sampleOverworld().block);
+  const SampleOverworld overworld = sampleOverworld();
+  place(rom, layout.overworldBlock, overworld.block);
+  place(rom, layout.overworldRowPointers, rowPointers(overworld, layout.overworldBlock));
   place(rom, layout.musicTable, SampleSongs);
   place(rom, layout.treasureTable, treasureBlock());
   place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));

@@ -6,6 +6,7 @@
 //   edition signature     15 bytes    0x10             0x10
 //   MapBlock              4738 bytes  0xC0-0x1341      0x15C6-0x2847
 //   OverworldBlock        2320 bytes  0x1D6D-0x267C    0xB4A-0x1459
+//   overworld row pointers 120 x 2    0x2663-0x2752    0x1440-0x152F
 //   music table           1 per map   0x31BE + map     0x33C1 + map
 //   TreasureTable         31 x 4      0x5DDD           0xF09E
 //   StairsDownTable       51 x 3      0xF3D8           0xF11A
@@ -22,6 +23,8 @@ namespace quarvel::rom {
 struct EditionLayout {
   std::int32_t mapBlock;
   std::int32_t overworldBlock;
+  // Right after the overworld's map data, so its first 26 bytes are the last 26 of the window.
+  std::int32_t overworldRowPointers;
   std::int32_t musicTable;
   std::int32_t treasureTable;
   std::int32_t stairsDownTable;
@@ -29,8 +32,8 @@ struct EditionLayout {
 };
 
 constexpr std::array<EditionLayout, 2> RomLayout = {{
-    {0xC0, 0x1D6D, 0x31BE, 0x5DDD, 0xF3D8, 0xF471},
-    {0x15C6, 0xB4A, 0x33C1, 0xF09E, 0xF11A, 0xF1B3},
+    {0xC0, 0x1D6D, 0x2663, 0x31BE, 0x5DDD, 0xF3D8, 0xF471},
+    {0x15C6, 0xB4A, 0x1440, 0x33C1, 0xF09E, 0xF11A, 0xF1B3},
 }};
 
 constexpr std::int32_t SignatureOffset = 0x10;

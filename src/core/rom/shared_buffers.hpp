@@ -16,6 +16,7 @@ enum class MapKind : std::int16_t { Town = 0, Shrine = 1, Cave = 2, RoofedTown =
 
 constexpr std::size_t MapBlockBytes = 4738;
 constexpr std::size_t OverworldBlockBytes = 2320;
+constexpr std::size_t OverworldRowPointerBytes = 240;
 constexpr int OverworldSize = 120;
 constexpr int RoofLayerSize = 30;
 constexpr std::size_t TileSheetWords = 1471;
@@ -46,6 +47,14 @@ struct RowStartTable {
   std::int16_t operator[](int row) const { return entries[static_cast<std::size_t>(row + 1)]; }
 };
 
+// The overworld's row pointer table as the ROM holds it, or as a repack has rewritten it.
+struct RowPointerState {
+  std::array<std::uint8_t, OverworldRowPointerBytes> bytes{};
+  bool valid = false;              // it gave the row starts
+  bool offsetFileDiffers = false;  // offset.dw exists and says otherwise
+  bool repacked = false;           // bytes changed since they were read
+};
+
 struct ChestRecord {
   std::int16_t map = 0;
   std::int16_t x = 0;
@@ -68,6 +77,7 @@ struct SharedBuffers {
   std::array<std::uint8_t, MapBlockBytes> MapBlock{};
   std::array<std::uint8_t, OverworldBlockBytes> OverworldBlock{};
   RowStartTable OverworldRowStart;
+  RowPointerState OverworldRowPointers;
   MapGrid TileGrid;
   RoofGrid RoofLayer;
   MapGrid SpecialsLayer;

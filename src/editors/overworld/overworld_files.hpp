@@ -21,7 +21,13 @@ constexpr std::string_view UnusableRowLengthsMessage =
 // cannot be read whole; OverworldRowStart is then left unchanged.
 RowLengthsResult loadRowLengths(app::SharedState& s);
 
+// Reads the window and the row pointer table from the ROM. A valid table gives the row starts
+// and offset.dw is only compared with it; without one this is loadRowLengths. Unless the result
+// is Loaded, OverworldBlock and OverworldRowStart are left as they were.
+RowLengthsResult loadOverworldRows(app::SharedState& s);
+
 void readOverworldBlock(app::SharedState& s);
+// Writes the window, and after a repack the rest of the row pointer table.
 void writeOverworldBlock(app::SharedState& s);
 
 }  // namespace quarvel::overworld

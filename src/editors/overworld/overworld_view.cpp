@@ -2,6 +2,7 @@
 #include "editors/overworld/overworld_view.hpp"
 
 #include "editors/overworld/overworld_files.hpp"
+#include "overworld/overworld_format.hpp"
 #include "platform/screen.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/tile_sheet.hpp"
@@ -14,6 +15,12 @@ void drawOverworldView(app::SharedState& s) {
   platform::drawLine(app::screenOf(s), screen::DividerX, 0, screen::DividerX,
                      platform::PictureHeightPx - 1, DividerColour);
   screen::drawMapCells(s, rom::MapKind::Overworld, OverworldColumns, OverworldRows);
+}
+
+void drawRowPointerNote(app::SharedState& s) {
+  if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
+    platform::printAt(app::screenOf(s), RowPointerNoteRow, screen::PanelColumn, RowPointerNote);
+  }
 }
 
 }  // namespace quarvel::overworld

@@ -134,6 +134,7 @@ void drawRunPanel(app::SharedState& s) {
   for (std::string_view line : RunKeyPanel) {
     platform::printAt(scr, row++, screen::PanelColumn, line);
   }
+  drawRowPointerNote(s);
 }
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
@@ -184,6 +185,14 @@ void moveByte(app::SharedState& s, int step) {
   drawRunCursor(s);
 }
 
+// A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
+void keepCursorInRow(app::SharedState& s) {
+  app::RunCursor& c = s.editor.runCursor;
+  c.bytePos = static_cast<std::int16_t>(
+      std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
+  runCursorColumn(s);
+}
+
 void showPlaces(app::SharedState& s) {
   drawPlaceLabels(s);
   platform::waitKey(s.platform);
@@ -200,6 +209,7 @@ bool openSuperEditor(app::SharedState& s) {
   rom::buildSpecialsLayer(s, rom::OverworldMap);
   runSuperEditor(s);
   if (s.editor.mapKind != app::MapKind::Overworld) return false;
+  keepCursorInRow(s);
   drawRunPanel(s);
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
@@ -220,7 +230,7 @@ void runOverworldEditor(app::SharedState& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
-  const RowLengthsResult rows = loadRowLengths(s);
+  const RowLengthsResult rows = loadOverworldRows(s);
   if (rows != RowLengthsResult::Loaded) {
     platform::Screen& scr = app::screenOf(s);
     platform::printText(scr, rows == RowLengthsResult::Missing ? MissingRowLengthsMessage
@@ -230,7 +240,6 @@ void runOverworldEditor(app::SharedState& s) {
     return;
   }
 
-  readOverworldBlock(s);
   drawRunRows(s, 0, LastRow);
   s.editor.runCursor = {};
   drawRunPanel(s);

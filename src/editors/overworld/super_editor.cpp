@@ -32,8 +32,11 @@ constexpr int LastCell = OverworldColumns - 1;
 constexpr int CursorStatusRow = 14;
 constexpr int PaintStatusRow = 15;
 constexpr int MassesRow = 16;
+constexpr int RepackReasonRow = 20;
+constexpr int RepackReasonRows = 2;
 constexpr std::uint8_t OverAllocationColour = 12;
 constexpr int HighestTerrain = 15;
+constexpr std::string_view NoRowPointersMessage = "No row pointers";
 
 struct PanelLine {
   int row;
@@ -45,7 +48,7 @@ constexpr std::array<PanelLine, 2> CommonKeyLines = {{
     {4, "Arrows: Move Around"},
 }};
 
-constexpr std::array<PanelLine, 9> EditKeyLines = {{
+constexpr std::array<PanelLine, 10> EditKeyLines = {{
     {5, "ESC: Return without"},
     {6, "     Saving!"},
     {7, "Enter: Get Tile"},
@@ -54,6 +57,7 @@ constexpr std::array<PanelLine, 9> EditKeyLines = {{
     {10, "S: Keep Changes"},
     {11, "P: Show Specials"},
     {12, "TAB: ToggleDrawMode"},
+    {13, "R: Repack Rows"},
     {18, "M: Change Music"},
 }};
 
@@ -123,9 +127,9 @@ void drawSuperStatus(app::SharedState& s) {
 
   constexpr std::string_view massesLabel = "Masses: ";
   platform::printAt(out, MassesRow, screen::PanelColumn, massesLabel);
-  const int runs = countRowRuns(s, y);
+  const int runs = rowBytesNeeded(s, y);
   const int allocation = rowAllocation(s, y);
-  const std::uint8_t colour = runs > allocation ? OverAllocationColour : platform::TextColour;
+  const std::uint8_t colour = rowFits(s, y) ? platform::TextColour : OverAllocationColour;
   int column = screen::PanelColumn + static_cast<int>(massesLabel.size());
   for (char c : app::numberText(runs)) {
     platform::drawGlyph(out, MassesRow, column++, static_cast<std::uint8_t>(c), colour, 0);
@@ -144,6 +148,7 @@ void drawSuperPanel(app::SharedState& s, Mode mode) {
   if (mode == Mode::Edit) printLines(s, EditKeyLines);
   if (mode == Mode::Browse) printLines(s, BrowseKeyLines);
   printLines(s, StatusLabelLines);
+  drawRowPointerNote(s);
   drawPaintSample(s);
   drawCursorBox(s);
   drawSuperStatus(s);
@@ -223,7 +228,7 @@ void runMusicForOverworld(app::SharedState& s, Mode mode) {
 bool keepChanges(app::SharedState& s) {
   eraseCursor(s);
   for (cursorY(s) = 0; cursorY(s) < OverworldRows; ++cursorY(s)) {
-    if (countRowRuns(s, cursorY(s)) > rowAllocation(s, cursorY(s))) {
+    if (!rowFits(s, cursorY(s))) {
       drawCellBox(s, screen::CursorColour);
       drawSuperStatus(s);
       platform::playTune(s.platform, s.editor.refusalTune);
@@ -234,6 +239,39 @@ bool keepChanges(app::SharedState& s) {
   encodeOverworld(s);
   platform::clearScreen(scr(s));
   return true;
+}
+
+// Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
+// rows are blanked first.
+void printPanelText(app::SharedState& s, int firstRow, int rows, std::string_view text) {
+  constexpr auto width = static_cast<std::size_t>(platform::TextColumns - screen::PanelColumn + 1);
+  for (int r = firstRow; r < firstRow + rows; ++r) {
+    platform::printAt(scr(s), r, screen::PanelColumn, std::string(width, ' '));
+  }
+  for (int r = firstRow; r < firstRow + rows && !text.empty(); ++r) {
+    std::size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
+    platform::printAt(scr(s), r, screen::PanelColumn, text.substr(0, cut));
+    text.remove_prefix(cut);
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+}
+
+// True when the rows have been repacked; otherwise says why on the panel.
+bool repackRows(app::SharedState& s) {
+  int excess = 0;
+  const RepackResult result = repackOverworld(s, s.editor.edition, excess);
+  if (result == RepackResult::Repacked) {
+    cursorY(s) = 0;
+    platform::clearScreen(scr(s));
+    return true;
+  }
+  platform::playTune(s.platform, s.editor.refusalTune);
+  const std::string why = result == RepackResult::NoRowPointers
+                              ? std::string(NoRowPointersMessage)
+                              : "Too big by " + app::numberText(excess) + " bytes";
+  printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+  return false;
 }
 
 void showPlaces(app::SharedState& s) {
@@ -295,6 +333,8 @@ void runSuperEditor(app::SharedState& s) {
         drawSuperStatus(s);
       } else if (k == "P") {
         showPlaces(s);
+      } else if (k == "R") {
+        if (repackRows(s)) return;
       }
     }
 
