@@ -10,7 +10,9 @@
 #include "editors/specials/specials_editor.hpp"
 #include "editors/specials/specials_tables.hpp"
 #include "editors/town/emulator.hpp"
+#include "editors/town/test_play.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/pointer.hpp"
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
@@ -19,6 +21,7 @@
 #include "screen/cursor_frame.hpp"
 #include "screen/page_order.hpp"
 #include "screen/palette.hpp"
+#include "screen/pointer_cells.hpp"
 #include "screen/tile_sheet.hpp"
 
 namespace quarvel::town {
@@ -31,11 +34,17 @@ namespace key = platform::key;
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
 
-bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
+bool halfRangeKind(MapKind kind) {
+  return kind == MapKind::Shrine || kind == MapKind::Cave;
+}
 
-void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
+void load(SharedState& s) {
+  rom::loadMap(s, s.editor.currentMap);
+}
 
-void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
+void clear(SharedState& s) {
+  platform::clearScreen(s.platform.screen);
+}
 
 void clampCursor(SharedState& s) {
   app::EditorState& e = s.editor;
@@ -58,19 +67,30 @@ void paintCursorCell(SharedState& s) {
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
-void moveCursor(SharedState& s, int dx, int dy) {
+// The cursor goes to a cell, painting it in draw mode: an arrow key's step or a pointer's reach.
+void jumpCursor(SharedState& s, screen::MapCell cell) {
   app::EditorState& e = s.editor;
   screen::drawCell(s, e.cursorX, e.cursorY);
+  e.cursorX = static_cast<std::int16_t>(cell.x);
+  e.cursorY = static_cast<std::int16_t>(cell.y);
+  applyBit3Rule(s);
+  if (e.drawMode != 0) paintCursorCell(s);
+}
+
+void moveCursor(SharedState& s, int dx, int dy) {
+  app::EditorState& e = s.editor;
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
   if (x < 0) x = e.maxX;
   if (x > e.maxX) x = 0;
   if (y < 0) y = e.maxY;
   if (y > e.maxY) y = 0;
-  e.cursorX = static_cast<std::int16_t>(x);
-  e.cursorY = static_cast<std::int16_t>(y);
-  applyBit3Rule(s);
-  if (e.drawMode != 0) paintCursorCell(s);
+  jumpCursor(s, {x, y});
+}
+
+void takeCellValue(SharedState& s, int x, int y) {
+  s.editor.paintTile = s.TileGrid.at(x, y);
+  screen::drawCell(s, -1, -1);
 }
 
 void stepPaintTile(SharedState& s, int step) {
@@ -89,6 +109,26 @@ void stepPaintTile(SharedState& s, int step) {
   e.paintTile = static_cast<std::int16_t>(v);
   screen::drawCell(s, -1, -1);
   if (e.drawMode != 0) paintCursorCell(s);
+}
+
+void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
+  app::EditorState& e = s.editor;
+  const screen::MapView view{screen::CellPx, e.maxX + 1, e.maxY + 1};
+  switch (pointer.action) {
+    case platform::PointerAction::Click:
+    case platform::PointerAction::Drag:
+      for (screen::MapCell cell : screen::cellsEntered(view, pointer)) jumpCursor(s, cell);
+      break;
+    case platform::PointerAction::RightClick:
+      if (auto cell = screen::cellAt(view, pointer.at)) takeCellValue(s, cell->x, cell->y);
+      break;
+    case platform::PointerAction::WheelUp:
+      stepPaintTile(s, 1);
+      break;
+    case platform::PointerAction::WheelDown:
+      stepPaintTile(s, -1);
+      break;
+  }
 }
 
 void toggleDrawMode(SharedState& s) {
@@ -130,6 +170,19 @@ void runEmulator(SharedState& s) {
   }
   resetDisplay(s, false);
   load(s);
+  drawTownKeys(s);
+}
+
+// The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
+void runTestPlay(SharedState& s) {
+  testPlay(s);
+  resetDisplay(s, false);
+  const auto tiles = s.TileGrid;
+  const auto roofs = s.RoofLayer;
+  load(s);
+  s.TileGrid = tiles;
+  s.RoofLayer = roofs;
+  screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
 }
 
@@ -201,6 +254,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
     changePageBy(s, 0);
   } else if (k == key::PageDown) {
     changePageBy(s, 1);
+  } else if (auto pointer = platform::pointerEventOf(k)) {
+    actOnPointer(s, *pointer);
   } else if (k.size() == 1) {
     switch (k[0]) {
       case key::Esc:
@@ -209,8 +264,7 @@ bool actOnKey(SharedState& s, const std::string& k) {
         toggleDrawMode(s);
         break;
       case key::Enter:
-        e.paintTile = s.TileGrid.at(e.cursorX, e.cursorY);
-        screen::drawCell(s, -1, -1);
+        takeCellValue(s, e.cursorX, e.cursorY);
         break;
       case key::Space:
         paintCursorCell(s);
@@ -227,6 +281,9 @@ bool actOnKey(SharedState& s, const std::string& k) {
         break;
       case 'N':
         runEmulator(s);
+        break;
+      case 'X':
+        runTestPlay(s);
         break;
       case 'S':
         rom::saveCurrentMap(s);
