@@ -76,9 +76,9 @@ std::string pollKey(Platform& platform) {
     platform.keys.pop_front();
     // A pointer key carries its point; a cut-short one keeps what there is and means nothing.
     const std::size_t payload = std::min(pointerKeyPayload(key[1]), platform.keys.size());
-    key.append(platform.keys.begin(), platform.keys.begin() + static_cast<std::ptrdiff_t>(payload));
-    platform.keys.erase(platform.keys.begin(),
-                        platform.keys.begin() + static_cast<std::ptrdiff_t>(payload));
+    const auto end = platform.keys.begin() + static_cast<std::ptrdiff_t>(payload);
+    key.append(platform.keys.begin(), end);
+    platform.keys.erase(platform.keys.begin(), end);
   }
   return key;
 }

@@ -34,17 +34,11 @@ namespace key = platform::key;
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
 
-bool halfRangeKind(MapKind kind) {
-  return kind == MapKind::Shrine || kind == MapKind::Cave;
-}
+bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
 
-void load(SharedState& s) {
-  rom::loadMap(s, s.editor.currentMap);
-}
+void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
 
-void clear(SharedState& s) {
-  platform::clearScreen(s.platform.screen);
-}
+void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
 
 void clampCursor(SharedState& s) {
   app::EditorState& e = s.editor;
