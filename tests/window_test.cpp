@@ -613,6 +613,11 @@ class WindowSession {
 
   void focus() { xdotool({"windowfocus", "--sync", window_}); }
 
+  // The ids of the visible windows whose title matches `name`; empty when there are none.
+  std::string visibleWindows(const std::string& name) {
+    return tool({xdotool_, "search", "--onlyvisible", "--name", name}).output;
+  }
+
   Picture shot() {
     const ToolResult dump = tool({xwd_, "-id", window_, "-silent"});
     if (dump.status != 0) throw HarnessError{"xwd failed"};
@@ -951,14 +956,13 @@ class EmulatorWatch {
   EmulatorWatch(const EmulatorWatch&) = delete;
   EmulatorWatch& operator=(const EmulatorWatch&) = delete;
 
-  // The emulator the program started, once its window shows; its command line.
-  std::vector<std::string> await() {
+  // The emulator the program started, once a window whose title holds `name` shows; its command
+  // line.
+  std::vector<std::string> await(const std::string& name) {
     const auto until = Clock::now() + ToolTimeout;
     while (Clock::now() < until) {
       for (pid_t child : childrenOf(x_.program().pid())) {
-        const ToolResult windows =
-            x_.tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child)});
-        if (!windows.output.empty()) {
+        if (!x_.visibleWindows(name).empty() && !commandLineOf(child).empty()) {
           pid_ = child;
           return commandLineOf(child);
         }
@@ -995,11 +999,13 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     x.makeSample("");
     const fs::path temp = x.dir() / "tmp";
     fs::create_directories(temp);
-    fs::create_directories(x.dir() / "home");
+    fs::create_directories(x.dir() / "home" / "run");
+    fs::permissions(x.dir() / "home" / "run", fs::perms::owner_all);
     // Root's PATH lacks /usr/games, where Debian puts fceux: the program must look there itself.
     x.startProgram({"SAMPLE.NES"}, {{"PATH", "/usr/local/bin:/usr/bin:/bin"},
                                     {"QUARVEL_EMULATOR", ""},
                                     {"HOME", (x.dir() / "home").string()},
+                                    {"XDG_RUNTIME_DIR", (x.dir() / "home" / "run").string()},
                                     {"TMPDIR", temp.string()},
                                     {"SDL_AUDIODRIVER", "dummy"}});
     x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
@@ -1022,7 +1028,7 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     // N: the map is saved, then fceux plays the ROM itself.
     x.focus();
     x.xdotool({"key", "plus", "plus", "plus", "space", "n"});
-    std::vector<std::string> args = emulator.await();
+    std::vector<std::string> args = emulator.await("FCEUX");
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[0], fceux.string());
     EXPECT_EQ(fs::path(args[1]).filename(), "SAMPLE.NES");
@@ -1031,11 +1037,12 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
                   "the editor back after fceux");
 
-    // X: fceux plays a copy holding a new edit; the ROM keeps what N saved.
-    const std::vector<std::uint8_t> withSecondEdit = savedAfter("{RIGHT}{SPACE}S");
+    // X: fceux plays a copy holding a new edit; the ROM keeps what N saved. The paint value is
+    // still 3 from before.
+    const std::vector<std::uint8_t> withSecondEdit = savedAfter("+++{RIGHT}{SPACE}S");
     x.focus();
     x.xdotool({"key", "Right", "space", "x"});
-    args = emulator.await();
+    args = emulator.await("FCEUX");
     ASSERT_EQ(args.size(), 2u);
     const fs::path copy = args[1];
     EXPECT_EQ(copy.filename(), "SAMPLE.NES");
