@@ -61,30 +61,19 @@ void paintCursorCell(SharedState& s) {
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
-// The cursor goes to a cell, painting it in draw mode: an arrow key's step or a pointer's reach.
-void jumpCursor(SharedState& s, screen::MapCell cell) {
-  app::EditorState& e = s.editor;
-  screen::drawCell(s, e.cursorX, e.cursorY);
-  e.cursorX = static_cast<std::int16_t>(cell.x);
-  e.cursorY = static_cast<std::int16_t>(cell.y);
-  applyBit3Rule(s);
-  if (e.drawMode != 0) paintCursorCell(s);
-}
-
 void moveCursor(SharedState& s, int dx, int dy) {
   app::EditorState& e = s.editor;
+  screen::drawCell(s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
   if (x < 0) x = e.maxX;
   if (x > e.maxX) x = 0;
   if (y < 0) y = e.maxY;
   if (y > e.maxY) y = 0;
-  jumpCursor(s, {x, y});
-}
-
-void takeCellValue(SharedState& s, int x, int y) {
-  s.editor.paintTile = s.TileGrid.at(x, y);
-  screen::drawCell(s, -1, -1);
+  e.cursorX = static_cast<std::int16_t>(x);
+  e.cursorY = static_cast<std::int16_t>(y);
+  applyBit3Rule(s);
+  if (e.drawMode != 0) paintCursorCell(s);
 }
 
 void stepPaintTile(SharedState& s, int step) {
@@ -105,6 +94,23 @@ void stepPaintTile(SharedState& s, int step) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
+// A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
+// painting it in draw mode.
+void jumpCursor(SharedState& s, screen::MapCell cell) {
+  app::EditorState& e = s.editor;
+  screen::drawCell(s, e.cursorX, e.cursorY);
+  e.cursorX = static_cast<std::int16_t>(cell.x);
+  e.cursorY = static_cast<std::int16_t>(cell.y);
+  applyBit3Rule(s);
+  if (e.drawMode != 0) paintCursorCell(s);
+}
+
+// A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
+void takeCellValue(SharedState& s, screen::MapCell cell) {
+  s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
+  screen::drawCell(s, -1, -1);
+}
+
 void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
   app::EditorState& e = s.editor;
   const screen::MapView view{screen::CellPx, e.maxX + 1, e.maxY + 1};
@@ -114,7 +120,7 @@ void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
       for (screen::MapCell cell : screen::cellsEntered(view, pointer)) jumpCursor(s, cell);
       break;
     case platform::PointerAction::RightClick:
-      if (auto cell = screen::cellAt(view, pointer.at)) takeCellValue(s, cell->x, cell->y);
+      if (auto cell = screen::cellAt(view, pointer.at)) takeCellValue(s, *cell);
       break;
     case platform::PointerAction::WheelUp:
       stepPaintTile(s, 1);
@@ -258,7 +264,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
         toggleDrawMode(s);
         break;
       case key::Enter:
-        takeCellValue(s, e.cursorX, e.cursorY);
+        e.paintTile = s.TileGrid.at(e.cursorX, e.cursorY);
+        screen::drawCell(s, -1, -1);
         break;
       case key::Space:
         paintCursorCell(s);
