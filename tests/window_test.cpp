@@ -868,12 +868,13 @@ TEST(Window, TheMouseReachesTheSameScreenPixelAtEveryWindowSize) {
     pointer.drag({{8, 72}, {40, 72}, {72, 72}, {72, 104}});
     pointer.click(136, 8, 3);
 
-    // The screen's own size with bands around it.
+    // The screen's own size with bands around it: a right click, the wheel, a click, a stroke.
     x.xdotool({"windowsize", x.windowId(), "1000", "700"});
     x.settledShot(
         [](const Picture& p) { return sized(p, 1000, 700) && showsRaster(p, PictureHeightPx); },
         "the picture in the resized window");
     pointer.windowIs(1000, 700);
+    pointer.click(24, 24, 3);
     pointer.click(100, 100, 5);
     pointer.click(152, 152, 1);
     pointer.drag({{152, 136}, {100, 136}});
@@ -901,7 +902,8 @@ TEST(Window, TheMouseReachesTheSameScreenPixelAtEveryWindowSize) {
     const ToolResult same = x.tool(
         {QUARVEL_BINARY, "--headless", "--screenshot", (headless / "final.png").string(), "--keys",
          "{WHEELUP 300,300}{WHEELUP 300,300}{WHEELUP 300,300}{TAB}{CLICK 40,40}{CLICK 8,72}"
-         "{DRAG 40,72}{DRAG 72,72}{DRAG 72,104}{RCLICK 136,8}{WHEELDN 100,100}{CLICK 152,152}"
+         "{DRAG 40,72}{DRAG 72,72}{DRAG 72,104}{RCLICK 136,8}{RCLICK 24,24}{WHEELDN 100,100}{CLICK "
+         "152,152}"
          "{CLICK 152,136}{DRAG 100,136}{CLICK 24,152}{CLICK 600,300}S{ESC}",
          "SAMPLE.NES"},
         headless);
