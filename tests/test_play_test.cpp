@@ -65,6 +65,7 @@ class TestPlay : public ::testing::Test {
     int status;
     std::vector<std::uint8_t> pixels;
     std::string soundLog;
+    std::string text;
   };
 
   Run run(const std::string& keys, const std::string& emulatorPath) {
@@ -72,20 +73,21 @@ class TestPlay : public ::testing::Test {
     fs::remove(dir.file("args.txt"));
     fs::remove(dir.file("seen.NES"));
     EnvironmentVariable chosen("QUARVEL_EMULATOR", emulatorPath);
-    EnvironmentVariable tmp("TMPDIR", temp.string());
+    EnvironmentVariable tmp("TMPDIR", tmpdir);
     Session session;
     session.platform->soundLogPath = dir.file("sound.log");
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.keys(keys);
     const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
     const auto& pixels = session.platform->screen.pixels;
-    return {status, {pixels.begin(), pixels.end()}, session.soundLog()};
+    return {status, {pixels.begin(), pixels.end()}, session.soundLog(), session.screenDump()};
   }
 
   bool tempIsEmpty() const { return fs::is_empty(temp); }
 
   ScratchDir dir;
   fs::path temp = dir.path() / "tmp";
+  std::string tmpdir = temp.string();
   std::string emulator = dir.file("emulator.sh");
   std::vector<std::uint8_t> rom;
 };
@@ -129,6 +131,17 @@ TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
   EXPECT_TRUE(tempIsEmpty());
   EXPECT_TRUE(played.pixels == unplayed.pixels);
+}
+
+TEST_F(TestPlay, AFolderForTheCopyThatCannotBeMadeIsReportedAndNothingStarts) {
+  tmpdir = dir.file("no-such-folder");
+  // The run ends at the report, waiting for its answer.
+  const Run played = run("{RIGHT}+++{SPACE}X", emulator);
+  EXPECT_EQ(played.status, platform::KeysExhaustedStatus);
+  EXPECT_NE(played.text.find("Unhandled Error #76"), std::string::npos) << played.text;
+  EXPECT_FALSE(fs::exists(dir.file("args.txt")));
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_FALSE(fs::exists(tmpdir));
 }
 
 }  // namespace

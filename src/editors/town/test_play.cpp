@@ -33,7 +33,8 @@ class PlayFolder {
     std::error_code error;
     const fs::path base = fs::temp_directory_path(error);
     if (error) {
-      failure_ = platform::errorNumberFor(error.value(), base.string());
+      // TMPDIR names no folder.
+      failure_ = platform::error::PathNotFound;
       return;
     }
     std::string pattern = (base / FolderPattern).string();
