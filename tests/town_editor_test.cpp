@@ -86,7 +86,7 @@ TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
                             "TAB: ToggleDrawMode",
                             "O: Edit Overworld  ",
                             "T: Edit Specials   ",
-                            "                   ",
+                            "X: Test Play       ",
                             "(PaintSample row)",
                             "Page=5  X,Y=0,0    ",
                             "                   ",

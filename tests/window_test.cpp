@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -266,6 +267,7 @@ class Child {
   }
 
   ~Child() { stop(); }
+  pid_t pid() const { return pid_; }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
@@ -309,13 +311,14 @@ struct ToolResult {
 };
 
 // Runs a tool to its end, capturing its standard output; a tool that hangs is killed.
-ToolResult runTool(std::vector<std::string> argv, const std::vector<std::string>& env) {
+ToolResult runTool(std::vector<std::string> argv, const std::vector<std::string>& env,
+                   const fs::path& workDir = {}) {
   int fds[2];
   if (pipe(fds) != 0) throw HarnessError{"pipe failed"};
   std::string output;
   std::optional<int> status;
   {
-    Child child({argv, env, {}, {}, fds[1], -1});
+    Child child({argv, env, workDir, {}, fds[1], -1});
     close(fds[1]);
     const auto until = Clock::now() + ToolTimeout;
     for (;;) {
@@ -549,19 +552,31 @@ class WindowSession {
     display_ = ":" + number.substr(0, number.find('\n'));
   }
 
-  void startProgram() {
+  // The sample workspace, written by the program itself into `folder` of the session's folder.
+  fs::path makeSample(const std::string& folder) {
+    const fs::path where = dir_ / folder;
+    if (tool({QUARVEL_BINARY, "--make-sample", where.string()}).status != 0) {
+      throw HarnessError{"--make-sample failed"};
+    }
+    return where;
+  }
+
+  // Starts the program with `args` after the output options, in the session's folder, with the
+  // environment variables `env` set as well.
+  void startProgram(const std::vector<std::string>& args = {},
+                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
     if (access(QUARVEL_BINARY, X_OK) != 0) throw HarnessError{"no program at " QUARVEL_BINARY};
+    std::vector<std::string> argv{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(),
+                                  "--screen-text", (dir_ / "final.txt").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    // No sound device at all: the program must run silent.
+    std::vector<std::pair<std::string, std::string>> variables{
+        {"DISPLAY", display_},
+        {"ALSOFT_DRIVERS", "none-here"},
+        {"ASAN_OPTIONS", withoutLeakCheck()}};
+    variables.insert(variables.end(), env.begin(), env.end());
     program_ = std::make_unique<Child>(
-        Child::Command{{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(),
-                        "--screen-text", (dir_ / "final.txt").string()},
-                       // No sound device at all: the program must run silent.
-                       environmentWith({{"DISPLAY", display_},
-                                        {"ALSOFT_DRIVERS", "none-here"},
-                                        {"ASAN_OPTIONS", withoutLeakCheck()}}),
-                       dir_,
-                       dir_ / "quarvel.log",
-                       -1,
-                       -1});
+        Child::Command{argv, environmentWith(variables), dir_, dir_ / "quarvel.log", -1, -1});
     const ToolResult found =
         tool({xdotool_, "search", "--sync", "--onlyvisible", "--name", "^Quarvel$"});
     std::istringstream ids(found.output);
@@ -570,8 +585,8 @@ class WindowSession {
     }
   }
 
-  ToolResult tool(std::vector<std::string> argv) {
-    return runTool(std::move(argv), environmentWith({{"DISPLAY", display_}}));
+  ToolResult tool(std::vector<std::string> argv, const fs::path& workDir = {}) {
+    return runTool(std::move(argv), environmentWith({{"DISPLAY", display_}}), workDir);
   }
 
   // What a window manager does when the user clicks the close box: WM_DELETE_WINDOW.
@@ -597,6 +612,11 @@ class WindowSession {
   }
 
   void focus() { xdotool({"windowfocus", "--sync", window_}); }
+
+  // The ids of the visible windows whose title matches `name`; empty when there are none.
+  std::string visibleWindows(const std::string& name) {
+    return tool({xdotool_, "search", "--onlyvisible", "--name", name}).output;
+  }
 
   Picture shot() {
     const ToolResult dump = tool({xwd_, "-id", window_, "-silent"});
@@ -767,6 +787,285 @@ TEST(Window, ClosingTheWindowEndsTheProgramAtOnce) {
     ASSERT_GE(text.size(), 3u);
     EXPECT_EQ(text[2].substr(0, 22), "File Name:________.NES");
     EXPECT_EQ(readPng(x.dir() / "final.png").height, TextScreenHeightPx);
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mouse, and a real emulator.
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whether the window shows a raster of `height` rows placed as the program places it.
+bool showsRaster(const Picture& p, int height) {
+  try {
+    unscale(p, height);
+    return anyLit(p);
+  } catch (const HarnessError&) {
+    return false;
+  }
+}
+
+// The X pointer, aimed at screen pixels of the program's 640x480 screen in its window.
+class Pointer {
+ public:
+  explicit Pointer(WindowSession& x) : x_(x) {}
+
+  // The window now is `width` x `height`; pointer positions follow its placement of the raster.
+  void windowIs(int width, int height) {
+    place_ = placeRaster(width, height, ScreenWidthPx, PictureHeightPx);
+  }
+
+  // Moves the pointer to the middle of the window pixels that show screen pixel (x, y).
+  void to(int x, int y) {
+    const int scale = place_.width / ScreenWidthPx;
+    x_.xdotool({"mousemove", "--window", x_.windowId(),
+                std::to_string(place_.x + x * scale + scale / 2),
+                std::to_string(place_.y + y * scale + scale / 2)});
+  }
+
+  // X buttons: 1 left, 3 right, 4 wheel up, 5 wheel down.
+  void click(int x, int y, int button) {
+    to(x, y);
+    x_.xdotool({"click", std::to_string(button)});
+  }
+
+  void drag(const std::vector<std::pair<int, int>>& points) {
+    to(points.front().first, points.front().second);
+    x_.xdotool({"mousedown", "1"});
+    for (std::size_t i = 1; i < points.size(); ++i) to(points[i].first, points[i].second);
+    x_.xdotool({"mouseup", "1"});
+  }
+
+ private:
+  WindowSession& x_;
+  PixelRect place_{};
+};
+
+TEST(Window, TheMouseReachesTheSameScreenPixelAtEveryWindowSize) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  try {
+    x.startServer();
+    x.makeSample("");
+    const std::vector<std::uint8_t> original = fileBytes(x.dir() / "SAMPLE.NES");
+    x.startProgram({"SAMPLE.NES"});
+    x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
+                  "the Throne Room");
+    x.xdotool({"windowmove", x.windowId(), "0", "0"});
+    Pointer pointer(x);
+
+    // Twice the screen's size: the wheel, draw mode, a click, a stroke and a right click.
+    pointer.windowIs(1280, 960);
+    for (int i = 0; i < 3; ++i) pointer.click(300, 300, 4);
+    x.focus();
+    x.xdotool({"key", "Tab"});
+    pointer.click(40, 40, 1);
+    pointer.drag({{8, 72}, {40, 72}, {72, 72}, {72, 104}});
+    pointer.click(136, 8, 3);
+
+    // The screen's own size with bands around it: a right click, the wheel, a click, a stroke.
+    x.xdotool({"windowsize", x.windowId(), "1000", "700"});
+    x.settledShot(
+        [](const Picture& p) { return sized(p, 1000, 700) && showsRaster(p, PictureHeightPx); },
+        "the picture in the resized window");
+    pointer.windowIs(1000, 700);
+    pointer.click(24, 24, 3);
+    pointer.click(100, 100, 5);
+    pointer.click(152, 152, 1);
+    pointer.drag({{152, 136}, {100, 136}});
+
+    // Full screen.
+    x.focus();
+    x.xdotool({"key", "F11"});
+    x.xdotool({"windowmove", x.windowId(), "0", "0"});
+    x.settledShot(
+        [](const Picture& p) {
+          return sized(p, XScreenWidthPx, XScreenHeightPx) && showsRaster(p, PictureHeightPx);
+        },
+        "the picture full screen");
+    pointer.windowIs(XScreenWidthPx, XScreenHeightPx);
+    pointer.click(24, 152, 1);
+    pointer.click(600, 300, 1);  // the panel: nothing
+    x.focus();
+    x.xdotool({"key", "s", "Escape"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after ESC";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+
+    // The same pointer events at the same screen pixels, headless.
+    const fs::path headless = x.makeSample("headless");
+    const ToolResult same = x.tool(
+        {QUARVEL_BINARY, "--headless", "--screenshot", (headless / "final.png").string(), "--keys",
+         "{WHEELUP 300,300}{WHEELUP 300,300}{WHEELUP 300,300}{TAB}{CLICK 40,40}{CLICK 8,72}"
+         "{DRAG 40,72}{DRAG 72,72}{DRAG 72,104}{RCLICK 136,8}{RCLICK 24,24}{WHEELDN 100,100}{CLICK "
+         "152,152}"
+         "{CLICK 152,136}{DRAG 100,136}{CLICK 24,152}{CLICK 600,300}S{ESC}",
+         "SAMPLE.NES"},
+        headless);
+    ASSERT_EQ(same.status, 0);
+    const std::vector<std::uint8_t> edited = fileBytes(x.dir() / "SAMPLE.NES");
+    EXPECT_NE(edited, original) << "the strokes painted and S saved them";
+    EXPECT_TRUE(edited == fileBytes(headless / "SAMPLE.NES"))
+        << "the window's ROM differs from the headless run's";
+    EXPECT_TRUE(readPng(x.dir() / "final.png") == readPng(headless / "final.png"))
+        << "the window's last screen differs from the headless run's";
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...: the command may hold blanks and brackets, so read after the last.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+std::vector<std::string> commandLineOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+  return args;
+}
+
+// fceux ends only by SIGKILL: it ignores SIGTERM and SIGINT. Whatever the program started is
+// killed when the object goes, so a failing test leaves no emulator behind.
+class EmulatorWatch {
+ public:
+  explicit EmulatorWatch(WindowSession& x) : x_(x) {}
+  ~EmulatorWatch() {
+    if (x_.program().poll()) return;
+    for (pid_t child : childrenOf(x_.program().pid())) kill(child, SIGKILL);
+  }
+  EmulatorWatch(const EmulatorWatch&) = delete;
+  EmulatorWatch& operator=(const EmulatorWatch&) = delete;
+
+  // The emulator the program started, once a window whose title holds `name` shows; its command
+  // line.
+  std::vector<std::string> await(const std::string& name) {
+    const auto until = Clock::now() + ToolTimeout;
+    while (Clock::now() < until) {
+      for (pid_t child : childrenOf(x_.program().pid())) {
+        if (!x_.visibleWindows(name).empty() && !commandLineOf(child).empty()) {
+          pid_ = child;
+          return commandLineOf(child);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    throw HarnessError{"no emulator window appeared; program log:\n" + x_.log("quarvel.log")};
+  }
+
+  // Closes the emulator as the user's only sure way does, and waits until the program has it.
+  void close() {
+    kill(pid_, SIGKILL);
+    const auto until = Clock::now() + ToolTimeout;
+    while (Clock::now() < until) {
+      const std::vector<pid_t> children = childrenOf(x_.program().pid());
+      if (std::find(children.begin(), children.end(), pid_) == children.end()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw HarnessError{"the program did not take back the emulator it started"};
+  }
+
+ private:
+  WindowSession& x_;
+  pid_t pid_ = 0;
+};
+
+TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  const fs::path fceux = "/usr/games/fceux";
+  ASSERT_EQ(access(fceux.c_str(), X_OK), 0) << "fceux is missing; scripts/setup.sh installs it";
+  try {
+    x.startServer();
+    x.makeSample("");
+    const fs::path temp = x.dir() / "tmp";
+    fs::create_directories(temp);
+    fs::create_directories(x.dir() / "home" / "run");
+    fs::permissions(x.dir() / "home" / "run", fs::perms::owner_all);
+    // Root's PATH lacks /usr/games, where Debian puts fceux: the program must look there itself.
+    x.startProgram({"SAMPLE.NES"}, {{"PATH", "/usr/local/bin:/usr/bin:/bin"},
+                                    {"QUARVEL_EMULATOR", ""},
+                                    {"HOME", (x.dir() / "home").string()},
+                                    {"XDG_RUNTIME_DIR", (x.dir() / "home" / "run").string()},
+                                    {"TMPDIR", temp.string()},
+                                    {"SDL_AUDIODRIVER", "dummy"}});
+    x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
+                  "the Throne Room");
+    EmulatorWatch emulator(x);
+
+    // What the ROM holds after each edit is saved, from headless runs of the same keys.
+    const fs::path headless = x.makeSample("headless");
+    auto savedAfter = [&](const std::string& keys) {
+      fs::copy_file(x.dir() / "SAMPLE.NES", headless / "SAMPLE.NES",
+                    fs::copy_options::overwrite_existing);
+      if (x.tool({QUARVEL_BINARY, "--headless", "--keys", keys, "SAMPLE.NES"}, headless).status !=
+          3) {
+        throw HarnessError{"headless run failed: " + keys};
+      }
+      return fileBytes(headless / "SAMPLE.NES");
+    };
+    const std::vector<std::uint8_t> withFirstEdit = savedAfter("+++{SPACE}S");
+
+    // N: the map is saved, then fceux plays the ROM itself.
+    x.focus();
+    x.xdotool({"key", "plus", "plus", "plus", "space", "n"});
+    std::vector<std::string> args = emulator.await("FCEUX");
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], fceux.string());
+    EXPECT_EQ(fs::path(args[1]).filename(), "SAMPLE.NES");
+    EXPECT_TRUE(fileBytes(x.dir() / "SAMPLE.NES") == withFirstEdit) << "N saves before it plays";
+    emulator.close();
+    x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
+                  "the editor back after fceux");
+
+    // X: fceux plays a copy holding a new edit; the ROM keeps what N saved. The paint value is
+    // still 3 from before.
+    const std::vector<std::uint8_t> withSecondEdit = savedAfter("+++{RIGHT}{SPACE}S");
+    x.focus();
+    x.xdotool({"key", "Right", "space", "x"});
+    args = emulator.await("FCEUX");
+    ASSERT_EQ(args.size(), 2u);
+    const fs::path copy = args[1];
+    EXPECT_EQ(copy.filename(), "SAMPLE.NES");
+    EXPECT_EQ(copy.parent_path().parent_path(), temp);
+    EXPECT_TRUE(fileBytes(copy) == withSecondEdit) << "the copy holds the unsaved edit";
+    emulator.close();
+    EXPECT_FALSE(fs::exists(copy.parent_path())) << "the copy and its folder are removed";
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_TRUE(fileBytes(x.dir() / "SAMPLE.NES") == withFirstEdit) << "X never writes the ROM";
+
+    // The editor takes keys again: the next page, then ESC.
+    x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
+                  "the editor back after the copy's fceux");
+    x.focus();
+    x.xdotool({"key", "Next", "Escape"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after ESC";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+    const std::vector<std::string> text = lines(x.log("final.txt"));
+    ASSERT_GE(text.size(), 1u);
+    EXPECT_NE(text[0].find("Tantegel Castle"), std::string::npos) << text[0];
   } catch (const HarnessError& e) {
     FAIL() << e.what;
   }

@@ -52,7 +52,10 @@ int runDriver(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("quarvel ") + QUARVEL_VERSION);
   cli.add_flag("--headless", options.headless,
                "No window and no audio device; the screen lives in memory");
-  cli.add_option("--keys", options.keys, "Keys typed before any live key, e.g. \"abc{ENTER}\"");
+  cli.add_option("--keys", options.keys,
+                 "Keys typed before any live key, e.g. \"abc{ENTER}\"; the mouse at a pixel of the "
+                 "640x480 screen as {CLICK x,y} {DRAG x,y} {RCLICK x,y} {WHEELUP x,y} "
+                 "{WHEELDN x,y}");
   cli.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a palette PNG");
   cli.add_option("--screen-text", options.screenText,

@@ -13,11 +13,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/glut_keys.hpp"
 #include "platform/platform.hpp"
+#include "platform/pointer.hpp"
 #include "platform/window.hpp"
 #include "platform/window_frame.hpp"
 
@@ -31,6 +33,9 @@ constexpr auto IdleAfter = std::chrono::milliseconds(250);
 constexpr int IdleWaitMs = 50;
 
 constexpr int TextureHeightPx = PictureHeightPx;
+// freeglut reports the wheel as buttons past the three real ones when no wheel callback is set.
+constexpr int WheelUpButton = 3;
+constexpr int WheelDownButton = 4;
 
 // What the callbacks saw since the last pumpEvents. There is one window, so one record.
 struct WindowEvents {
@@ -40,6 +45,12 @@ struct WindowEvents {
   bool toggleFullScreen = false;
   int widthPx = 0;
   int heightPx = 0;
+  // The height of the raster shown, for pointer positions.
+  int rasterHeightPx = TextScreenHeightPx;
+  bool leftHeld = false;
+  // The screen point of the last click or drag while the left button is held; nothing before
+  // the press or while the pointer is off the raster.
+  std::optional<ScreenPoint> strokeAt;
 };
 
 WindowEvents Events;
@@ -55,6 +66,48 @@ void onSpecial(int key, int, int) {
     return;
   }
   Events.keys += keyCodeOfSpecialKey(key);
+}
+
+std::optional<ScreenPoint> screenPointOf(int x, int y) {
+  return rasterPointAt(Events.widthPx, Events.heightPx, ScreenWidthPx, Events.rasterHeightPx, x, y);
+}
+
+void onMouse(int button, int state, int x, int y) {
+  const bool down = state == GLUT_DOWN;
+  if (button == GLUT_LEFT_BUTTON) {
+    Events.leftHeld = down;
+    Events.strokeAt.reset();
+  }
+  if (!down) return;
+  const std::optional<ScreenPoint> at = screenPointOf(x, y);
+  if (!at) return;
+  PointerEvent event{PointerAction::Click, *at, *at};
+  if (button == GLUT_LEFT_BUTTON) {
+    Events.strokeAt = at;
+  } else if (button == GLUT_RIGHT_BUTTON) {
+    event.action = PointerAction::RightClick;
+  } else if (button == WheelUpButton) {
+    event.action = PointerAction::WheelUp;
+  } else if (button == WheelDownButton) {
+    event.action = PointerAction::WheelDown;
+  } else {
+    return;
+  }
+  Events.keys += pointerKey(event);
+}
+
+// Motion with a button held. A drag runs from the last point of the stroke; one that comes back
+// onto the raster starts again where it came back.
+void onMotion(int x, int y) {
+  if (!Events.leftHeld) return;
+  const std::optional<ScreenPoint> at = screenPointOf(x, y);
+  if (!at) {
+    Events.strokeAt.reset();
+    return;
+  }
+  if (Events.strokeAt == at) return;
+  Events.keys += pointerKey({PointerAction::Drag, *at, Events.strokeAt.value_or(*at)});
+  Events.strokeAt = at;
 }
 
 void onDisplay() {
@@ -127,6 +180,8 @@ class GlutDisplay final : public Display {
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutCloseFunc(onClose);
+    glutMouseFunc(onMouse);
+    glutMotionFunc(onMotion);
 
     if (glewInit() != GLEW_OK) failWindow("the OpenGL entry points could not be loaded");
     // Packed BGRA pixels and edge clamping are OpenGL 1.2.
@@ -166,6 +221,7 @@ class GlutDisplay final : public Display {
     }
     expandFrame(screen, frame_);
     rasterHeightPx_ = screenHeightPx(screen);
+    Events.rasterHeightPx = rasterHeightPx_;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ScreenWidthPx, rasterHeightPx_, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, frame_.data());

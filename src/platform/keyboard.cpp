@@ -1,11 +1,14 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "platform/keyboard.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
 #include <thread>
 #include <utility>
+
+#include "platform/pointer.hpp"
 
 namespace quarvel::platform {
 namespace {
@@ -31,6 +34,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> NamedKey
 std::optional<std::string> parseKeyScript(std::string_view script) {
   std::string keys;
   std::size_t at = 0;
+  std::optional<ScreenPoint> lastPoint;
   while (at < script.size()) {
     if (script[at] != '{') {
       keys += script[at++];
@@ -47,7 +51,12 @@ std::optional<std::string> parseKeyScript(std::string_view script) {
         break;
       }
     }
-    if (!found) return std::nullopt;
+    if (!found) {
+      auto pointer = parsePointerName(name, lastPoint);
+      if (!pointer) return std::nullopt;
+      keys += pointerKey(*pointer);
+      lastPoint = pointer->at;
+    }
     at = close + 1;
   }
   return keys;
@@ -65,6 +74,11 @@ std::string pollKey(Platform& platform) {
   if (key[0] == '\0' && !platform.keys.empty()) {
     key += platform.keys.front();
     platform.keys.pop_front();
+    // A pointer key carries its point; a cut-short one keeps what there is and means nothing.
+    const std::size_t payload = std::min(pointerKeyPayload(key[1]), platform.keys.size());
+    const auto end = platform.keys.begin() + static_cast<std::ptrdiff_t>(payload);
+    key.append(platform.keys.begin(), end);
+    platform.keys.erase(platform.keys.begin(), end);
   }
   return key;
 }

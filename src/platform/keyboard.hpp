@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Keyboard polling. A key is an empty text (none waiting), one character, or an extended key:
-// a zero character followed by "H" Up, "P" Down, "K" Left, "M" Right, "I" Page Up, "Q" Page Down.
+// a zero character followed by "H" Up, "P" Down, "K" Left, "M" Right, "I" Page Up, "Q" Page Down,
+// or a pointer key (platform/pointer.hpp), which carries its screen point after the letter.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,9 @@ inline const std::string PageDown{'\0', 'Q'};
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {LBRACE}; every other character stands for itself.
+// {CTRLG} {LBRACE}; pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y} {WHEELUP x,y}
+// {WHEELDN x,y} and {DRAG x,y}, a drag from the point of the pointer key before it; every other
+// character stands for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);
 
 // Returns the next key or an empty text when none is waiting. A headless run whose script is

@@ -43,6 +43,16 @@ PixelRect placeRaster(int windowWidthPx, int windowHeightPx, int rasterWidthPx,
   return {(windowWidthPx - width) / 2, (windowHeightPx - height) / 2, width, height};
 }
 
+std::optional<ScreenPoint> rasterPointAt(int windowWidthPx, int windowHeightPx, int rasterWidthPx,
+                                         int rasterHeightPx, int x, int y) {
+  if (windowWidthPx <= 0 || windowHeightPx <= 0) return std::nullopt;
+  const PixelRect place = placeRaster(windowWidthPx, windowHeightPx, rasterWidthPx, rasterHeightPx);
+  const int dx = x - place.x;
+  const int dy = y - place.y;
+  if (dx < 0 || dy < 0 || dx >= place.width || dy >= place.height) return std::nullopt;
+  return ScreenPoint{dx * rasterWidthPx / place.width, dy * rasterHeightPx / place.height};
+}
+
 int initialWindowScale(int screenWidthPx, int screenHeightPx) {
   const int roomX = screenWidthPx * InitialWindowScreenPercent / 100;
   const int roomY = screenHeightPx * InitialWindowScreenPercent / 100;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 
 namespace quarvel::platform {
@@ -31,6 +33,11 @@ struct PixelRect {
 // The raster scaled by the largest whole factor that fits the window, centred. A window smaller
 // than the raster gets the raster shrunk to fit, aspect kept.
 PixelRect placeRaster(int windowWidthPx, int windowHeightPx, int rasterWidthPx, int rasterHeightPx);
+
+// The raster pixel under window pixel (x, y) of a window where placeRaster put the raster, or
+// nothing over the bands around it. Every window pixel of a scaled raster pixel gives that pixel.
+std::optional<ScreenPoint> rasterPointAt(int windowWidthPx, int windowHeightPx, int rasterWidthPx,
+                                         int rasterHeightPx, int x, int y);
 
 // The largest whole multiple (at least 1) of the 640x480 picture that fits comfortably on a screen
 // of the given size.

@@ -13,6 +13,7 @@
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
@@ -20,6 +21,7 @@
 #include "screen/cell_drawing.hpp"
 #include "screen/page_order.hpp"
 #include "screen/palette.hpp"
+#include "screen/pointer_cells.hpp"
 
 namespace quarvel::overworld {
 namespace {
@@ -188,6 +190,15 @@ void moveCursor(app::SharedState& s, Mode mode, int dx, int dy) {
   drawSuperStatus(s);
 }
 
+// A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
+void jumpCursor(app::SharedState& s, Mode mode, screen::MapCell cell) {
+  eraseCursor(s);
+  cursorX(s) = static_cast<std::int16_t>(cell.x);
+  cursorY(s) = static_cast<std::int16_t>(cell.y);
+  paint(s, mode);
+  drawSuperStatus(s);
+}
+
 void stepPaintTile(app::SharedState& s, Mode mode, int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
@@ -198,10 +209,29 @@ void stepPaintTile(app::SharedState& s, Mode mode, int step) {
   drawSuperStatus(s);
 }
 
-void getTile(app::SharedState& s) {
-  s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
+void getTile(app::SharedState& s, int x, int y) {
+  s.editor.paintTile = s.TileGrid.at(x, y);
   drawPaintSample(s);
   drawSuperStatus(s);
+}
+
+void actOnPointer(app::SharedState& s, Mode mode, const platform::PointerEvent& pointer) {
+  constexpr screen::MapView View{CellPx, OverworldColumns, OverworldRows};
+  switch (pointer.action) {
+    case platform::PointerAction::Click:
+    case platform::PointerAction::Drag:
+      for (screen::MapCell cell : screen::cellsEntered(View, pointer)) jumpCursor(s, mode, cell);
+      break;
+    case platform::PointerAction::RightClick:
+      if (auto cell = screen::cellAt(View, pointer.at)) getTile(s, cell->x, cell->y);
+      break;
+    case platform::PointerAction::WheelUp:
+      stepPaintTile(s, mode, 1);
+      break;
+    case platform::PointerAction::WheelDown:
+      stepPaintTile(s, mode, -1);
+      break;
+  }
 }
 
 void toggleDrawMode(app::SharedState& s) {
@@ -302,6 +332,11 @@ void runSuperEditor(app::SharedState& s) {
     }
 
     const std::string k = platform::waitKey(s.platform);
+    if (auto pointer = platform::pointerEventOf(k)) {
+      actOnPointer(s, mode, *pointer);
+      drawCursorBox(s);
+      continue;
+    }
     if (k == "M") {
       runMusicForOverworld(s, mode);
       continue;
@@ -319,7 +354,7 @@ void runSuperEditor(app::SharedState& s) {
     } else if (k == "-") {
       stepPaintTile(s, mode, -1);
     } else if (k == std::string(1, key::Enter)) {
-      getTile(s);
+      getTile(s, cursorX(s), cursorY(s));
     }
 
     if (mode == Mode::Edit) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/rom_dialogue.hpp"
 #include "editors/specials/specials_info.hpp"
 #include "editors/specials/specials_tables.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_loader.hpp"
@@ -17,6 +19,7 @@
 #include "screen/cursor_frame.hpp"
 #include "screen/page_order.hpp"
 #include "screen/palette.hpp"
+#include "screen/pointer_cells.hpp"
 
 namespace quarvel::specials {
 namespace {
@@ -210,6 +213,29 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
   return static_cast<std::int16_t>(next);
 }
 
+// Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
+// reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
+// the object has been placed.
+bool placeByPointer(app::SharedState& s, const platform::PointerEvent& pointer) {
+  app::EditorState& e = s.editor;
+  const screen::MapView view =
+      e.mapKind == app::MapKind::Overworld
+          ? screen::MapView{screen::OverworldCellPx, app::OverworldSize, app::OverworldSize}
+          : screen::MapView{screen::CellPx, e.maxX + 1, e.maxY + 1};
+  std::vector<screen::MapCell> cells;
+  if (pointer.action == platform::PointerAction::RightClick) {
+    if (auto cell = screen::cellAt(view, pointer.at)) cells.push_back(*cell);
+  } else {
+    cells = screen::cellsEntered(view, pointer);
+  }
+  for (screen::MapCell cell : cells) {
+    redrawCell(s, e.cursorX, e.cursorY);
+    e.cursorX = static_cast<std::int16_t>(cell.x);
+    e.cursorY = static_cast<std::int16_t>(cell.y);
+  }
+  return pointer.action == platform::PointerAction::RightClick && !cells.empty();
+}
+
 // The selection lives in the shared state for the whole run; keep it inside its tables.
 void normaliseSelection(app::SharedState& s) {
   app::SpecialsSelection& sel = selection(s);
@@ -251,6 +277,10 @@ void placeObject(app::SharedState& s) {
     }
     drawSpecialsInfo(s);
     const std::string key = platform::waitKey(s.platform);
+    if (auto pointer = platform::pointerEventOf(key)) {
+      if (placeByPointer(s, *pointer)) return;
+      continue;
+    }
     if (isKey(key, platform::key::Enter)) return;
     if (isKey(key, platform::key::Esc)) {
       e.cursorX = startX;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/processes.hpp"
@@ -12,15 +13,24 @@ namespace {
 
 constexpr std::array<std::string_view, 4> KnownEmulators = {"nesticle", "fceux", "nestopia",
                                                             "mednafen"};
+// Debian installs its emulators here, which is on the PATH of users but not of root.
+constexpr std::string_view GamesFolder = "/usr/games/";
+
+// A path, or a name on PATH and then in GamesFolder.
+std::optional<std::string> findNamed(std::string_view name) {
+  if (auto path = platform::findProgram(name)) return path;
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  return platform::findProgram(std::string(GamesFolder) + std::string(name));
+}
 
 }  // namespace
 
 std::optional<std::string> findEmulator() {
   if (const char* chosen = std::getenv(EmulatorVariable); chosen != nullptr && *chosen != '\0') {
-    return platform::findProgram(chosen);
+    return findNamed(chosen);
   }
   for (std::string_view name : KnownEmulators) {
-    if (auto path = platform::findProgram(name)) return path;
+    if (auto path = findNamed(name)) return path;
   }
   return std::nullopt;
 }

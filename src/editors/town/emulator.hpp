@@ -8,8 +8,9 @@ namespace quarvel::town {
 
 constexpr const char* EmulatorVariable = "QUARVEL_EMULATOR";
 
-// The emulator to start: the program named by QUARVEL_EMULATOR (a name on PATH or a path), else
-// the first of nesticle, fceux, nestopia and mednafen found on PATH.
+// The emulator to start: the program named by QUARVEL_EMULATOR (a path, or a name on PATH or in
+// /usr/games), else the first of nesticle, fceux, nestopia and mednafen found on PATH or, after
+// it, in /usr/games.
 std::optional<std::string> findEmulator();
 
 }  // namespace quarvel::town

@@ -10,7 +10,9 @@
 #include "editors/specials/specials_editor.hpp"
 #include "editors/specials/specials_tables.hpp"
 #include "editors/town/emulator.hpp"
+#include "editors/town/test_play.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/pointer.hpp"
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
@@ -19,6 +21,7 @@
 #include "screen/cursor_frame.hpp"
 #include "screen/page_order.hpp"
 #include "screen/palette.hpp"
+#include "screen/pointer_cells.hpp"
 #include "screen/tile_sheet.hpp"
 
 namespace quarvel::town {
@@ -91,6 +94,43 @@ void stepPaintTile(SharedState& s, int step) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
+// A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
+// painting it in draw mode.
+void jumpCursor(SharedState& s, screen::MapCell cell) {
+  app::EditorState& e = s.editor;
+  screen::drawCell(s, e.cursorX, e.cursorY);
+  e.cursorX = static_cast<std::int16_t>(cell.x);
+  e.cursorY = static_cast<std::int16_t>(cell.y);
+  applyBit3Rule(s);
+  if (e.drawMode != 0) paintCursorCell(s);
+}
+
+// A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
+void takeCellValue(SharedState& s, screen::MapCell cell) {
+  s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
+  screen::drawCell(s, -1, -1);
+}
+
+void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
+  app::EditorState& e = s.editor;
+  const screen::MapView view{screen::CellPx, e.maxX + 1, e.maxY + 1};
+  switch (pointer.action) {
+    case platform::PointerAction::Click:
+    case platform::PointerAction::Drag:
+      for (screen::MapCell cell : screen::cellsEntered(view, pointer)) jumpCursor(s, cell);
+      break;
+    case platform::PointerAction::RightClick:
+      if (auto cell = screen::cellAt(view, pointer.at)) takeCellValue(s, *cell);
+      break;
+    case platform::PointerAction::WheelUp:
+      stepPaintTile(s, 1);
+      break;
+    case platform::PointerAction::WheelDown:
+      stepPaintTile(s, -1);
+      break;
+  }
+}
+
 void toggleDrawMode(SharedState& s) {
   app::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
@@ -130,6 +170,19 @@ void runEmulator(SharedState& s) {
   }
   resetDisplay(s, false);
   load(s);
+  drawTownKeys(s);
+}
+
+// The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
+void runTestPlay(SharedState& s) {
+  testPlay(s);
+  resetDisplay(s, false);
+  const auto tiles = s.TileGrid;
+  const auto roofs = s.RoofLayer;
+  load(s);
+  s.TileGrid = tiles;
+  s.RoofLayer = roofs;
+  screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
 }
 
@@ -201,6 +254,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
     changePageBy(s, 0);
   } else if (k == key::PageDown) {
     changePageBy(s, 1);
+  } else if (auto pointer = platform::pointerEventOf(k)) {
+    actOnPointer(s, *pointer);
   } else if (k.size() == 1) {
     switch (k[0]) {
       case key::Esc:
@@ -227,6 +282,9 @@ bool actOnKey(SharedState& s, const std::string& k) {
         break;
       case 'N':
         runEmulator(s);
+        break;
+      case 'X':
+        runTestPlay(s);
         break;
       case 'S':
         rom::saveCurrentMap(s);

@@ -18,7 +18,8 @@ struct PanelLine {
 };
 
 // Blanks after a text are part of it: they overwrite what stood there before.
-constexpr std::array<PanelLine, 23> TownKeyPanel = {{
+// clang-format off
+constexpr std::array<PanelLine, 24> TownKeyPanel = {{
     {3, "Keys:              "},
     {4, "Pgup/dn: Change Map"},
     {5, "\x1b\x18\x19\x1a: Move Box    "},
@@ -35,6 +36,7 @@ constexpr std::array<PanelLine, 23> TownKeyPanel = {{
     {16, "TAB: ToggleDrawMode"},
     {17, "O: Edit Overworld"},
     {18, "T: Edit Specials"},
+    {19, "X: Test Play"},
     {23, "P: Change Page"},
     {24, "M: Change Music"},
     {26, "Specials:"},
@@ -43,12 +45,14 @@ constexpr std::array<PanelLine, 23> TownKeyPanel = {{
     {29, "Gray=Searchable   9"},
     {30, "Green=Stairs      5"},
 }};
+// clang-format on
 
 }  // namespace
 
 void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
-  for (const PanelLine& line : TownKeyPanel) platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+  for (const PanelLine& line : TownKeyPanel)
+    platform::printAt(scr, line.row, screen::PanelColumn, line.text);
   drawTownStatus(s);
 }
 

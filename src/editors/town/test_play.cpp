@@ -1,0 +1,108 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/town/test_play.hpp"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "editors/town/emulator.hpp"
+#include "platform/files.hpp"
+#include "platform/processes.hpp"
+#include "platform/runtime_error.hpp"
+#include "platform/sound.hpp"
+#include "rom/map_loader.hpp"
+#include "rom/rom_layout.hpp"
+
+namespace quarvel::town {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view Where = "testPlay";
+constexpr std::string_view FolderPattern = "quarvel-play-XXXXXX";
+
+// A new folder of our own under the system's temporary folder, removed with all it holds when
+// the object goes.
+class PlayFolder {
+ public:
+  PlayFolder() {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) {
+      // TMPDIR names no folder.
+      failure_ = platform::error::PathNotFound;
+      return;
+    }
+    std::string pattern = (base / FolderPattern).string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    } else {
+      failure_ = platform::errorNumberFor(errno, pattern);
+    }
+  }
+  ~PlayFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  PlayFolder(const PlayFolder&) = delete;
+  PlayFolder& operator=(const PlayFolder&) = delete;
+
+  bool made() const { return !path_.empty(); }
+  // The run-time error number of why the folder could not be made.
+  int failure() const { return failure_; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  int failure_ = 0;
+};
+
+// MapBlock as a save would write it, leaving the shared one untouched.
+std::vector<std::uint8_t> mapBlockWithCurrentMap(app::SharedState& s) {
+  const auto kept = s.MapBlock;
+  rom::storeMap(s, s.editor.currentMap);
+  std::vector<std::uint8_t> block(s.MapBlock.begin(), s.MapBlock.end());
+  s.MapBlock = kept;
+  return block;
+}
+
+// Makes the copy and writes the map into it; false after a reported failure.
+bool writeCopy(app::SharedState& s, const std::string& copy) {
+  if (auto failure = platform::copyFileVerified(s.editor.romName, copy)) {
+    platform::raiseRuntimeError(s.platform, *failure, Where);
+    return false;
+  }
+  const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
+  platform::File file = platform::openFile(s.platform, copy, Where);
+  return file.isOpen() &&
+         platform::writeBlock(s.platform, file, rom::layoutFor(s.editor.edition).mapBlock, block,
+                              Where);
+}
+
+}  // namespace
+
+void testPlay(app::SharedState& s) {
+  const auto emulator = findEmulator();
+  if (!emulator) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  PlayFolder folder;
+  if (!folder.made()) {
+    platform::raiseRuntimeError(s.platform, folder.failure(), Where);
+    return;
+  }
+  // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
+  const std::string copy = (folder.path() / fs::path(s.editor.romName).filename()).string();
+  if (!writeCopy(s, copy)) return;
+  if (!platform::runProgramAndWait(*emulator, copy)) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+  }
+}
+
+}  // namespace quarvel::town
