@@ -185,13 +185,19 @@ void newLine(Screen& screen) {
 }
 
 void printText(Screen& screen, std::string_view text) {
-  for (char c : text) {
+  // The cursor stays on the grid, so every cell written lies on the screen.
+  const draw::Raster raster = rasterOf(screen);
+  while (!text.empty()) {
     // A write past column 80 wraps first, so a line that fills the row leaves the cursor on it.
     if (screen.cursorColumn > TextColumns) newLine(screen);
-    drawGlyph(screen, screen.cursorRow, screen.cursorColumn, static_cast<std::uint8_t>(c),
-              TextColour, 0);
-    ++screen.cursorColumn;
+    const std::size_t fits =
+        std::min(text.size(), static_cast<std::size_t>(TextColumns - screen.cursorColumn + 1));
+    draw::drawText(raster, (screen.cursorColumn - 1) * CellWidthPx,
+                   (screen.cursorRow - 1) * CellHeightPx, text.substr(0, fits), TextColour, 0);
+    screen.cursorColumn += static_cast<int>(fits);
+    text.remove_prefix(fits);
   }
+  ++screen.revision;
 }
 
 void printAt(Screen& screen, int row, int column, std::string_view text) {

@@ -120,7 +120,11 @@ void drawLine(const Raster& raster, int x1, int y1, int x2, int y2, int colour) 
       const int top = std::max(std::min(y1, y2), 0);
       const int bottom = std::min(std::max(y1, y2), raster.height - 1);
       const auto value = static_cast<std::uint8_t>(colour & 0x0F);
-      for (int y = top; y <= bottom; ++y) raster.pixels[indexOf(raster, x1, y)] = value;
+      const auto stride = static_cast<std::size_t>(raster.width);
+      if (top <= bottom) {
+        std::uint8_t* px = &raster.pixels[indexOf(raster, x1, top)];
+        for (int y = top; y <= bottom; ++y, px += stride) *px = value;
+      }
     }
     return;
   }
@@ -253,12 +257,21 @@ void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8
   const Glyph& glyph = Cp437Font[code];
   const std::uint64_t ink = EveryPixel * colour;
   const std::uint64_t paper = EveryPixel * background;
-  for (int dy = 0; dy < GlyphHeightPx; ++dy) {
-    std::uint8_t* px = &raster.pixels[indexOf(raster, x, y + dy)];
+  std::uint8_t* px = &raster.pixels[indexOf(raster, x, y)];
+  const auto stride = static_cast<std::size_t>(raster.width);
+  for (std::size_t dy = 0; dy < static_cast<std::size_t>(GlyphHeightPx); ++dy, px += stride) {
     // A whole glyph row at once: 0xFF in each byte whose pixel is lit, 0 elsewhere.
-    const std::uint64_t lit = PlaneSpread[glyph[static_cast<std::size_t>(dy)]] * 0xFF;
+    const std::uint64_t lit = PlaneSpread[glyph[dy]] * 0xFF;
     const std::uint64_t pixels = (lit & ink) | (~lit & paper);
     std::memcpy(px, &pixels, sizeof pixels);
+  }
+}
+
+void drawText(const Raster& raster, int x, int y, std::string_view text, std::uint8_t colour,
+              std::uint8_t background) {
+  for (char c : text) {
+    drawGlyph(raster, x, y, static_cast<std::uint8_t>(c), colour, background);
+    x += GlyphWidthPx;
   }
 }
 

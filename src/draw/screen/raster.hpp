@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quarvel::screen {
@@ -79,5 +80,8 @@ class SpreadPicture {
 // wholly on the raster draws nothing.
 void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8_t colour,
                std::uint8_t background);
+// The characters of `text` side by side from (x, y), each as drawGlyph draws it.
+void drawText(const Raster& raster, int x, int y, std::string_view text, std::uint8_t colour,
+              std::uint8_t background);
 
 }  // namespace quarvel::screen
