@@ -11,6 +11,7 @@
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/state.hpp"
+#include "app/verbs/verb_options.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"
@@ -57,6 +58,8 @@ int runDriver(int argc, char** argv) {
   cli.add_option("--make-sample", options.makeSample,
                  "Write the sample workspace (SAMPLE.NES, SAMPLEJ.NES, dw1tiles.dw, offset.dw) "
                  "into DIR and exit");
+  verbs::VerbOptions verbOptions;
+  verbs::addVerbOptions(cli, verbOptions);
   cli.prefix_command();
   cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
   try {
@@ -67,6 +70,7 @@ int runDriver(int argc, char** argv) {
   }
 
   if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
+  if (auto status = verbs::runVerb(cli, verbOptions, cli.remaining())) return *status;
 
   auto script = platform::parseKeyScript(options.keys);
   if (!script) {
