@@ -127,15 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Formats, PatchRoundTrip,
                            return std::string(format.param == PatchFormat::Ips ? "Ips" : "Bps");
                          });
 
-// The offsets where the records of an IPS patch start.
+// The offsets where the records of an IPS patch start. A record that reads as "EOF" ends the walk
+// early, with bytes left after it.
 std::vector<std::size_t> ipsRecordOffsets(const Bytes& patch) {
   std::vector<std::size_t> offsets;
   std::size_t pos = IpsMagic.size();
-  while (pos + 3 <= patch.size() && !(patch[pos] == 'E' && patch[pos + 1] == 'O' && patch[pos + 2] == 'F')) {
-    offsets.push_back(static_cast<std::size_t>(patch[pos] << 16 | patch[pos + 1] << 8 | patch[pos + 2]));
+  while (pos + 3 <= patch.size() &&
+         !(patch[pos] == 'E' && patch[pos + 1] == 'O' && patch[pos + 2] == 'F')) {
+    offsets.push_back(
+        static_cast<std::size_t>(patch[pos] << 16 | patch[pos + 1] << 8 | patch[pos + 2]));
     const std::size_t size = static_cast<std::size_t>(patch[pos + 3] << 8 | patch[pos + 4]);
     pos += 5 + (size == 0 ? 3 : size);
   }
+  const std::size_t rest = patch.size() - std::min(patch.size(), pos + 3);
+  EXPECT_TRUE(rest == 0 || rest == 3) << rest << " bytes after the first EOF";
   return offsets;
 }
 

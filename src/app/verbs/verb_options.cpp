@@ -6,6 +6,7 @@
 
 #include "app/verbs/verbs.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/patches.hpp"
 
 namespace quarvel::app::verbs {
 namespace {
@@ -81,6 +82,9 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   const ExportOptions exportOptions{options.markers, options.scale, options.force};
   if (!options.makePatch.empty()) {
     const auto& a = options.makePatch;
+    if (!rom::patchFormatForName(a[2])) {
+      return badUsage(a[2] + ": the patch name must end in .ips or .bps");
+    }
     return makePatchVerb(a[0], a[1], a[2], options.force);
   }
   if (!options.applyPatch.empty()) {
