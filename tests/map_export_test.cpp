@@ -1,9 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // --export-map and --export-maps: the pictures are checked pixel by pixel against the tile
 // pictures as drawn in assets/tiles, through the PNG files the program writes.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
 #include <filesystem>
@@ -48,7 +47,7 @@ constexpr std::array<std::string_view, 4> MountainPicture = {"5595", "5966", "96
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> index;  // colour index per pixel
+  std::vector<std::uint8_t> index;    // colour index per pixel
   std::vector<std::uint8_t> palette;  // red, green, blue per entry
   int at(int x, int y) const { return index[static_cast<std::size_t>(y * width + x)]; }
 };
@@ -79,13 +78,13 @@ template <std::size_t N>
   constexpr int cellPx = static_cast<int>(N);
   for (int y = 0; y < cellPx * scale; ++y) {
     for (int x = 0; x < cellPx * scale; ++x) {
-      const char digit = expected[static_cast<std::size_t>(y / scale)][static_cast<std::size_t>(x / scale)];
+      const char digit =
+          expected[static_cast<std::size_t>(y / scale)][static_cast<std::size_t>(x / scale)];
       const int want = std::stoi(std::string(1, digit), nullptr, 16);
       const int got = p.at(cx * cellPx * scale + x, cy * cellPx * scale + y);
       if (got != want) {
-        return ::testing::AssertionFailure()
-               << "cell (" << cx << ", " << cy << ") pixel (" << x << ", " << y << ") is " << got
-               << ", not " << want;
+        return ::testing::AssertionFailure() << "cell (" << cx << ", " << cy << ") pixel (" << x
+                                             << ", " << y << ") is " << got << ", not " << want;
       }
     }
   }
@@ -178,9 +177,9 @@ TEST(MapExport, AllMapsGoIntoOneFolderWithReadableNames) {
   ASSERT_EQ(runQuarvel({"--export-maps", "GAME.NES", "maps"}), 0);
   const auto names = folderNames("maps");
   EXPECT_EQ(names.size(), 29u);
-  for (std::string name : {"01-alefgard.png", "04-tantegel-castle.png", "05-throne-room.png",
-                           "06-dragonlords-lair.png", "21-passage-to-rimuldar.png",
-                           "29-erdricks-cave-b2.png"}) {
+  for (std::string name :
+       {"01-alefgard.png", "04-tantegel-castle.png", "05-throne-room.png",
+        "06-dragonlords-lair.png", "21-passage-to-rimuldar.png", "29-erdricks-cave-b2.png"}) {
     EXPECT_TRUE(names.contains(name)) << name;
   }
   const Picture throne = readPalettePng("maps/05-throne-room.png");
@@ -214,10 +213,11 @@ TEST(MapExport, FailuresWriteNothing) {
   before.erase("dw1tiles.dw");
   EXPECT_EQ(folderNames("."), before);
 
-  for (std::vector<std::string> args : {std::vector<std::string>{"--export-map", "GAME.NES", "30", "t.png"},
-                                        {"--export-map", "GAME.NES", "x", "t.png"},
-                                        {"--export-map", "GAME.NES", "5", "t.png", "--scale", "0"},
-                                        {"--markers", "--info", "GAME.NES"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--export-map", "GAME.NES", "30", "t.png"},
+        {"--export-map", "GAME.NES", "x", "t.png"},
+        {"--export-map", "GAME.NES", "5", "t.png", "--scale", "0"},
+        {"--markers", "--info", "GAME.NES"}}) {
     EXPECT_EQ(runQuarvel(args, "err.txt"), 2) << args[2];
   }
   EXPECT_EQ(folderNames("."), before);

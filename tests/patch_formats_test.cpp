@@ -80,7 +80,9 @@ const std::vector<Edit>& edits() {
       {"empty", RomBytes, [](Bytes& b) { b.clear(); }},
       {"a byte at 0x454F46", 0x500000, [](Bytes& b) { b[EofOffset] ^= 0x80; }},
       {"a run from 0x454F46", 0x500000,
-       [](Bytes& b) { std::fill(b.begin() + EofOffset, b.begin() + EofOffset + 40, std::uint8_t{7}); }},
+       [](Bytes& b) {
+         std::fill(b.begin() + EofOffset, b.begin() + EofOffset + 40, std::uint8_t{7});
+       }},
       {"data ending just before 0x454F46 and going on", 0x500000,
        [](Bytes& b) {
          for (std::size_t i = EofOffset - 3; i < EofOffset + 3; ++i) b[i] ^= 0x42;
@@ -245,7 +247,8 @@ TEST(BpsPatch, AnotherSourceIsRefusedNamingBothCrcs) {
 // Sets the patch CRC of a hand-changed BPS patch again, so only the change itself can be refused.
 void resealBps(Bytes& patch) {
   const std::uint32_t crc = crc32Of(std::span(patch).first(patch.size() - 4));
-  for (std::size_t k = 0; k < 4; ++k) patch[patch.size() - 4 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
+  for (std::size_t k = 0; k < 4; ++k)
+    patch[patch.size() - 4 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
 }
 
 Bytes bps(const Bytes& body, const Bytes& source, std::uint32_t targetCrc = 0) {
@@ -270,14 +273,22 @@ TEST(BpsPatch, DamagedPatchesAreRefused) {
       {"an action past the target's end", {0x84, 0x84, 0x80, 0x80 | (4 << 2) | 0}, "past the end"},
       {"SourceRead past the source", {0x84, 0x85, 0x80, 0x80 | (4 << 2) | 0}, "past the source"},
       {"TargetRead cut short", {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 1, 1, 2}, "cut short"},
-      {"SourceCopy before the source", {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 2, 0x80 | 3}, "outside the source"},
-      {"SourceCopy after the source", {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 2, 0x80 | 4}, "outside the source"},
-      {"TargetCopy of bytes not written", {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 3, 0x80}, "outside what is written"},
+      {"SourceCopy before the source",
+       {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 2, 0x80 | 3},
+       "outside the source"},
+      {"SourceCopy after the source",
+       {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 2, 0x80 | 4},
+       "outside the source"},
+      {"TargetCopy of bytes not written",
+       {0x84, 0x84, 0x80, 0x80 | (3 << 2) | 3, 0x80},
+       "outside what is written"},
       {"actions stopping early", {0x84, 0x84, 0x80, 0x80 | (1 << 2) | 0}, "stop before"},
       {"a header cut short", {0x84}, "header"},
       {"metadata longer than the patch", {0x84, 0x84, 0x90}, "header"},
       {"a huge target", {0x84, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80, 0x80}, "makes a file"},
-      {"a number past 64 bits", {0x84, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80}, "header"},
+      {"a number past 64 bits",
+       {0x84, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80},
+       "header"},
   };
   for (const auto& c : cases) {
     const PatchResult applied = applyBpsPatch(source, bps(c.body, source));
@@ -316,8 +327,12 @@ TEST(IpsPatch, DamagedPatchesAreRefused) {
   } cases[] = {
       {"no EOF", {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 9}, "truncated"},
       {"data cut short", {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 3, 9, 'E', 'O', 'F'}, "truncated"},
-      {"RLE body cut short", {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 0, 0, 'E', 'O', 'F'}, "truncated"},
-      {"RLE of length 0", {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 0, 0, 0, 7, 'E', 'O', 'F'}, "length 0"},
+      {"RLE body cut short",
+       {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 0, 0, 'E', 'O', 'F'},
+       "truncated"},
+      {"RLE of length 0",
+       {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 0, 0, 0, 7, 'E', 'O', 'F'},
+       "length 0"},
       {"stray bytes after EOF", {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F', 0, 0}, "stray"},
       {"a cut past the end", {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F', 0, 0, 5}, "past its end"},
   };

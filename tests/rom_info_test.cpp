@@ -67,16 +67,21 @@ TEST(RomInfo, PrintsEditionSizeMapsSpecialsAndOverworldOnePerLine) {
   ASSERT_EQ(lines.size(), 2 + 30 + 5u);
   EXPECT_EQ(lines[0], "edition: Dragon Warrior");
   EXPECT_EQ(lines[1], "file size: 81936 bytes");
-  EXPECT_EQ(lines[2], "map 0: Null Map!, 4x4, block 2739-2746, file 0xB73-0xB7A, song 0 (No music), "
-                      "0 chests, 0 staircase ends");
-  EXPECT_EQ(lines[3], "map 1: Alefgard, 120x120, file 0x1D6D-0x267C, song 1 (Title Fanfare), "
-                      "0 chests, 1 staircase ends");
-  EXPECT_EQ(lines[6], "map 4: Tantegel Castle, 30x30, block 400-849, file 0x250-0x411, "
-                      "song 4 (Town Theme), 2 chests, 1 staircase ends");
-  EXPECT_EQ(lines[11], "map 9: Town of Garinham, 20x20, block 2538-2737, file 0xAAA-0xB71, "
-                       "song 9 (Cave 4), 1 chests, 0 staircase ends");
-  EXPECT_EQ(lines[31], "map 29: Erdrick's Cave B2, 10x10, block 4658-4707, file 0x12F2-0x1323, "
-                       "song 29 (Sound Effect), 0 chests, 0 staircase ends");
+  EXPECT_EQ(lines[2],
+            "map 0: Null Map!, 4x4, block 2739-2746, file 0xB73-0xB7A, song 0 (No music), "
+            "0 chests, 0 staircase ends");
+  EXPECT_EQ(lines[3],
+            "map 1: Alefgard, 120x120, file 0x1D6D-0x267C, song 1 (Title Fanfare), "
+            "0 chests, 1 staircase ends");
+  EXPECT_EQ(lines[6],
+            "map 4: Tantegel Castle, 30x30, block 400-849, file 0x250-0x411, "
+            "song 4 (Town Theme), 2 chests, 1 staircase ends");
+  EXPECT_EQ(lines[11],
+            "map 9: Town of Garinham, 20x20, block 2538-2737, file 0xAAA-0xB71, "
+            "song 9 (Cave 4), 1 chests, 0 staircase ends");
+  EXPECT_EQ(lines[31],
+            "map 29: Erdrick's Cave B2, 10x10, block 4658-4707, file 0x12F2-0x1323, "
+            "song 29 (Sound Effect), 0 chests, 0 staircase ends");
   const std::vector<std::string> overworld(lines.begin() + 32, lines.end());
   EXPECT_EQ(overworld, (std::vector<std::string>{
                            "overworld rows from: row pointer table",
@@ -167,7 +172,8 @@ TEST(RomInfo, ARomTooShortForItsTablesIsRefused) {
   rom.resize(0xF000);
   writeFile("GAME.NES", rom);
   EXPECT_EQ(runQuarvel({"--info", "GAME.NES"}, "err.txt"), 1);
-  EXPECT_EQ(readText("err.txt").rfind("quarvel: GAME.NES: the ROM is 61440 bytes, too short", 0), 0u)
+  EXPECT_EQ(readText("err.txt").rfind("quarvel: GAME.NES: the ROM is 61440 bytes, too short", 0),
+            0u)
       << readText("err.txt");
   EXPECT_EQ(runQuarvel({"--info", "NONE.NES"}, "err.txt"), 1);
 }

@@ -32,7 +32,8 @@ struct Options {
 };
 
 void writeOutputs(const platform::Platform& platform, const Options& options) {
-  if (!options.screenshot.empty() && !platform::writeScreenPng(platform.screen, options.screenshot)) {
+  if (!options.screenshot.empty() &&
+      !platform::writeScreenPng(platform.screen, options.screenshot)) {
     std::cerr << "quarvel: cannot write " << options.screenshot << "\n";
   }
   if (!options.screenText.empty() &&

@@ -35,7 +35,8 @@ void putNumber(std::vector<std::uint8_t>& out, std::uint64_t n) {
 }
 
 void putCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
-  for (std::size_t k = 0; k < CrcBytes; ++k) out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
+  for (std::size_t k = 0; k < CrcBytes; ++k)
+    out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
 }
 
 void putAction(std::vector<std::uint8_t>& out, Action kind, std::size_t length) {
@@ -91,7 +92,8 @@ class Reader {
 
 std::uint32_t getCrc(std::span<const std::uint8_t> bytes) {
   std::uint32_t value = 0;
-  for (std::size_t k = 0; k < CrcBytes; ++k) value |= static_cast<std::uint32_t>(bytes[k]) << (8 * k);
+  for (std::size_t k = 0; k < CrcBytes; ++k)
+    value |= static_cast<std::uint32_t>(bytes[k]) << (8 * k);
   return value;
 }
 
@@ -112,17 +114,15 @@ bool moveCursor(std::uint64_t coded, std::size_t& cursor, std::size_t limit) {
   return true;
 }
 
-
 class BpsWriter {
  public:
   BpsWriter(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> edited)
       : out_(out), edited_(edited) {}
 
-  void sourceRead(std::size_t length) {
-    putAction(out_, SourceRead, length);
-  }
+  void sourceRead(std::size_t length) { putAction(out_, SourceRead, length); }
 
-  // edited[first, end), written next, as TargetRead data, with runs of one byte as a TargetCopy of it.
+  // edited[first, end), written next, as TargetRead data, with runs of one byte as a TargetCopy of
+  // it.
   void data(std::size_t first, std::size_t end) {
     std::size_t pending = first;
     std::size_t pos = first;
@@ -214,7 +214,8 @@ PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
       !std::equal(BpsMagic.begin(), BpsMagic.end(), patch.begin())) {
     return PatchResult::failure("not a BPS patch: it does not start with BPS1");
   }
-  if (patch.size() < BpsMagic.size() + FooterBytes) return damaged("it is too short to hold its CRC32s");
+  if (patch.size() < BpsMagic.size() + FooterBytes)
+    return damaged("it is too short to hold its CRC32s");
   const std::size_t bodyEnd = patch.size() - FooterBytes;
   const std::uint32_t sourceCrc = getCrc(patch.subspan(bodyEnd));
   const std::uint32_t targetCrc = getCrc(patch.subspan(bodyEnd + CrcBytes));

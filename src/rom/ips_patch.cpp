@@ -26,7 +26,8 @@ class IpsWriter {
       : out_(out), edited_(edited) {}
 
   void put(std::size_t value, std::size_t bytes) {
-    for (std::size_t k = bytes; k-- > 0;) out_.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    for (std::size_t k = bytes; k-- > 0;)
+      out_.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
   }
 
   // Data records for edited[first, end).
@@ -153,7 +154,8 @@ PatchResult applyIpsPatch(std::span<const std::uint8_t> source,
   std::size_t pos = IpsMagic.size();
   for (;;) {
     if (patch.size() - pos < OffsetBytes) return truncated();
-    if (std::equal(EofMarker.begin(), EofMarker.end(), patch.begin() + static_cast<std::ptrdiff_t>(pos))) {
+    if (std::equal(EofMarker.begin(), EofMarker.end(),
+                   patch.begin() + static_cast<std::ptrdiff_t>(pos))) {
       pos += EofMarker.size();
       const std::size_t rest = patch.size() - pos;
       if (rest == 0) return result;

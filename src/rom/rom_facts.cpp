@@ -38,13 +38,15 @@ int cellsCovered(std::span<const std::uint8_t> window, int first, int end) {
   return cells;
 }
 
-void countSpecials(std::span<const std::uint8_t> rom, const EditionLayout& layout, RomFacts& facts) {
+void countSpecials(std::span<const std::uint8_t> rom, const EditionLayout& layout,
+                   RomFacts& facts) {
   auto mapAt = [&](std::int32_t offset) -> MapFacts* {
     const std::uint8_t map = rom[static_cast<std::size_t>(offset)];
     return map < MapCount ? &facts.maps[map] : nullptr;
   };
   for (std::size_t k = 0; k < app::TreasureCount; ++k) {
-    if (MapFacts* m = mapAt(layout.treasureTable + static_cast<std::int32_t>(k * TreasureRecordBytes))) {
+    if (MapFacts* m =
+            mapAt(layout.treasureTable + static_cast<std::int32_t>(k * TreasureRecordBytes))) {
       ++m->chests;
     }
   }
@@ -84,7 +86,8 @@ std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom
     starts[r] = start;
   }
   // The last row runs until it has its 120 cells, or to the end of the data area.
-  const auto data = rom.subspan(static_cast<std::size_t>(window), static_cast<std::size_t>(dataArea));
+  const auto data =
+      rom.subspan(static_cast<std::size_t>(window), static_cast<std::size_t>(dataArea));
   int end = starts[RowPointerCount - 1];
   for (int cells = 0; cells < OverworldRowCells && end < dataArea; ++end) {
     cells += (data[static_cast<std::size_t>(end)] & 0x0F) + 1;
@@ -114,8 +117,8 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   facts.fileBytes = rom.size();
   const std::size_t needed = bytesNeeded(facts.layoutEdition);
   if (rom.size() < needed) {
-    result.error = "the ROM is " + std::to_string(rom.size()) + " bytes, too short to hold its maps (" +
-                   std::to_string(needed) + " needed)";
+    result.error = "the ROM is " + std::to_string(rom.size()) +
+                   " bytes, too short to hold its maps (" + std::to_string(needed) + " needed)";
     return result;
   }
 
@@ -146,8 +149,8 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   }
   if (world.rowStarts) {
     const RowStarts& starts = *world.rowStarts;
-    const auto window = rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
-                                    app::OverworldBlockBytes);
+    const auto window =
+        rom.subspan(static_cast<std::size_t>(layout.overworldBlock), app::OverworldBlockBytes);
     world.bytesUsed = starts.back();
     for (int r = 0; r < OverworldRowCount; ++r) {
       const auto row = static_cast<std::size_t>(r);

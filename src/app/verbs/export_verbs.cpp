@@ -70,7 +70,8 @@ int exportMapVerb(const std::string& rom, int map, const std::string& out,
   if (!prepared.error.empty()) return failVerb(prepared.error);
   const PngFile png = mapPng(prepared.canvas, map, options);
   if (!png.error.empty()) return failVerb(png.error);
-  if (std::string error = writeOutputFile(out, png.bytes, options.force); !error.empty()) {
+  if (std::string error = writeOutputFile(out, png.bytes, options.force, Durability::Unsynced);
+      !error.empty()) {
     return failVerb(error);
   }
   return 0;
@@ -99,7 +100,8 @@ int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportO
   const bool madeFolder = fs::create_directory(dir, ec);
   if (ec) return failVerb("cannot make the folder " + dir + ": " + ec.message());
   for (std::size_t k = 0; k < paths.size(); ++k) {
-    if (std::string error = writeOutputFile(paths[k], pngs[k], options.force); !error.empty()) {
+    if (std::string error = writeOutputFile(paths[k], pngs[k], options.force, Durability::Unsynced);
+        !error.empty()) {
       // Take back what this run wrote, so a failure leaves no partial set.
       for (std::size_t j = 0; j < k; ++j) fs::remove(paths[j], ec);
       if (madeFolder) fs::remove(dir, ec);

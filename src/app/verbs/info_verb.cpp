@@ -32,10 +32,14 @@ std::string rowSourceName(rom::RowSource source) {
   return "unknown";
 }
 
-std::string hex(std::int32_t value) { return "0x" + hexText(static_cast<std::uint32_t>(value)); }
+std::string hex(std::int32_t value) {
+  return "0x" + hexText(static_cast<std::uint32_t>(value));
+}
 
 // The catalogue's overworld name carries its window label after two blanks.
-std::string_view plainName(std::string_view name) { return name.substr(0, name.find("  ")); }
+std::string_view plainName(std::string_view name) {
+  return name.substr(0, name.find("  "));
+}
 
 void writeText(const rom::RomFacts& facts, std::ostream& out) {
   out << "edition: " << editionName(facts.edition) << '\n';

@@ -2,6 +2,7 @@
 #include "app/verbs/map_picture.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -46,7 +47,8 @@ bool drawOnScreen(MapCanvas& canvas, const rom::MapEntry& entry, bool markers) {
     if (entry.kind == MapKind::Overworld) {
       s.OverworldRowStart[-1] = 0;
       for (int r = 0; r <= rom::OverworldRowCount; ++r) {
-        s.OverworldRowStart[r] = static_cast<std::int16_t>((*canvas.rowStarts)[static_cast<std::size_t>(r)]);
+        s.OverworldRowStart[r] =
+            static_cast<std::int16_t>((*canvas.rowStarts)[static_cast<std::size_t>(r)]);
       }
       overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
     } else {
@@ -136,29 +138,47 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
 }
 
 std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.widthPx);
-  image.height = static_cast<png_uint_32>(picture.heightPx);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = platform::PaletteSize;
-  std::vector<png_byte> colourMap;
+  // Written with libpng's own calls rather than its simplified ones, for 4 bits a pixel and the
+  // fastest compression: a whole set of maps is then encoded several times faster, and the files
+  // are still small, since map pictures repeat their tiles.
+  constexpr int BitsPerPixel = 4;
+  std::vector<std::uint8_t> png;
+  std::vector<png_color> colours;
   for (std::uint32_t rgb : picture.palette) {
-    colourMap.push_back(static_cast<png_byte>(rgb >> 16));
-    colourMap.push_back(static_cast<png_byte>(rgb >> 8));
-    colourMap.push_back(static_cast<png_byte>(rgb));
+    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                       static_cast<png_byte>(rgb)});
   }
-  png_alloc_size_t size = 0;
-  if (png_image_write_get_memory_size(image, size, 0, picture.pixels.data(), picture.widthPx,
-                                      colourMap.data()) == 0) {
+  std::vector<png_const_bytep> rows;
+  for (int y = 0; y < picture.heightPx; ++y) {
+    rows.push_back(picture.pixels.data() +
+                   static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.widthPx));
+  }
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (writer == nullptr) return {};
+  png_infop info = png_create_info_struct(writer);
+  // libpng reports its errors by jumping back here; every object above outlives the jump.
+  if (info == nullptr || setjmp(png_jmpbuf(writer)) != 0) {
+    png_destroy_write_struct(&writer, &info);
     return {};
   }
-  std::vector<std::uint8_t> png(size);
-  if (png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
-                                picture.widthPx, colourMap.data()) == 0) {
-    return {};
-  }
-  png.resize(size);
+  png_set_write_fn(
+      writer, &png,
+      [](png_structp w, png_bytep data, png_size_t length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(w));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_compression_level(writer, Z_BEST_SPEED);
+  png_set_IHDR(writer, info, static_cast<png_uint_32>(picture.widthPx),
+               static_cast<png_uint_32>(picture.heightPx), BitsPerPixel, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(writer, info, colours.data(), static_cast<int>(colours.size()));
+  png_write_info(writer, info);
+  png_set_packing(writer);  // one colour index a byte in, two a byte in the file
+  png_write_rows(writer, const_cast<png_bytepp>(rows.data()),
+                 static_cast<png_uint_32>(rows.size()));
+  png_write_end(writer, info);
+  png_destroy_write_struct(&writer, &info);
   return png;
 }
 
@@ -168,7 +188,8 @@ std::string mapFileName(int map) {
   std::snprintf(number, sizeof number, "%02d", map);
   std::string name = number;
   // The overworld's catalogue name carries its window label after two blanks.
-  const std::string_view title = entry == nullptr ? "" : entry->name.substr(0, entry->name.find("  "));
+  const std::string_view title =
+      entry == nullptr ? "" : entry->name.substr(0, entry->name.find("  "));
   bool gap = true;
   for (char c : title) {
     if (std::isalnum(static_cast<unsigned char>(c)) != 0) {

@@ -27,9 +27,9 @@ struct MapCanvas {
 struct MapPicture {
   int widthPx = 0;
   int heightPx = 0;
-  std::vector<std::uint8_t> pixels;  // colour indexes, rows top to bottom
+  std::vector<std::uint8_t> pixels;                            // colour indexes, rows top to bottom
   std::array<std::uint32_t, platform::PaletteSize> palette{};  // 0xRRGGBB
-  std::string error;  // empty when drawn
+  std::string error;                                           // empty when drawn
 };
 
 // Fills the canvas from the ROM (already checked by readRomFacts) and dw1tiles.dw of the working

@@ -12,8 +12,8 @@ int failVerb(const std::string& reason) {
   return VerbFailedStatus;
 }
 
-int makePatchVerb(const std::string& original, const std::string& edited,
-                  const std::string& patch, bool force) {
+int makePatchVerb(const std::string& original, const std::string& edited, const std::string& patch,
+                  bool force) {
   const auto format = rom::patchFormatForName(patch);
   if (!format) return failVerb(patch + ": the patch name must end in .ips or .bps");
   if (std::string refusal = outputRefusal(patch, force); !refusal.empty()) return failVerb(refusal);
@@ -29,8 +29,8 @@ int makePatchVerb(const std::string& original, const std::string& edited,
   return 0;
 }
 
-int applyPatchVerb(const std::string& original, const std::string& patch,
-                   const std::string& output, bool force) {
+int applyPatchVerb(const std::string& original, const std::string& patch, const std::string& output,
+                   bool force) {
   if (std::string refusal = outputRefusal(output, force); !refusal.empty()) {
     return failVerb(refusal);
   }

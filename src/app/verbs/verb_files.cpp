@@ -64,7 +64,8 @@ InputFile readInputFile(const std::string& path) {
   }
   const auto size = fs::file_size(path, ec);
   if (!ec && size > rom::MaxPatchedFileBytes) {
-    file.error = path + " is larger than " + std::to_string(rom::MaxPatchedFileBytes >> 20) + " MiB";
+    file.error =
+        path + " is larger than " + std::to_string(rom::MaxPatchedFileBytes >> 20) + " MiB";
     return file;
   }
   std::ifstream in(path, std::ios::binary);
@@ -86,7 +87,7 @@ std::string outputRefusal(const std::string& path, bool force) {
 }
 
 std::string writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                            bool force) {
+                            bool force, Durability durability) {
   if (std::string refusal = outputRefusal(path, force); !refusal.empty()) return refusal;
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -97,7 +98,8 @@ std::string writeOutputFile(const std::string& path, std::span<const std::uint8_
   // mkstemp gives 0600; the output gets what a newly created file would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) &&
+            (durability == Durability::Unsynced || ::fsync(fd) == 0);
   int failure = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

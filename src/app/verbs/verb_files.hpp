@@ -25,8 +25,11 @@ std::string outputRefusal(const std::string& path, bool force);
 
 // Writes `bytes` to a temporary file in the folder of `path` and renames it into place, without
 // replacing an existing file unless `force`. On failure the temporary file is removed, `path`
-// is as it was, and the reason is returned; empty on success.
+// is as it was, and the reason is returned; empty on success. A durable file reaches the disk
+// before it is renamed, so a crash leaves the old file or the whole new one; pictures that can
+// be made again skip that wait.
+enum class Durability { Synced, Unsynced };
 std::string writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                            bool force);
+                            bool force, Durability durability = Durability::Synced);
 
 }  // namespace quarvel::app::verbs

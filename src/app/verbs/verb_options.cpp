@@ -42,8 +42,7 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
                  "dw1tiles.dw of the working directory")
       ->expected(3)
       ->type_name("ROM MAP OUT.png");
-  cli.add_option("--export-maps", options.exportMaps,
-                 "Write maps 1 to 29 as DIR/NN-name.png")
+  cli.add_option("--export-maps", options.exportMaps, "Write maps 1 to 29 as DIR/NN-name.png")
       ->expected(2)
       ->type_name("ROM DIR");
   cli.add_option("--info", options.info,

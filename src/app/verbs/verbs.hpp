@@ -25,10 +25,10 @@ struct ExportOptions {
 };
 constexpr int MaxExportScale = 8;
 
-int makePatchVerb(const std::string& original, const std::string& edited,
-                  const std::string& patch, bool force);
-int applyPatchVerb(const std::string& original, const std::string& patch,
-                   const std::string& output, bool force);
+int makePatchVerb(const std::string& original, const std::string& edited, const std::string& patch,
+                  bool force);
+int applyPatchVerb(const std::string& original, const std::string& patch, const std::string& output,
+                   bool force);
 int exportMapVerb(const std::string& rom, int map, const std::string& out,
                   const ExportOptions& options);
 int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportOptions& options);
