@@ -132,5 +132,17 @@ TEST(PatchVerbs, BadUsageExitsWithTwo) {
   }
 }
 
+TEST(PatchVerbs, HelpNamesEveryVerbAndItsArguments) {
+  ScratchDir dir;
+  ASSERT_EQ(runQuarvel({"--help"}, "help.txt"), 0);
+  const std::string help = readText("help.txt");
+  for (std::string expected :
+       {"--make-patch ORIGINAL EDITED PATCH", "--apply-patch ORIGINAL PATCH OUTPUT",
+        "--export-map ROM MAP OUT.png", "--export-maps ROM DIR", "--info ROM", "--force",
+        "--markers", "--scale N", "--json"}) {
+    EXPECT_NE(help.find(expected), std::string::npos) << expected;
+  }
+}
+
 }  // namespace
 }  // namespace quarvel

@@ -32,19 +32,19 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_option("--make-patch", options.makePatch,
                  "Write the patch from ORIGINAL to EDITED; IPS or BPS by PATCH's extension")
       ->expected(3)
-      ->type_name("ORIGINAL EDITED PATCH");
+      ->option_text("ORIGINAL EDITED PATCH");
   cli.add_option("--apply-patch", options.applyPatch,
                  "Apply an IPS or BPS patch to ORIGINAL and write the result to OUTPUT")
       ->expected(3)
-      ->type_name("ORIGINAL PATCH OUTPUT");
+      ->option_text("ORIGINAL PATCH OUTPUT");
   cli.add_option("--export-map", options.exportMap,
                  "Write map MAP (0 to 29, 1 the overworld) as a palette PNG, drawn with "
                  "dw1tiles.dw of the working directory")
       ->expected(3)
-      ->type_name("ROM MAP OUT.png");
+      ->option_text("ROM MAP OUT.png");
   cli.add_option("--export-maps", options.exportMaps, "Write maps 1 to 29 as DIR/NN-name.png")
       ->expected(2)
-      ->type_name("ROM DIR");
+      ->option_text("ROM DIR");
   cli.add_option("--info", options.info,
                  "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes")
       ->type_name("ROM");
