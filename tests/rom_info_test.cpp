@@ -69,19 +69,19 @@ TEST(RomInfo, PrintsEditionSizeMapsSpecialsAndOverworldOnePerLine) {
   EXPECT_EQ(lines[1], "file size: 81936 bytes");
   EXPECT_EQ(lines[2],
             "map 0: Null Map!, 4x4, block 2739-2746, file 0xB73-0xB7A, song 0 (No music), "
-            "0 chests, 0 staircase ends");
+            "chests 0, staircase ends 0");
   EXPECT_EQ(lines[3],
             "map 1: Alefgard, 120x120, file 0x1D6D-0x267C, song 1 (Title Fanfare), "
-            "0 chests, 1 staircase ends");
+            "chests 0, staircase ends 1");
   EXPECT_EQ(lines[6],
             "map 4: Tantegel Castle, 30x30, block 400-849, file 0x250-0x411, "
-            "song 4 (Town Theme), 2 chests, 1 staircase ends");
+            "song 4 (Town Theme), chests 2, staircase ends 1");
   EXPECT_EQ(lines[11],
             "map 9: Town of Garinham, 20x20, block 2538-2737, file 0xAAA-0xB71, "
-            "song 9 (Cave 4), 1 chests, 0 staircase ends");
+            "song 9 (Cave 4), chests 1, staircase ends 0");
   EXPECT_EQ(lines[31],
             "map 29: Erdrick's Cave B2, 10x10, block 4658-4707, file 0x12F2-0x1323, "
-            "song 29 (Sound Effect), 0 chests, 0 staircase ends");
+            "song 29 (Sound Effect), chests 0, staircase ends 0");
   const std::vector<std::string> overworld(lines.begin() + 32, lines.end());
   EXPECT_EQ(overworld, (std::vector<std::string>{
                            "overworld rows from: row pointer table",

@@ -51,8 +51,8 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
       out << ", block " << e.blockOffset << "-" << e.blockOffset + rom::mapBytes(e) - 1;
     }
     out << ", file " << hex(m.fileFirst) << "-" << hex(m.fileLast) << ", song " << m.song << " ("
-        << music::songName(m.song) << "), " << m.chests << " chests, " << m.staircaseEnds
-        << " staircase ends\n";
+        << music::songName(m.song) << "), chests " << m.chests << ", staircase ends "
+        << m.staircaseEnds << '\n';
   }
   const rom::OverworldFacts& world = facts.overworld;
   out << "overworld rows from: " << rowSourceName(world.rowSource) << '\n';
