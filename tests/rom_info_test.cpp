@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "rom/map_catalogue.hpp"
@@ -163,6 +164,53 @@ TEST(RomFacts, ThePointerTableIsValidOnlyFromTheWindowStartUpwardsInsideTheDataA
     rom[Table + 2 * c.entry] = static_cast<std::uint8_t>(c.address & 0xFF);
     rom[Table + 2 * c.entry + 1] = static_cast<std::uint8_t>(c.address >> 8);
     EXPECT_FALSE(rom::rowStartsFromPointers(rom, RomEdition::DragonWarrior)) << c.name;
+  }
+}
+
+TEST(RomFacts, ARowLengthFileNeeds120NonZeroCountsThatFitTheWindow) {
+  const struct {
+    std::string name;
+    Bytes file;
+    std::optional<int> mapBytes;
+  } cases[] = {
+      {"120 counts", Bytes(120, 19), 120 * 19},
+      {"bytes past the 120th ignored",
+       [] {
+         Bytes b(130, 19);
+         b[125] = 0;
+         return b;
+       }(),
+       120 * 19},
+      {"the whole window",
+       [] {
+         Bytes b(120, 19);
+         b[0] = 19 + 2320 - 120 * 19;
+         return b;
+       }(),
+       2320},
+      {"one byte past the window",
+       [] {
+         Bytes b(120, 19);
+         b[0] = 19 + 2320 - 120 * 19 + 1;
+         return b;
+       }(),
+       std::nullopt},
+      {"119 counts", Bytes(119, 1), std::nullopt},
+      {"a count of 0",
+       [] {
+         Bytes b(120, 1);
+         b[60] = 0;
+         return b;
+       }(),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto starts = rom::rowStartsFromLengths(c.file);
+    EXPECT_EQ(starts.has_value(), c.mapBytes.has_value()) << c.name;
+    if (starts && c.mapBytes) {
+      EXPECT_EQ((*starts)[120], *c.mapBytes) << c.name;
+      EXPECT_EQ((*starts)[1], c.file[0]) << c.name;
+    }
   }
 }
 
