@@ -11,6 +11,7 @@
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/state.hpp"
+#include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
@@ -30,7 +31,6 @@ struct Options {
   std::string soundLog;
   std::string makeSample;
   std::string writeOffsets;
-  bool force = false;
 };
 
 void writeOutputs(const platform::Platform& platform, const Options& options) {
@@ -66,7 +66,8 @@ int runDriver(int argc, char** argv) {
                  "into DIR and exit");
   cli.add_option("--write-offsets", options.writeOffsets,
                  "Write offset.dw from the ROM's row pointer table and exit");
-  cli.add_flag("--force", options.force, "With --write-offsets: replace a different offset.dw");
+  verbs::VerbOptions verbOptions;
+  verbs::addVerbOptions(cli, verbOptions);
   cli.prefix_command();
   cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
   try {
@@ -78,7 +79,8 @@ int runDriver(int argc, char** argv) {
 
   if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
   if (!options.writeOffsets.empty())
-    return writeOffsets(options.writeOffsets, options.force, std::cerr);
+    return writeOffsets(options.writeOffsets, verbOptions.force, std::cerr);
+  if (auto status = verbs::runVerb(cli, verbOptions, cli.remaining())) return *status;
 
   auto script = platform::parseKeyScript(options.keys);
   if (!script) {

@@ -1,0 +1,141 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// --info: the facts of a ROM, one per line, or the same as one JSON object.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "app/text.hpp"
+#include "app/verbs/verb_files.hpp"
+#include "app/verbs/verbs.hpp"
+#include "editors/music/song_names.hpp"
+#include "editors/overworld/overworld_files.hpp"
+#include "rom/rom_facts.hpp"
+
+namespace quarvel::app::verbs {
+namespace {
+
+std::string editionName(const std::optional<RomEdition>& edition) {
+  if (!edition) return "unknown";
+  return *edition == RomEdition::DragonQuest ? "Dragon Quest" : "Dragon Warrior";
+}
+
+std::string rowSourceName(rom::RowSource source) {
+  switch (source) {
+    case rom::RowSource::PointerTable:
+      return "row pointer table";
+    case rom::RowSource::RowLengthFile:
+      return std::string(overworld::RowLengthFileName);
+    case rom::RowSource::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+std::string hex(std::int32_t value) {
+  return "0x" + hexText(static_cast<std::uint32_t>(value));
+}
+
+// The catalogue's overworld name carries its window label after two blanks.
+std::string_view plainName(std::string_view name) {
+  return name.substr(0, name.find("  "));
+}
+
+void writeText(const rom::RomFacts& facts, std::ostream& out) {
+  out << "edition: " << editionName(facts.edition) << '\n';
+  out << "file size: " << facts.fileBytes << " bytes\n";
+  for (const rom::MapFacts& m : facts.maps) {
+    const rom::MapEntry& e = *m.entry;
+    out << "map " << e.number << ": " << plainName(e.name) << ", " << e.width << "x" << e.height;
+    if (e.blockOffset >= 0) {
+      out << ", block " << e.blockOffset << "-" << e.blockOffset + rom::mapBytes(e) - 1;
+    }
+    out << ", file " << hex(m.fileFirst) << "-" << hex(m.fileLast) << ", song " << m.song << " ("
+        << music::songName(m.song) << "), chests " << m.chests << ", staircase ends "
+        << m.staircaseEnds << '\n';
+  }
+  const rom::OverworldFacts& world = facts.overworld;
+  out << "overworld rows from: " << rowSourceName(world.rowSource) << '\n';
+  if (world.rowStarts) {
+    out << "overworld bytes used: " << world.bytesUsed << '\n';
+    out << "overworld bytes free: " << world.dataAreaBytes - world.bytesUsed << '\n';
+    out << "overworld rows that borrow:";
+    if (world.borrowingRows.empty()) out << " none";
+    for (int row : world.borrowingRows) out << ' ' << row;
+    out << '\n';
+  }
+  out << "row pointer table: " << (world.pointerTableValid ? "valid" : "not valid") << '\n';
+}
+
+void writeJson(const rom::RomFacts& facts, std::ostream& out) {
+  using nlohmann::ordered_json;
+  ordered_json doc;
+  doc["edition"] = editionName(facts.edition);
+  doc["fileBytes"] = facts.fileBytes;
+  ordered_json maps = ordered_json::array();
+  for (const rom::MapFacts& m : facts.maps) {
+    const rom::MapEntry& e = *m.entry;
+    ordered_json map;
+    map["number"] = e.number;
+    map["name"] = plainName(e.name);
+    map["width"] = e.width;
+    map["height"] = e.height;
+    if (e.blockOffset >= 0) {
+      map["blockFirst"] = e.blockOffset;
+      map["blockLast"] = e.blockOffset + rom::mapBytes(e) - 1;
+    } else {
+      map["blockFirst"] = nullptr;
+      map["blockLast"] = nullptr;
+    }
+    map["fileFirst"] = m.fileFirst;
+    map["fileLast"] = m.fileLast;
+    map["song"] = m.song;
+    map["songName"] = music::songName(m.song);
+    map["chests"] = m.chests;
+    map["staircaseEnds"] = m.staircaseEnds;
+    maps.push_back(std::move(map));
+  }
+  doc["maps"] = std::move(maps);
+  const rom::OverworldFacts& world = facts.overworld;
+  ordered_json overworld;
+  overworld["rowSource"] = rowSourceName(world.rowSource);
+  if (world.rowStarts) {
+    overworld["bytesUsed"] = world.bytesUsed;
+    overworld["bytesFree"] = world.dataAreaBytes - world.bytesUsed;
+    overworld["borrowingRows"] = world.borrowingRows;
+  } else {
+    overworld["bytesUsed"] = nullptr;
+    overworld["bytesFree"] = nullptr;
+    overworld["borrowingRows"] = nullptr;
+  }
+  overworld["rowPointerTableValid"] = world.pointerTableValid;
+  doc["overworld"] = std::move(overworld);
+  out << doc.dump(2) << '\n';
+}
+
+}  // namespace
+
+int infoVerb(const std::string& rom, bool json, std::ostream& out) {
+  const InputFile image = readInputFile(rom);
+  if (!image.error.empty()) return failVerb(image.error);
+  std::optional<InputFile> rowLengths;
+  const std::string rowLengthName(overworld::RowLengthFileName);
+  if (std::filesystem::exists(rowLengthName)) rowLengths = readInputFile(rowLengthName);
+  std::optional<std::span<const std::uint8_t>> rowLengthBytes;
+  if (rowLengths && rowLengths->error.empty()) rowLengthBytes = rowLengths->bytes;
+
+  const rom::RomFactsResult read = rom::readRomFacts(image.bytes, rowLengthBytes);
+  if (!read.error.empty()) return failVerb(rom + ": " + read.error);
+  // Written whole, so a failure part-way shows no half list.
+  std::ostringstream text;
+  if (json) {
+    writeJson(read.facts, text);
+  } else {
+    writeText(read.facts, text);
+  }
+  out << text.str() << std::flush;
+  if (!out) return failVerb("cannot write the facts to standard output");
+  return 0;
+}
+
+}  // namespace quarvel::app::verbs

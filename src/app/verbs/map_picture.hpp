@@ -1,0 +1,48 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// Maps drawn as the editor draws them, by the editor's own drawing procedures, then cut out of
+// the picture screen at their own size: 16x16 pixels a cell for towns and dungeons, 4x4 for the
+// overworld (both at most 480x480), each pixel repeated `scale` times.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/state.hpp"
+#include "platform/platform.hpp"
+#include "rom/rom_facts.hpp"
+
+namespace quarvel::app::verbs {
+
+// A headless editor state holding one ROM's maps, tables and overworld and the tile pictures.
+struct MapCanvas {
+  std::unique_ptr<platform::Platform> platform;
+  std::unique_ptr<SharedState> state;
+  std::optional<rom::RowStarts> rowStarts;
+};
+
+struct MapPicture {
+  int widthPx = 0;
+  int heightPx = 0;
+  std::vector<std::uint8_t> pixels;                            // colour indexes, rows top to bottom
+  std::array<std::uint32_t, platform::PaletteSize> palette{};  // 0xRRGGBB
+  std::string error;                                           // empty when drawn
+};
+
+// Fills the canvas from the ROM (already checked by readRomFacts) and dw1tiles.dw of the working
+// directory; the reason on failure, else empty.
+std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
+                          const rom::RomFacts& facts);
+
+MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale);
+
+// The picture as a palette PNG in memory; empty on failure.
+std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture);
+
+// "NN-name.png": the two-digit map number and the map's name in lower case, words joined by "-".
+std::string mapFileName(int map);
+
+}  // namespace quarvel::app::verbs

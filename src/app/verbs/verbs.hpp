@@ -1,0 +1,40 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The command-line verbs: work on files with no window and no key script.
+//
+//   quarvel --make-patch ORIGINAL EDITED PATCH    IPS or BPS, by PATCH's extension
+//   quarvel --apply-patch ORIGINAL PATCH OUTPUT   IPS or BPS, by the patch's contents
+//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]
+//   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
+//   quarvel --info ROM                            [--json]
+//
+// Each returns the exit status: 0 done, 1 failed (one line on stderr says why, and nothing is
+// written). An existing output is replaced only with `force`.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace quarvel::app::verbs {
+
+constexpr int VerbFailedStatus = 1;
+
+struct ExportOptions {
+  bool markers = false;
+  int scale = 1;
+  bool force = false;
+};
+constexpr int MaxExportScale = 8;
+
+int makePatchVerb(const std::string& original, const std::string& edited, const std::string& patch,
+                  bool force);
+int applyPatchVerb(const std::string& original, const std::string& patch, const std::string& output,
+                   bool force);
+int exportMapVerb(const std::string& rom, int map, const std::string& out,
+                  const ExportOptions& options);
+int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportOptions& options);
+int infoVerb(const std::string& rom, bool json, std::ostream& out);
+
+// Writes "quarvel: " and the reason as one line on stderr; returns VerbFailedStatus.
+int failVerb(const std::string& reason);
+
+}  // namespace quarvel::app::verbs
