@@ -20,11 +20,12 @@ namespace quarvel::testing {
 inline void layOutOverworld(std::vector<std::uint8_t>& rom, app::RomEdition edition,
                             const std::vector<std::vector<std::uint8_t>>& rows) {
   const std::int32_t window = rom::layoutFor(edition).overworldBlock;
-  const std::size_t table =
-      static_cast<std::size_t>(rom::RowPointerTableOffset[edition == app::RomEdition::DragonQuest]);
+  // The game's row pointer tables, and its CPU address of file offset 0x10.
+  const std::size_t table = edition == app::RomEdition::DragonQuest ? 0x1440 : 0x2663;
+  constexpr std::uint32_t CpuAddressOfFileStart = 0x8000 - 0x10;
   std::size_t at = static_cast<std::size_t>(window);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const auto address = static_cast<std::uint32_t>(at) + rom::CpuAddressBase;
+    const auto address = static_cast<std::uint32_t>(at) + CpuAddressOfFileStart;
     rom.at(table + 2 * r) = static_cast<std::uint8_t>(address & 0xFF);
     rom.at(table + 2 * r + 1) = static_cast<std::uint8_t>(address >> 8);
     for (std::uint8_t b : rows[r]) rom.at(at++) = b;

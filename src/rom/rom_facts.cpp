@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "overworld/overworld_format.hpp"
 #include "rom/rom_layout.hpp"
 
 namespace quarvel::rom {
@@ -13,7 +14,7 @@ std::size_t editionIndex(app::RomEdition edition) {
 }
 
 std::int32_t pointerTableOffset(app::RomEdition edition) {
-  return RowPointerTableOffset[editionIndex(edition)];
+  return layoutFor(edition).overworldRowPointers;
 }
 
 // One past the last byte the edition's layout reads.
@@ -72,39 +73,27 @@ std::optional<app::RomEdition> editionOf(std::span<const std::uint8_t> rom) {
 
 std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom,
                                                app::RomEdition edition) {
-  const std::int32_t tableOffset = pointerTableOffset(edition);
+  const rom::EditionLayout& layout = layoutFor(edition);
+  const std::int32_t tableOffset = layout.overworldRowPointers;
   if (rom.size() < static_cast<std::size_t>(tableOffset) + RowPointerBytes) return std::nullopt;
-  const std::int32_t window = layoutFor(edition).overworldBlock;
-  const int dataArea = tableOffset - window;
+  const auto found = overworld::rowStartsFromPointers(
+      rom.subspan(static_cast<std::size_t>(tableOffset), RowPointerBytes),
+      rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
+                  static_cast<std::size_t>(overworld::dataAreaBytes(layout))),
+      layout.overworldBlock);
+  if (!found) return std::nullopt;
   RowStarts starts{};
-  for (std::size_t r = 0; r < RowPointerCount; ++r) {
-    const std::size_t at = static_cast<std::size_t>(tableOffset) + 2 * r;
-    const int address = rom[at] | rom[at + 1] << 8;
-    const int start = address - (window + CpuAddressBase);
-    if (start < 0 || start >= dataArea) return std::nullopt;
-    if (r == 0 ? start != 0 : start <= starts[r - 1]) return std::nullopt;
-    starts[r] = start;
-  }
-  // The last row runs until it has its 120 cells, or to the end of the data area.
-  const auto data =
-      rom.subspan(static_cast<std::size_t>(window), static_cast<std::size_t>(dataArea));
-  int end = starts[RowPointerCount - 1];
-  for (int cells = 0; cells < OverworldRowCells && end < dataArea; ++end) {
-    cells += (data[static_cast<std::size_t>(end)] & 0x0F) + 1;
-  }
-  starts[RowPointerCount] = end;
+  std::copy(found->begin(), found->end(), starts.begin());
   return starts;
 }
 
 std::optional<RowStarts> rowStartsFromLengths(std::span<const std::uint8_t> rowLengthFile) {
-  if (rowLengthFile.size() < static_cast<std::size_t>(OverworldRowCount)) return std::nullopt;
-  RowStarts starts{};
-  for (int r = 0; r < OverworldRowCount; ++r) {
-    const int count = rowLengthFile[static_cast<std::size_t>(r)];
-    if (count == 0) return std::nullopt;
-    starts[static_cast<std::size_t>(r) + 1] = starts[static_cast<std::size_t>(r)] + count;
+  app::RowStartTable table;
+  if (overworld::buildRowStarts(rowLengthFile, table) != overworld::RowLengthsResult::Loaded) {
+    return std::nullopt;
   }
-  if (starts.back() > static_cast<int>(app::OverworldBlockBytes)) return std::nullopt;
+  RowStarts starts{};
+  for (int r = 0; r <= OverworldRowCount; ++r) starts[static_cast<std::size_t>(r)] = table[r];
   return starts;
 }
 

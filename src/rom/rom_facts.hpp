@@ -30,8 +30,6 @@ constexpr int OverworldRowCount = 120;
 constexpr int OverworldRowCells = 120;
 constexpr std::size_t RowPointerCount = 120;
 constexpr std::size_t RowPointerBytes = 2 * RowPointerCount;
-constexpr std::array<std::int32_t, 2> RowPointerTableOffset = {0x2663, 0x1440};
-constexpr std::int32_t CpuAddressBase = 0x8000 - 0x10;
 
 // Row r owns bytes starts[r] .. starts[r + 1] - 1 of OverworldBlock.
 using RowStarts = std::array<int, OverworldRowCount + 1>;

@@ -9,13 +9,14 @@
 #include <cstdio>
 
 #include "editors/overworld/overworld_files.hpp"
-#include "editors/overworld/overworld_view.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/map_loader.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/specials_layer.hpp"
 #include "screen/cell_drawing.hpp"
+#include "screen/map_drawing.hpp"
 #include "screen/palette.hpp"
 #include "screen/tile_sheet.hpp"
 
@@ -34,40 +35,29 @@ void readTable(std::span<const std::uint8_t> rom, std::int32_t offset, std::size
   }
 }
 
-// Draws the map onto the canvas's screen; false when the pictures could not be placed.
-bool drawOnScreen(MapCanvas& canvas, const rom::MapEntry& entry, bool markers) {
+// Unpacks the map into the canvas's buffers and draws it into `raster`; false when its pictures
+// could not all be placed.
+bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
+              const screen::Raster& raster) {
   SharedState& s = *canvas.state;
-  platform::Screen& screen = canvas.platform->screen;
-  platform::fillBox(screen, 0, 0, platform::ScreenWidthPx - 1, platform::PictureHeightPx - 1, 0);
-  s.editor.currentMap = entry.number;
-  s.editor.mapKind = entry.kind;
-  s.editor.maxX = static_cast<std::int16_t>(entry.width - 1);
-  s.editor.maxY = static_cast<std::int16_t>(entry.height - 1);
-  try {
-    if (entry.kind == MapKind::Overworld) {
-      s.OverworldRowStart[-1] = 0;
-      for (int r = 0; r <= rom::OverworldRowCount; ++r) {
-        s.OverworldRowStart[r] =
-            static_cast<std::int16_t>((*canvas.rowStarts)[static_cast<std::size_t>(r)]);
-      }
-      overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
-    } else {
-      rom::unpackMap(s, entry);
+  const auto maxX = static_cast<std::int16_t>(entry.width - 1);
+  const auto maxY = static_cast<std::int16_t>(entry.height - 1);
+  if (entry.kind == MapKind::Overworld) {
+    s.OverworldRowStart[-1] = 0;
+    for (int r = 0; r <= rom::OverworldRowCount; ++r) {
+      s.OverworldRowStart[r] =
+          static_cast<std::int16_t>((*canvas.rowStarts)[static_cast<std::size_t>(r)]);
     }
-    if (markers) {
-      rom::buildSpecialsLayer(s, entry.number);
-    } else {
-      s.SpecialsLayer.cells.fill(0);
-    }
-    if (entry.kind == MapKind::Overworld) {
-      overworld::drawOverworldView(s);
-    } else {
-      screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
-    }
-  } catch (const platform::ProgramEnd&) {
-    return false;
+    overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
+  } else {
+    rom::unpackMap(s, entry);
   }
-  return true;
+  if (markers) {
+    rom::buildSpecialsLayer(s, entry.number, maxX, maxY);
+  } else {
+    s.SpecialsLayer.cells.fill(0);
+  }
+  return screen::drawMap(raster, s, entry.kind, entry.width, entry.height) == 0;
 }
 
 }  // namespace
@@ -114,22 +104,22 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
         "is missing or unusable";
     return picture;
   }
-  if (!drawOnScreen(canvas, *entry, markers)) {
-    picture.error = "map " + std::to_string(map) + " cannot be drawn with these tile pictures";
-    return picture;
-  }
-  const platform::Screen& screen = canvas.platform->screen;
   const int cellPx = overworld ? screen::OverworldCellPx : screen::CellPx;
   const int width = entry->width * cellPx;
   const int height = entry->height * cellPx;
+  screen::RasterBuffer drawn(width, height);
+  if (!drawInto(canvas, *entry, markers, drawn.raster())) {
+    picture.error = "map " + std::to_string(map) + " cannot be drawn with these tile pictures";
+    return picture;
+  }
   picture.widthPx = width * scale;
   picture.heightPx = height * scale;
-  picture.palette = screen.palette;
+  picture.palette = canvas.platform->screen.palette;
   picture.pixels.resize(static_cast<std::size_t>(picture.widthPx) *
                         static_cast<std::size_t>(picture.heightPx));
   auto out = picture.pixels.begin();
   for (int y = 0; y < height; ++y) {
-    const auto row = screen.pixels.begin() + y * platform::ScreenWidthPx;
+    const auto row = drawn.pixels.begin() + y * width;
     const auto first = out;
     for (int x = 0; x < width; ++x) out = std::fill_n(out, scale, row[x]);
     for (int k = 1; k < scale; ++k) out = std::copy(first, first + picture.widthPx, out);

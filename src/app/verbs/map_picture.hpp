@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// Maps drawn as the editor draws them, by the editor's own drawing procedures, then cut out of
-// the picture screen at their own size: 16x16 pixels a cell for towns and dungeons, 4x4 for the
-// overworld (both at most 480x480), each pixel repeated `scale` times.
+// Maps drawn as the editor draws them, by the drawing layer into a raster of their own size:
+// 16x16 pixels a cell for towns and dungeons, 4x4 for the overworld, each pixel repeated `scale`
+// times.
 #pragma once
 
 #include <array>
