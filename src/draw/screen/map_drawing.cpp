@@ -2,7 +2,9 @@
 #include "screen/map_drawing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace quarvel::screen {
@@ -205,8 +207,37 @@ int drawMap(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int
   int failures = 0;
   if (kind == MapKind::Overworld) {
     const OverworldPictures pictures = spreadOverworldPictures(b);
+    // Each terrain's picture is placed once the usual way; its other unmarked cells copy those
+    // pixels, which is what placing it again would draw (pictures replace what lies below).
+    std::array<const std::uint8_t*, OverworldPictureCount> placed{};
+    const auto stride = static_cast<std::size_t>(raster.width);
     for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < columns; ++x) failures += overworldCell(raster, b, x, y, &pictures);
+      for (int x = 0; x < columns; ++x) {
+        const int v = b.TileGrid.at(x, y);
+        const bool copyable =
+            v >= 0 && v < OverworldPictureCount && b.SpecialsLayer.at(x, y) <= 0 &&
+            pictures[static_cast<std::size_t>(v)] &&
+            pictures[static_cast<std::size_t>(v)]->width() == OverworldCellPx &&
+            pictures[static_cast<std::size_t>(v)]->height() == OverworldCellPx &&
+            OverworldCellPx * (x + 1) <= raster.width && OverworldCellPx * (y + 1) <= raster.height;
+        if (!copyable) {
+          failures += overworldCell(raster, b, x, y, &pictures);
+          continue;
+        }
+        std::uint8_t* corner = raster.pixels.data() +
+                               static_cast<std::size_t>(OverworldCellPx * y) * stride +
+                               static_cast<std::size_t>(OverworldCellPx * x);
+        const std::uint8_t*& first = placed[static_cast<std::size_t>(v)];
+        if (first == nullptr) {
+          failures += overworldCell(raster, b, x, y, &pictures);
+          first = corner;
+          continue;
+        }
+        for (int line = 0; line < OverworldCellPx; ++line) {
+          std::memcpy(corner + static_cast<std::size_t>(line) * stride,
+                      first + static_cast<std::size_t>(line) * stride, OverworldCellPx);
+        }
+      }
     }
     return failures;
   }
