@@ -28,10 +28,12 @@ struct Options {
   std::string screenText;
   std::string soundLog;
   std::string makeSample;
+  bool backup = false;
 };
 
 void writeOutputs(const platform::Platform& platform, const Options& options) {
-  if (!options.screenshot.empty() && !platform::writeScreenPng(platform.screen, options.screenshot)) {
+  if (!options.screenshot.empty() &&
+      !platform::writeScreenPng(platform.screen, options.screenshot)) {
     std::cerr << "quarvel: cannot write " << options.screenshot << "\n";
   }
   if (!options.screenText.empty() &&
@@ -54,11 +56,17 @@ int runDriver(int argc, char** argv) {
   cli.add_option("--screen-text", options.screenText,
                  "When the program ends, write the screen's text as UTF-8 lines");
   cli.add_option("--sound-log", options.soundLog, "Log every tune started and every beep");
+  cli.add_flag(
+      "--backup", options.backup,
+      "Before the first write into the ROM, keep a verified copy beside it as NAME.NES.bak "
+      "(NAME.NES.1.bak, ... when taken)");
   cli.add_option("--make-sample", options.makeSample,
                  "Write the sample workspace (SAMPLE.NES, SAMPLEJ.NES, dw1tiles.dw, offset.dw) "
                  "into DIR and exit");
   cli.prefix_command();
-  cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
+  cli.footer(
+      "ROM: the .NES file to edit; without it Quarvel asks for a name.\n"
+      "Undo: Ctrl+Z; redo: Ctrl+Y or Ctrl+Shift+Z ({CTRLZ} and {CTRLY} in --keys).");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -96,6 +104,7 @@ int runDriver(int argc, char** argv) {
     platform::resetScreen(platform->screen);
   }
   platform->keys.assign(script->begin(), script->end());
+  platform->backupBeforeWrite = options.backup;
   if (!options.soundLog.empty()) {
     platform->soundLogPath = options.soundLog;
     std::ofstream truncate(options.soundLog, std::ios::trunc);

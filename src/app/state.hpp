@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/edit_journal.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::app {
@@ -29,9 +30,11 @@ template <int Width, int Height>
 struct Grid {
   static constexpr int width = Width;
   static constexpr int height = Height;
-  std::array<std::int16_t, static_cast<std::size_t>(Width * Height)> cells{};
+  std::array<std::int16_t, static_cast<std::size_t>(Width* Height)> cells{};
 
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
+  static constexpr bool contains(int x, int y) {
+    return x >= 0 && x < Width && y >= 0 && y < Height;
+  }
   std::int16_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * Width + x)]; }
   std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * Width + x)]; }
 };
@@ -106,9 +109,12 @@ struct SharedState {
   std::array<StairRecord, StaircaseCount> StairsDownTable{};
   std::array<StairRecord, StaircaseCount> StairsUpTable{};
   std::array<std::uint16_t, TileSheetWords> TileSheet{};
+  EditJournal journal;
 };
 
 // The screen of the shared state's platform, for the drawing procedures.
-inline platform::Screen& screenOf(SharedState& s) { return s.platform.screen; }
+inline platform::Screen& screenOf(SharedState& s) {
+  return s.platform.screen;
+}
 
 }  // namespace quarvel::app

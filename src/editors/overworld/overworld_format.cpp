@@ -66,11 +66,11 @@ void readOverworldBlock(app::SharedState& s) {
                       s.OverworldBlock, where);
 }
 
-void writeOverworldBlock(app::SharedState& s) {
+bool writeOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::writeBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                       s.OverworldBlock, where);
+  return platform::writeBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
+                              s.OverworldBlock, where);
 }
 
 void decodeOverworldRow(app::SharedState& s, int row) {

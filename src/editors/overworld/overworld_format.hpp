@@ -33,7 +33,8 @@ constexpr std::string_view UnusableRowLengthsMessage =
 RowLengthsResult loadRowLengths(app::SharedState& s);
 
 void readOverworldBlock(app::SharedState& s);
-void writeOverworldBlock(app::SharedState& s);
+// Writes the whole window back; false after a reported failure.
+bool writeOverworldBlock(app::SharedState& s);
 
 // Cells (0, row)..(119, row) of TileGrid from the row's bytes. Where the data runs out before 120
 // cells (the end of OverworldBlock), the rest of the row is terrain 0.

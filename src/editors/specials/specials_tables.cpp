@@ -40,14 +40,14 @@ void loadTable(app::SharedState& s, std::int32_t offset, std::array<Record, Coun
 }
 
 template <typename Record, std::size_t Count>
-void saveTable(app::SharedState& s, std::int32_t offset, std::array<Record, Count>& table) {
+bool saveTable(app::SharedState& s, std::int32_t offset, std::array<Record, Count>& table) {
   constexpr std::size_t recordBytes = RecordBytes<Record>;
   std::array<std::uint8_t, Count * recordBytes> block{};
   for (std::size_t k = 0; k < block.size(); ++k) {
     block[k] = static_cast<std::uint8_t>(*fieldsOf(table[k / recordBytes])[k % recordBytes] & 0xFF);
   }
   platform::File rom = platform::openFile(s.platform, s.editor.romName, SaveWhere);
-  platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
+  return platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
 }
 
 }  // namespace
@@ -57,13 +57,17 @@ void loadSpecialsTables(app::SharedState& s) {
   loadTable(s, layout.treasureTable, s.TreasureTable);
   loadTable(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable(s, layout.stairsUpTable, s.StairsUpTable);
+  app::reloadHistory(s.journal[app::SpecialsHistory]);
 }
 
-void saveSpecialsTables(app::SharedState& s) {
+bool saveSpecialsTables(app::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  saveTable(s, layout.treasureTable, s.TreasureTable);
-  saveTable(s, layout.stairsDownTable, s.StairsDownTable);
-  saveTable(s, layout.stairsUpTable, s.StairsUpTable);
+  // Each table is written even when an earlier one failed, as each failure is reported.
+  bool saved = saveTable(s, layout.treasureTable, s.TreasureTable);
+  saved = saveTable(s, layout.stairsDownTable, s.StairsDownTable) && saved;
+  saved = saveTable(s, layout.stairsUpTable, s.StairsUpTable) && saved;
+  if (saved) app::markSaved(s.journal[app::SpecialsHistory]);
+  return saved;
 }
 
 }  // namespace quarvel::specials

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/rom_dialogue.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/common/window_title.hpp"
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
 #include "editors/overworld/super_editor.hpp"
@@ -31,11 +33,17 @@ namespace key = platform::key;
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
 
-bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
+bool halfRangeKind(MapKind kind) {
+  return kind == MapKind::Shrine || kind == MapKind::Cave;
+}
 
-void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
+void load(SharedState& s) {
+  rom::loadMap(s, s.editor.currentMap);
+}
 
-void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
+void clear(SharedState& s) {
+  platform::clearScreen(s.platform.screen);
+}
 
 void clampCursor(SharedState& s) {
   app::EditorState& e = s.editor;
@@ -52,9 +60,20 @@ void applyBit3Rule(SharedState& s) {
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
+app::EditHistory& history(SharedState& s) {
+  return s.journal[app::mapHistory(s.editor.currentMap)];
+}
+
+void showTownTitle(SharedState& s) {
+  common::showTitle(s, common::mapName(s.editor.currentMap), app::differsFromRom(history(s)));
+}
+
+// In draw mode every cell painted joins the stroke, which is one step of the journal.
 void paintCursorCell(SharedState& s) {
   app::EditorState& e = s.editor;
-  s.TileGrid.at(e.cursorX, e.cursorY) = e.paintTile;
+  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::TileGrid,
+                      common::cellIndex(e.cursorX, e.cursorY, app::OverworldSize), e.paintTile,
+                      e.drawMode != 0);
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
@@ -108,8 +127,10 @@ void toggleRoof(SharedState& s) {
     platform::playTune(s.platform, e.refusalTune);
     return;
   }
-  std::int16_t& roof = s.RoofLayer.at(e.cursorX, e.cursorY);
-  roof = static_cast<std::int16_t>((roof + 8) % 16);
+  const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
+  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::RoofLayer,
+                      common::cellIndex(e.cursorX, e.cursorY, app::RoofLayerSize),
+                      static_cast<std::int16_t>((roof + 8) % 16), false);
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
@@ -122,8 +143,30 @@ void resetDisplay(SharedState& s, bool pause) {
   screen::setGamePalette(s);
 }
 
+void save(SharedState& s) {
+  if (rom::saveCurrentMap(s)) app::markSaved(history(s));
+}
+
+// Undo and redo act on the shown map's history and redraw the cells the step changed.
+void moveInHistory(SharedState& s, bool forward) {
+  app::EditorState& e = s.editor;
+  const app::HistoryId id = app::mapHistory(e.currentMap);
+  const app::EditStep* step = forward ? common::redoEdit(s, id) : common::undoEdit(s, id);
+  if (step == nullptr) {
+    platform::playTune(s.platform, e.refusalTune);
+    return;
+  }
+  for (const app::EditChange& c : step->changes) {
+    const int width =
+        c.target == app::EditTarget::RoofLayer ? app::RoofLayerSize : app::OverworldSize;
+    const int x = c.index % width;
+    const int y = c.index / width;
+    if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
+  }
+}
+
 void runEmulator(SharedState& s) {
-  rom::saveCurrentMap(s);
+  save(s);
   auto emulator = findEmulator();
   if (!emulator || !platform::runProgramAndWait(*emulator, s.editor.romName)) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -166,6 +209,8 @@ void askForPage(SharedState& s) {
 void loadNewFile(SharedState& s) {
   clear(s);
   app::chooseRomFile(s);
+  // Another ROM: no step of the old one applies to it.
+  s.journal = {};
   specials::loadSpecialsTables(s);
   clear(s);
   load(s);
@@ -189,6 +234,9 @@ void editOverworld(SharedState& s) {
 // Acts on one key; returns false for ESC.
 bool actOnKey(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
+  // A draw-mode stroke goes on while only the cursor moves.
+  const bool cursorKey = k == key::Up || k == key::Down || k == key::Left || k == key::Right;
+  if (!cursorKey) app::closeStep(history(s));
   if (k == key::Up) {
     moveCursor(s, 0, -1);
   } else if (k == key::Down) {
@@ -229,7 +277,13 @@ bool actOnKey(SharedState& s, const std::string& k) {
         runEmulator(s);
         break;
       case 'S':
-        rom::saveCurrentMap(s);
+        save(s);
+        break;
+      case key::CtrlZ:
+        moveInHistory(s, false);
+        break;
+      case key::CtrlY:
+        moveInHistory(s, true);
         break;
       case 'R':
         load(s);
@@ -281,12 +335,14 @@ void runTownEditor(SharedState& s) {
   e.cursorY = 0;
   load(s);
   e.paintTile = 0;
+  showTownTitle(s);
   for (;;) {
     drawTownKeys(s);
     for (;;) {
       const std::string k = platform::waitKey(s.platform);
       const bool goOn = actOnKey(s, k);
       drawTownStatus(s);
+      showTownTitle(s);
       if (e.mapKind == MapKind::Overworld) {
         // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
         overworld::runSuperEditor(s);
