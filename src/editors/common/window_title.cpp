@@ -25,7 +25,8 @@ void showTitle(app::SharedState& s, std::string_view place, bool differs) {
 std::string_view mapName(std::int16_t map) {
   const rom::MapEntry* entry = rom::findMap(map);
   if (entry == nullptr) entry = rom::findMap(rom::NullMap);
-  return entry->name;
+  // The overworld's catalogue name carries its address after two blanks.
+  return entry->name.substr(0, entry->name.find("  "));
 }
 
 }  // namespace quarvel::common

@@ -15,7 +15,8 @@ std::string windowTitle(std::string_view romName, std::string_view place, bool d
 // Sets the title for the ROM being edited.
 void showTitle(app::SharedState& s, std::string_view place, bool differs);
 
-// The catalogue name of a map, or of map 0 for a number with no map, as loading falls back.
+// The catalogue name of a map without the address the overworld's carries, or map 0's for a
+// number with no map, as loading falls back.
 std::string_view mapName(std::int16_t map);
 
 }  // namespace quarvel::common

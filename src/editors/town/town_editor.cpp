@@ -147,8 +147,9 @@ void save(SharedState& s) {
   if (rom::saveCurrentMap(s)) app::markSaved(history(s));
 }
 
-// Undo and redo act on the shown map's history and redraw the cells the step changed.
-void moveInHistory(SharedState& s, bool forward) {
+}  // namespace
+
+void moveInTownHistory(SharedState& s, bool forward) {
   app::EditorState& e = s.editor;
   const app::HistoryId id = app::mapHistory(e.currentMap);
   const app::EditStep* step = forward ? common::redoEdit(s, id) : common::undoEdit(s, id);
@@ -164,6 +165,8 @@ void moveInHistory(SharedState& s, bool forward) {
     if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
   }
 }
+
+namespace {
 
 void runEmulator(SharedState& s) {
   save(s);
@@ -280,10 +283,10 @@ bool actOnKey(SharedState& s, const std::string& k) {
         save(s);
         break;
       case key::CtrlZ:
-        moveInHistory(s, false);
+        moveInTownHistory(s, false);
         break;
       case key::CtrlY:
-        moveInHistory(s, true);
+        moveInTownHistory(s, true);
         break;
       case 'R':
         load(s);
