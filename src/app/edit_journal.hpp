@@ -24,6 +24,9 @@ enum class EditTarget : std::uint8_t {
   StairsUpTable
 };
 
+constexpr std::size_t ChestRecordFields = 4;
+constexpr std::size_t StairRecordFields = 3;
+
 struct EditChange {
   EditTarget target = EditTarget::TileGrid;
   std::uint16_t index = 0;  // cell y * width + x, byte offset, or table field

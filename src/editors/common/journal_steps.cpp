@@ -8,8 +8,8 @@ namespace {
 
 using app::EditTarget;
 
-constexpr std::size_t ChestFields = 4;
-constexpr std::size_t StairFields = 3;
+constexpr std::size_t ChestFields = app::ChestRecordFields;
+constexpr std::size_t StairFields = app::StairRecordFields;
 
 std::int16_t* fieldOf(app::ChestRecord& r, std::size_t field) {
   std::array<std::int16_t*, ChestFields> fields = {&r.map, &r.x, &r.y, &r.contents};

@@ -89,8 +89,8 @@ ObjectPlace activeObject(app::SharedState& s) {
   return {end.map, end.x, end.y};
 }
 
-constexpr std::size_t ChestFields = 4;
-constexpr std::size_t StairFields = 3;
+constexpr std::size_t ChestFields = app::ChestRecordFields;
+constexpr std::size_t StairFields = app::StairRecordFields;
 enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
 
 app::EditTarget activeTable(app::SharedState& s) {
