@@ -220,6 +220,7 @@ TEST_F(EditJournalRun, TitleNamesTheEditorsMapAndItsUnsavedState) {
       {"OE+{SPACE}", "Quarvel - SAMPLE.NES - Alefgard *"},
       {"OE+{SPACE}" + Undo, "Quarvel - SAMPLE.NES - Alefgard"},
       {"{PGUP}", "Quarvel - SAMPLE.NES - Alefgard"},
+      {"{PGUP}{ESC}{RIGHT}", ThroneRoomTitle},
       {"T{PGDN}", nullptr},
   };
   for (const Case& c : cases) {

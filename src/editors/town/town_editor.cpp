@@ -64,6 +64,10 @@ app::EditHistory& history(SharedState& s) {
   return s.journal[app::mapHistory(s.editor.currentMap)];
 }
 
+bool isCursorKey(const std::string& k) {
+  return k == key::Up || k == key::Down || k == key::Left || k == key::Right;
+}
+
 void showTownTitle(SharedState& s) {
   common::showTitle(s, common::mapName(s.editor.currentMap), app::differsFromRom(history(s)));
 }
@@ -238,8 +242,7 @@ void editOverworld(SharedState& s) {
 bool actOnKey(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
   // A draw-mode stroke goes on while only the cursor moves.
-  const bool cursorKey = k == key::Up || k == key::Down || k == key::Left || k == key::Right;
-  if (!cursorKey) app::closeStep(history(s));
+  if (!isCursorKey(k)) app::closeStep(history(s));
   if (k == key::Up) {
     moveCursor(s, 0, -1);
   } else if (k == key::Down) {
@@ -338,14 +341,15 @@ void runTownEditor(SharedState& s) {
   e.cursorY = 0;
   load(s);
   e.paintTile = 0;
-  showTownTitle(s);
   for (;;) {
     drawTownKeys(s);
+    showTownTitle(s);
     for (;;) {
       const std::string k = platform::waitKey(s.platform);
       const bool goOn = actOnKey(s, k);
       drawTownStatus(s);
-      showTownTitle(s);
+      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
+      if (e.drawMode != 0 || !isCursorKey(k)) showTownTitle(s);
       if (e.mapKind == MapKind::Overworld) {
         // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
         overworld::runSuperEditor(s);
