@@ -64,8 +64,11 @@ app::EditHistory& history(SharedState& s) {
   return s.journal[app::mapHistory(s.editor.currentMap)];
 }
 
+// Checked on every key, so by the code's letter rather than by four text comparisons.
 bool isCursorKey(const std::string& k) {
-  return k == key::Up || k == key::Down || k == key::Left || k == key::Right;
+  if (k.size() != 2 || k[0] != '\0') return false;
+  return k[1] == key::Up[1] || k[1] == key::Down[1] || k[1] == key::Left[1] ||
+         k[1] == key::Right[1];
 }
 
 void showTownTitle(SharedState& s) {
