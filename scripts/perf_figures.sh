@@ -90,6 +90,11 @@ row "overworld enter + return (Page Up, ESC)" "" "$(repeat '{PGUP}{ESC}' 50)" 50
 row "overworld enter alone (Page Up)" "$(repeat '{PGUP}{ESC}' 3)" "{PGUP}" 1 3000000 \
   '({PGUP}{ESC})x3 / {PGUP}'
 row "run editor edit (+ and -)" "O" "$(repeat '+-' 50)" 100 - 'O / (+-)x50'
+# A 100-cell draw-mode stroke on Tantegel Castle (30x30): along row 0, back along row 1, along
+# row 2, then 10 cells of row 3. The figure is one undo and one redo of the whole stroke.
+stroke="{PGDN}+{TAB}$(repeat '{RIGHT}' 29){DOWN}$(repeat '{LEFT}' 29){DOWN}$(repeat '{RIGHT}' 29){DOWN}$(repeat '{LEFT}' 9){TAB}"
+row "undo + redo of a 100-cell stroke (the pair)" "$stroke" "{CTRLZ}{CTRLY}" 1 1000000 \
+  'stroke / {CTRLZ}{CTRLY}'
 
 echo
 echo "## Start-up to the first drawn Throne Room"

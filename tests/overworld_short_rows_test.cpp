@@ -136,6 +136,31 @@ TEST(ShortRows, ARowThatOutgrowsItsBytesIsRefusedBySAndRepackedByR) {
   }
 }
 
+// A repack moves the rows, which no step of the run bytes' history can put back: the history
+// starts anew from the repacked bytes, which differ from the ROM until they are saved.
+TEST(ShortRows, ARepackStartsTheRunBytesHistoryAnewAndUnsaved) {
+  const std::string paint = "E" + repeat("{DOWN}", ShortRow) + repeat("{RIGHT}", 10) + "++++++ ";
+  // A run byte edit first, so there is a step from before the repack to undo.
+  const std::string repacked = "]" + paint + "SR";
+  auto blockAfter = [&](const std::string& keys, std::string* sounds = nullptr) {
+    Workspace w;
+    w.installGameLike();
+    EXPECT_EQ(runEditor(w, keys), platform::KeysExhaustedStatus) << keys;
+    if (sounds != nullptr) *sounds = w.session.soundLog();
+    EXPECT_TRUE(app::differsFromRom(w.s.journal[app::OverworldBytesHistory])) << keys;
+    return w.s.OverworldBlock;
+  };
+
+  const auto block = blockAfter(repacked);
+  std::string sounds;
+  EXPECT_EQ(blockAfter(repacked + "{CTRLZ}", &sounds), block);
+  EXPECT_EQ(sounds, refusal() + refusal()) << "the S, then the undo with nothing to undo";
+  const auto edited = blockAfter(repacked + "]");
+  EXPECT_NE(edited, block);
+  EXPECT_EQ(blockAfter(repacked + "]{CTRLZ}"), block);
+  EXPECT_EQ(blockAfter(repacked + "]{CTRLZ}{CTRLY}"), edited);
+}
+
 TEST(ShortRows, LeavingWithoutSavingARepackWritesNothing) {
   Workspace w;
   w.installGameLike();

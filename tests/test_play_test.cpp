@@ -66,6 +66,7 @@ class TestPlay : public ::testing::Test {
     std::vector<std::uint8_t> pixels;
     std::string soundLog;
     std::string text;
+    std::string title;
   };
 
   Run run(const std::string& keys, const std::string& emulatorPath) {
@@ -80,7 +81,11 @@ class TestPlay : public ::testing::Test {
     session.keys(keys);
     const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
     const auto& pixels = session.platform->screen.pixels;
-    return {status, {pixels.begin(), pixels.end()}, session.soundLog(), session.screenDump()};
+    return {status,
+            {pixels.begin(), pixels.end()},
+            session.soundLog(),
+            session.screenDump(),
+            session.platform->title};
   }
 
   bool tempIsEmpty() const { return fs::is_empty(temp); }
@@ -121,6 +126,24 @@ TEST_F(TestPlay, TheCopyHoldsTheUnsavedEditTheRomStaysAndTheCopyGoes) {
   EXPECT_TRUE(played.pixels == unplayed.pixels);
   run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}XS", emulator);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), saved);
+}
+
+// Playing saves nothing: the title still marks the map unsaved and its steps still undo.
+TEST_F(TestPlay, TheEditsStayUnsavedAndUndoableAfterPlaying) {
+  const std::string edits = "{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}";
+  const Run unplayed = run(edits, emulator);
+  ASSERT_TRUE(unplayed.title.ends_with(" *")) << unplayed.title;
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(played.title, unplayed.title);
+
+  const Run undone = run(edits + "{CTRLZ}{CTRLZ}", emulator);
+  const Run playedUndone = run(edits + "X{CTRLZ}{CTRLZ}", emulator);
+  EXPECT_TRUE(playedUndone.pixels == undone.pixels);
+  EXPECT_FALSE(playedUndone.pixels == played.pixels);
+  EXPECT_EQ(playedUndone.title, undone.title);
+  EXPECT_EQ(playedUndone.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos)
+      << playedUndone.soundLog;
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
 }
 
 TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {

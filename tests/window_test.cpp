@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/sample_workspace.hpp"
 #include "platform/glut_keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
@@ -178,10 +179,14 @@ TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
   for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;
 
   const std::pair<unsigned char, std::string> characters[] = {
-      {'a', "a"}, {'Z', "Z"}, {13, "\r"}, {27, "\x1b"},  {9, "\t"},
-      {8, "\b"},  {7, "\a"},  {' ', " "}, {127, "\0S"s},
+      {'a', "a"}, {'Z', "Z"}, {13, "\r"},    {27, "\x1b"}, {9, "\t"},    {8, "\b"},
+      {7, "\a"},  {' ', " "}, {127, "\0S"s}, {26, "\x1a"}, {25, "\x19"},
   };
   for (const auto& [key, code] : characters) EXPECT_EQ(keyCodeOfCharacter(key), code) << int{key};
+  // Ctrl+Shift+Z arrives as Ctrl+Z with Shift held and means redo; Shift changes nothing else.
+  EXPECT_EQ(keyCodeOfCharacter(26, true), "\x19");
+  EXPECT_EQ(keyCodeOfCharacter(25, true), "\x19");
+  EXPECT_EQ(keyCodeOfCharacter('Z', true), "Z");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -562,9 +567,12 @@ class WindowSession {
   }
 
   // Starts the program with `args` after the output options, in the session's folder, with the
-  // environment variables `env` set as well.
+  // environment variables `env` set as well, and waits for a window whose title matches
+  // `titlePattern` (xdotool's regular expression): by default the program's window before and
+  // after it names a ROM and a map.
   void startProgram(const std::vector<std::string>& args = {},
-                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                    const std::vector<std::pair<std::string, std::string>>& env = {},
+                    const std::string& titlePattern = "^Quarvel( - .*)?$") {
     if (access(QUARVEL_BINARY, X_OK) != 0) throw HarnessError{"no program at " QUARVEL_BINARY};
     std::vector<std::string> argv{QUARVEL_BINARY, "--screenshot", (dir_ / "final.png").string(),
                                   "--screen-text", (dir_ / "final.txt").string()};
@@ -578,7 +586,7 @@ class WindowSession {
     program_ = std::make_unique<Child>(
         Child::Command{argv, environmentWith(variables), dir_, dir_ / "quarvel.log", -1, -1});
     const ToolResult found =
-        tool({xdotool_, "search", "--sync", "--onlyvisible", "--name", "^Quarvel$"});
+        tool({xdotool_, "search", "--sync", "--onlyvisible", "--name", titlePattern});
     std::istringstream ids(found.output);
     if (!(ids >> window_)) {
       throw HarnessError{"no window named Quarvel appeared; program log:\n" + log("quarvel.log")};
@@ -616,6 +624,19 @@ class WindowSession {
   // The ids of the visible windows whose title matches `name`; empty when there are none.
   std::string visibleWindows(const std::string& name) {
     return tool({xdotool_, "search", "--onlyvisible", "--name", name}).output;
+  }
+
+  // The window's title once it is `wanted`, or the last one seen when it never became that.
+  std::string titleOnceItIs(const std::string& wanted) {
+    const auto until = Clock::now() + ToolTimeout;
+    std::string title;
+    while (Clock::now() < until) {
+      title = tool({xdotool_, "getwindowname", window_}).output;
+      while (!title.empty() && title.back() == '\n') title.pop_back();
+      if (title == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return title;
   }
 
   Picture shot() {
@@ -764,6 +785,43 @@ TEST(Window, ShowsTheScreenScaledSharpAndTakesKeysFromX) {
       }
     }
     EXPECT_FALSE(finalUnderlined) << "the underline must come from the cursor, not the raster";
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+// The title names the ROM and the map and is marked while the map differs from the ROM; Ctrl+Z
+// and Ctrl+Shift+Z come through X as undo and redo.
+TEST(Window, TitleNamesTheRomAndMapAndMarksUnsavedChanges) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  try {
+    ASSERT_EQ(app::makeSampleWorkspace(x.dir().string()), 0);
+    const std::string saved = "Quarvel - SAMPLE.NES - Throne Room";
+    const std::string unsaved = saved + " *";
+    x.startServer();
+    x.startProgram({"SAMPLE.NES"}, {}, "^Quarvel - SAMPLE.NES - Throne Room$");
+    x.focus();
+    EXPECT_EQ(x.titleOnceItIs(saved), saved);
+    x.xdotool({"key", "--delay", "30", "equal", "space"});
+    EXPECT_EQ(x.titleOnceItIs(unsaved), unsaved) << "after painting";
+    x.xdotool({"key", "s"});
+    EXPECT_EQ(x.titleOnceItIs(saved), saved) << "after saving";
+    x.xdotool({"key", "ctrl+z"});
+    EXPECT_EQ(x.titleOnceItIs(unsaved), unsaved) << "after undoing past the save";
+    x.xdotool({"key", "ctrl+shift+z"});
+    EXPECT_EQ(x.titleOnceItIs(saved), saved) << "after redoing up to the save";
+    x.xdotool({"key", "ctrl+z"});
+    EXPECT_EQ(x.titleOnceItIs(unsaved), unsaved) << "after undoing again";
+    x.xdotool({"key", "ctrl+y"});
+    EXPECT_EQ(x.titleOnceItIs(saved), saved) << "after redoing with Ctrl+Y";
+    x.xdotool({"key", "Next"});
+    const std::string castle = "Quarvel - SAMPLE.NES - Tantegel Castle";
+    EXPECT_EQ(x.titleOnceItIs(castle), castle) << "after a page change";
+    x.xdotool({"key", "Escape"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
   } catch (const HarnessError& e) {
     FAIL() << e.what;
   }

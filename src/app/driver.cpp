@@ -31,6 +31,7 @@ struct Options {
   std::string soundLog;
   std::string makeSample;
   std::string writeOffsets;
+  bool backup = false;
 };
 
 void writeOutputs(const platform::Platform& platform, const Options& options) {
@@ -61,6 +62,10 @@ int runDriver(int argc, char** argv) {
   cli.add_option("--screen-text", options.screenText,
                  "When the program ends, write the screen's text as UTF-8 lines");
   cli.add_option("--sound-log", options.soundLog, "Log every tune started and every beep");
+  cli.add_flag(
+      "--backup", options.backup,
+      "Before the first write into the ROM, keep a verified copy beside it as NAME.NES.bak "
+      "(NAME.NES.1.bak, ... when taken)");
   cli.add_option("--make-sample", options.makeSample,
                  "Write the sample workspace (SAMPLE.NES, SAMPLEJ.NES, dw1tiles.dw, offset.dw) "
                  "into DIR and exit");
@@ -69,7 +74,9 @@ int runDriver(int argc, char** argv) {
   verbs::VerbOptions verbOptions;
   verbs::addVerbOptions(cli, verbOptions);
   cli.prefix_command();
-  cli.footer("ROM: the .NES file to edit; without it Quarvel asks for a name.");
+  cli.footer(
+      "ROM: the .NES file to edit; without it Quarvel asks for a name.\n"
+      "Undo: Ctrl+Z; redo: Ctrl+Y or Ctrl+Shift+Z ({CTRLZ} and {CTRLY} in --keys).");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -110,6 +117,7 @@ int runDriver(int argc, char** argv) {
     platform::resetScreen(platform->screen);
   }
   platform->keys.assign(script->begin(), script->end());
+  platform->backupBeforeWrite = options.backup;
   if (!options.soundLog.empty()) {
     platform->soundLogPath = options.soundLog;
     std::ofstream truncate(options.soundLog, std::ios::trunc);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/edit_journal.hpp"
 #include "platform/platform.hpp"
 #include "rom/shared_buffers.hpp"
 
@@ -71,6 +72,7 @@ struct SharedState : rom::SharedBuffers {
 
   platform::Platform& platform;
   EditorState editor;
+  EditJournal journal;
 };
 
 // The screen of the shared state's platform, for the drawing procedures.

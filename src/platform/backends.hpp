@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "platform/melody.hpp"
 #include "platform/screen.hpp"
@@ -20,6 +21,8 @@ class Display {
   virtual void pumpEvents(std::deque<char>& keys) = 0;
   // True when the display has keys of its own; false for the headless display.
   virtual bool hasLiveKeys() const = 0;
+  // Shows the title on the window; a display without one keeps it only in Platform::title.
+  virtual void setTitle(const std::string&) {}
 };
 
 class SoundOutput {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rom_backup.hpp"
 #include "platform/runtime_error.hpp"
 
 namespace quarvel::platform {
@@ -231,6 +232,7 @@ bool writeBlock(Platform& platform, File& file, std::int64_t offset,
     raiseRuntimeError(platform, error::PermissionDenied, where);
     return false;
   }
+  if (!backUpBeforeFirstWrite(platform, file, where)) return false;
   struct stat st {};
   if (::fstat(file.fd(), &st) != 0) {
     raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);

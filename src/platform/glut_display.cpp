@@ -56,7 +56,7 @@ struct WindowEvents {
 WindowEvents Events;
 
 void onKeyboard(unsigned char key, int, int) {
-  Events.keys += keyCodeOfCharacter(key);
+  Events.keys += keyCodeOfCharacter(key, (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
 }
 
 void onSpecial(int key, int, int) {
@@ -257,6 +257,11 @@ class GlutDisplay final : public Display {
       }
     }
     if (Events.repaint && hasFrame_) draw();
+  }
+
+  void setTitle(const std::string& title) override {
+    glutSetWindow(window_);
+    glutSetWindowTitle(title.c_str());
   }
 
   bool hasLiveKeys() const override { return true; }

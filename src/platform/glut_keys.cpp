@@ -24,11 +24,14 @@ constexpr std::array<std::pair<int, char>, 10> ExtendedKeys = {{
 }};
 
 constexpr unsigned char DeleteCharacter = 127;
+constexpr unsigned char CtrlZCharacter = 26;
+constexpr unsigned char CtrlYCharacter = 25;
 
 }  // namespace
 
-std::string keyCodeOfCharacter(unsigned char key) {
+std::string keyCodeOfCharacter(unsigned char key, bool shift) {
   if (key == DeleteCharacter) return keyCodeOfSpecialKey(GLUT_KEY_DELETE);
+  if (key == CtrlZCharacter && shift) return std::string(1, static_cast<char>(CtrlYCharacter));
   return std::string(1, static_cast<char>(key));
 }
 

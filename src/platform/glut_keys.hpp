@@ -7,8 +7,9 @@
 namespace quarvel::platform {
 
 // A character key as glutKeyboardFunc gives it: the character itself (case kept, Enter 13, ESC 27,
-// TAB 9, Backspace 8, Ctrl+G 7); Delete, which X11 reports as character 127, is an extended key.
-std::string keyCodeOfCharacter(unsigned char key);
+// TAB 9, Backspace 8, Ctrl+G 7, Ctrl+Z 26, Ctrl+Y 25); Delete, which X11 reports as character
+// 127, is an extended key. Ctrl+Shift+Z, which comes as 26 with Shift held, is redo like Ctrl+Y.
+std::string keyCodeOfCharacter(unsigned char key, bool shift = false);
 
 // A special key as glutSpecialFunc gives it (a GLUT_KEY_ value): arrows, Page Up/Down, Home,
 // End, Insert and Delete become a zero character and a letter; any other is no key for the

@@ -13,7 +13,7 @@
 namespace quarvel::platform {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> NamedKeys = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> NamedKeys = {{
     {"UP", std::string_view("\0H", 2)},
     {"DOWN", std::string_view("\0P", 2)},
     {"LEFT", std::string_view("\0K", 2)},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> NamedKey
     {"SPACE", " "},
     {"BKSP", "\b"},
     {"CTRLG", "\a"},
+    {"CTRLZ", "\x1a"},
+    {"CTRLY", "\x19"},
     {"LBRACE", "{"},
 }};
 

@@ -22,4 +22,10 @@ void present(Platform& platform) {
   if (platform.display) platform.display->present(platform.screen);
 }
 
+void setTitle(Platform& platform, const std::string& title) {
+  if (title == platform.title) return;
+  platform.title = title;
+  if (platform.display) platform.display->setTitle(title);
+}
+
 }  // namespace quarvel::platform

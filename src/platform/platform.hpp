@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/backends.hpp"
@@ -30,6 +31,12 @@ struct Platform {
   std::deque<char> keys;
   // When set, every tune started and every beep is logged to this file.
   std::string soundLogPath;
+  // The window's title as last set, kept for every display so tests can read it.
+  std::string title;
+  // --backup: a verified copy of a ROM goes beside it before the run first writes into it.
+  bool backupBeforeWrite = false;
+  // The files this run has written into (resolved names), so each is copied only once.
+  std::set<std::string> writtenFiles;
   // Test hooks, never set by the program: called after each successful readBlock or writeBlock
   // with the file's name as opened, the block's offset and its size, so a test can watch every
   // file access of a whole run.
@@ -46,5 +53,8 @@ std::unique_ptr<Platform> makeHeadlessPlatform();
 
 // Shows pending changes of the raster.
 void present(Platform& platform);
+
+// Sets the window's title when it differs from the one shown.
+void setTitle(Platform& platform, const std::string& title);
 
 }  // namespace quarvel::platform

@@ -80,30 +80,33 @@ void loadMap(app::SharedState& s, std::int16_t number) {
   platform::newLine(scr);
 
   unpackMap(s, *entry);
+  app::reloadHistory(s.journal[app::mapHistory(entry->number)]);
   buildSpecialsLayer(s, entry->number);
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-void storeMap(app::SharedState& s, std::int16_t number) {
+bool storeMap(app::SharedState& s, std::int16_t number) {
   const MapEntry* entry = findMap(number);
   if (entry == nullptr || number == NullMap || number == OverworldMap) {
     refuse(s);
-    return;
+    return false;
   }
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
   s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
   packMap(s, *entry);
+  return true;
 }
 
-void writeMapBlock(app::SharedState& s) {
+bool writeMapBlock(app::SharedState& s) {
   constexpr std::string_view where = "writeMapBlock";
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::writeBlock(s.platform, rom, layoutFor(s.editor.edition).mapBlock, s.MapBlock, where);
+  return platform::writeBlock(s.platform, rom, layoutFor(s.editor.edition).mapBlock, s.MapBlock,
+                              where);
 }
 
-void saveCurrentMap(app::SharedState& s) {
-  storeMap(s, s.editor.currentMap);
-  writeMapBlock(s);
+bool saveCurrentMap(app::SharedState& s) {
+  const bool stored = storeMap(s, s.editor.currentMap);
+  return writeMapBlock(s) && stored;
 }
 
 void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {

@@ -12,16 +12,18 @@ namespace quarvel::rom {
 // Sets mapKind, maxX, maxY; fills TileGrid (and RoofLayer) from MapBlock, or the overworld from
 // the ROM for map 1; builds SpecialsLayer; writes the two label lines at row 1 and 2, column 62;
 // draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
+// The map's edit history goes back to its saved position; later steps can be redone.
 void loadMap(app::SharedState& s, std::int16_t number);
 
-// Packs the map into MapBlock; map 0 and 1 (and unknown numbers) play refusalTune instead.
-void storeMap(app::SharedState& s, std::int16_t number);
+// Packs the map into MapBlock and returns true; map 0 and 1 (and unknown numbers) play
+// refusalTune instead and return false.
+bool storeMap(app::SharedState& s, std::int16_t number);
 
-// Writes all of MapBlock into the ROM file at the edition's offset.
-void writeMapBlock(app::SharedState& s);
+// Writes all of MapBlock into the ROM file at the edition's offset; false after a failure.
+bool writeMapBlock(app::SharedState& s);
 
-// storeMap(currentMap) then writeMapBlock, as the editors save.
-void saveCurrentMap(app::SharedState& s);
+// storeMap(currentMap) then writeMapBlock, as the editors save; true when the map reached the ROM.
+bool saveCurrentMap(app::SharedState& s);
 
 // Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY of the editor state, as the core's
 // buildSpecialsLayer does.

@@ -41,13 +41,13 @@ namespace quarvel::testing {
 // case, which the file-name field keeps), digits, the symbols the editors use, the control keys,
 // the extended keys, an extended key no screen knows and a character above 127.
 // clang-format off
-constexpr std::array<std::string_view, 58> KeyAlphabet = {
+constexpr std::array<std::string_view, 60> KeyAlphabet = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
     "y", "n",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "+", "-", "=", "[", "]", ".",
-    "\r", "\x1b", "\t", " ", "\b", "\a",
+    "\r", "\x1b", "\t", " ", "\b", "\a", "\x1a", "\x19",
     std::string_view("\0H", 2), std::string_view("\0P", 2), std::string_view("\0K", 2),
     std::string_view("\0M", 2), std::string_view("\0I", 2), std::string_view("\0Q", 2),
     std::string_view("\0Z", 2), "\xE9",

@@ -81,21 +81,23 @@ void readOverworldBlock(app::SharedState& s) {
                       s.OverworldBlock, where);
 }
 
-void writeOverworldBlock(app::SharedState& s) {
+bool writeOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
   if (!platform::writeBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where))
-    return;
+    return false;
   rom::RowPointerState& pointers = s.OverworldRowPointers;
-  if (!pointers.repacked) return;
+  if (!pointers.repacked) return true;
   // The table's first entries went out with the window.
   const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
-  if (platform::writeBlock(
+  if (!platform::writeBlock(
           s.platform, rom, layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
           std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow), where)) {
-    pointers.repacked = false;
+    return false;
   }
+  pointers.repacked = false;
+  return true;
 }
 
 }  // namespace quarvel::overworld

@@ -27,7 +27,8 @@ RowLengthsResult loadRowLengths(app::SharedState& s);
 RowLengthsResult loadOverworldRows(app::SharedState& s);
 
 void readOverworldBlock(app::SharedState& s);
-// Writes the window, and after a repack the rest of the row pointer table.
-void writeOverworldBlock(app::SharedState& s);
+// Writes the window, and after a repack the rest of the row pointer table; false after a
+// reported failure.
+bool writeOverworldBlock(app::SharedState& s);
 
 }  // namespace quarvel::overworld

@@ -8,6 +8,8 @@
 
 #include "app/rom_dialogue.hpp"
 #include "app/text.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/common/window_title.hpp"
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
@@ -48,9 +50,15 @@ std::uint8_t byteAt(const app::SharedState& s, int i) {
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
-void setByte(app::SharedState& s, int i, std::uint8_t value) {
+// Every byte edit is recorded; `together` joins it to the step the previous one started.
+void setByte(app::SharedState& s, int i, std::uint8_t value, bool together = false) {
   if (i < 0 || i >= WindowBytes) return;
-  s.OverworldBlock[static_cast<std::size_t>(i)] = value;
+  common::changeValue(s, app::OverworldBytesHistory, app::EditTarget::OverworldBlock,
+                      static_cast<std::size_t>(i), value, together);
+}
+
+app::EditHistory& bytesHistory(app::SharedState& s) {
+  return s.journal[app::OverworldBytesHistory];
 }
 
 constexpr int runCells(std::uint8_t b) {
@@ -157,8 +165,10 @@ void swapWithNextByte(app::SharedState& s) {
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
-  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
-  setByte(s, c.bytePos + 1, here);
+  app::closeStep(bytesHistory(s));
+  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1), true);
+  setByte(s, c.bytePos + 1, here, true);
+  app::closeStep(bytesHistory(s));
   drawRunRow(s, c.row);
   drawRunCursor(s);
 }
@@ -193,6 +203,36 @@ void keepCursorInRow(app::SharedState& s) {
   runCursorColumn(s);
 }
 
+// Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
+// have changed its length.
+void moveInHistory(app::SharedState& s, bool forward) {
+  const app::EditStep* step = forward ? common::redoEdit(s, app::OverworldBytesHistory)
+                                      : common::undoEdit(s, app::OverworldBytesHistory);
+  if (step == nullptr) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  int first = WindowBytes;
+  int last = -1;
+  for (const app::EditChange& c : step->changes) {
+    first = std::min<int>(first, c.index);
+    last = std::max<int>(last, c.index);
+  }
+  for (int row = 0; row <= LastRow; ++row) {
+    if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+  }
+  runCursorColumn(s);
+  drawRunCursor(s);
+}
+
+void save(app::SharedState& s) {
+  if (writeOverworldBlock(s)) app::markSaved(bytesHistory(s));
+}
+
+void showRunTitle(app::SharedState& s) {
+  common::showTitle(s, common::mapName(rom::OverworldMap), app::differsFromRom(bytesHistory(s)));
+}
+
 void showPlaces(app::SharedState& s) {
   drawPlaceLabels(s);
   platform::waitKey(s.platform);
@@ -221,7 +261,7 @@ void askToSave(app::SharedState& s) {
   platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
   platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
   platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
-  if (app::askYesNo(s) == 1) writeOverworldBlock(s);
+  if (app::askYesNo(s) == 1) save(s);
 }
 
 }  // namespace
@@ -240,6 +280,7 @@ void runOverworldEditor(app::SharedState& s) {
     return;
   }
 
+  app::reloadHistory(bytesHistory(s));
   drawRunRows(s, 0, LastRow);
   s.editor.runCursor = {};
   drawRunPanel(s);
@@ -247,6 +288,7 @@ void runOverworldEditor(app::SharedState& s) {
 
   namespace key = platform::key;
   for (;;) {
+    showRunTitle(s);
     const std::string k = platform::waitKey(s.platform);
     if (k == std::string(1, key::Esc)) break;
     if (k == key::Up) {
@@ -266,7 +308,11 @@ void runOverworldEditor(app::SharedState& s) {
     } else if (k == "]") {
       stepRun(s, 1, 0);
     } else if (k == "S") {
-      writeOverworldBlock(s);
+      save(s);
+    } else if (k == std::string(1, key::CtrlZ)) {
+      moveInHistory(s, false);
+    } else if (k == std::string(1, key::CtrlY)) {
+      moveInHistory(s, true);
     } else if (k == "P") {
       showPlaces(s);
     } else if (k == "B") {

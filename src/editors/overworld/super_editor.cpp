@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/text.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/common/window_title.hpp"
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
@@ -156,9 +160,67 @@ void drawSuperPanel(app::SharedState& s, Mode mode) {
   drawSuperStatus(s);
 }
 
+// In draw mode every cell painted joins the stroke, which is one step of the journal.
 void setCursorCell(app::SharedState& s, int value) {
-  s.TileGrid.at(cursorX(s), cursorY(s)) = static_cast<std::int16_t>(value);
+  common::changeValue(s, app::OverworldCellsHistory, app::EditTarget::TileGrid,
+                      common::cellIndex(cursorX(s), cursorY(s), OverworldColumns),
+                      static_cast<std::int16_t>(value), s.editor.drawMode != 0);
   eraseCursor(s);
+}
+
+// Undo and redo of painting redraw the cells the step changed; only the edit mode paints.
+void moveInHistory(app::SharedState& s, Mode mode, bool forward) {
+  const app::EditStep* step = nullptr;
+  if (mode == Mode::Edit) {
+    step = forward ? common::redoEdit(s, app::OverworldCellsHistory)
+                   : common::undoEdit(s, app::OverworldCellsHistory);
+  }
+  if (step == nullptr) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  for (const app::EditChange& c : step->changes) {
+    screen::drawOverworldCell(s, c.index % OverworldColumns, c.index / OverworldColumns);
+  }
+  drawSuperStatus(s);
+}
+
+// The cells on screen differ from the ROM when they or the run bytes they came from do.
+void showSuperTitle(app::SharedState& s, Mode mode) {
+  const bool differs =
+      mode != Mode::Browse && (app::differsFromRom(s.journal[app::OverworldCellsHistory]) ||
+                               app::differsFromRom(s.journal[app::OverworldBytesHistory]));
+  common::showTitle(s, common::mapName(rom::OverworldMap), differs);
+}
+
+// TileGrid was just decoded from OverworldBlock. The painting history goes on from its saved
+// position only when the run bytes are still the ones it was kept into.
+void reloadCellsHistory(app::SharedState& s) {
+  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
+  const std::uint32_t stamp = common::overworldBlockStamp(s);
+  if (cells.sourceStamp != stamp) {
+    cells = {};
+    cells.sourceStamp = stamp;
+  }
+  app::reloadHistory(cells);
+}
+
+// Encoding changes run bytes: they become one step of the run bytes' history, and the painting
+// history's present position is what those bytes hold.
+void encodeIntoBytes(app::SharedState& s) {
+  const auto before = s.OverworldBlock;
+  encodeOverworld(s);
+  app::EditStep step;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != s.OverworldBlock[i]) {
+      step.changes.push_back({app::EditTarget::OverworldBlock, static_cast<std::uint16_t>(i),
+                              before[i], s.OverworldBlock[i]});
+    }
+  }
+  app::recordStep(s.journal[app::OverworldBytesHistory], std::move(step));
+  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
+  app::markSaved(cells);
+  cells.sourceStamp = common::overworldBlockStamp(s);
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
@@ -266,7 +328,7 @@ bool keepChanges(app::SharedState& s) {
     }
   }
   cursorY(s) = 0;
-  encodeOverworld(s);
+  encodeIntoBytes(s);
   platform::clearScreen(scr(s));
   return true;
 }
@@ -287,11 +349,24 @@ void printPanelText(app::SharedState& s, int firstRow, int rows, std::string_vie
   }
 }
 
+// A repack moves every row and the row pointers, which the run bytes' steps cannot put back: that
+// history starts anew from the repacked bytes, which the ROM does not hold yet. The painting
+// history's present position is what those bytes hold, as after keeping the changes.
+void forgetBytesBeforeRepack(app::SharedState& s) {
+  app::EditHistory& bytes = s.journal[app::OverworldBytesHistory];
+  bytes = {};
+  bytes.saved.reset();
+  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
+  app::markSaved(cells);
+  cells.sourceStamp = common::overworldBlockStamp(s);
+}
+
 // True when the rows have been repacked; otherwise says why on the panel.
 bool repackRows(app::SharedState& s) {
   int excess = 0;
   const RepackResult result = repackOverworld(s, s.editor.edition, excess);
   if (result == RepackResult::Repacked) {
+    forgetBytesBeforeRepack(s);
     cursorY(s) = 0;
     platform::clearScreen(scr(s));
     return true;
@@ -321,6 +396,7 @@ void changePage(app::SharedState& s, int direction) {
 void runSuperEditor(app::SharedState& s) {
   namespace key = platform::key;
   const Mode mode = modeFor(s.editor.currentMap);
+  if (mode == Mode::Edit) reloadCellsHistory(s);
   keepCursorOnMap(s);
   drawSuperPanel(s, mode);
 
@@ -331,11 +407,21 @@ void runSuperEditor(app::SharedState& s) {
       drawSuperStatus(s);
     }
 
+    showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
-    if (auto pointer = platform::pointerEventOf(k)) {
+    const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
+    // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
+    // the pointer; a click starts a stroke of its own.
+    const bool movesOnly = k == key::Up || k == key::Down || k == key::Left || k == key::Right ||
+                           (pointer && pointer->action == platform::PointerAction::Drag);
+    if (!movesOnly) app::closeStep(s.journal[app::OverworldCellsHistory]);
+    if (pointer) {
       actOnPointer(s, mode, *pointer);
       drawCursorBox(s);
       continue;
+    }
+    if (k == std::string(1, key::CtrlZ) || k == std::string(1, key::CtrlY)) {
+      moveInHistory(s, mode, k[0] == key::CtrlY);
     }
     if (k == "M") {
       runMusicForOverworld(s, mode);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/rom_dialogue.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/common/window_title.hpp"
 #include "editors/specials/specials_info.hpp"
 #include "editors/specials/specials_tables.hpp"
 #include "platform/keyboard.hpp"
@@ -90,6 +92,32 @@ ObjectPlace activeObject(app::SharedState& s) {
   return {end.map, end.x, end.y};
 }
 
+constexpr std::size_t ChestFields = app::ChestRecordFields;
+constexpr std::size_t StairFields = app::StairRecordFields;
+enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
+
+app::EditTarget activeTable(app::SharedState& s) {
+  switch (selection(s).tool) {
+    case app::StairsDown:
+      return app::EditTarget::StairsDownTable;
+    case app::StairsUp:
+      return app::EditTarget::StairsUpTable;
+    default:
+      return app::EditTarget::TreasureTable;
+  }
+}
+
+// Changes a field of the active object through the journal; `together` joins the step the
+// previous change started.
+void changeField(app::SharedState& s, Field field, std::int16_t value, bool together = false) {
+  const bool chest = treasureTool(s);
+  const int count = static_cast<int>(chest ? app::TreasureCount : app::StaircaseCount);
+  const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
+  const std::size_t fields = chest ? ChestFields : StairFields;
+  common::changeValue(s, app::SpecialsHistory, activeTable(s),
+                      static_cast<std::size_t>(index) * fields + field, value, together);
+}
+
 // Whether cell (x, y) has a place on the map view: left of the divider and above the bottom on
 // town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
 // to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
@@ -167,16 +195,17 @@ void stepTool(app::SharedState& s, int step) {
 // beyond the new map's edges.
 void moveToPage(app::SharedState& s, int direction) {
   screen::stepMapPage(s, direction);
-  activeObject(s).map = s.editor.currentMap;
+  changeField(s, MapField, s.editor.currentMap);
   loadCurrentMap(s);
   refresh(s);
 }
 
 void moveOnMap(app::SharedState& s) {
   placeObject(s);
-  ObjectPlace object = activeObject(s);
-  object.x = s.editor.cursorX;
-  object.y = s.editor.cursorY;
+  app::closeStep(s.journal[app::SpecialsHistory]);
+  changeField(s, XField, s.editor.cursorX, true);
+  changeField(s, YField, s.editor.cursorY, true);
+  app::closeStep(s.journal[app::SpecialsHistory]);
   loadCurrentMap(s);
   refresh(s);
 }
@@ -190,7 +219,32 @@ void changeContents(app::SharedState& s) {
   platform::fillBox(app::screenOf(s), screen::PanelLeftPx, SubScreenTopPx, screen::PanelRightPx,
                     screen::PanelBottomPx, 0);
   drawSpecialsKeys(s);
-  activeChest(s).contents = selection(s).contents;
+  changeField(s, ContentsField, selection(s).contents);
+}
+
+// Undo and redo make the object the step changed the active one and show it on its map.
+void moveInHistory(app::SharedState& s, bool forward) {
+  const app::EditStep* step = forward ? common::redoEdit(s, app::SpecialsHistory)
+                                      : common::undoEdit(s, app::SpecialsHistory);
+  if (step == nullptr || step->changes.empty()) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  const app::EditChange& c = step->changes.front();
+  app::SpecialsSelection& sel = selection(s);
+  if (c.target == app::EditTarget::TreasureTable) {
+    sel.tool = app::Treasure;
+    sel.chestIndex = static_cast<std::int16_t>(c.index / ChestFields);
+  } else {
+    sel.tool = c.target == app::EditTarget::StairsDownTable ? app::StairsDown : app::StairsUp;
+    sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
+  }
+  showActiveObject(s);
+}
+
+void showSpecialsTitle(app::SharedState& s) {
+  common::showTitle(s, common::mapName(s.editor.currentMap),
+                    app::differsFromRom(s.journal[app::SpecialsHistory]));
 }
 
 void leave(app::SharedState& s) {
@@ -305,6 +359,7 @@ void runSpecialsEditor(app::SharedState& s) {
   platform::clearScreen(app::screenOf(s));
   showActiveObject(s);
   for (;;) {
+    showSpecialsTitle(s);
     const std::string key = platform::waitKey(s.platform);
     if (isKey(key, platform::key::Esc)) break;
     if (key == platform::key::Up) {
@@ -325,6 +380,10 @@ void runSpecialsEditor(app::SharedState& s) {
       saveSpecialsTables(s);
     } else if (key == "Z") {
       changeContents(s);
+    } else if (isKey(key, platform::key::CtrlZ)) {
+      moveInHistory(s, false);
+    } else if (isKey(key, platform::key::CtrlY)) {
+      moveInHistory(s, true);
     }
   }
   leave(s);

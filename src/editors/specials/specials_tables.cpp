@@ -30,10 +30,10 @@ void loadTable(app::SharedState& s, std::int32_t offset, Table& table) {
 }
 
 template <typename Table>
-void saveTable(app::SharedState& s, std::int32_t offset, const Table& table) {
+bool saveTable(app::SharedState& s, std::int32_t offset, const Table& table) {
   const auto block = rom::encodeSpecialsTable(table);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, SaveWhere);
-  platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
+  return platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
 }
 
 }  // namespace
@@ -43,13 +43,17 @@ void loadSpecialsTables(app::SharedState& s) {
   loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
+  app::reloadHistory(s.journal[app::SpecialsHistory]);
 }
 
-void saveSpecialsTables(app::SharedState& s) {
+bool saveSpecialsTables(app::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  saveTable(s, layout.treasureTable, s.TreasureTable);
-  saveTable(s, layout.stairsDownTable, s.StairsDownTable);
-  saveTable(s, layout.stairsUpTable, s.StairsUpTable);
+  // Each table is written even when an earlier one failed, as each failure is reported.
+  bool saved = saveTable(s, layout.treasureTable, s.TreasureTable);
+  saved = saveTable(s, layout.stairsDownTable, s.StairsDownTable) && saved;
+  saved = saveTable(s, layout.stairsUpTable, s.StairsUpTable) && saved;
+  if (saved) app::markSaved(s.journal[app::SpecialsHistory]);
+  return saved;
 }
 
 }  // namespace quarvel::specials

@@ -7,8 +7,10 @@
 
 namespace quarvel::specials {
 
+// Reads the three tables; their edit history goes back to its saved position.
 void loadSpecialsTables(app::SharedState& s);
 // Writes the three tables back, each field as one byte; nothing else in the file changes.
-void saveSpecialsTables(app::SharedState& s);
+// Returns true when all three were written, and then marks the history saved.
+bool saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

@@ -1,9 +1,13 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/town/town_editor.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/rom_dialogue.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/common/window_title.hpp"
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
 #include "editors/overworld/super_editor.hpp"
@@ -34,11 +38,17 @@ namespace key = platform::key;
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
 
-bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
+bool halfRangeKind(MapKind kind) {
+  return kind == MapKind::Shrine || kind == MapKind::Cave;
+}
 
-void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
+void load(SharedState& s) {
+  rom::loadMap(s, s.editor.currentMap);
+}
 
-void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
+void clear(SharedState& s) {
+  platform::clearScreen(s.platform.screen);
+}
 
 void clampCursor(SharedState& s) {
   app::EditorState& e = s.editor;
@@ -55,9 +65,35 @@ void applyBit3Rule(SharedState& s) {
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
+app::EditHistory& history(SharedState& s) {
+  return s.journal[app::mapHistory(s.editor.currentMap)];
+}
+
+// Checked on every key, so by the code's letter rather than by four text comparisons.
+bool isCursorKey(const std::string& k) {
+  if (k.size() != 2 || k[0] != '\0') return false;
+  return k[1] == key::Up[1] || k[1] == key::Down[1] || k[1] == key::Left[1] ||
+         k[1] == key::Right[1];
+}
+
+// A draw-mode stroke goes on while only the cursor moves: by the arrow keys or by dragging the
+// pointer. A click starts a stroke of its own.
+bool continuesStroke(const std::string& k) {
+  if (isCursorKey(k)) return true;
+  const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
+  return pointer && pointer->action == platform::PointerAction::Drag;
+}
+
+void showTownTitle(SharedState& s) {
+  common::showTitle(s, common::mapName(s.editor.currentMap), app::differsFromRom(history(s)));
+}
+
+// In draw mode every cell painted joins the stroke, which is one step of the journal.
 void paintCursorCell(SharedState& s) {
   app::EditorState& e = s.editor;
-  s.TileGrid.at(e.cursorX, e.cursorY) = e.paintTile;
+  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::TileGrid,
+                      common::cellIndex(e.cursorX, e.cursorY, app::OverworldSize), e.paintTile,
+                      e.drawMode != 0);
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
@@ -148,8 +184,10 @@ void toggleRoof(SharedState& s) {
     platform::playTune(s.platform, e.refusalTune);
     return;
   }
-  std::int16_t& roof = s.RoofLayer.at(e.cursorX, e.cursorY);
-  roof = static_cast<std::int16_t>((roof + 8) % 16);
+  const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
+  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::RoofLayer,
+                      common::cellIndex(e.cursorX, e.cursorY, app::RoofLayerSize),
+                      static_cast<std::int16_t>((roof + 8) % 16), false);
   screen::drawCell(s, e.cursorX, e.cursorY);
 }
 
@@ -162,8 +200,33 @@ void resetDisplay(SharedState& s, bool pause) {
   screen::setGamePalette(s);
 }
 
+void save(SharedState& s) {
+  if (rom::saveCurrentMap(s)) app::markSaved(history(s));
+}
+
+}  // namespace
+
+void moveInTownHistory(SharedState& s, bool forward) {
+  app::EditorState& e = s.editor;
+  const app::HistoryId id = app::mapHistory(e.currentMap);
+  const app::EditStep* step = forward ? common::redoEdit(s, id) : common::undoEdit(s, id);
+  if (step == nullptr) {
+    platform::playTune(s.platform, e.refusalTune);
+    return;
+  }
+  for (const app::EditChange& c : step->changes) {
+    const int width =
+        c.target == app::EditTarget::RoofLayer ? app::RoofLayerSize : app::OverworldSize;
+    const int x = c.index % width;
+    const int y = c.index / width;
+    if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
+  }
+}
+
+namespace {
+
 void runEmulator(SharedState& s) {
-  rom::saveCurrentMap(s);
+  save(s);
   auto emulator = findEmulator();
   if (!emulator || !platform::runProgramAndWait(*emulator, s.editor.romName)) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -174,14 +237,17 @@ void runEmulator(SharedState& s) {
 }
 
 // The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
+// Nothing was saved, so the map's history stays where it was rather than where loading puts it.
 void runTestPlay(SharedState& s) {
   testPlay(s);
   resetDisplay(s, false);
   const auto tiles = s.TileGrid;
   const auto roofs = s.RoofLayer;
+  app::EditHistory edits = std::move(history(s));
   load(s);
   s.TileGrid = tiles;
   s.RoofLayer = roofs;
+  history(s) = std::move(edits);
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
 }
@@ -219,6 +285,8 @@ void askForPage(SharedState& s) {
 void loadNewFile(SharedState& s) {
   clear(s);
   app::chooseRomFile(s);
+  // Another ROM: no step of the old one applies to it.
+  s.journal = {};
   specials::loadSpecialsTables(s);
   clear(s);
   load(s);
@@ -242,6 +310,7 @@ void editOverworld(SharedState& s) {
 // Acts on one key; returns false for ESC.
 bool actOnKey(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
+  if (!continuesStroke(k)) app::closeStep(history(s));
   if (k == key::Up) {
     moveCursor(s, 0, -1);
   } else if (k == key::Down) {
@@ -287,7 +356,13 @@ bool actOnKey(SharedState& s, const std::string& k) {
         runTestPlay(s);
         break;
       case 'S':
-        rom::saveCurrentMap(s);
+        save(s);
+        break;
+      case key::CtrlZ:
+        moveInTownHistory(s, false);
+        break;
+      case key::CtrlY:
+        moveInTownHistory(s, true);
         break;
       case 'R':
         load(s);
@@ -341,10 +416,13 @@ void runTownEditor(SharedState& s) {
   e.paintTile = 0;
   for (;;) {
     drawTownKeys(s);
+    showTownTitle(s);
     for (;;) {
       const std::string k = platform::waitKey(s.platform);
       const bool goOn = actOnKey(s, k);
       drawTownStatus(s);
+      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
+      if (e.drawMode != 0 || !isCursorKey(k)) showTownTitle(s);
       if (e.mapKind == MapKind::Overworld) {
         // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
         overworld::runSuperEditor(s);

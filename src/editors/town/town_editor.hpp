@@ -14,4 +14,8 @@ void drawTownKeys(app::SharedState& s);
 // The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
 void drawTownStatus(app::SharedState& s);
 
+// Ctrl+Z (forward false) and Ctrl+Y: one step of the shown map's history, its cells redrawn;
+// refusalTune when there is none.
+void moveInTownHistory(app::SharedState& s, bool forward);
+
 }  // namespace quarvel::town

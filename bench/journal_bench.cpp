@@ -1,0 +1,61 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The cost of undoing and redoing a 100-cell draw-mode stroke in the town and dungeon editor:
+// putting the cells back and redrawing them, on the headless platform with the sample's maps and
+// Quarvel's own tile pictures.
+// Medians: quarvel_bench --benchmark_filter=Journal --benchmark_repetitions=10
+//          --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/sample/sample_content.hpp"
+#include "app/state.hpp"
+#include "editors/common/journal_steps.hpp"
+#include "editors/town/town_editor.hpp"
+#include "platform/platform.hpp"
+#include "rom/map_loader.hpp"
+#include "screen/cell_drawing.hpp"
+#include "screen/palette.hpp"
+#include "screen/tile_pictures.hpp"
+
+namespace quarvel::town {
+namespace {
+
+constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
+constexpr int StrokeCells = 100;
+constexpr int MapWidth = 30;
+
+void BM_JournalUndoRedoStroke(benchmark::State& state) {
+  auto platform = platform::makeHeadlessPlatform();
+  auto s = std::make_unique<app::SharedState>(*platform);
+  platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
+  const auto& data = screen::TilePictureData;
+  for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
+    s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
+  }
+  screen::setGamePalette(*s);
+  s->MapBlock = app::sample::sampleMapBlock();
+  s->editor.currentMap = TantegelCastle;
+  rom::loadMap(*s, TantegelCastle);
+  // Every cell of the stroke gets another value, so the step holds all 100.
+  for (int i = 0; i < StrokeCells; ++i) {
+    const int x = i % MapWidth;
+    const int y = i / MapWidth;
+    const auto value = static_cast<std::int16_t>((s->TileGrid.at(x, y) + 1) % 16);
+    common::changeValue(*s, app::mapHistory(TantegelCastle), app::EditTarget::TileGrid,
+                        common::cellIndex(x, y, app::OverworldSize), value, true);
+  }
+  if (s->journal[app::mapHistory(TantegelCastle)].steps.back().changes.size() != StrokeCells) {
+    state.SkipWithError("the stroke does not hold 100 cells");
+    return;
+  }
+  for (auto _ : state) {
+    moveInTownHistory(*s, false);
+    moveInTownHistory(*s, true);
+    benchmark::DoNotOptimize(platform->screen.pixels.data());
+  }
+}
+BENCHMARK(BM_JournalUndoRedoStroke);
+
+}  // namespace
+}  // namespace quarvel::town

@@ -1,0 +1,98 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The edit journal: for each thing the editors change (each town or dungeon map, the overworld's
+// cells, its run bytes, the chest and staircase tables) a history of steps, each step the values
+// it changed with their old and new value. Plain data and bookkeeping only: putting values back
+// into the buffers and drawing them belong to the callers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quarvel::app {
+
+// The buffers a change can lie in. Table fields are numbered record by record in ROM byte order:
+// chest i field k is 4 * i + k (map, x, y, contents), staircase end j field k is 3 * j + k.
+enum class EditTarget : std::uint8_t {
+  TileGrid,
+  RoofLayer,
+  OverworldBlock,
+  TreasureTable,
+  StairsDownTable,
+  StairsUpTable
+};
+
+constexpr std::size_t ChestRecordFields = 4;
+constexpr std::size_t StairRecordFields = 3;
+
+struct EditChange {
+  EditTarget target = EditTarget::TileGrid;
+  std::uint16_t index = 0;  // cell y * width + x, byte offset, or table field
+  std::int16_t before = 0;
+  std::int16_t after = 0;
+};
+
+struct EditStep {
+  std::vector<EditChange> changes;
+};
+
+// Steps [0, applied) are in the buffers; steps [applied, size) can be redone. `saved` is the
+// position whose buffers match the ROM, or nothing when no position does any more (its steps
+// were dropped by a new edit after undoing past it).
+struct EditHistory {
+  std::vector<EditStep> steps;
+  std::size_t applied = 0;
+  std::optional<std::size_t> saved = 0;
+  // The last step still takes changes: a draw-mode stroke in progress.
+  bool open = false;
+  // What the buffers were loaded from at the saved position, for histories whose source can
+  // change under them (the overworld's cells come from run bytes that have their own history).
+  std::uint32_t sourceStamp = 0;
+};
+
+constexpr std::size_t MapHistoryCount = 29;
+using HistoryId = std::size_t;
+constexpr HistoryId OverworldCellsHistory = MapHistoryCount;
+constexpr HistoryId OverworldBytesHistory = MapHistoryCount + 1;
+constexpr HistoryId SpecialsHistory = MapHistoryCount + 2;
+constexpr std::size_t HistoryCount = MapHistoryCount + 3;
+
+// The history of a town or dungeon map; numbers with no map share map 0's, as they load it.
+constexpr HistoryId mapHistory(int map) {
+  return map >= 0 && static_cast<std::size_t>(map) < MapHistoryCount ? static_cast<HistoryId>(map)
+                                                                     : 0;
+}
+
+struct EditJournal {
+  std::array<EditHistory, HistoryCount> histories{};
+  EditHistory& operator[](HistoryId id) { return histories[id < HistoryCount ? id : 0]; }
+  const EditHistory& operator[](HistoryId id) const {
+    return histories[id < HistoryCount ? id : 0];
+  }
+};
+
+// Adds a change. With `stroke` set it joins the last step while that step is still open and
+// leaves the step open; otherwise it becomes a step of its own. A new step drops the steps that
+// could have been redone.
+void recordChange(EditHistory& h, const EditChange& change, bool stroke);
+// Adds a whole step (nothing for an empty one); it is closed.
+void recordStep(EditHistory& h, EditStep step);
+// Ends a stroke: the next change starts a new step.
+void closeStep(EditHistory& h);
+
+// Moves back or forward one step and returns it, or nothing when there is none to move over.
+// The caller puts the step's before (undo) or after (redo) values into the buffers.
+const EditStep* stepBack(EditHistory& h);
+const EditStep* stepForward(EditHistory& h);
+
+// The buffers were just filled from the ROM: they show the saved position, and the steps after it
+// can be redone. With no saved position the history starts anew from what was loaded.
+void reloadHistory(EditHistory& h);
+// The buffers were just written into the ROM.
+void markSaved(EditHistory& h);
+// True when the buffers differ from the ROM as far as the journal knows.
+bool differsFromRom(const EditHistory& h);
+
+}  // namespace quarvel::app
