@@ -29,9 +29,11 @@ template <int Width, int Height>
 struct Grid {
   static constexpr int width = Width;
   static constexpr int height = Height;
-  std::array<std::int16_t, static_cast<std::size_t>(Width * Height)> cells{};
+  std::array<std::int16_t, static_cast<std::size_t>(Width* Height)> cells{};
 
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < Width && y >= 0 && y < Height; }
+  static constexpr bool contains(int x, int y) {
+    return x >= 0 && x < Width && y >= 0 && y < Height;
+  }
   std::int16_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * Width + x)]; }
   std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * Width + x)]; }
 };
@@ -105,10 +107,17 @@ struct SharedState {
   std::array<ChestRecord, TreasureCount> TreasureTable{};
   std::array<StairRecord, StaircaseCount> StairsDownTable{};
   std::array<StairRecord, StaircaseCount> StairsUpTable{};
+  // The three tables as the ROM held them when last loaded or saved: a save writes only the
+  // records that differ from these, so another program's changes to other records survive.
+  std::array<ChestRecord, TreasureCount> TreasureTableOnDisk{};
+  std::array<StairRecord, StaircaseCount> StairsDownTableOnDisk{};
+  std::array<StairRecord, StaircaseCount> StairsUpTableOnDisk{};
   std::array<std::uint16_t, TileSheetWords> TileSheet{};
 };
 
 // The screen of the shared state's platform, for the drawing procedures.
-inline platform::Screen& screenOf(SharedState& s) { return s.platform.screen; }
+inline platform::Screen& screenOf(SharedState& s) {
+  return s.platform.screen;
+}
 
 }  // namespace quarvel::app

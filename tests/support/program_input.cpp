@@ -85,6 +85,11 @@ bool isRegion(std::int64_t offset, std::size_t size, std::int64_t first, std::si
   return offset == first && size == bytes;
 }
 
+bool liesIn(std::int64_t offset, std::size_t size, std::int64_t first, std::size_t bytes) {
+  return size > 0 && offset >= first &&
+         offset + static_cast<std::int64_t>(size) <= first + static_cast<std::int64_t>(bytes);
+}
+
 }  // namespace
 
 ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t maxKeys) {
@@ -179,7 +184,21 @@ ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
-  return isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
+  return liesIn(offset, size, layout.mapBlock, app::MapBlockBytes) ||
+         isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
+         (size == 1 && music >= 0 && music < rom::MapCount) ||
+         liesIn(offset, size, layout.treasureTable,
+                app::TreasureCount * rom::TreasureRecordBytes) ||
+         liesIn(offset, size, layout.stairsDownTable,
+                app::StaircaseCount * rom::StairRecordBytes) ||
+         liesIn(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
+}
+
+bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+  const rom::EditionLayout& layout = rom::layoutFor(edition);
+  const std::int64_t music = offset - layout.musicTable;
+  return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
+         isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
          isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
          (size == 1 && music >= 0 && music < rom::MapCount) ||
          isRegion(offset, size, layout.treasureTable,
@@ -187,11 +206,6 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
          isRegion(offset, size, layout.stairsDownTable,
                   app::StaircaseCount * rom::StairRecordBytes) ||
          isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
-}
-
-bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
-  return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
-         isWritableRomRegion(edition, offset, size);
 }
 
 }  // namespace quarvel::testing

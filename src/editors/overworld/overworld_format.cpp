@@ -33,6 +33,10 @@ RowLengthsResult loadRowLengths(app::SharedState& s) {
   constexpr std::string_view where = "loadRowLengths";
   std::array<std::uint8_t, OverworldRows> counts{};
   {
+    // A missing file is reported by the caller and never made.
+    if (platform::checkFile(RowLengthFileName).kind == platform::FileKind::Missing) {
+      return RowLengthsResult::Missing;
+    }
     platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
     const std::int64_t length = platform::fileLength(s.platform, file, where);
     if (length == 0) return RowLengthsResult::Missing;
@@ -68,9 +72,9 @@ void readOverworldBlock(app::SharedState& s) {
 
 void writeOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "writeOverworldBlock";
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::writeBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                       s.OverworldBlock, where);
+  const platform::ByteWrite write{rom::layoutFor(s.editor.edition).overworldBlock,
+                                  s.OverworldBlock};
+  platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
 }
 
 void decodeOverworldRow(app::SharedState& s, int row) {

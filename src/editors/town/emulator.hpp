@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarvel::town {
 
@@ -11,5 +12,12 @@ constexpr const char* EmulatorVariable = "QUARVEL_EMULATOR";
 // The emulator to start: the program named by QUARVEL_EMULATOR (a name on PATH or a path), else
 // the first of nesticle, fceux, nestopia and mednafen found on PATH.
 std::optional<std::string> findEmulator();
+
+// One line saying why findEmulator found none.
+std::string missingEmulatorReason();
+
+// The ROM's name as the emulator is given it: a relative name that starts with "-" gets "./" so
+// it is never taken for an option.
+std::string emulatorArgument(std::string_view romName);
 
 }  // namespace quarvel::town

@@ -19,36 +19,22 @@ struct PanelLine {
 
 // Blanks after a text are part of it: they overwrite what stood there before.
 constexpr std::array<PanelLine, 23> TownKeyPanel = {{
-    {3, "Keys:              "},
-    {4, "Pgup/dn: Change Map"},
-    {5, "\x1b\x18\x19\x1a: Move Box    "},
-    {6, "+/-: Change Tile   "},
-    {7, "S: Save Data       "},
-    {8, "R: Revert          "},
-    {9, "L: Load new file   "},
-    {10, "ESC: Quit Program  "},
-    {11, "Enter: Get Tile    "},
-    {12, "SPACE: Draw        "},
-    {13, "N: Run Nesticle"},
-    {14, "W: Warp"},
-    {15, "C: Toggle Roof"},
-    {16, "TAB: ToggleDrawMode"},
-    {17, "O: Edit Overworld"},
-    {18, "T: Edit Specials"},
-    {23, "P: Change Page"},
-    {24, "M: Change Music"},
-    {26, "Specials:"},
-    {27, "Orange=Treasure   4"},
-    {28, "Blue=Entity       7"},
-    {29, "Gray=Searchable   9"},
-    {30, "Green=Stairs      5"},
+    {3, "Keys:              "},  {4, "Pgup/dn: Change Map"},  {5, "\x1b\x18\x19\x1a: Move Box    "},
+    {6, "+/-: Change Tile   "},  {7, "S: Save Data       "},  {8, "R: Revert          "},
+    {9, "L: Load new file   "},  {10, "ESC: Quit Program  "}, {11, "Enter: Get Tile    "},
+    {12, "SPACE: Draw        "}, {13, "N: Run Nesticle"},     {14, "W: Warp"},
+    {15, "C: Toggle Roof"},      {16, "TAB: ToggleDrawMode"}, {17, "O: Edit Overworld"},
+    {18, "T: Edit Specials"},    {23, "P: Change Page"},      {24, "M: Change Music"},
+    {26, "Specials:"},           {27, "Orange=Treasure   4"}, {28, "Blue=Entity       7"},
+    {29, "Gray=Searchable   9"}, {30, "Green=Stairs      5"},
 }};
 
 }  // namespace
 
 void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
-  for (const PanelLine& line : TownKeyPanel) platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+  for (const PanelLine& line : TownKeyPanel)
+    platform::printAt(scr, line.row, screen::PanelColumn, line.text);
   drawTownStatus(s);
 }
 
