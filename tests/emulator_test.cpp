@@ -69,7 +69,7 @@ std::string screenRow(int row) {
   std::string line;
   for (int r = 1; r <= row && std::getline(in, line); ++r) {
   }
-  line = line.substr(0, 61);
+  line = line.substr(0, 60);
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }
 

@@ -392,7 +392,8 @@ TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
 // the ROM as it was or as saved, never some tables saved and others not.
 TEST_F(FileFaults, SaveKilledAtAnyMomentLeavesTheWholeOldRomOrTheWholeNewOne) {
   constexpr const char* MoveAndSave =
-      "{RIGHT}{DOWN}T{ENTER}{RIGHT}{ENTER}{RIGHT}{ENTER}S{ESC}N{ESC}";
+      "T{ENTER}{RIGHT}{ENTER}{RIGHT}{ENTER}{DOWN}{ENTER}{RIGHT}{ENTER}{DOWN}{DOWN}{ENTER}S{ESC}N{"
+      "ESC}";
   EXPECT_EQ(runProgram(MoveAndSave), 0);
   const std::vector<std::uint8_t> saved = romOnDisk();
   const auto& layout = rom::layoutFor(app::RomEdition::DragonWarrior);

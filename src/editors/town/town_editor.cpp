@@ -33,7 +33,7 @@ constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
 // The bottom row left of the panel.
 constexpr int EmulatorReasonRow = 30;
-constexpr std::size_t EmulatorReasonColumns = 61;
+constexpr std::size_t EmulatorReasonColumns = 60;
 
 bool halfRangeKind(MapKind kind) {
   return kind == MapKind::Shrine || kind == MapKind::Cave;
