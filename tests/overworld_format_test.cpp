@@ -216,9 +216,11 @@ TEST(OverworldRowLengths, OnlyAFileOf120NonZeroCountsThatFitTheWindowIsUsed) {
 
     EXPECT_EQ(loadRowLengths(w.s), c.expected);
 
-    EXPECT_TRUE(std::filesystem::exists(w.dir.file("offset.dw")));
-    const std::vector<std::uint8_t> after = testing::readFile(w.dir.file("offset.dw"));
-    EXPECT_EQ(after, c.file.value_or(std::vector<std::uint8_t>{})) << "offset.dw is only read";
+    ASSERT_EQ(std::filesystem::exists(w.dir.file("offset.dw")), c.file.has_value())
+        << "a missing offset.dw is never made";
+    if (c.file) {
+      EXPECT_EQ(testing::readFile(w.dir.file("offset.dw")), *c.file) << "offset.dw is only read";
+    }
     if (c.expected != RowLengthsResult::Loaded) {
       EXPECT_EQ(w.s.OverworldRowStart.entries, before);
       continue;
