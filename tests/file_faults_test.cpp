@@ -424,7 +424,9 @@ TEST_F(FileFaults, SaveKilledAtAnyMomentLeavesTheWholeOldRomOrTheWholeNewOne) {
 bool waitsForLock(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
-  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  std::string inode(1, ':');
+  inode += std::to_string(st.st_ino);
+  inode += ' ';
   std::ifstream locks("/proc/locks");
   for (std::string line; std::getline(locks, line);) {
     if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;

@@ -127,11 +127,18 @@ std::string romFileName(std::string_view text) {
   const std::size_t slash = text.rfind('/');
   const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
   std::string base = upperText(text.substr(baseStart));
-  if (base.empty()) return std::string(text) + std::string(DefaultRomName);
-  if (base == "." || base == "..") return std::string(text) + "/" + std::string(DefaultRomName);
-  const std::string ending = "." + std::string(RomExtension);
+  std::string name(text.substr(0, baseStart));
+  if (base.empty() || base == "." || base == "..") {
+    name = text;
+    if (!name.ends_with('/')) name += '/';
+    name += DefaultRomName;
+    return name;
+  }
+  std::string ending(1, '.');
+  ending += RomExtension;
   if (!base.ends_with(ending)) base += ending;
-  return std::string(text.substr(0, baseStart)) + base;
+  name += base;
+  return name;
 }
 
 void chooseRomFile(SharedState& s) {

@@ -14,9 +14,16 @@ const MapEntry* findMap(int number) {
 std::string locationLabel(const MapEntry& entry, app::RomEdition edition) {
   const std::int32_t start = layoutFor(edition).mapBlock + entry.blockOffset;
   const std::int32_t end = start + mapBytes(entry) - 1;
-  return "h" + app::hexText(static_cast<std::uint32_t>(start)) + "-h" +
-         app::hexText(static_cast<std::uint32_t>(end)) + ", " + app::numberText(entry.width) + "x" +
-         app::numberText(entry.height);
+  // Appended piece by piece: GCC 12 warns wrongly about "text" + string in optimised builds.
+  std::string label(1, 'h');
+  label += app::hexText(static_cast<std::uint32_t>(start));
+  label += "-h";
+  label += app::hexText(static_cast<std::uint32_t>(end));
+  label += ", ";
+  label += app::numberText(entry.width);
+  label += 'x';
+  label += app::numberText(entry.height);
+  return label;
 }
 
 }  // namespace quarvel::rom

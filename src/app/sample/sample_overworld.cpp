@@ -215,8 +215,8 @@ SampleOverworld sampleOverworld() {
     const std::uint8_t next = runs[r + 1].front();
     if ((last >> 4) != (next >> 4)) continue;
     const int borrowed = std::min(last & 0x0F, (next & 0x0F) + 1);
-    std::vector<std::uint8_t> shortened = runs[r];
-    shortened.back() = static_cast<std::uint8_t>(last - borrowed);
+    std::vector<std::uint8_t> shortened(runs[r].begin(), runs[r].end() - 1);
+    shortened.push_back(static_cast<std::uint8_t>(last - borrowed));
     shortened.insert(shortened.end(), runs[r + 1].begin(), runs[r + 1].end());
     if (borrowed > 0 && decodeRow(shortened) == rows[r]) {
       runs[r].back() = static_cast<std::uint8_t>(last - borrowed);
