@@ -36,7 +36,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 }
 
 constexpr std::array<std::uint8_t, 3> First = {0xA1, 0xA2, 0xA3};
-constexpr std::array<std::uint8_t, 2> Second = {0xB1, 0xB2};
+constexpr std::array<std::uint8_t, 2> Second = {0x11, 0x22};
 
 TEST(SaveRanges, WritesLandTogetherThroughALinkAndKeepThePermissions) {
   testing::ScratchDir dir;
@@ -77,13 +77,17 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
   EXPECT_EQ(testing::readFile("GAME.NES"), expected);
 
   // The second write would start past the end: nothing of the save lands, not even the first.
-  testing::Session refused;
-  refused.keys("Y");
+  // The report waits for an answer; after Yes the save returns false.
   const ByteWrite gap[] = {{0, Second}, {22, First}};
-  bool written = true;
-  refused.run([&] { written = writeRanges(*refused.platform, "GAME.NES", gap, "t"); });
-  EXPECT_FALSE(written);
+  testing::Session refused;
+  EXPECT_EQ(refused.run([&] { writeRanges(*refused.platform, "GAME.NES", gap, "t"); }),
+            KeysExhaustedStatus);
   EXPECT_NE(refused.screenDump().find("Bad file mode"), std::string::npos);
+  testing::Session answered;
+  answered.keys("Y");
+  bool written = true;
+  answered.run([&] { written = writeRanges(*answered.platform, "GAME.NES", gap, "t"); });
+  EXPECT_FALSE(written);
   EXPECT_EQ(testing::readFile("GAME.NES"), expected);
   EXPECT_EQ(namesIn("."), std::vector<std::string>{"GAME.NES"});
 }
@@ -91,11 +95,9 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
 TEST(SaveRanges, MissingFileIsReportedAndNeverMade) {
   testing::ScratchDir dir;
   testing::Session session;
-  session.keys("Y");
   const ByteWrite writes[] = {{0, First}};
-  bool written = true;
-  session.run([&] { written = writeRanges(*session.platform, "GONE.NES", writes, "t"); });
-  EXPECT_FALSE(written);
+  EXPECT_EQ(session.run([&] { writeRanges(*session.platform, "GONE.NES", writes, "t"); }),
+            KeysExhaustedStatus);
   EXPECT_NE(session.screenDump().find("File not found"), std::string::npos);
   EXPECT_TRUE(namesIn(".").empty());
 }
