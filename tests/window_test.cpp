@@ -548,7 +548,7 @@ class WindowSession {
     if (number.find('\n') == std::string::npos) {
       throw HarnessError{"Xvfb did not start; its log:\n" + log("xvfb.log")};
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = std::string(1, ':').append(number, 0, number.find('\n'));
   }
 
   void startProgram(const std::vector<std::string>& arguments = {},
