@@ -41,7 +41,6 @@ constexpr std::size_t ThroneRoomAt = 0x412;  // map 5's first byte: cells (0, 0)
 constexpr std::size_t ThroneRoomLastAt = ThroneRoomAt + 49;  // cells (8, 9) and (9, 9)
 constexpr std::size_t SongAt = 0x31BE + 5;                   // map 5's song
 constexpr std::size_t MapBlockAt = 0xC0;
-constexpr std::size_t MapBlockBytes = 4738;
 constexpr std::uint8_t ThroneRoomByte = 0x52;
 constexpr std::uint8_t ThroneRoomLastByte = 0x64;
 constexpr std::uint8_t SongByte = 0x07;

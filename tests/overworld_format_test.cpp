@@ -155,7 +155,9 @@ TEST(OverworldEncode, RowsThatFitDecodeBackToTheSameCells) {
   w.s.TileGrid = {};
   decodeOverworldRows(w.s, 0, 119);
 
-  for (int r = 0; r < fixture::Rows; ++r) EXPECT_EQ(rowCells(w.s, r), rows[r]) << "row " << r;
+  for (int r = 0; r < fixture::Rows; ++r) {
+    EXPECT_EQ(rowCells(w.s, r), rows[static_cast<std::size_t>(r)]) << "row " << r;
+  }
 }
 
 TEST(OverworldCount, RunsSplitEvery16EqualCells) {

@@ -58,9 +58,10 @@ std::string randomKeys(std::mt19937& random, std::size_t count) {
 void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
   auto cellOf = [](int map, std::size_t i) {
     const rom::MapEntry* entry = rom::findMap(map);
-    return testing::StairBytes{static_cast<std::uint8_t>(map),
-                               static_cast<std::uint8_t>((i * 7) % entry->width),
-                               static_cast<std::uint8_t>((i * 5) % entry->height)};
+    return testing::StairBytes{
+        static_cast<std::uint8_t>(map),
+        static_cast<std::uint8_t>((i * 7) % static_cast<std::size_t>(entry->width)),
+        static_cast<std::uint8_t>((i * 5) % static_cast<std::size_t>(entry->height))};
   };
   auto mapFor = [](std::size_t i) { return static_cast<int>(i % 7 == 3 ? 1 : 2 + i % 28); };
   for (std::size_t i = 0; i < app::TreasureCount; ++i) {
