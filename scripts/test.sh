@@ -14,7 +14,7 @@ scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_WERROR=ON \
   -DQUARVEL_BENCHMARKS=OFF
 CC=clang CXX=clang++ scripts/build.sh build-clang -DQUARVEL_WERROR=ON
 for tree in build-release build-clang; do
-  ctest --test-dir "$tree" --output-on-failure -j2 -R 'HeadlessDriver|MapLoader|SaveRanges'
+  ctest --test-dir "$tree" --output-on-failure -j2 -R 'HeadlessDriver|WriteMapBlock|SaveRanges|FileFaults'
 done
 
 scripts/build.sh build-asan -DQUARVEL_SANITIZE=ON -DQUARVEL_BENCHMARKS=OFF -DQUARVEL_WERROR=ON
