@@ -8,7 +8,8 @@
 namespace quarvel::specials {
 
 void loadSpecialsTables(app::SharedState& s);
-// Writes the three tables back, each field as one byte; nothing else in the file changes.
+// Writes the records of the three tables that differ from the file as last loaded or saved, each
+// field as one byte, in one save; nothing else in the file changes.
 void saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

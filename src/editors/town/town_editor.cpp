@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/town/town_editor.hpp"
 
+#include <optional>
 #include <string>
 
 #include "app/rom_dialogue.hpp"
@@ -33,12 +34,21 @@ namespace key = platform::key;
 
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
+// The bottom row left of the panel.
+constexpr int EmulatorReasonRow = 30;
+constexpr std::size_t EmulatorReasonColumns = 60;
 
-bool halfRangeKind(MapKind kind) { return kind == MapKind::Shrine || kind == MapKind::Cave; }
+bool halfRangeKind(MapKind kind) {
+  return kind == MapKind::Shrine || kind == MapKind::Cave;
+}
 
-void load(SharedState& s) { rom::loadMap(s, s.editor.currentMap); }
+void load(SharedState& s) {
+  rom::loadMap(s, s.editor.currentMap);
+}
 
-void clear(SharedState& s) { platform::clearScreen(s.platform.screen); }
+void clear(SharedState& s) {
+  platform::clearScreen(s.platform.screen);
+}
 
 void clampCursor(SharedState& s) {
   app::EditorState& e = s.editor;
@@ -165,17 +175,23 @@ void resetDisplay(SharedState& s, bool pause) {
 void runEmulator(SharedState& s) {
   rom::saveCurrentMap(s);
   auto emulator = findEmulator();
-  if (!emulator || !platform::runProgramAndWait(*emulator, s.editor.romName)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
-  }
+  std::optional<std::string> problem =
+      emulator
+          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.editor.romName))
+          : missingEmulatorReason();
+  if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
   load(s);
   drawTownKeys(s);
+  // The reason stays on the bottom row until the map is drawn again.
+  if (problem)
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
+                      problem->substr(0, EmulatorReasonColumns));
 }
 
 // The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
 void runTestPlay(SharedState& s) {
-  testPlay(s);
+  const std::optional<std::string> problem = testPlay(s);
   resetDisplay(s, false);
   const auto tiles = s.TileGrid;
   const auto roofs = s.RoofLayer;
@@ -184,6 +200,10 @@ void runTestPlay(SharedState& s) {
   s.RoofLayer = roofs;
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
+  // The reason stays on the bottom row until the map is drawn again, as with the emulator key.
+  if (problem)
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
+                      problem->substr(0, EmulatorReasonColumns));
 }
 
 void changePageBy(SharedState& s, int direction) {
