@@ -285,13 +285,18 @@ TEST_F(EditJournalRun, BackupIsAVerifiedCopyThatNeverReplacesOne) {
 }
 
 TEST_F(EditJournalRun, BackupComesBeforeTheFirstWriteOfEveryEditor) {
-  const std::string saves[] = {"S", "OS", "TS", "M{ENTER}"};
+  // The specials save writes only changed records, so its save moves a chest first.
+  const std::string saves[] = {"S", "OS", "T{PGDN}S", "M{ENTER}"};
   for (const std::string& save : saves) {
     SCOPED_TRACE(save);
     std::filesystem::remove(dir.file("SAMPLE.NES.bak"));
     run(save, true);
     EXPECT_EQ(readFile(dir.file("SAMPLE.NES.bak")), original);
   }
+  // A save with nothing to write writes nothing, so no copy is made either.
+  std::filesystem::remove(dir.file("SAMPLE.NES.bak"));
+  run("TS", true);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("SAMPLE.NES.bak")));
 }
 
 // The journal's bookkeeping on its own: positions, strokes, saved position and reloads.

@@ -4,8 +4,15 @@
 // block old or new, never bytes the user did not ask for. Faults the operating system has to
 // make (an open or a write that fails) come from a preload library in the real program's
 // process; the others are made by removing or shortening files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +28,8 @@
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 
+extern "C" char** environ;
+
 namespace quarvel {
 namespace {
 
@@ -32,7 +41,6 @@ constexpr std::size_t ThroneRoomAt = 0x412;  // map 5's first byte: cells (0, 0)
 constexpr std::size_t ThroneRoomLastAt = ThroneRoomAt + 49;  // cells (8, 9) and (9, 9)
 constexpr std::size_t SongAt = 0x31BE + 5;                   // map 5's song
 constexpr std::size_t MapBlockAt = 0xC0;
-constexpr std::size_t MapBlockBytes = 4738;
 constexpr std::uint8_t ThroneRoomByte = 0x52;
 constexpr std::uint8_t ThroneRoomLastByte = 0x64;
 constexpr std::uint8_t SongByte = 0x07;
@@ -161,6 +169,18 @@ class FileFaults : public ::testing::Test {
     return changed;
   }
 
+  // The names in the working directory, sorted, each followed by a blank.
+  std::string filesBeside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) all += name + " ";
+    return all;
+  }
+
   ScratchDir dir;
   Session session;
   std::vector<std::uint8_t> rom;
@@ -231,6 +251,8 @@ TEST_F(FileFaults, FailedWriteIsReportedAndLeavesTheOldBlockWholeAndASecondSaveW
     EXPECT_EQ(readText(log), madeFault)
         << "one write failed, after that many bytes reached the file";
     EXPECT_EQ(differencesFrom(rom), "") << "the block's old bytes are back";
+    EXPECT_EQ(filesBeside(), "GAME.NES dw1tiles.dw faults.log offset.dw output.txt screen.txt ")
+        << "no temporary file is left";
 
     std::filesystem::remove(log);
     EXPECT_EQ(
@@ -338,15 +360,14 @@ TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
   EXPECT_EQ(loaded.TreasureTable[0].map, 0) << "the table lies past the end: nothing read";
   EXPECT_EQ(differencesFrom(rom), "");
 
-  // Saving the map block, which starts inside the file, writes the whole block: the file grows by
-  // the block's part past the old end, holding what the block holds in memory.
+  // Saving the Throne Room, which lies inside the file, writes only its bytes: the file keeps its
+  // length.
   EXPECT_EQ(runInProcess(std::string(MapSave.keys) + "{ESC}"), 0);
-  std::vector<std::uint8_t> expected = romWith({{ThroneRoomAt, 0x53}, {ThroneRoomLastAt, 0x63}});
-  expected.insert(expected.end(), session.s().MapBlock.begin() + held, session.s().MapBlock.end());
-  EXPECT_EQ(expected.size(), MapBlockAt + MapBlockBytes);
-  EXPECT_EQ(differencesFrom(expected), "");
+  EXPECT_EQ(differencesFrom(romWith({{ThroneRoomAt, 0x53}, {ThroneRoomLastAt, 0x63}})), "");
+  EXPECT_EQ(romOnDisk().size(), ShortRomBytes);
 
-  // A save that lengthens the file and fails part-way leaves the old length and bytes.
+  // A save that fails part-way leaves the old length and bytes.
+  testing::writeFile(dir.file("GAME.NES"), rom);
   const Environment diskFills = {{"LD_PRELOAD", faultPreload()},
                                  {"QUARVEL_FAULT_FILE", "GAME.NES"},
                                  {"QUARVEL_FAULT_WRITE_ERRNO", "ENOSPC"},
@@ -363,6 +384,91 @@ TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
   EXPECT_EQ(runInProcess(std::string(SongSave.keys) + "Y{RIGHT}"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=1,0");
   EXPECT_EQ(differencesFrom(rom), "");
+}
+
+// The specials editor moves chest 1, the first staircase's down end and its up end to the cursor
+// and saves them: three tables in one save. Killed at any moment of that save, the program leaves
+// the ROM as it was or as saved, never some tables saved and others not.
+TEST_F(FileFaults, SaveKilledAtAnyMomentLeavesTheWholeOldRomOrTheWholeNewOne) {
+  constexpr const char* MoveAndSave =
+      "T{ENTER}{RIGHT}{ENTER}{RIGHT}{ENTER}{DOWN}{ENTER}{RIGHT}{ENTER}{DOWN}{DOWN}{ENTER}S{ESC}N{"
+      "ESC}";
+  EXPECT_EQ(runProgram(MoveAndSave), 0);
+  const std::vector<std::uint8_t> saved = romOnDisk();
+  const auto& layout = rom::layoutFor(app::RomEdition::DragonWarrior);
+  const auto changed = testing::changedRanges(rom, saved);
+  auto touches = [&](std::size_t first, std::size_t bytes) {
+    return std::any_of(changed.begin(), changed.end(), [&](const testing::ByteRange& r) {
+      return r.last >= first && r.first < first + bytes;
+    });
+  };
+  ASSERT_TRUE(touches(static_cast<std::size_t>(layout.treasureTable), 124) &&
+              touches(static_cast<std::size_t>(layout.stairsDownTable), 153) &&
+              touches(static_cast<std::size_t>(layout.stairsUpTable), 153))
+      << "the save changes all three tables";
+
+  for (long killAfter :
+       {0L, 1L, 2L, 0x5DDEL, 0x5DE1L, 0xF3D9L, 0xF472L, static_cast<long>(rom.size()) - 1}) {
+    SCOPED_TRACE("killed after " + std::to_string(killAfter) + " bytes");
+    const Environment environment = {{"LD_PRELOAD", faultPreload()},
+                                     {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                                     {"QUARVEL_FAULT_KILL_AFTER_BYTES", std::to_string(killAfter)}};
+    EXPECT_EQ(runProgram(MoveAndSave, environment), 128 + SIGKILL);
+    const std::vector<std::uint8_t> onDisk = romOnDisk();
+    EXPECT_TRUE(onDisk == rom || onDisk == saved) << "changed: " << differencesFrom(rom);
+  }
+}
+
+// Whether some process waits for a lock on the file open as `fd` (a "->" line of /proc/locks).
+bool waitsForLock(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  std::string inode(1, ':');
+  inode += std::to_string(st.st_ino);
+  inode += ' ';
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Another program holds the ROM's lock and saves a change of its own while Quarvel saves the
+// Throne Room: Quarvel waits for the lock and keeps the other change.
+TEST_F(FileFaults, SaveWaitsForAnotherWritersLockAndKeepsItsChange) {
+  testing::writeFile(dir.file("GAME.NES"), rom);
+  const int held = ::open(dir.file("GAME.NES").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  const std::string keys = std::string(MapSave.keys) + "{ESC}";
+  std::vector<std::string> args = {QUARVEL_BINARY, "--headless", "--keys", keys, "GAME"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, QUARVEL_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+
+  // The other writer goes on once Quarvel waits for the lock (or has ended without waiting).
+  int status = 0;
+  bool ended = false;
+  while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && !waitsForLock(held)) {
+    ::usleep(10000);
+  }
+  // It saves a new file under the ROM's name, then lets go of the lock.
+  const std::vector<std::uint8_t> other = romWith({{SongAt, 0x0E}});
+  testing::writeFile(dir.file("other.tmp"), other);
+  std::filesystem::rename(dir.file("other.tmp"), dir.file("GAME.NES"));
+  ::close(held);
+
+  if (!ended) {
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(
+      differencesFrom(romWith({{SongAt, 0x0E}, {ThroneRoomAt, 0x53}, {ThroneRoomLastAt, 0x63}})),
+      "")
+      << "both saves are in the file";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // The command line as outside tools use it: the real program, run headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -88,6 +91,80 @@ TEST(HeadlessDriver, RomNameAfterTheOptionsIsTheCommandLine) {
   EXPECT_NE(text.find("File not found"), std::string::npos);
   EXPECT_NE(text.find("Continue?"), std::string::npos);
   EXPECT_EQ(text.find("File Name:"), std::string::npos) << "the name was not asked for";
+}
+
+TEST(WindowlessRun, WithoutADisplaySaysSoAndExitsWithOne) {
+  ScratchDir dir;
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display == nullptr ? "" : display;
+  ::unsetenv("DISPLAY");
+  const int status = runQuarvel({"GAME"}, "output.txt");
+  if (display != nullptr) ::setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(readText("output.txt"),
+            "cannot open a window: no display (use --headless for scripted runs)\n");
+}
+
+TEST(HeadlessDriver, OutputThatCannotBeWrittenExitsWithFour) {
+  ScratchDir dir;
+  for (const char* option : {"--screen-text", "--screenshot", "--sound-log"}) {
+    EXPECT_EQ(
+        runQuarvel({"--headless", "--keys", "{ESC}Y", option, "no/such/folder/out"}, "output.txt"),
+        4)
+        << option;
+    EXPECT_NE(readText("output.txt").find("cannot write no/such/folder/out"), std::string::npos)
+        << option;
+  }
+}
+
+TEST(HeadlessDriver, SameOutputFileNamedTwiceIsRefusedWithTwoAndLeftAlone) {
+  ScratchDir dir;
+  testing::writeFile("out", {'k', 'e', 'p', 't'});
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  for (Case c : {Case{"--screenshot", "--screen-text"}, Case{"--screen-text", "--sound-log"},
+                 Case{"--sound-log", "--screenshot"}}) {
+    EXPECT_EQ(runQuarvel({"--headless", "--keys", "{ESC}Y", c.first, "out", c.second, "./out"}), 2)
+        << c.first << " " << c.second;
+    EXPECT_EQ(readText("out"), "kept");
+  }
+}
+
+// The options are the same wherever they stand; after "--" every word is the ROM's name, even
+// one that starts with "-".
+TEST(HeadlessDriver, OptionsMayFollowTheRomNameAndDoubleDashEndsThem) {
+  ScratchDir dir;
+  const auto rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  testing::writeFile("GAME.NES", rom);
+  testing::writeFile("-G.NES", rom);
+  struct Case {
+    std::vector<std::string> args;
+    const char* openedName;
+  };
+  const Case cases[] = {
+      {{"game", "--headless", "--screen-text", "screen.txt"}, "GAME.NES"},
+      {{"--headless", "game", "--screen-text", "screen.txt"}, "GAME.NES"},
+      {{"--headless", "--screen-text", "screen.txt", "--", "-g"}, "-G.NES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    std::filesystem::remove("screen.txt");
+    EXPECT_EQ(runQuarvel(c.args), 3);
+    const std::string text = readText("screen.txt");
+    // The ROM was taken (the missing tile pictures are reported next), not asked for.
+    EXPECT_NE(text.find("Unhandled Error #53"), std::string::npos) << text;
+    EXPECT_EQ(text.find("File Name:"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"-G.NES", "GAME.NES", "screen.txt"}));
+    EXPECT_EQ(readFile(c.openedName), rom);
+  }
+  EXPECT_EQ(runQuarvel({"--headless", "--", "-g", "--bogus"}), 3) << "no option after --";
 }
 
 }  // namespace

@@ -154,20 +154,54 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   EXPECT_EQ(w.session.soundLog(), "");
 }
 
-TEST(WriteMapBlock, ChangesExactlyTheBlocksBytesInTheFile) {
+// Every byte of MapBlock differs from the file, so whatever a save writes shows: only the map's
+// own bytes and its roof layer's may change.
+TEST(WriteMapBlock, WritesOnlyTheMapsOwnBytesAndItsRoofBytes) {
+  struct Case {
+    std::int16_t map;
+    std::vector<ByteRange> blockRanges;  // inside MapBlock
+  };
+  const Case cases[] = {
+      {5, {{850, 899}}}, {8, {{1638, 2087}, {3188, 3637}}}, {25, {{4524, 4607}}}, {0, {}}, {1, {}},
+  };
   for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
-    Workspace w(edition);
-    const auto before = testing::readFile(w.dir.file(RomFile));
-    const std::size_t first = edition == RomEdition::DragonWarrior ? 0xC0 : 0x15C6;
-    for (std::size_t i = 0; i < w.s.MapBlock.size(); ++i) {
-      w.s.MapBlock[i] = static_cast<std::uint8_t>(before[first + i] ^ 0xFF);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.map);
+      Workspace w(edition);
+      const auto before = testing::readFile(w.dir.file(RomFile));
+      const std::size_t first = edition == RomEdition::DragonWarrior ? 0xC0 : 0x15C6;
+      for (std::size_t i = 0; i < w.s.MapBlock.size(); ++i) {
+        w.s.MapBlock[i] = static_cast<std::uint8_t>(before[first + i] ^ 0xFF);
+      }
+      writeMapBlock(w.s, c.map);
+      const auto after = testing::readFile(w.dir.file(RomFile));
+      std::vector<ByteRange> expected;
+      for (const ByteRange& r : c.blockRanges) {
+        expected.push_back({first + r.first, first + r.last});
+        EXPECT_TRUE(std::equal(w.s.MapBlock.begin() + static_cast<std::ptrdiff_t>(r.first),
+                               w.s.MapBlock.begin() + static_cast<std::ptrdiff_t>(r.last + 1),
+                               after.begin() + static_cast<std::ptrdiff_t>(first + r.first)));
+      }
+      EXPECT_EQ(testing::changedRanges(before, after), expected);
     }
-    writeMapBlock(w.s);
-    const auto after = testing::readFile(w.dir.file(RomFile));
-    EXPECT_EQ(testing::changedRanges(before, after),
-              (std::vector<ByteRange>{{first, first + app::MapBlockBytes - 1}}));
-    EXPECT_TRUE(std::equal(w.s.MapBlock.begin(), w.s.MapBlock.end(), after.begin() + first));
   }
+}
+
+// Another program changes one map while this one has the ROM open; saving another map keeps
+// that change.
+TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
+  Workspace w;
+  auto changedElsewhere = testing::readFile(w.dir.file(RomFile));
+  std::copy_n(changedElsewhere.begin() + 0xC0, w.s.MapBlock.size(), w.s.MapBlock.begin());
+  changedElsewhere[0xC0 + 200] ^= 0xFF;  // map 3's first byte
+  testing::writeFile(w.dir.file(RomFile), changedElsewhere);
+  w.s.editor.currentMap = 5;
+  loadMap(w.s, 5);
+  w.s.TileGrid.at(0, 0) = static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF);
+  saveCurrentMap(w.s);
+  const auto after = testing::readFile(w.dir.file(RomFile));
+  EXPECT_EQ(testing::changedRanges(changedElsewhere, after),
+            (std::vector<ByteRange>{{0xC0 + 850, 0xC0 + 850}}));
 }
 
 TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
@@ -182,15 +216,14 @@ TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   EXPECT_EQ(w.session.soundLog(), "");
 }
 
-TEST(SaveCurrentMap, WritesTheBlockEvenWhenStoringIsRefused) {
+TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
   Workspace w;
+  const auto before = testing::readFile(w.dir.file(RomFile));
   w.s.editor.currentMap = 1;
   w.s.MapBlock.fill(0x3C);
   w.s.TileGrid.cells.fill(1);
   saveCurrentMap(w.s);
-  const auto rom = testing::readFile(w.dir.file(RomFile));
-  EXPECT_TRUE(std::all_of(rom.begin() + 0xC0, rom.begin() + 0xC0 + 4738,
-                          [](std::uint8_t b) { return b == 0x3C; }));
+  EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), before);
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
 }
 

@@ -154,7 +154,9 @@ TEST(OverworldEncode, RowsThatFitDecodeBackToTheSameCells) {
   w.s.TileGrid = {};
   decodeOverworldRows(w.s, 0, 119);
 
-  for (int r = 0; r < fixture::Rows; ++r) EXPECT_EQ(rowCells(w.s, r), rows[r]) << "row " << r;
+  for (int r = 0; r < fixture::Rows; ++r) {
+    EXPECT_EQ(rowCells(w.s, r), rows[static_cast<std::size_t>(r)]) << "row " << r;
+  }
 }
 
 TEST(OverworldCount, RunsSplitEvery16EqualCells) {
@@ -215,9 +217,11 @@ TEST(OverworldRowLengths, OnlyAFileOf120NonZeroCountsThatFitTheWindowIsUsed) {
 
     EXPECT_EQ(loadRowLengths(w.s), c.expected);
 
-    EXPECT_TRUE(std::filesystem::exists(w.dir.file("offset.dw")));
-    const std::vector<std::uint8_t> after = testing::readFile(w.dir.file("offset.dw"));
-    EXPECT_EQ(after, c.file.value_or(std::vector<std::uint8_t>{})) << "offset.dw is only read";
+    ASSERT_EQ(std::filesystem::exists(w.dir.file("offset.dw")), c.file.has_value())
+        << "a missing offset.dw is never made";
+    if (c.file) {
+      EXPECT_EQ(testing::readFile(w.dir.file("offset.dw")), *c.file) << "offset.dw is only read";
+    }
     if (c.expected != RowLengthsResult::Loaded) {
       EXPECT_EQ(w.s.OverworldRowStart.entries, before);
       continue;

@@ -2,7 +2,9 @@
 #include "app/rom_dialogue.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/keyboard.hpp"
@@ -30,27 +32,40 @@ std::vector<std::uint8_t> mapBlockOf(const SharedState& s) {
   return {s.MapBlock.begin(), s.MapBlock.end()};
 }
 
-TEST(RomName, CommandLineIsUpperCasedAndGetsTheExtension) {
+TEST(RomName, OnlyTheLastPartIsUpperCasedAndGetsTheExtension) {
   struct Case {
     const char* given;
     const char* formed;
   };
   for (Case c : {Case{"rom", "ROM.NES"}, Case{"rom.nes", "ROM.NES"}, Case{"ROM.NES", "ROM.NES"},
-                 Case{"rom.bin", "ROM.BIN.NES"}, Case{"a/b.Nes", "A/B.NES"}}) {
-    EXPECT_EQ(romNameFromCommandLine(c.given), c.formed) << c.given;
+                 Case{"rom.bin", "ROM.BIN.NES"}, Case{"a/b.Nes", "a/B.NES"},
+                 Case{"sample/SAMPLE.NES", "sample/SAMPLE.NES"},
+                 Case{"/tmp/roms/game", "/tmp/roms/GAME.NES"}, Case{"../x", "../X.NES"},
+                 Case{"a.b", "A.B.NES"}, Case{"my.dir/rom", "my.dir/ROM.NES"},
+                 Case{"roms/", "roms/DragonW1.NES"}, Case{"..", "../DragonW1.NES"}}) {
+    EXPECT_EQ(romFileName(c.given), c.formed) << c.given;
   }
 }
 
-TEST(FileNameField, TypedNameIsCutAtTheDotLimitedToEightAndKeepsCase) {
+TEST(FileNameField, TypedNameIsPrintableAsciiLimitedToEightAndKeptAsTyped) {
   struct Case {
     const char* keys;
     const char* name;
   };
-  for (Case c : {Case{"abc.def{ENTER}", "abc.NES"}, Case{"{ENTER}", "DragonW1.NES"},
-                 Case{"abcdefghi{ENTER}", "abcdefgh.NES"}, Case{"ab c{TAB}{ENTER}", "abc.NES"},
-                 Case{"{BKSP}x{ENTER}", "x.NES"}, Case{"abc{BKSP}{BKSP}d{ENTER}", "ad.NES"},
-                 Case{"{UP}{PGDN}a{ENTER}", "a.NES"}, Case{"aB{ENTER}", "aB.NES"},
-                 Case{".x{ENTER}", "DragonW1.NES"}}) {
+  for (Case c :
+       {Case{"abc.def{ENTER}", "abc.def"}, Case{"{ENTER}", "DragonW1.NES"},
+        Case{"abcdefghi{ENTER}", "abcdefgh"}, Case{"ab c{TAB}{ENTER}", "abc"},
+        Case{"{BKSP}x{ENTER}", "x"}, Case{"abc{BKSP}{BKSP}d{ENTER}", "ad"},
+        Case{"{UP}{PGDN}a{ENTER}", "a"}, Case{"aB{ENTER}", "aB"}, Case{"../x{ENTER}", "../x"},
+        Case{"a"
+             "\xC3\xA9"
+             "b"
+             "\x7F"
+             "{ENTER}",
+             "ab"},
+        Case{"\xE2\x82\xAC"
+             "{ENTER}",
+             "DragonW1.NES"}}) {
     Session session;
     session.keys(c.keys);
     std::string got;
@@ -84,7 +99,7 @@ TEST(FileNameField, EscAsksToAbortAndNoReturnsToTheField) {
   keepGoing.keys("ab{ESC}Nc{ENTER}");
   std::string got;
   keepGoing.run([&] { got = askFileName(keepGoing.s(), "File Name:", "NES", "DragonW1.NES"); });
-  EXPECT_EQ(got, "abc.NES");
+  EXPECT_EQ(got, "abc");
 }
 
 TEST(YesNo, AcceptsEitherCaseAndIgnoresOtherKeys) {
@@ -141,7 +156,8 @@ TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
 TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   ScratchDir dir;
   auto rom = makeFixtureRom(RomEdition::DragonWarrior);
-  for (std::size_t i = 0; i < 15; ++i) rom[0x10 + i] = static_cast<std::uint8_t>(i == 3 ? 0 : 0xA0 + i);
+  for (std::size_t i = 0; i < 15; ++i)
+    rom[0x10 + i] = static_cast<std::uint8_t>(i == 3 ? 0 : 0xA0 + i);
   writeFile("ODD.NES", rom);
   Session session;
   std::filesystem::path log = dir.path() / "sound.log";
@@ -155,11 +171,10 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   const std::string report = std::string("First 15 bytes of ROM are:") + std::string(54, ' ') +
                              "\n  A0 A1 A2 0  A4 A5 A6 A7 A8 A9 AA AB AC AD AE   ";
   EXPECT_NE(screen.find(report), std::string::npos) << screen;
-  for (const char* line :
-       {"The bytes should be:",
-        "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and",
-        "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.",
-        "The loaded ROM might not be Dragon Warrior/Quest.  Continue?"}) {
+  for (const char* line : {"The bytes should be:",
+                           "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and",
+                           "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.",
+                           "The loaded ROM might not be Dragon Warrior/Quest.  Continue?"}) {
     EXPECT_NE(screen.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(readFile(log.string()), std::vector<std::uint8_t>({'b', 'e', 'e', 'p', '\n'}));
@@ -172,7 +187,8 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
 
 TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
   ScratchDir dir;
-  writeFile("TINY.NES", {0x4E, 0x45, 0x53, 0x1A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 0x00});
+  writeFile("TINY.NES",
+            {0x4E, 0x45, 0x53, 0x1A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 0x00});
   Session session;
   session.s().editor.commandLine = "tiny";
   session.keys("y");
@@ -188,7 +204,11 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
   writeFile("DQ.NES", source);
   Session session;
   session.s().editor.commandLine = "new";
-  session.keys("y" "nope{ENTER}" "{ENTER}" "dq{ENTER}");
+  session.keys(
+      "y"
+      "nope{ENTER}"
+      "{ENTER}"
+      "dq{ENTER}");
   EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
   std::string screen = session.screenDump();
   EXPECT_NE(screen.find("The file, NEW.NES was not found.  Do you want to create it?"),
@@ -203,34 +223,110 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
   EXPECT_EQ(readFile("NEW.NES"), source);
   EXPECT_EQ(readFile("DQ.NES"), source);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(source, 0x15C6, MapBlockBytes));
-  for (const char* leftover : {"nope.NES", "DragonW1.NES", "NEW.NES.partial"}) {
+  for (const char* leftover : {"NOPE.NES", "DRAGONW1.NES", "DragonW1.NES"}) {
     EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "only the source and the copy are left: no temporary file";
+}
+
+// A name of 250 bytes, close to the longest a file may have: the copy's temporary file must not
+// be named longer than that.
+TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
+  ScratchDir dir;
+  const auto source = makeFixtureRom(RomEdition::DragonWarrior);
+  writeFile("DW.NES", source);
+  for (std::size_t length : {248u, 251u}) {
+    const std::string name = std::string(length - 4, 'L') + ".NES";
+    Session session;
+    session.s().editor.commandLine = name;
+    session.keys(
+        "y"
+        "dw{ENTER}");
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << length;
+    EXPECT_EQ(session.s().editor.romName, name);
+    EXPECT_EQ(readFile(name), source) << length;
   }
 }
 
-TEST(ChooseRomFile, DecliningToCreateRemovesTheEmptyFileAndAsksAgain) {
+// The things a name can lead to that exist but hold no ROM. Each is reported with its reason and
+// left exactly as it was; the program asks for another name.
+TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
   ScratchDir dir;
   writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
   writeFile("EMPTY.NES", {});
-  Session session;
-  session.s().editor.commandLine = "empty";
-  session.keys("n" "game{ENTER}");
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
-  EXPECT_EQ(session.s().editor.romName, "game.NES");
-  EXPECT_FALSE(std::filesystem::exists("EMPTY.NES"));
-  EXPECT_NE(session.screenDump().find("File Name:"), std::string::npos);
+  ASSERT_EQ(::mkfifo("PIPE.NES", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "ZERO.NES");
+  std::filesystem::create_directory("FOLDER.NES");
+  struct Case {
+    const char* commandLine;
+    const char* name;
+    const char* reason;
+    std::filesystem::file_type type;
+  };
+  using Type = std::filesystem::file_type;
+  for (Case c : {Case{"empty", "EMPTY.NES", "it is empty.", Type::regular},
+                 Case{"pipe", "PIPE.NES", "it is not a regular file.", Type::fifo},
+                 Case{"zero", "ZERO.NES", "it is not a regular file.", Type::symlink},
+                 Case{"folder", "FOLDER.NES", "it is not a regular file.", Type::directory}}) {
+    Session session;
+    session.s().editor.commandLine = c.commandLine;
+    session.keys("game{ENTER}");
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
+    EXPECT_NE(session.screenDump().find("The file, " + std::string(c.name) +
+                                        " cannot be used: " + c.reason),
+              std::string::npos)
+        << session.screenDump();
+    EXPECT_EQ(session.screenDump().find("Do you want to create it?"), std::string::npos);
+    EXPECT_EQ(session.s().editor.romName, "GAME.NES");
+    EXPECT_EQ(std::filesystem::symlink_status(c.name).type(), c.type) << "left as it was";
+  }
+  EXPECT_EQ(std::filesystem::file_size("EMPTY.NES"), 0u);
+}
+
+TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {
+  ScratchDir dir;
+  writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("EMPTY.NES", {});
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  // Keys used up at the question, No and another name, and an empty file named as the source.
+  for (Case c : {Case{"", KeysUsedUp},
+                 Case{"n"
+                      "game{ENTER}",
+                      -1},
+                 Case{"y"
+                      "empty{ENTER}",
+                      KeysUsedUp}}) {
+    Session session;
+    session.s().editor.commandLine = "new";
+    session.keys(c.keys);
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), c.status) << c.keys;
+    EXPECT_NE(session.screenDump().find("The file, NEW.NES was not found."), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EMPTY.NES", "GAME.NES"})) << c.keys;
+    EXPECT_EQ(std::filesystem::file_size("EMPTY.NES"), 0u);
+  }
 }
 
 TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
   ScratchDir dir;
-  std::filesystem::create_directory("FOLDER.NES");
   writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
   struct Case {
     const char* commandLine;
     const char* message;
   };
-  for (Case c : {Case{"nodir/x", "The file, NODIR/X.NES cannot be opened: Path not found"},
-                 Case{"folder", "The file, FOLDER.NES cannot be opened: Path/File access error"}}) {
+  for (Case c :
+       {Case{"nodir/x", "The file, nodir/X.NES cannot be opened: Path not found"},
+        Case{"GAME.NES/rom", "The file, GAME.NES/ROM.NES cannot be opened: Path not found"}}) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("GAME{ENTER}");

@@ -245,7 +245,8 @@ TEST_F(Sample, BothRomsCarryRowPointersThatAgreeWithTheOffsetFile) {
     const auto image = readFile(dir.file(c.rom));
     std::size_t start = c.window;
     for (std::size_t r = 0; r < 120; ++r) {
-      const std::size_t entry = image[c.table + 2 * r] | (image[c.table + 2 * r + 1] << 8);
+      const auto entry =
+          static_cast<std::size_t>(image[c.table + 2 * r] | (image[c.table + 2 * r + 1] << 8));
       EXPECT_EQ(entry, start - 0x10 + 0x8000) << "row " << r;
       start += lengths[r];
     }

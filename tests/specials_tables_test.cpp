@@ -141,5 +141,38 @@ TEST(SpecialsTables, ShortRomLeavesTheFieldsItDoesNotHold) {
   EXPECT_EQ(w.s.StairsDownTable[50].y, w.rom[at.stairsDown + 152]);
 }
 
+// Another program moves chest 2 and staircase 5 after this one loaded the tables; this one moves
+// chest 1 and the up end of staircase 3 and saves. Only its two records are written, so the
+// other program's changes stay.
+TEST(SpecialsTables, SaveWritesOnlyChangedRecordsAndKeepsOtherWritersChanges) {
+  for (const Offsets& at : Editions) {
+    Workspace w(at.edition);
+    loadSpecialsTables(w.s);
+    std::vector<std::uint8_t> other = w.rom;
+    other[at.treasure + 4 * 1 + 1] ^= 0x0F;
+    other[at.stairsDown + 3 * 5 + 2] ^= 0x0F;
+    testing::writeFile(w.dir.file(RomFile), other);
+
+    w.s.TreasureTable[0].x = static_cast<std::int16_t>(w.s.TreasureTable[0].x ^ 0x03);
+    w.s.StairsUpTable[3].map = static_cast<std::int16_t>(w.s.StairsUpTable[3].map ^ 0x01);
+    // A field changed only above its low byte writes the same byte: no change to save.
+    w.s.StairsDownTable[7].y = static_cast<std::int16_t>(w.s.StairsDownTable[7].y + 0x100);
+    saveSpecialsTables(w.s);
+
+    std::vector<std::uint8_t> expected = other;
+    expected[at.treasure + 1] ^= 0x03;
+    expected[at.stairsUp + 3 * 3] ^= 0x01;
+    EXPECT_EQ(testing::changedRanges(expected, w.file()), std::vector<ByteRange>{})
+        << static_cast<int>(at.edition);
+
+    // Saved records count as on disk now: saving again writes nothing, even over a newer file.
+    std::vector<std::uint8_t> newer = w.file();
+    newer[at.treasure] ^= 0x40;
+    testing::writeFile(w.dir.file(RomFile), newer);
+    saveSpecialsTables(w.s);
+    EXPECT_EQ(w.file(), newer);
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::specials

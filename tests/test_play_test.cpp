@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/startup.hpp"
 #include "app/text.hpp"
+#include "platform/screen.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -19,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::RomEdition;
+
+// The bottom row of the screen, where the editor says why the emulator did not run.
+constexpr int ReasonRow = 30;
 using testing::readFile;
 using testing::readText;
 using testing::ScratchDir;
@@ -153,7 +158,25 @@ TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {
   EXPECT_NE(played.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
   EXPECT_TRUE(tempIsEmpty());
-  EXPECT_TRUE(played.pixels == unplayed.pixels);
+  // As with the emulator key, the bottom row says why; the rest of the screen is as before.
+  // It is cut to the 60 columns left of the panel.
+  const std::string reason =
+      std::string("No emulator found: QUARVEL_EMULATOR names /nonexistent/emulator").substr(0, 60);
+  std::istringstream lines(played.text);
+  std::string line;
+  for (int row = 1; row <= ReasonRow && std::getline(lines, line); ++row) {
+  }
+  EXPECT_EQ(line.substr(0, reason.size()), reason) << played.text;
+  ASSERT_EQ(played.pixels.size(), unplayed.pixels.size());
+  const auto width = static_cast<std::size_t>(platform::ScreenWidthPx);
+  const std::size_t reasonTop = static_cast<std::size_t>((ReasonRow - 1) * platform::CellHeightPx);
+  const std::size_t reasonRight = reason.size() * static_cast<std::size_t>(platform::CellWidthPx);
+  for (std::size_t at = 0; at < played.pixels.size(); ++at) {
+    const std::size_t y = at / width;
+    const std::size_t x = at % width;
+    if (y >= reasonTop && y < reasonTop + platform::CellHeightPx && x < reasonRight) continue;
+    ASSERT_EQ(played.pixels[at], unplayed.pixels[at]) << "pixel " << x << "," << y;
+  }
 }
 
 TEST_F(TestPlay, AFolderForTheCopyThatCannotBeMadeIsReportedAndNothingStarts) {

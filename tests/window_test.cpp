@@ -28,9 +28,11 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
+#include "app/state.hpp"
 #include "platform/glut_keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
+#include "support/test_workspace.hpp"
 
 // After the other headers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
@@ -554,7 +556,7 @@ class WindowSession {
     if (number.find('\n') == std::string::npos) {
       throw HarnessError{"Xvfb did not start; its log:\n" + log("xvfb.log")};
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = std::string(1, ':').append(number, 0, number.find('\n'));
   }
 
   // The sample workspace, written by the program itself into `folder` of the session's folder.
@@ -840,6 +842,8 @@ TEST(Window, ClosingTheWindowEndsTheProgramAtOnce) {
     ASSERT_TRUE(status.has_value()) << "the program went on after its window was closed";
     EXPECT_LT(Clock::now() - closedAt, std::chrono::seconds(10));
     EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+    EXPECT_EQ(x.log("quarvel.log"), "no sound device: running silent\n")
+        << "one line about the sound, nothing from the sound libraries";
     // It ended the ordinary way, writing its outputs: the prompt it was waiting at.
     const std::vector<std::string> text = lines(x.log("final.txt"));
     ASSERT_GE(text.size(), 3u);
@@ -1126,6 +1130,60 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     EXPECT_NE(text[0].find("Tantegel Castle"), std::string::npos) << text[0];
   } catch (const HarnessError& e) {
     FAIL() << e.what;
+  }
+}
+
+// The emulator is a script that notes its process number and sleeps. While it runs, the window is
+// redrawn when resized, and closing it ends Quarvel at once, leaving the emulator running.
+TEST(Window, StaysDrawnResizableAndClosableWhileTheEmulatorRuns) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  const fs::path pidFile = x.dir() / "emulator.pid";
+  try {
+    x.startServer();
+    testing::writeSampleSideFiles(x.dir());
+    testing::writeFile((x.dir() / "GAME.NES").string(),
+                       testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+    const fs::path emulator = x.dir() / "emulator.sh";
+    std::ofstream(emulator) << "#!/bin/sh\necho $$ > " << pidFile << ".new\nmv " << pidFile
+                            << ".new " << pidFile << "\nexec sleep 120\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+    x.startProgram({"GAME"}, {{"QUARVEL_EMULATOR", emulator.string()}});
+    x.settledShot([](const Picture& p) { return anyLit(p); }, "the map");
+    x.focus();
+    x.xdotool({"type", "N"});
+    const auto until = Clock::now() + ToolTimeout;
+    while (!fs::exists(pidFile) && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(pidFile)) << "the emulator did not start; " << x.log("quarvel.log");
+
+    // At 1000x700 the 640x480 picture is drawn once, centred: nothing left of x = 180.
+    x.xdotool({"windowsize", x.windowId(), "1000", "700"});
+    x.settledShot(
+        [](const Picture& p) {
+          if (!sized(p, 1000, 700) || !anyLit(p)) return false;
+          for (int y = 0; y < p.height; ++y) {
+            for (int xPx = 0; xPx < 180; ++xPx) {
+              if (p.at(xPx, y) != 0) return false;
+            }
+          }
+          return true;
+        },
+        "the picture redrawn for the new size");
+
+    x.closeLikeAWindowManager();
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the window could not be closed while the emulator ran";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+  } catch (const HarnessError& e) {
+    ADD_FAILURE() << e.what;
+  }
+  std::ifstream pidText(pidFile);
+  pid_t pid = 0;
+  if (pidText >> pid && pid > 0) {
+    EXPECT_EQ(kill(pid, 0), 0) << "the emulator was left running";
+    kill(pid, SIGKILL);
   }
 }
 

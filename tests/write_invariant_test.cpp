@@ -1,8 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Long seeded random key sequences through every editor on fixture ROMs of both editions. After
-// every write the whole ROM file is compared with what the keys asked for: the write covers
-// exactly one region a save writes, nothing outside it changed, the region holds the buffer it
-// was written from, and inside MapBlock only the bytes of the map being saved changed. Reads
+// every save the whole ROM file is compared with what the keys asked for: each range written lies
+// in one region a save writes, holds the buffer it was written from, and inside MapBlock is the
+// layer of the map being saved; a table save writes whole records; and no byte changed that no
+// write reported. Reads
 // touch only the ROM's known regions and the two side files, and the side files stay as they are.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -57,9 +58,10 @@ std::string randomKeys(std::mt19937& random, std::size_t count) {
 void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
   auto cellOf = [](int map, std::size_t i) {
     const rom::MapEntry* entry = rom::findMap(map);
-    return testing::StairBytes{static_cast<std::uint8_t>(map),
-                               static_cast<std::uint8_t>((i * 7) % entry->width),
-                               static_cast<std::uint8_t>((i * 5) % entry->height)};
+    return testing::StairBytes{
+        static_cast<std::uint8_t>(map),
+        static_cast<std::uint8_t>((i * 7) % static_cast<std::size_t>(entry->width)),
+        static_cast<std::uint8_t>((i * 5) % static_cast<std::size_t>(entry->height))};
   };
   auto mapFor = [](std::size_t i) { return static_cast<int>(i % 7 == 3 ? 1 : 2 + i % 28); };
   for (std::size_t i = 0; i < app::TreasureCount; ++i) {
@@ -114,6 +116,9 @@ class RomModel {
         << "read from " << name;
   }
 
+  // A save reports each of its ranges after the whole save landed, so each range is checked
+  // against the buffer it came from, and the model takes the range's bytes; that nothing else
+  // changed is checked against the model when the run ends (checkFileMatchesModel).
   void onWrite(app::SharedState& s, const std::string& name, std::int64_t offset,
                std::size_t size) {
     ASSERT_EQ(name, RomFile) << "only the ROM is ever written";
@@ -122,25 +127,26 @@ class RomModel {
     const std::vector<std::uint8_t> now = testing::readFile(RomFile);
     ASSERT_EQ(now.size(), file_.size());
     const auto first = static_cast<std::size_t>(offset);
-    for (const ByteRange& changed : testing::changedRanges(file_, now)) {
-      EXPECT_TRUE(changed.first >= first && changed.last < first + size)
-          << "bytes " << changed.first << ".." << changed.last << " changed by a write at "
-          << offset;
-    }
-    const std::vector<std::uint8_t> before(
-        file_.begin() + offset, file_.begin() + offset + static_cast<std::ptrdiff_t>(size));
     const std::vector<std::uint8_t> written(
         now.begin() + offset, now.begin() + offset + static_cast<std::ptrdiff_t>(size));
     const Region region = regionAt(offset);
     switch (region) {
-      case Region::MapBlock:
-        EXPECT_TRUE(std::equal(written.begin(), written.end(), s.MapBlock.begin()));
-        checkOnlyCurrentMapChanged(s, before, written);
+      case Region::MapBlock: {
+        const auto inBlock = static_cast<std::size_t>(offset - layout_.mapBlock);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(),
+                               s.MapBlock.begin() + static_cast<std::ptrdiff_t>(inBlock)));
+        EXPECT_TRUE(isCurrentMapLayer(s, {inBlock, inBlock + size - 1}))
+            << "MapBlock bytes " << inBlock << " +" << size << " written saving map "
+            << s.editor.currentMap;
         break;
+      }
       case Region::Overworld: {
+        EXPECT_EQ(size, s.OverworldBlock.size());
         EXPECT_TRUE(std::equal(written.begin(), written.end(), s.OverworldBlock.begin()));
         // What follows the map data in the window is written back as it was read, but for
         // the row pointers at its end, which a repack rewrites.
+        const std::vector<std::uint8_t> before(
+            file_.begin() + offset, file_.begin() + offset + static_cast<std::ptrdiff_t>(size));
         const auto mapData =
             static_cast<std::size_t>(s.OverworldRowStart[overworld::OverworldRows]);
         const auto pointers = static_cast<std::size_t>(overworld::OverworldDataBytes);
@@ -163,57 +169,76 @@ class RomModel {
         EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
         break;
       case Region::Treasure:
-        EXPECT_EQ(written, tableBytes(s.TreasureTable));
+        expectRecord(written, tableBytes(s.TreasureTable), offset - layout_.treasureTable,
+                     rom::TreasureRecordBytes);
         break;
       case Region::StairsDown:
-        EXPECT_EQ(written, tableBytes(s.StairsDownTable));
+        expectRecord(written, tableBytes(s.StairsDownTable), offset - layout_.stairsDownTable,
+                     rom::StairRecordBytes);
         break;
       case Region::StairsUp:
-        EXPECT_EQ(written, tableBytes(s.StairsUpTable));
+        expectRecord(written, tableBytes(s.StairsUpTable), offset - layout_.stairsUpTable,
+                     rom::StairRecordBytes);
         break;
     }
     ++writes_[region];
-    file_ = now;
+    std::copy(written.begin(), written.end(), file_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+
+ public:
+  // Every byte that changed on disk was reported by a write and checked there.
+  void checkFileMatchesModel() const {
+    for (const ByteRange& changed : testing::changedRanges(file_, testing::readFile(RomFile))) {
+      ADD_FAILURE() << "bytes " << changed.first << ".." << changed.last
+                    << " changed without a reported write";
+    }
+  }
+
+ private:
+  // A table save writes whole records, each holding what the table holds.
+  static void expectRecord(const std::vector<std::uint8_t>& written,
+                           const std::vector<std::uint8_t>& table, std::int64_t at,
+                           std::size_t recordBytes) {
+    ASSERT_EQ(written.size(), recordBytes);
+    ASSERT_EQ(static_cast<std::size_t>(at) % recordBytes, 0u);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), table.begin() + at));
   }
 
   Region regionAt(std::int64_t offset) const {
-    if (offset == layout_.mapBlock) return Region::MapBlock;
-    if (offset == layout_.overworldBlock) return Region::Overworld;
-    if (offset > layout_.overworldBlock &&
+    auto inside = [offset](std::int64_t first, std::size_t bytes) {
+      return offset >= first && offset < first + static_cast<std::int64_t>(bytes);
+    };
+    if (inside(layout_.mapBlock, app::MapBlockBytes)) return Region::MapBlock;
+    if (inside(layout_.overworldBlock, app::OverworldBlockBytes)) return Region::Overworld;
+    if (offset >= layout_.overworldBlock &&
         offset < layout_.overworldRowPointers +
                      static_cast<std::int64_t>(app::OverworldRowPointerBytes)) {
       return Region::RowPointers;
     }
-    if (offset == layout_.treasureTable) return Region::Treasure;
-    if (offset == layout_.stairsDownTable) return Region::StairsDown;
-    if (offset == layout_.stairsUpTable) return Region::StairsUp;
+    if (inside(layout_.treasureTable, app::TreasureCount * rom::TreasureRecordBytes)) {
+      return Region::Treasure;
+    }
+    if (inside(layout_.stairsDownTable, app::StaircaseCount * rom::StairRecordBytes)) {
+      return Region::StairsDown;
+    }
+    if (inside(layout_.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes)) {
+      return Region::StairsUp;
+    }
     return Region::Music;
   }
 
-  // Saving packs the current map (and its roof layer) into MapBlock and writes all of it, so
-  // only those bytes can differ from what the file held; a refused save changes none.
-  static void checkOnlyCurrentMapChanged(const app::SharedState& s,
-                                         const std::vector<std::uint8_t>& before,
-                                         const std::vector<std::uint8_t>& written) {
+  // Saving writes exactly the current map's layer, or its roof layer.
+  static bool isCurrentMapLayer(const app::SharedState& s, ByteRange written) {
     const int map = s.editor.currentMap;
     const rom::MapEntry* entry = rom::findMap(map);
-    std::vector<ByteRange> allowed;
-    if (entry != nullptr && map != rom::NullMap && map != rom::OverworldMap) {
-      const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
-      allowed.push_back({static_cast<std::size_t>(entry->blockOffset),
-                         static_cast<std::size_t>(entry->blockOffset) + bytes - 1});
-      if (entry->kind == app::MapKind::RoofedTown) {
-        allowed.push_back({static_cast<std::size_t>(entry->roofOffset),
-                           static_cast<std::size_t>(entry->roofOffset) + bytes - 1});
-      }
-    }
-    for (const ByteRange& changed : testing::changedRanges(before, written)) {
-      const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const ByteRange& r) {
-        return changed.first >= r.first && changed.last <= r.last;
-      });
-      EXPECT_TRUE(inside) << "MapBlock bytes " << changed.first << ".." << changed.last
-                          << " changed by saving map " << map;
-    }
+    if (entry == nullptr || map == rom::NullMap || map == rom::OverworldMap) return false;
+    const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
+    const ByteRange tiles{static_cast<std::size_t>(entry->blockOffset),
+                          static_cast<std::size_t>(entry->blockOffset) + bytes - 1};
+    if (written == tiles) return true;
+    return entry->kind == app::MapKind::RoofedTown &&
+           written == ByteRange{static_cast<std::size_t>(entry->roofOffset),
+                                static_cast<std::size_t>(entry->roofOffset) + bytes - 1};
   }
 
   // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.
@@ -274,6 +299,7 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
     const testing::ProgramRun run = testing::runProgram(
         "GAME", keys, [&](platform::Platform& p, app::SharedState& s) { model.watch(p, s); });
     ASSERT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;
+    model.checkFileMatchesModel();
     typed += std::max<std::size_t>(1, keys.size() - run.keysLeft);
     ++sessions;
   }

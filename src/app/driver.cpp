@@ -2,10 +2,13 @@
 #include "app/driver.hpp"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/sample_workspace.hpp"
@@ -22,6 +25,7 @@ namespace quarvel::app {
 namespace {
 
 constexpr int BadOptionsStatus = 2;
+constexpr int OutputFailedStatus = 4;
 
 struct Options {
   bool headless = false;
@@ -32,17 +36,41 @@ struct Options {
   std::string makeSample;
   std::string writeOffsets;
   bool backup = false;
+  std::vector<std::string> rom;
 };
 
-void writeOutputs(const platform::Platform& platform, const Options& options) {
+// Writes the outputs asked for; false after saying which could not be written.
+bool writeOutputs(const platform::Platform& platform, const Options& options) {
+  bool written = true;
+  auto fail = [&](const std::string& name) {
+    std::cerr << "quarvel: cannot write " << name << "\n";
+    written = false;
+  };
   if (!options.screenshot.empty() &&
       !platform::writeScreenPng(platform.screen, options.screenshot)) {
-    std::cerr << "quarvel: cannot write " << options.screenshot << "\n";
+    fail(options.screenshot);
   }
   if (!options.screenText.empty() &&
       !platform::writeScreenText(platform.screen, options.screenText)) {
-    std::cerr << "quarvel: cannot write " << options.screenText << "\n";
+    fail(options.screenText);
   }
+  return written;
+}
+
+// An output file named twice would be overwritten by the other: the name of such a file, if any.
+std::optional<std::string> namedTwice(const Options& options) {
+  std::vector<std::pair<std::filesystem::path, std::string>> seen;
+  for (const std::string* name : {&options.screenshot, &options.screenText, &options.soundLog}) {
+    if (name->empty()) continue;
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::weakly_canonical(*name, ignored);
+    if (path.empty()) path = std::filesystem::absolute(*name, ignored);
+    for (const auto& [other, otherName] : seen) {
+      if (other == path) return *name;
+    }
+    seen.emplace_back(path, *name);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,10 +101,10 @@ int runDriver(int argc, char** argv) {
                  "Write offset.dw from the ROM's row pointer table and exit");
   verbs::VerbOptions verbOptions;
   verbs::addVerbOptions(cli, verbOptions);
-  cli.prefix_command();
-  cli.footer(
-      "ROM: the .NES file to edit; without it Quarvel asks for a name.\n"
-      "Undo: Ctrl+Z; redo: Ctrl+Y or Ctrl+Shift+Z ({CTRLZ} and {CTRLY} in --keys).");
+  cli.add_option("ROM", options.rom,
+                 "The .NES file to edit; without it Quarvel asks for a name. Options may follow "
+                 "it; after -- every word is part of the name");
+  cli.footer("Undo: Ctrl+Z; redo: Ctrl+Y or Ctrl+Shift+Z ({CTRLZ} and {CTRLY} in --keys).");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -87,7 +115,7 @@ int runDriver(int argc, char** argv) {
   if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
   if (!options.writeOffsets.empty())
     return writeOffsets(options.writeOffsets, verbOptions.force, std::cerr);
-  if (auto status = verbs::runVerb(cli, verbOptions, cli.remaining())) return *status;
+  if (auto status = verbs::runVerb(cli, verbOptions, options.rom)) return *status;
 
   auto script = platform::parseKeyScript(options.keys);
   if (!script) {
@@ -95,15 +123,22 @@ int runDriver(int argc, char** argv) {
     return BadOptionsStatus;
   }
 
-  const std::vector<std::string> rest = cli.remaining();
-  if (!rest.empty() && rest.front().starts_with("--")) {
-    std::cerr << "quarvel: unknown option " << rest.front() << "\n" << cli.help();
+  if (auto twice = namedTwice(options)) {
+    std::cerr << "quarvel: " << *twice << " is named as two outputs\n";
     return BadOptionsStatus;
   }
   std::string commandLine;
-  for (const std::string& arg : rest) {
+  for (const std::string& arg : options.rom) {
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += arg;
+  }
+
+  if (!options.soundLog.empty()) {
+    std::ofstream truncate(options.soundLog, std::ios::trunc);
+    if (!truncate) {
+      std::cerr << "quarvel: cannot write " << options.soundLog << "\n";
+      return OutputFailedStatus;
+    }
   }
 
   std::unique_ptr<platform::Platform> platform;
@@ -118,10 +153,7 @@ int runDriver(int argc, char** argv) {
   }
   platform->keys.assign(script->begin(), script->end());
   platform->backupBeforeWrite = options.backup;
-  if (!options.soundLog.empty()) {
-    platform->soundLogPath = options.soundLog;
-    std::ofstream truncate(options.soundLog, std::ios::trunc);
-  }
+  platform->soundLogPath = options.soundLog;
 
   int status = 0;
   auto state = std::make_unique<SharedState>(*platform);
@@ -130,7 +162,7 @@ int runDriver(int argc, char** argv) {
   } catch (const platform::ProgramEnd& end) {
     status = end.status;
   }
-  writeOutputs(*platform, options);
+  if (!writeOutputs(*platform, options)) return OutputFailedStatus;
   return status;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "app/text.hpp"
 #include "platform/keyboard.hpp"
@@ -15,15 +16,21 @@ namespace quarvel::app {
 namespace {
 
 constexpr std::size_t MaxTypedNameLength = 8;
+// Names are typed in printable ASCII only: a byte of a longer character would cut it in two.
+constexpr unsigned char LastPrintable = 0x7F;
 constexpr std::string_view FieldUnderscores = "________.";
 
-platform::Screen& screen(SharedState& s) { return s.platform.screen; }
+platform::Screen& screen(SharedState& s) {
+  return s.platform.screen;
+}
 
 void lineBreaks(SharedState& s, int count) {
   for (int i = 0; i < count; ++i) platform::newLine(screen(s));
 }
 
-void say(SharedState& s, std::string_view text) { platform::printText(screen(s), text); }
+void say(SharedState& s, std::string_view text) {
+  platform::printText(screen(s), text);
+}
 
 void sayLine(SharedState& s, std::string_view text) {
   say(s, text);
@@ -44,80 +51,121 @@ void sayCannotOpen(SharedState& s, std::string_view name, int errnoValue) {
   sayLine(s, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
 }
 
-enum class SourceResult { Copied, Missing, Failed };
+// Why an existing file cannot serve as a ROM, or empty when it can.
+std::string_view unusableReason(platform::FileKind kind) {
+  switch (kind) {
+    case platform::FileKind::Empty:
+      return "it is empty.";
+    case platform::FileKind::NotRegular:
+      return "it is not a regular file.";
+    default:
+      return "";
+  }
+}
 
-// One pass of the create-by-copy loop: copies a named existing ROM over `target`.
-SourceResult copyFromSource(SharedState& s, const std::string& target) {
-  std::string source = askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName);
+// Reports a file that exists but cannot be used; nothing is changed on disk.
+void sayUnusable(SharedState& s, std::string_view name, std::string_view reason) {
+  lineBreaks(s, 3);
+  say(s, "The file, ");
+  say(s, name);
+  say(s, " cannot be used: ");
+  sayLine(s, reason);
+}
+
+// An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
+// `missing` is set when no file has the name.
+std::optional<platform::File> openUsable(SharedState& s, const std::string& name, bool& missing) {
+  const platform::FileCheck check = platform::checkFile(name);
+  missing = check.kind == platform::FileKind::Missing;
+  if (missing) return std::nullopt;
+  if (check.kind == platform::FileKind::Unreachable) {
+    sayCannotOpen(s, name, check.errnoValue);
+    return std::nullopt;
+  }
+  if (std::string_view reason = unusableReason(check.kind); !reason.empty()) {
+    sayUnusable(s, name, reason);
+    return std::nullopt;
+  }
   int err = 0;
-  auto file = platform::tryOpenFile(source, err);
-  if (!file) {
-    sayCannotOpen(s, source, err);
-    return SourceResult::Failed;
+  auto file = platform::tryOpenFile(check.name, err);
+  if (!file) sayCannotOpen(s, name, err);
+  return file;
+}
+
+// Asks for an existing ROM until one is copied over `target`.
+void copyFromSource(SharedState& s, const std::string& target) {
+  for (;;) {
+    std::string source =
+        romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
+    bool missing = false;
+    auto file = openUsable(s, source, missing);
+    if (missing) {
+      lineBreaks(s, 3);
+      sayLine(s, "That file doesn't exist.");
+    }
+    if (!file) continue;
+    checkRomEdition(s, *file);
+    if (auto failure = platform::copyFileVerified(file->name(), target)) {
+      lineBreaks(s, 3);
+      say(s, "Could not copy ");
+      say(s, source);
+      say(s, " to ");
+      say(s, target);
+      say(s, ": ");
+      sayLine(s, platform::errorDescription(*failure));
+      continue;
+    }
+    s.editor.romName = target;
+    readMapBlock(s, *file);
+    return;
   }
-  if (platform::fileLength(s.platform, *file, "chooseRomFile") == 0) {
-    file->close();
-    platform::deleteFile(s.platform, source, "chooseRomFile");
-    lineBreaks(s, 3);
-    sayLine(s, "That file doesn't exist.");
-    return SourceResult::Missing;
-  }
-  checkRomEdition(s, *file);
-  if (auto failure = platform::copyFileVerified(file->name(), target)) {
-    lineBreaks(s, 3);
-    say(s, "Could not copy ");
-    say(s, source);
-    say(s, " to ");
-    say(s, target);
-    say(s, ": ");
-    sayLine(s, platform::errorDescription(*failure));
-    return SourceResult::Failed;
-  }
-  s.editor.romName = target;
-  readMapBlock(s, *file);
-  return SourceResult::Copied;
 }
 
 }  // namespace
 
-std::string romNameFromCommandLine(std::string_view commandLine) {
-  std::string name = upperText(commandLine);
-  if (name.size() < 4 || name.substr(name.size() - 4) != ".NES") name += ".NES";
+std::string romFileName(std::string_view text) {
+  const std::size_t slash = text.rfind('/');
+  const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string base = upperText(text.substr(baseStart));
+  std::string name(text.substr(0, baseStart));
+  if (base.empty() || base == "." || base == "..") {
+    name = text;
+    if (!name.ends_with('/')) name += '/';
+    name += DefaultRomName;
+    return name;
+  }
+  std::string ending(1, '.');
+  ending += RomExtension;
+  if (!base.ends_with(ending)) base += ending;
+  name += base;
   return name;
 }
 
 void chooseRomFile(SharedState& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
-      s.editor.romName = askFileName(s, "File Name:", RomExtension, DefaultRomName);
+      s.editor.romName = romFileName(askFileName(s, "File Name:", RomExtension, DefaultRomName));
     } else {
-      s.editor.romName = romNameFromCommandLine(s.editor.commandLine);
+      s.editor.romName = romFileName(s.editor.commandLine);
     }
     s.editor.commandLine.clear();
 
-    int err = 0;
-    auto rom = platform::tryOpenFile(s.editor.romName, err);
-    if (!rom) {
-      sayCannotOpen(s, s.editor.romName, err);
-      continue;
-    }
-    if (platform::fileLength(s.platform, *rom, "chooseRomFile") != 0) {
+    bool missing = false;
+    auto rom = openUsable(s, s.editor.romName, missing);
+    if (rom) {
+      s.editor.romName = rom->name();
       checkRomEdition(s, *rom);
       readMapBlock(s, *rom);
       return;
     }
+    if (!missing) continue;
 
-    rom->close();
     lineBreaks(s, 3);
     say(s, "The file, ");
     say(s, s.editor.romName);
     sayLine(s, " was not found.  Do you want to create it?");
-    bool create = askYesNo(s) == 1;
-    platform::deleteFile(s.platform, s.editor.romName, "chooseRomFile");
-    if (!create) continue;
-    const std::string target = s.editor.romName;
-    while (copyFromSource(s, target) != SourceResult::Copied) {
-    }
+    if (askYesNo(s) != 1) continue;
+    copyFromSource(s, s.editor.romName);
     return;
   }
 }
@@ -167,15 +215,14 @@ std::string askFileName(SharedState& s, std::string_view prompt, std::string_vie
         say(s, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
-    } else if (code > ' ' && name.size() < MaxTypedNameLength) {
+    } else if (code > ' ' && code < LastPrintable && name.size() < MaxTypedNameLength) {
       say(s, k.substr(0, 1));
       name += k[0];
     }
   }
   scr.cursorVisible = false;
-  name = name.substr(0, name.find('.'));
   if (name.empty()) return std::string(defaultName);
-  return name + "." + std::string(extension);
+  return name;
 }
 
 int askYesNo(SharedState& s) {

@@ -16,8 +16,8 @@ constexpr std::string_view RomExtension = "NES";
 // Leaves romName, edition and MapBlock set and commandLine empty, or ends the program.
 void chooseRomFile(SharedState& s);
 
-// The file-name field: at most 8 typed characters, cut at the first "."; the extension is
-// appended; an empty entry gives the default name.
+// The file-name field: at most 8 typed characters of printable ASCII, returned as typed; an
+// empty entry gives the default name. The extension is shown after the field.
 std::string askFileName(SharedState& s, std::string_view prompt, std::string_view extension,
                         std::string_view defaultName);
 
@@ -28,7 +28,9 @@ int askYesNo(SharedState& s);
 // program.
 void checkRomEdition(SharedState& s, platform::File& rom);
 
-// The ROM name formed from a command-line text: upper-cased, ".NES" appended when missing.
-std::string romNameFromCommandLine(std::string_view commandLine);
+// The ROM name formed from a typed or command-line name: its last part is upper-cased and gets
+// ".NES" unless it ends so; the folders before it are kept as typed. A name that ends in "/"
+// names the default file in that folder.
+std::string romFileName(std::string_view text);
 
 }  // namespace quarvel::app

@@ -73,6 +73,11 @@ struct SharedState : rom::SharedBuffers {
   platform::Platform& platform;
   EditorState editor;
   EditJournal journal;
+  // The three tables as the ROM held them when last loaded or saved: a save writes only the
+  // records that differ from these, so another program's changes to other records survive.
+  rom::TreasureTableData TreasureTableOnDisk{};
+  rom::StairsTableData StairsDownTableOnDisk{};
+  rom::StairsTableData StairsUpTableOnDisk{};
 };
 
 // The screen of the shared state's platform, for the drawing procedures.

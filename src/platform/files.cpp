@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,8 @@ namespace quarvel::platform {
 namespace {
 
 constexpr std::size_t CopyChunkBytes = 1 << 16;
+// Names of the temporary files saves and copies write before renaming them.
+constexpr std::string_view TemporaryPrefix = ".quarvel-";
 
 std::string parentOf(std::string_view name) {
   std::size_t slash = name.rfind('/');
@@ -65,47 +70,117 @@ bool writeAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t
   return true;
 }
 
-// A file its own open had to create was missing. While it is still empty, reading or writing it
-// reports "File not found" and removes it again, so a ROM that went away is never made anew as a
-// file holding nothing but one saved block.
-bool reportIfMissing(Platform& platform, File& file, std::string_view where) {
-  if (!file.created()) return false;
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0 || st.st_size != 0) return false;
-  ::unlink(file.name().c_str());
-  file.close();
-  raiseRuntimeError(platform, error::FileNotFound, where);
-  return true;
+// A temporary file in `folder`, named short so that a long target name never makes it too long.
+int makeTemporaryFile(const std::string& folder, std::string& tempName) {
+  std::string pattern = folder + "/" + std::string(TemporaryPrefix) + "XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) tempName = pattern;
+  return fd;
 }
 
-// Puts back the bytes a failed write may have overwritten and the file's old length.
-void restoreBlock(int fd, std::int64_t offset, const std::vector<std::uint8_t>& old,
-                  std::int64_t oldLength, std::size_t blockBytes) {
-  writeAll(fd, offset, old.data(), old.size());
-  if (offset + static_cast<std::int64_t>(blockBytes) > oldLength &&
-      ::ftruncate(fd, static_cast<off_t>(oldLength)) != 0) {
-    // Nothing more can be done: the caller reports the write's failure.
+// The path a symbolic link finally leads to, so a save replaces its target and keeps the link.
+std::optional<std::string> followLinks(const std::string& path, int& errnoValue) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) {
+    errnoValue = errno;
+    return std::nullopt;
   }
+  return std::string(real.get());
+}
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // A folder that cannot be synced still holds the renamed file; the data itself was synced.
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+// Opens `target` for writing with an exclusive lock on the file that is still under that name:
+// another save may have renamed a new file over it while this one waited.
+int openLocked(const std::string& target, int& errnoValue) {
+  for (;;) {
+    int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      errnoValue = errno;
+      return -1;
+    }
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat held {};
+    struct stat named {};
+    if (locked != 0 || ::fstat(fd, &held) != 0) {
+      errnoValue = errno;
+      ::close(fd);
+      return -1;
+    }
+    if (::stat(target.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
+}
+
+// The file's contents with the writes applied, or the error number that refuses them.
+std::optional<int> applyWrites(std::vector<std::uint8_t>& contents,
+                               std::span<const ByteWrite> writes) {
+  for (const ByteWrite& w : writes) {
+    if (w.offset < 0 || w.offset > static_cast<std::int64_t>(contents.size())) {
+      return error::BadFileMode;
+    }
+    const auto at = static_cast<std::size_t>(w.offset);
+    if (at + w.bytes.size() > contents.size()) contents.resize(at + w.bytes.size());
+    std::copy(w.bytes.begin(), w.bytes.end(), contents.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return std::nullopt;
+}
+
+// Writes `contents` as the new `target` through a synced temporary file in its folder; returns
+// the errno value of a failure, with the target as it was and no temporary file left.
+int replaceContents(const std::string& target, const struct stat& old,
+                    const std::vector<std::uint8_t>& contents) {
+  const std::string folder = parentOf(target);
+  std::string tempName;
+  int out = makeTemporaryFile(folder, tempName);
+  if (out < 0) return errno;
+  auto fail = [&](int err) {
+    ::close(out);
+    ::unlink(tempName.c_str());
+    return err;
+  };
+  if (::fchmod(out, old.st_mode & 07777) != 0) return fail(errno);
+  // Only the owner or root may give the file back its group and owner; others keep their own.
+  (void)::fchown(out, old.st_uid, old.st_gid);
+  if (!writeAll(out, 0, contents.data(), contents.size())) return fail(errno);
+  if (::fsync(out) != 0) return fail(errno);
+  if (::close(out) != 0) {
+    int err = errno;
+    ::unlink(tempName.c_str());
+    return err;
+  }
+  if (::rename(tempName.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tempName.c_str());
+    return err;
+  }
+  syncFolder(folder);
+  return 0;
 }
 
 }  // namespace
 
-File::File(int fd, std::string name, bool writable, bool created)
-    : fd_(fd), name_(std::move(name)), writable_(writable), created_(created) {}
+File::File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      name_(std::move(other.name_)),
-      writable_(other.writable_),
-      created_(other.created_) {}
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
     name_ = std::move(other.name_);
-    writable_ = other.writable_;
-    created_ = other.created_;
   }
   return *this;
 }
@@ -173,6 +248,23 @@ int errorNumberFor(int errnoValue, std::string_view name) {
   }
 }
 
+FileCheck checkFile(std::string_view name) {
+  std::string path = resolveFileName(name);
+  struct stat st {};
+  if (path.empty()) return {FileKind::Missing, path, ENOENT};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    struct stat link {};
+    // A symbolic link that leads nowhere is there, but cannot be used.
+    if (err == ENOENT && ::lstat(path.c_str(), &link) != 0 && isDirectory(parentOf(path))) {
+      return {FileKind::Missing, path, err};
+    }
+    return {FileKind::Unreachable, path, err};
+  }
+  if (!S_ISREG(st.st_mode)) return {FileKind::NotRegular, path, 0};
+  return {st.st_size == 0 ? FileKind::Empty : FileKind::Regular, path, 0};
+}
+
 std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {
   std::string path = resolveFileName(name);
   errnoValue = 0;
@@ -180,20 +272,13 @@ std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {
     errnoValue = ENOENT;
     return std::nullopt;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  bool created = false;
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created = fd >= 0;
+  // Non-blocking, so a FIFO without a writer cannot hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    errnoValue = errno;
+    return std::nullopt;
   }
-  if (fd >= 0) return File(fd, path, true, created);
-  int first = errno;
-  if (first == EACCES || first == EPERM || first == EROFS || first == ETXTBSY) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return File(fd, path, false);
-  }
-  errnoValue = first;
-  return std::nullopt;
+  return File(fd, path);
 }
 
 File openFile(Platform& platform, std::string_view name, std::string_view where) {
@@ -215,7 +300,7 @@ std::int64_t fileLength(Platform& platform, File& file, std::string_view where) 
 
 std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
                       std::span<std::uint8_t> buffer, std::string_view where) {
-  if (!file.isOpen() || offset < 0 || reportIfMissing(platform, file, where)) return 0;
+  if (!file.isOpen() || offset < 0) return 0;
   std::size_t got = 0;
   if (!readAll(file.fd(), offset, buffer.data(), buffer.size(), got)) {
     raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
@@ -225,41 +310,39 @@ std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
   return got;
 }
 
-bool writeBlock(Platform& platform, File& file, std::int64_t offset,
-                std::span<const std::uint8_t> block, std::string_view where) {
-  if (!file.isOpen() || offset < 0 || reportIfMissing(platform, file, where)) return false;
-  if (!file.writable()) {
-    raiseRuntimeError(platform, error::PermissionDenied, where);
+bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
+                 std::string_view where) {
+  const std::string path = resolveFileName(name);
+  int err = 0;
+  auto report = [&](int number) {
+    raiseRuntimeError(platform, number, where);
     return false;
+  };
+  const std::optional<std::string> target = followLinks(path, err);
+  if (!target) return report(errorNumberFor(err, path));
+  const int fd = openLocked(*target, err);
+  if (fd < 0) return report(errorNumberFor(err, *target));
+  // Closing the descriptor, after the rename, lets the next writer in.
+  File locked(fd, *target);
+  struct stat old {};
+  if (::fstat(fd, &old) != 0) return report(errorNumberFor(errno, *target));
+  if (!S_ISREG(old.st_mode)) return report(error::BadFileMode);
+  if (!backUpBeforeFirstWrite(platform, locked, where)) return false;
+
+  std::vector<std::uint8_t> contents(static_cast<std::size_t>(old.st_size));
+  std::size_t got = 0;
+  if (!readAll(fd, 0, contents.data(), contents.size(), got)) {
+    return report(errorNumberFor(errno, *target));
   }
-  if (!backUpBeforeFirstWrite(platform, file, where)) return false;
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) {
-    raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
-    return false;
+  contents.resize(got);
+  if (auto refused = applyWrites(contents, writes)) return report(*refused);
+  if (int failure = replaceContents(*target, old, contents); failure != 0) {
+    return report(errorNumberFor(failure, *target));
   }
-  const std::int64_t length = static_cast<std::int64_t>(st.st_size);
-  // A block starting past the end would leave a gap of bytes nobody wrote; one that starts inside
-  // or right at the end may make the file longer.
-  if (offset > length) {
-    raiseRuntimeError(platform, error::BadFileMode, where);
-    return false;
+  locked.close();
+  if (platform.afterWrite) {
+    for (const ByteWrite& w : writes) platform.afterWrite(path, w.offset, w.bytes.size());
   }
-  // The bytes the block replaces, so a write that fails part-way leaves the old block whole.
-  std::vector<std::uint8_t> old(block.size());
-  std::size_t had = 0;
-  if (!readAll(file.fd(), offset, old.data(), old.size(), had)) {
-    raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
-    return false;
-  }
-  old.resize(had);
-  if (!writeAll(file.fd(), offset, block.data(), block.size())) {
-    const int failure = errno;
-    restoreBlock(file.fd(), offset, old, length, block.size());
-    raiseRuntimeError(platform, errorNumberFor(failure, file.name()), where);
-    return false;
-  }
-  if (platform.afterWrite) platform.afterWrite(file.name(), offset, block.size());
   return true;
 }
 
@@ -268,20 +351,13 @@ bool fileExists(std::string_view name) {
   return ::stat(resolveFileName(name).c_str(), &st) == 0;
 }
 
-void deleteFile(Platform& platform, std::string_view name, std::string_view where) {
-  std::string path = resolveFileName(name);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    raiseRuntimeError(platform, errorNumberFor(errno, path), where);
-  }
-}
-
 std::optional<int> copyFileVerified(std::string_view source, std::string_view target) {
   std::string from = resolveFileName(source);
   std::string to(target);
-  std::string partial = to + ".partial";
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string partial;
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return errorNumberFor(errno, from);
-  int out = ::open(partial.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = makeTemporaryFile(parentOf(to), partial);
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -323,7 +399,10 @@ std::optional<int> copyFileVerified(std::string_view source, std::string_view ta
     ::unlink(partial.c_str());
     return errorNumberFor(err, to);
   }
-  if (::rename(partial.c_str(), to.c_str()) != 0) {
+  // A copy is a new file: it gets the usual permissions, not the temporary file's private ones.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::chmod(partial.c_str(), 0666 & ~mask) != 0 || ::rename(partial.c_str(), to.c_str()) != 0) {
     int err = errno;
     ::unlink(partial.c_str());
     return errorNumberFor(err, to);

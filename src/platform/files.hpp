@@ -13,12 +13,12 @@
 
 namespace quarvel::platform {
 
-// An open file; closed when it goes out of scope. A file that failed to open reads nothing and
-// writes nothing (its failure has been reported already).
+// An open file; closed when it goes out of scope. A file that failed to open reads nothing (its
+// failure has been reported already).
 class File {
  public:
   File() = default;
-  File(int fd, std::string name, bool writable, bool created = false);
+  File(int fd, std::string name);
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
@@ -28,29 +28,30 @@ class File {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& name() const { return name_; }
-  bool writable() const { return writable_; }
-  // True when the name was missing and this file's open created it.
-  bool created() const { return created_; }
   void close();
 
  private:
   int fd_ = -1;
   std::string name_;
-  bool writable_ = false;
-  bool created_ = false;
 };
 
 // The name to use for `name`: itself when such a file exists or none matches, otherwise an
-// existing file in the same folder whose name differs only in letter case.
+// existing file in the same folder whose last name part differs only in letter case.
 std::string resolveFileName(std::string_view name);
 
 // The run-time error number for an errno value met while opening, reading or writing `name`.
 int errorNumberFor(int errnoValue, std::string_view name);
 
-// Opens for reading and writing, creating the file when missing; a file that may only be read
-// is opened for reading, and writing to it reports "Permission denied". A file the open created
-// reads and writes nothing: the first readBlock or writeBlock on it while it is still empty
-// reports "File not found" and removes it again.
+// What a name refers to, found without opening, creating or changing anything.
+enum class FileKind { Missing, Regular, Empty, NotRegular, Unreachable };
+struct FileCheck {
+  FileKind kind;
+  std::string name;  // the resolved name
+  int errnoValue;    // for Unreachable
+};
+FileCheck checkFile(std::string_view name);
+
+// Opens an existing file for reading; never creates one. A missing file reports "File not found".
 File openFile(Platform& platform, std::string_view name, std::string_view where);
 // The same without the report: the errno value of a failure, for callers that handle it.
 std::optional<File> tryOpenFile(std::string_view name, int& errnoValue);
@@ -60,15 +61,30 @@ std::int64_t fileLength(Platform& platform, File& file, std::string_view where);
 // were. Returns how many were read.
 std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
                       std::span<std::uint8_t> buffer, std::string_view where);
-// Writes the whole block at offset; returns false after a reported failure. A block that would
-// start past the end of the file is refused with "Bad file mode" (the gap would hold bytes
-// nobody asked for); one that starts inside the file or at its end may lengthen it. When the
-// write fails part-way, the block's old bytes and the file's old length are put back before the
-// report, so the file holds the old block or the new one.
-bool writeBlock(Platform& platform, File& file, std::int64_t offset,
-                std::span<const std::uint8_t> block, std::string_view where);
 bool fileExists(std::string_view name);
-void deleteFile(Platform& platform, std::string_view name, std::string_view where);
+
+// One run of bytes a save puts at an offset of a file.
+struct ByteWrite {
+  std::int64_t offset;
+  std::span<const std::uint8_t> bytes;
+};
+
+// The one way anything is written into an existing file such as the ROM: every write of the list
+// lands, or none does, even if the program is killed at any moment, and bytes outside the writes
+// keep what the file holds at that moment (so another program's changes elsewhere survive).
+//
+// Under an exclusive advisory lock (flock) on the file, it reads the current file, applies the
+// writes in order, writes the result to a temporary file in the same folder, syncs it, and renames
+// it over the file. A symbolic link is followed to its target, which gets the new contents; the
+// file's permissions are kept. Another writer that waited for the lock sees the renamed file.
+//
+// The file must exist and be writable: a missing one reports "File not found" and is never made.
+// A write that would start past the end of the file (as it stands when earlier writes of the
+// list are applied) is refused with "Bad file mode", since the gap would hold bytes nobody asked
+// for; one that starts inside the file or at its end may lengthen it. Returns false after a
+// reported failure, with the file as it was.
+bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
+                 std::string_view where);
 
 // Makes `target` a byte-for-byte copy of `source` and reads it back to verify it. On failure the
 // errno-based error number is returned and no partial target is left behind.

@@ -124,11 +124,22 @@ void onClose() {
   Events.closed = true;
 }
 
-// freeglut ends the process after a fatal error; this only says whose error it was.
-void onGlutError(const char* format, va_list args) {
+// freeglut carries on after a fatal error once this returns, into a crash; so it never returns.
+[[noreturn]] void onGlutError(const char* format, va_list args) {
   std::fputs("quarvel: cannot show the window: ", stderr);
   std::vfprintf(stderr, format, args);
   std::fputc('\n', stderr);
+  std::exit(EXIT_FAILURE);
+}
+
+// Without an X display there is no window to open; scripted runs have their own way.
+void requireDisplay() {
+  ::Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) {
+    std::fputs("cannot open a window: no display (use --headless for scripted runs)\n", stderr);
+    std::exit(EXIT_FAILURE);
+  }
+  XCloseDisplay(x);
 }
 
 [[noreturn]] void failWindow(const char* what) {
@@ -157,6 +168,7 @@ class GlutDisplay final : public Display {
     // freeglut cannot be started twice in one process, even after glutExit.
     static bool started = false;
     if (!started) {
+      requireDisplay();
       glutInitErrorFunc(onGlutError);
       glutInit(&argc, argv);
       started = true;

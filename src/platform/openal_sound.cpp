@@ -3,7 +3,10 @@
 // the source, which plays it on OpenAL's own mixing thread, so starting one returns at once.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/headless.hpp"
@@ -68,22 +71,55 @@ class OpenAlSound final : public SoundOutput {
   ALuint buffer_;
 };
 
+// Sound libraries tell their own troubles on the standard error while a device is opened, line
+// after line; those lines are held back and the program says it once in its own words.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+std::unique_ptr<SoundOutput> silent() {
+  std::fputs("no sound device: running silent\n", stderr);
+  return std::make_unique<SilentSound>();
+}
+
 }  // namespace
 
 std::unique_ptr<SoundOutput> makeOpenAlSound() {
-  DevicePtr device(alcOpenDevice(nullptr));
-  if (!device) return std::make_unique<SilentSound>();
-  ContextPtr context(alcCreateContext(device.get(), nullptr));
-  if (!context || !alcMakeContextCurrent(context.get())) return std::make_unique<SilentSound>();
+  DevicePtr device;
+  ContextPtr context;
+  {
+    QuietStandardError quiet;
+    device.reset(alcOpenDevice(nullptr));
+    if (device) context.reset(alcCreateContext(device.get(), nullptr));
+  }
+  if (!device) return silent();
+  if (!context || !alcMakeContextCurrent(context.get())) return silent();
   alGetError();
   ALuint source = 0;
   ALuint buffer = 0;
   alGenSources(1, &source);
-  if (alGetError() != AL_NO_ERROR) return std::make_unique<SilentSound>();
+  if (alGetError() != AL_NO_ERROR) return silent();
   alGenBuffers(1, &buffer);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteSources(1, &source);
-    return std::make_unique<SilentSound>();
+    return silent();
   }
   // The tones are heard as written: no distance fading, no position.
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);

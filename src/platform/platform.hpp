@@ -37,9 +37,9 @@ struct Platform {
   bool backupBeforeWrite = false;
   // The files this run has written into (resolved names), so each is copied only once.
   std::set<std::string> writtenFiles;
-  // Test hooks, never set by the program: called after each successful readBlock or writeBlock
-  // with the file's name as opened, the block's offset and its size, so a test can watch every
-  // file access of a whole run.
+  // Test hooks, never set by the program: called after each successful readBlock, and for each
+  // range of a writeRanges save once the whole save landed, with the file's name, the offset and
+  // the size, so a test can watch every file access of a whole run.
   using FileAccessHook =
       std::function<void(const std::string& name, std::int64_t offset, std::size_t size)>;
   FileAccessHook afterRead;

@@ -8,17 +8,42 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/keyboard.hpp"
 
 extern char** environ;
 
 namespace quarvel::platform {
 namespace {
 
+// How often the window is looked after while another program runs.
+constexpr int WaitPollMs = 20;
+
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program's own name, short enough for a line of the screen.
+std::string shortName(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+// One line for how a program ended, or nothing when it ended well.
+std::optional<std::string> endReason(const std::string& path, int status) {
+  const std::string who = shortName(path);
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return std::nullopt;
+    return who + " ended with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status)) {
+    return who + " stopped by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           ::strsignal(WTERMSIG(status)) + ")";
+  }
+  return who + " ended abnormally";
 }
 
 }  // namespace
@@ -44,19 +69,32 @@ std::optional<std::string> findProgram(std::string_view name) {
   return std::nullopt;
 }
 
-bool runProgramAndWait(std::string_view program, std::string_view argument) {
-  auto path = findProgram(program);
-  if (!path) return false;
+std::optional<std::string> runProgramAndWait(Platform& platform, const std::string& path,
+                                             std::string_view argument) {
+  std::string program = path;
   std::string arg(argument);
   // The argument is handed over as one argv entry: no shell sees it.
-  std::vector<char*> argv = {path->data(), arg.data(), nullptr};
+  std::vector<char*> argv = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
-  if (::posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+  if (const int failed =
+          ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+      failed != 0) {
+    return shortName(path) + " could not be started: " + std::strerror(failed);
   }
-  return true;
+  present(platform);
+  int status = 0;
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &status, platform.display->hasLiveKeys() ? WNOHANG : 0);
+    if (ended == pid) return endReason(path, status);
+    if (ended < 0 && errno != EINTR) return shortName(path) + " was lost";
+    if (ended == 0) {
+      // Redraws after a resize or exposure; a closed window ends the program here.
+      const std::size_t pending = platform.keys.size();
+      platform.display->pumpEvents(platform.keys);
+      platform.keys.resize(pending);
+      sleepMs(platform, WaitPollMs);
+    }
+  }
 }
 
 }  // namespace quarvel::platform

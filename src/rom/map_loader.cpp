@@ -1,7 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "rom/map_loader.hpp"
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
@@ -97,16 +99,30 @@ bool storeMap(app::SharedState& s, std::int16_t number) {
   return true;
 }
 
-bool writeMapBlock(app::SharedState& s) {
+bool writeMapBytes(app::SharedState& s, std::int16_t number, std::span<const std::uint8_t> block,
+                   std::string_view fileName) {
   constexpr std::string_view where = "writeMapBlock";
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  return platform::writeBlock(s.platform, rom, layoutFor(s.editor.edition).mapBlock, s.MapBlock,
-                              where);
+  const MapEntry* entry = findMap(number);
+  if (entry == nullptr || number == NullMap || number == OverworldMap) return true;
+  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
+  std::vector<platform::ByteWrite> writes;
+  // Only a layer wholly inside MapBlock is written, as only such a layer is packed.
+  auto add = [&](int offset) {
+    if (offset < 0 || offset + mapBytes(*entry) > static_cast<int>(block.size())) return;
+    writes.push_back({start + offset, block.subspan(static_cast<std::size_t>(offset),
+                                                    static_cast<std::size_t>(mapBytes(*entry)))});
+  };
+  add(entry->blockOffset);
+  if (entry->kind == app::MapKind::RoofedTown) add(entry->roofOffset);
+  return platform::writeRanges(s.platform, fileName, writes, where);
+}
+
+bool writeMapBlock(app::SharedState& s, std::int16_t number) {
+  return writeMapBytes(s, number, s.MapBlock, s.editor.romName);
 }
 
 bool saveCurrentMap(app::SharedState& s) {
-  const bool stored = storeMap(s, s.editor.currentMap);
-  return writeMapBlock(s) && stored;
+  return storeMap(s, s.editor.currentMap) && writeMapBlock(s, s.editor.currentMap);
 }
 
 void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {

@@ -21,12 +21,6 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 void loadTileSheet(app::SharedState& s) {
   platform::Platform& p = s.platform;
-  // Opening creates a missing file, which must not happen here: a missing sheet is reported and
-  // leaves no empty file behind.
-  if (!platform::fileExists(TileFileName)) {
-    platform::raiseRuntimeError(p, platform::error::FileNotFound, LoadWhere);
-    return;
-  }
   platform::File file = platform::openFile(p, TileFileName, LoadWhere);
   if (!file.isOpen()) return;
 

@@ -1,15 +1,20 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // A preload library for tests that makes the operating system fail file operations on one file,
 // so the program meets real errno values through its real system calls. Set by environment:
-//   QUARVEL_FAULT_FILE         base name of the file (letter case ignored), e.g. GAME.NES
+//   QUARVEL_FAULT_FILE         base name of the file (letter case ignored), e.g. GAME.NES; the
+//                              temporary files (".quarvel-...") a save writes and then renames
+//                              over it count as that file too
 //   QUARVEL_FAULT_OPEN_ERRNO   opening it for writing fails with this errno (e.g. EACCES, EROFS)
 //   QUARVEL_FAULT_WRITE_ERRNO  writing to it fails with this errno (e.g. ENOSPC, EIO, EBADF)
 //   QUARVEL_FAULT_AFTER_BYTES  this many bytes reach the file before writes fail (default 0), so
 //                              a write can stop part-way as on a disk that fills up
 //   QUARVEL_FAULT_TIMES        failures before the file behaves normally again (default: no end)
 //   QUARVEL_FAULT_LOG          file that gets one line per failure made
+//   QUARVEL_FAULT_KILL_AFTER_BYTES  once this many bytes have reached the file, the process is
+//                              killed (SIGKILL) inside the write, as by a crash or a power cut
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -59,6 +64,7 @@ struct Settings {
   long afterBytes = 0;
   long timesLeft = -1;  // -1: failures never end
   const char* log = nullptr;
+  long killAfter = -1;  // -1: never
 };
 
 Settings& settings() {
@@ -70,6 +76,7 @@ Settings& settings() {
     s.afterBytes = numberFromEnvironment("QUARVEL_FAULT_AFTER_BYTES", 0);
     s.timesLeft = numberFromEnvironment("QUARVEL_FAULT_TIMES", -1);
     s.log = std::getenv("QUARVEL_FAULT_LOG");
+    s.killAfter = numberFromEnvironment("QUARVEL_FAULT_KILL_AFTER_BYTES", -1);
     return s;
   }();
   return value;
@@ -82,7 +89,10 @@ bool namesFaultFile(const char* path) {
   const Settings& s = settings();
   if (s.file == nullptr || *s.file == '\0' || path == nullptr) return false;
   const char* slash = std::strrchr(path, '/');
-  return ::strcasecmp(slash == nullptr ? path : slash + 1, s.file) == 0;
+  const char* base = slash == nullptr ? path : slash + 1;
+  constexpr std::string_view TemporaryPrefix = ".quarvel-";
+  return ::strcasecmp(base, s.file) == 0 ||
+         std::string_view(base).substr(0, TemporaryPrefix.size()) == TemporaryPrefix;
 }
 
 bool descriptorIsFaultFile(int fd) {
@@ -134,9 +144,19 @@ bool failsOpen(const char* path, int flags) {
          takeFailure(settings().openErrno, "open");
 }
 
+bool countsWrites() {
+  const Settings& s = settings();
+  return s.writeErrno != 0 || s.killAfter >= 0;
+}
+
 // How many of `count` bytes may reach the file; -1 after a failure was made.
 ssize_t allowedBytes(int fd, std::size_t count) {
   const Settings& s = settings();
+  if (s.killAfter >= 0 && descriptorIsFaultFile(fd)) {
+    const long room = s.killAfter - bytesWritten;
+    if (room <= 0) ::kill(::getpid(), SIGKILL);
+    return static_cast<ssize_t>(std::min<long>(room, static_cast<long>(count)));
+  }
   if (s.writeErrno == 0 || s.timesLeft == 0 || !descriptorIsFaultFile(fd)) {
     return static_cast<ssize_t>(count);
   }
@@ -147,7 +167,7 @@ ssize_t allowedBytes(int fd, std::size_t count) {
 }
 
 ssize_t countWritten(int fd, ssize_t written) {
-  if (written > 0 && settings().writeErrno != 0 && descriptorIsFaultFile(fd)) {
+  if (written > 0 && countsWrites() && descriptorIsFaultFile(fd)) {
     bytesWritten += static_cast<long>(written);
   }
   return written;

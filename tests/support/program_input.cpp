@@ -85,6 +85,11 @@ bool isRegion(std::int64_t offset, std::size_t size, std::int64_t first, std::si
   return offset == first && size == bytes;
 }
 
+bool liesIn(std::int64_t offset, std::size_t size, std::int64_t first, std::size_t bytes) {
+  return size > 0 && offset >= first &&
+         offset + static_cast<std::int64_t>(size) <= first + static_cast<std::int64_t>(bytes);
+}
+
 }  // namespace
 
 ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t maxKeys) {
@@ -185,15 +190,14 @@ std::int64_t rowPointersPastWindow(const rom::EditionLayout& layout) {
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
-  return isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
+  return liesIn(offset, size, layout.mapBlock, app::MapBlockBytes) ||
          isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
          (size == 1 && music >= 0 && music < rom::MapCount) ||
-         isRegion(offset, size, layout.treasureTable,
-                  app::TreasureCount * rom::TreasureRecordBytes) ||
-         isRegion(offset, size, layout.stairsDownTable,
-                  app::StaircaseCount * rom::StairRecordBytes) ||
-         isRegion(offset, size, layout.stairsUpTable,
-                  app::StaircaseCount * rom::StairRecordBytes) ||
+         liesIn(offset, size, layout.treasureTable,
+                app::TreasureCount * rom::TreasureRecordBytes) ||
+         liesIn(offset, size, layout.stairsDownTable,
+                app::StaircaseCount * rom::StairRecordBytes) ||
+         liesIn(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes) ||
          isRegion(offset, size, rowPointersPastWindow(layout),
                   static_cast<std::size_t>(layout.overworldRowPointers) +
                       app::OverworldRowPointerBytes -
@@ -201,10 +205,18 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
 }
 
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+  const rom::EditionLayout& layout = rom::layoutFor(edition);
+  const std::int64_t music = offset - layout.musicTable;
   return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
-         isRegion(offset, size, rom::layoutFor(edition).overworldRowPointers,
-                  app::OverworldRowPointerBytes) ||
-         isWritableRomRegion(edition, offset, size);
+         isRegion(offset, size, layout.overworldRowPointers, app::OverworldRowPointerBytes) ||
+         isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
+         isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
+         (size == 1 && music >= 0 && music < rom::MapCount) ||
+         isRegion(offset, size, layout.treasureTable,
+                  app::TreasureCount * rom::TreasureRecordBytes) ||
+         isRegion(offset, size, layout.stairsDownTable,
+                  app::StaircaseCount * rom::StairRecordBytes) ||
+         isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
 }
 
 }  // namespace quarvel::testing

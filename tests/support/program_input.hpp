@@ -92,13 +92,14 @@ ProgramRun runProgram(
     const std::string& commandLine, std::string_view keys,
     const std::function<void(platform::Platform&, app::SharedState&)>& prepare = {});
 
-// Whether [offset, offset + size) is exactly one region of the ROM layout that a save writes:
-// MapBlock, the OverworldBlock window, one byte of the music table (maps 0 to 29), one of the
-// three specials tables, or the overworld's row pointers after the window.
+// Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole
+// OverworldBlock window, one byte of the music table (maps 0 to 29), inside one of the three
+// specials tables, or the overworld's row pointers after the window.
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 // Whether [offset, offset + size) is a place the program reads from a ROM: the edition
-// signature, the overworld's row pointer table or one of the writable regions.
+// signature, the overworld's row pointer table, or exactly one of MapBlock, the OverworldBlock
+// window, a music byte or a table.
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing

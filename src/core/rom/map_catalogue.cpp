@@ -28,8 +28,16 @@ const MapEntry* findMap(int number) {
 std::string locationLabel(const MapEntry& entry, RomEdition edition) {
   const std::int32_t start = layoutFor(edition).mapBlock + entry.blockOffset;
   const std::int32_t end = start + mapBytes(entry) - 1;
-  return "h" + digits(start, 16) + "-h" + digits(end, 16) + ", " + digits(entry.width, 10) + "x" +
-         digits(entry.height, 10);
+  // Appended piece by piece: GCC 12 warns wrongly about "text" + string in optimised builds.
+  std::string label(1, 'h');
+  label += digits(start, 16);
+  label += "-h";
+  label += digits(end, 16);
+  label += ", ";
+  label += digits(entry.width, 10);
+  label += 'x';
+  label += digits(entry.height, 10);
+  return label;
 }
 
 }  // namespace quarvel::rom

@@ -46,8 +46,8 @@ int readSong(app::SharedState& s) {
 void writeSong(app::SharedState& s, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::writeBlock(s.platform, rom, songOffset(s), song, where);
+  const platform::ByteWrite write{songOffset(s), song};
+  platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
 }
 
 void clearPanel(app::SharedState& s) {

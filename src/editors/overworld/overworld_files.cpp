@@ -35,6 +35,10 @@ RowLengthsResult loadRowLengths(app::SharedState& s) {
   std::array<std::uint8_t, OverworldRows> counts{};
   std::size_t got = 0;
   {
+    // A missing file is reported by the caller and never made.
+    if (platform::checkFile(RowLengthFileName).kind == platform::FileKind::Missing) {
+      return RowLengthsResult::Missing;
+    }
     platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
     const std::int64_t length = platform::fileLength(s.platform, file, where);
     if (length == 0) return RowLengthsResult::Missing;
@@ -84,16 +88,18 @@ void readOverworldBlock(app::SharedState& s) {
 bool writeOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  if (!platform::writeBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where))
-    return false;
   rom::RowPointerState& pointers = s.OverworldRowPointers;
-  if (!pointers.repacked) return true;
-  // The table's first entries went out with the window.
+  // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
+  // its first entries lie inside the window.
   const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
-  if (!platform::writeBlock(
-          s.platform, rom, layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
-          std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow), where)) {
+  const std::array<platform::ByteWrite, 2> writes{{
+      {layout.overworldBlock, s.OverworldBlock},
+      {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
+       std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
+  }};
+  const std::size_t count = pointers.repacked ? 2 : 1;
+  if (!platform::writeRanges(s.platform, s.editor.romName,
+                             std::span<const platform::ByteWrite>(writes).first(count), where)) {
     return false;
   }
   pointers.repacked = false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "rom/rom_layout.hpp"
@@ -29,12 +31,27 @@ void loadTable(app::SharedState& s, std::int32_t offset, Table& table) {
                            table);
 }
 
-template <typename Table>
-bool saveTable(app::SharedState& s, std::int32_t offset, const Table& table) {
-  const auto block = rom::encodeSpecialsTable(table);
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, SaveWhere);
-  return platform::writeBlock(s.platform, rom, offset, block, SaveWhere);
-}
+// The bytes of one table's changed records, kept for the writes that point into them. A record
+// is written when its bytes differ from those of the table as the ROM held it.
+template <typename Table, std::size_t RecordBytes>
+struct TableChanges {
+  decltype(rom::encodeSpecialsTable(std::declval<const Table&>())) bytes{};
+
+  void addWrites(std::int32_t offset, const Table& table, const Table& onDisk,
+                 std::vector<platform::ByteWrite>& writes) {
+    bytes = rom::encodeSpecialsTable(table);
+    const auto old = rom::encodeSpecialsTable(onDisk);
+    for (std::size_t at = 0; at + RecordBytes <= bytes.size(); at += RecordBytes) {
+      if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + RecordBytes),
+                     old.begin() + static_cast<std::ptrdiff_t>(at))) {
+        continue;
+      }
+      writes.push_back({std::int64_t{offset} + static_cast<std::int64_t>(at),
+                        std::span<const std::uint8_t>(bytes).subspan(at, RecordBytes)});
+    }
+  }
+};
 
 }  // namespace
 
@@ -44,16 +61,28 @@ void loadSpecialsTables(app::SharedState& s) {
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
   app::reloadHistory(s.journal[app::SpecialsHistory]);
+  s.TreasureTableOnDisk = s.TreasureTable;
+  s.StairsDownTableOnDisk = s.StairsDownTable;
+  s.StairsUpTableOnDisk = s.StairsUpTable;
 }
 
 bool saveSpecialsTables(app::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  // Each table is written even when an earlier one failed, as each failure is reported.
-  bool saved = saveTable(s, layout.treasureTable, s.TreasureTable);
-  saved = saveTable(s, layout.stairsDownTable, s.StairsDownTable) && saved;
-  saved = saveTable(s, layout.stairsUpTable, s.StairsUpTable) && saved;
-  if (saved) app::markSaved(s.journal[app::SpecialsHistory]);
-  return saved;
+  std::vector<platform::ByteWrite> writes;
+  TableChanges<rom::TreasureTableData, rom::TreasureRecordBytes> chests;
+  TableChanges<rom::StairsTableData, rom::StairRecordBytes> down;
+  TableChanges<rom::StairsTableData, rom::StairRecordBytes> up;
+  chests.addWrites(layout.treasureTable, s.TreasureTable, s.TreasureTableOnDisk, writes);
+  down.addWrites(layout.stairsDownTable, s.StairsDownTable, s.StairsDownTableOnDisk, writes);
+  up.addWrites(layout.stairsUpTable, s.StairsUpTable, s.StairsUpTableOnDisk, writes);
+  if (!writes.empty() && !platform::writeRanges(s.platform, s.editor.romName, writes, SaveWhere)) {
+    return false;
+  }
+  s.TreasureTableOnDisk = s.TreasureTable;
+  s.StairsDownTableOnDisk = s.StairsDownTable;
+  s.StairsUpTableOnDisk = s.StairsUpTable;
+  app::markSaved(s.journal[app::SpecialsHistory]);
+  return true;
 }
 
 }  // namespace quarvel::specials

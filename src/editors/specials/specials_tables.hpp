@@ -9,8 +9,9 @@ namespace quarvel::specials {
 
 // Reads the three tables; their edit history goes back to its saved position.
 void loadSpecialsTables(app::SharedState& s);
-// Writes the three tables back, each field as one byte; nothing else in the file changes.
-// Returns true when all three were written, and then marks the history saved.
+// Writes the records of the three tables that differ from the file as last loaded or saved, each
+// field as one byte, in one save; nothing else in the file changes. Returns true when the save
+// landed (or there was nothing to write), and then marks the history saved.
 bool saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

@@ -1,6 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/town/emulator.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -33,6 +35,23 @@ std::optional<std::string> findEmulator() {
     if (auto path = findNamed(name)) return path;
   }
   return std::nullopt;
+}
+
+std::string missingEmulatorReason() {
+  const char* chosen = std::getenv(EmulatorVariable);
+  if (chosen == nullptr || *chosen == '\0') {
+    return "No emulator found: set QUARVEL_EMULATOR or install fceux";
+  }
+  const std::string name(chosen);
+  if (name.find('/') != std::string::npos && ::access(chosen, F_OK) == 0) {
+    return name.substr(name.rfind('/') + 1) + " is not an executable file";
+  }
+  return "No emulator found: QUARVEL_EMULATOR names " + name;
+}
+
+std::string emulatorArgument(std::string_view romName) {
+  if (romName.starts_with("-")) return "./" + std::string(romName);
+  return std::string(romName);
 }
 
 }  // namespace quarvel::town

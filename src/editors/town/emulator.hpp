@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarvel::town {
 
@@ -12,5 +13,12 @@ constexpr const char* EmulatorVariable = "QUARVEL_EMULATOR";
 // /usr/games), else the first of nesticle, fceux, nestopia and mednafen found on PATH or, after
 // it, in /usr/games.
 std::optional<std::string> findEmulator();
+
+// One line saying why findEmulator found none.
+std::string missingEmulatorReason();
+
+// The ROM's name as the emulator is given it: a relative name that starts with "-" gets "./" so
+// it is never taken for an option.
+std::string emulatorArgument(std::string_view romName);
 
 }  // namespace quarvel::town

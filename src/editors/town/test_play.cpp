@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_loader.hpp"
-#include "rom/rom_layout.hpp"
 
 namespace quarvel::town {
 namespace {
@@ -78,31 +78,30 @@ bool writeCopy(app::SharedState& s, const std::string& copy) {
     return false;
   }
   const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
-  platform::File file = platform::openFile(s.platform, copy, Where);
-  return file.isOpen() &&
-         platform::writeBlock(s.platform, file, rom::layoutFor(s.editor.edition).mapBlock, block,
-                              Where);
+  // Only the map's own bytes and its roof's, as a save writes them.
+  return rom::writeMapBytes(s, s.editor.currentMap, block, copy);
 }
 
 }  // namespace
 
-void testPlay(app::SharedState& s) {
+std::optional<std::string> testPlay(app::SharedState& s) {
   const auto emulator = findEmulator();
   if (!emulator) {
     platform::playTune(s.platform, s.editor.refusalTune);
-    return;
+    return missingEmulatorReason();
   }
   PlayFolder folder;
   if (!folder.made()) {
     platform::raiseRuntimeError(s.platform, folder.failure(), Where);
-    return;
+    return std::nullopt;
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
   const std::string copy = (folder.path() / fs::path(s.editor.romName).filename()).string();
-  if (!writeCopy(s, copy)) return;
-  if (!platform::runProgramAndWait(*emulator, copy)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
-  }
+  if (!writeCopy(s, copy)) return std::nullopt;
+  std::optional<std::string> problem =
+      platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+  if (problem) platform::playTune(s.platform, s.editor.refusalTune);
+  return problem;
 }
 
 }  // namespace quarvel::town

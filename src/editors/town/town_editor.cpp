@@ -37,6 +37,9 @@ namespace key = platform::key;
 
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
+// The bottom row left of the panel.
+constexpr int EmulatorReasonRow = 30;
+constexpr std::size_t EmulatorReasonColumns = 60;
 
 bool halfRangeKind(MapKind kind) {
   return kind == MapKind::Shrine || kind == MapKind::Cave;
@@ -228,18 +231,24 @@ namespace {
 void runEmulator(SharedState& s) {
   save(s);
   auto emulator = findEmulator();
-  if (!emulator || !platform::runProgramAndWait(*emulator, s.editor.romName)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
-  }
+  std::optional<std::string> problem =
+      emulator
+          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.editor.romName))
+          : missingEmulatorReason();
+  if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
   load(s);
   drawTownKeys(s);
+  // The reason stays on the bottom row until the map is drawn again.
+  if (problem)
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
+                      problem->substr(0, EmulatorReasonColumns));
 }
 
 // The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
 // Nothing was saved, so the map's history stays where it was rather than where loading puts it.
 void runTestPlay(SharedState& s) {
-  testPlay(s);
+  const std::optional<std::string> problem = testPlay(s);
   resetDisplay(s, false);
   const auto tiles = s.TileGrid;
   const auto roofs = s.RoofLayer;
@@ -250,6 +259,10 @@ void runTestPlay(SharedState& s) {
   history(s) = std::move(edits);
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
+  // The reason stays on the bottom row until the map is drawn again, as with the emulator key.
+  if (problem)
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
+                      problem->substr(0, EmulatorReasonColumns));
 }
 
 void changePageBy(SharedState& s, int direction) {
