@@ -26,6 +26,13 @@ constexpr std::array<std::uint64_t, 256> PlaneSpread = [] {
   return table;
 }();
 
+// 0xFF in each byte whose pixel is lit in a glyph row of value v, 0 elsewhere.
+constexpr std::array<std::uint64_t, 256> LitPixels = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (std::size_t v = 0; v < table.size(); ++v) table[v] = PlaneSpread[v] * 0xFF;
+  return table;
+}();
+
 // A colour index in every byte fills eight pixels at once.
 constexpr std::uint64_t EveryPixel = 0x0101010101010101;
 static_assert(GlyphWidthPx == 8, "a glyph row is one 64-bit store");
@@ -255,14 +262,13 @@ void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8
                std::uint8_t background) {
   if (!fitsRaster(raster, x, y, GlyphWidthPx, GlyphHeightPx)) return;
   const Glyph& glyph = Cp437Font[code];
-  const std::uint64_t ink = EveryPixel * colour;
   const std::uint64_t paper = EveryPixel * background;
+  const std::uint64_t inkOverPaper = (EveryPixel * colour) ^ paper;
   std::uint8_t* px = &raster.pixels[indexOf(raster, x, y)];
   const auto stride = static_cast<std::size_t>(raster.width);
   for (std::size_t dy = 0; dy < static_cast<std::size_t>(GlyphHeightPx); ++dy, px += stride) {
-    // A whole glyph row at once: 0xFF in each byte whose pixel is lit, 0 elsewhere.
-    const std::uint64_t lit = PlaneSpread[glyph[dy]] * 0xFF;
-    const std::uint64_t pixels = (lit & ink) | (~lit & paper);
+    // A whole glyph row at once: paper, turned to ink where a pixel is lit.
+    const std::uint64_t pixels = paper ^ (LitPixels[glyph[dy]] & inkOverPaper);
     std::memcpy(px, &pixels, sizeof pixels);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/map_loader.hpp"
 #include "screen/cell_drawing.hpp"
+#include "screen/tile_file.hpp"
 #include "screen/tile_sheet.hpp"
 
 namespace quarvel::overworld {
@@ -67,14 +70,28 @@ constexpr int runCells(std::uint8_t b) {
 
 // The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
 void drawRunRow(app::SharedState& s, int row) {
+  // Each terrain's picture is spread once a row, not once a cell; a picture that cannot be spread
+  // or placed takes placePicture's way, which reports it.
+  constexpr auto Terrains = static_cast<std::size_t>(screen::OverworldPictureCount);
+  std::array<std::optional<screen::SpreadPicture>, Terrains> spread;
+  std::array<bool, Terrains> tried{};
+  const std::span<const std::uint16_t> sheet(s.TileSheet);
   int p = rowStart(s, row);
   int x = 0;
   while (x < OverworldColumns) {
     const bool inWindow = p >= 0 && p < WindowBytes;
     const std::uint8_t b = byteAt(s, p);
     const int cells = inWindow ? runCells(b) : OverworldColumns;
+    const auto terrain = static_cast<std::size_t>(b >> 4);
     const std::size_t word = screen::overworldPictureWord(b >> 4);
+    if (!tried[terrain] && word < sheet.size())
+      spread[terrain] = screen::spreadPicture(sheet.subspan(word));
+    tried[terrain] = true;
     for (int n = 0; n < cells && x < OverworldColumns; ++n, ++x) {
+      if (spread[terrain] && platform::putPicture(app::screenOf(s), CellPx * x, CellPx * row,
+                                                  *spread[terrain], platform::PutMode::Replace)) {
+        continue;
+      }
       screen::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace,
                            "drawRunRow");
     }
