@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sample_workspace.hpp"
@@ -59,6 +61,13 @@ std::string repeat(const std::string& keys, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += keys;
   return out;
+}
+
+// A key script from its parts, appended one by one.
+std::string keys(std::initializer_list<std::string_view> parts) {
+  std::string script;
+  for (std::string_view part : parts) script += part;
+  return script;
 }
 
 const std::string Undo = "{CTRLZ}";
@@ -124,15 +133,15 @@ TEST_F(EditJournalRun, EveryKindOfEditUndoesAndRedoesInTheBuffersAndTheRom) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Buffers before = run(c.setup).buffers;
-    const Buffers edited = run(c.setup + c.edit).buffers;
+    const Buffers edited = run(keys({c.setup, c.edit})).buffers;
     ASSERT_FALSE(edited == before) << "the edit changes nothing";
-    EXPECT_TRUE(run(c.setup + c.edit + Undo).buffers == before) << "undo";
-    EXPECT_TRUE(run(c.setup + c.edit + Undo + Redo).buffers == edited) << "redo";
+    EXPECT_TRUE(run(keys({c.setup, c.edit, Undo})).buffers == before) << "undo";
+    EXPECT_TRUE(run(keys({c.setup, c.edit, Undo, Redo})).buffers == edited) << "redo";
 
-    const std::vector<std::uint8_t> savedEdit = run(c.setup + c.edit + c.save).rom;
+    const std::vector<std::uint8_t> savedEdit = run(keys({c.setup, c.edit, c.save})).rom;
     EXPECT_NE(savedEdit, original);
-    EXPECT_EQ(run(c.setup + c.edit + Undo + Redo + c.save).rom, savedEdit) << "redone, saved";
-    EXPECT_EQ(run(c.setup + c.edit + Undo + c.save).rom, run(c.setup + c.save).rom)
+    EXPECT_EQ(run(keys({c.setup, c.edit, Undo, Redo, c.save})).rom, savedEdit) << "redone, saved";
+    EXPECT_EQ(run(keys({c.setup, c.edit, Undo, c.save})).rom, run(keys({c.setup, c.save})).rom)
         << "undone, saved";
   }
 }

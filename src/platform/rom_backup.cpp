@@ -73,8 +73,12 @@ bool copyAndVerify(int source, int target) {
 
 std::string backupName(std::string_view name, int attempt) {
   std::string copy(name);
-  if (attempt > 0) copy += "." + std::to_string(attempt);
-  return copy + ".bak";
+  if (attempt > 0) {
+    copy += '.';
+    copy += std::to_string(attempt);
+  }
+  copy += ".bak";
+  return copy;
 }
 
 std::optional<std::string> writeBackupCopy(const File& file, int& errnoValue) {

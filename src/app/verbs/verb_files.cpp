@@ -91,7 +91,10 @@ std::string writeOutputFile(const std::string& path, std::span<const std::uint8_
   if (std::string refusal = outputRefusal(path, force); !refusal.empty()) return refusal;
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string temporary = (folder / hidden).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return systemReason("write", path, errno);
 
