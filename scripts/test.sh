@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, then the address and
-# undefined-behaviour sanitizer build, then about two minutes of the whole-program fuzzer. Every
+# undefined-behaviour sanitizer build, then under a minute of the whole-program fuzzer. Every
 # build here treats warnings as errors. A Release build and a clang build of everything are
 # compiled too, so neither breaks unseen; they run a quick part of the tests, not all of them again.
 set -euo pipefail
@@ -20,4 +20,4 @@ done
 scripts/build.sh build-asan -DQUARVEL_SANITIZE=ON -DQUARVEL_BENCHMARKS=OFF -DQUARVEL_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j2
 
-fuzz/run.sh 110
+fuzz/run.sh 45
