@@ -9,14 +9,15 @@
 #include <memory>
 
 #include "app/sample/sample_content.hpp"
-#include "app/state.hpp"
-#include "editors/common/journal_steps.hpp"
+#include "document/journal_steps.hpp"
+#include "document/map_loader.hpp"
+#include "document/state.hpp"
+#include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
-#include "rom/map_loader.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/palette.hpp"
-#include "screen/tile_pictures.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/map_pages.hpp"
+#include "ui/tile_pictures.hpp"
 
 namespace quarvel::town {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "app/state.hpp"
-#include "editors/overworld/overworld_files.hpp"
-#include "editors/overworld/overworld_view.hpp"
+#include "document/overworld_files.hpp"
+#include "document/state.hpp"
 #include "platform/platform.hpp"
-#include "screen/tile_pictures.hpp"
+#include "ui/overworld_view.hpp"
+#include "ui/tile_pictures.hpp"
 
 namespace quarvel::overworld {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/sample_workspace.hpp"
 #include "app/verbs/map_picture.hpp"
 #include "app/verbs/verbs.hpp"
-#include "rom/patches.hpp"
+#include "patch/patches.hpp"
 #include "rom/rom_facts.hpp"
 
 namespace quarvel::app::verbs {

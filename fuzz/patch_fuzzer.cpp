@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "rom/bps_patch.hpp"
-#include "rom/ips_patch.hpp"
-#include "rom/patches.hpp"
+#include "patch/bps_patch.hpp"
+#include "patch/ips_patch.hpp"
+#include "patch/patches.hpp"
 #include "rom/rom_facts.hpp"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editors/overworld/overworld_files.hpp"
-#include "screen/tile_sheet.hpp"
+#include "document/overworld_files.hpp"
 #include "support/program_input.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace {
 

@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the normal build, then the address and
-# undefined-behaviour sanitizer build, then under a minute of the whole-program fuzzer. Every
-# build here treats warnings as errors. A Release build and a clang build of everything are
-# compiled too, so neither breaks unseen; they run a quick part of the tests, not all of them again.
+# Sets everything up and runs every test. The code is compiled three times, each with warnings as
+# errors: the dev tree (gcc) runs every test; the Release tree runs a quick part of them, so an
+# optimised build cannot break unseen; the clang tree with the address and undefined-behaviour
+# sanitizers runs every test again and then fuzzes the whole program and the patch readers with
+# libFuzzer for about a minute (see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-scripts/build.sh build -DQUARVEL_WERROR=ON
-ctest --test-dir build --output-on-failure -j2
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$(nproc)"
+ctest --preset dev
 
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_WERROR=ON \
-  -DQUARVEL_BENCHMARKS=OFF
-CC=clang CXX=clang++ scripts/build.sh build-clang -DQUARVEL_WERROR=ON
-for tree in build-release build-clang; do
-  ctest --test-dir "$tree" --output-on-failure -j2 -R 'HeadlessDriver|WriteMapBlock|SaveRanges|FileFaults'
-done
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+ctest --test-dir build-release --output-on-failure -j2 -R 'HeadlessDriver|WriteMapBlock|SaveRanges|FileFaults'
 
-scripts/build.sh build-asan -DQUARVEL_SANITIZE=ON -DQUARVEL_BENCHMARKS=OFF -DQUARVEL_WERROR=ON
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j2
-
-fuzz/run.sh 45
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
+fuzz/run.sh 45 build-asan

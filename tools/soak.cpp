@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "rom/rom_layout.hpp"
-#include "screen/tile_sheet.hpp"
 #include "support/program_input.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
-#include "app/state.hpp"
 #include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
+#include "document/state.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/sample/sample_content.hpp"
-#include "screen/tile_pictures.hpp"
+#include "ui/tile_pictures.hpp"
 
 namespace quarvel::app {
 namespace {

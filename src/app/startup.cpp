@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "app/rom_dialogue.hpp"
-#include "editors/specials/specials_tables.hpp"
+#include "document/specials_tables.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/tile_sheet.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace quarvel::app {
 

@@ -3,11 +3,12 @@
 
 #include <string_view>
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::app {
 
-constexpr std::string_view TitleLine = "Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs";
+constexpr std::string_view TitleLine =
+    "Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs";
 constexpr std::string_view RefusalTune = "MBMLt255l64o3eo3c";
 
 // The text of the warp tune: a fast chromatic run over two octaves and a falling arpeggio.

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "platform/files.hpp"
 #include "rom/rom_layout.hpp"
 

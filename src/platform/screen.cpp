@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen/font.hpp"
+#include "draw/font.hpp"
 
 namespace quarvel::platform {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/palette.hpp"
-#include "screen/raster.hpp"
+#include "draw/palette.hpp"
+#include "draw/raster.hpp"
 
 namespace quarvel::platform {
 

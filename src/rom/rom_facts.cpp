@@ -3,30 +3,30 @@
 
 #include <algorithm>
 
-#include "overworld/overworld_format.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/rom_layout.hpp"
 
 namespace quarvel::rom {
 namespace {
 
-std::size_t editionIndex(app::RomEdition edition) {
-  return edition == app::RomEdition::DragonQuest ? 1 : 0;
+std::size_t editionIndex(RomEdition edition) {
+  return edition == RomEdition::DragonQuest ? 1 : 0;
 }
 
-std::int32_t pointerTableOffset(app::RomEdition edition) {
+std::int32_t pointerTableOffset(RomEdition edition) {
   return layoutFor(edition).overworldRowPointers;
 }
 
 // One past the last byte the edition's layout reads.
-std::size_t bytesNeeded(app::RomEdition edition) {
+std::size_t bytesNeeded(RomEdition edition) {
   const EditionLayout& layout = layoutFor(edition);
   const std::int64_t ends[] = {
-      layout.mapBlock + std::int64_t{app::MapBlockBytes},
-      layout.overworldBlock + std::int64_t{app::OverworldBlockBytes},
+      layout.mapBlock + std::int64_t{MapBlockBytes},
+      layout.overworldBlock + std::int64_t{OverworldBlockBytes},
       layout.musicTable + std::int64_t{MapCount},
-      layout.treasureTable + std::int64_t{app::TreasureCount * TreasureRecordBytes},
-      layout.stairsDownTable + std::int64_t{app::StaircaseCount * StairRecordBytes},
-      layout.stairsUpTable + std::int64_t{app::StaircaseCount * StairRecordBytes},
+      layout.treasureTable + std::int64_t{TreasureCount * TreasureRecordBytes},
+      layout.stairsDownTable + std::int64_t{StaircaseCount * StairRecordBytes},
+      layout.stairsUpTable + std::int64_t{StaircaseCount * StairRecordBytes},
       pointerTableOffset(edition) + std::int64_t{RowPointerBytes},
   };
   return static_cast<std::size_t>(*std::ranges::max_element(ends));
@@ -45,14 +45,14 @@ void countSpecials(std::span<const std::uint8_t> rom, const EditionLayout& layou
     const std::uint8_t map = rom[static_cast<std::size_t>(offset)];
     return map < MapCount ? &facts.maps[map] : nullptr;
   };
-  for (std::size_t k = 0; k < app::TreasureCount; ++k) {
+  for (std::size_t k = 0; k < TreasureCount; ++k) {
     if (MapFacts* m =
             mapAt(layout.treasureTable + static_cast<std::int32_t>(k * TreasureRecordBytes))) {
       ++m->chests;
     }
   }
   for (std::int32_t table : {layout.stairsDownTable, layout.stairsUpTable}) {
-    for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+    for (std::size_t k = 0; k < StaircaseCount; ++k) {
       if (MapFacts* m = mapAt(table + static_cast<std::int32_t>(k * StairRecordBytes))) {
         ++m->staircaseEnds;
       }
@@ -62,17 +62,17 @@ void countSpecials(std::span<const std::uint8_t> rom, const EditionLayout& layou
 
 }  // namespace
 
-std::optional<app::RomEdition> editionOf(std::span<const std::uint8_t> rom) {
+std::optional<RomEdition> editionOf(std::span<const std::uint8_t> rom) {
   if (rom.size() < SignatureOffset + SignatureBytes) return std::nullopt;
   const auto signature = rom.subspan(SignatureOffset, SignatureBytes);
-  for (app::RomEdition edition : {app::RomEdition::DragonWarrior, app::RomEdition::DragonQuest}) {
+  for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
     if (std::ranges::equal(signature, EditionSignature[editionIndex(edition)])) return edition;
   }
   return std::nullopt;
 }
 
 std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom,
-                                               app::RomEdition edition) {
+                                               RomEdition edition) {
   const rom::EditionLayout& layout = layoutFor(edition);
   const std::int32_t tableOffset = layout.overworldRowPointers;
   if (rom.size() < static_cast<std::size_t>(tableOffset) + RowPointerBytes) return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom
 }
 
 std::optional<RowStarts> rowStartsFromLengths(std::span<const std::uint8_t> rowLengthFile) {
-  app::RowStartTable table;
+  RowStartTable table;
   if (overworld::buildRowStarts(rowLengthFile, table) != overworld::RowLengthsResult::Loaded) {
     return std::nullopt;
   }
@@ -102,7 +102,7 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   RomFactsResult result;
   RomFacts& facts = result.facts;
   facts.edition = editionOf(rom);
-  facts.layoutEdition = facts.edition.value_or(app::RomEdition::DragonWarrior);
+  facts.layoutEdition = facts.edition.value_or(RomEdition::DragonWarrior);
   facts.fileBytes = rom.size();
   const std::size_t needed = bytesNeeded(facts.layoutEdition);
   if (rom.size() < needed) {
@@ -115,9 +115,9 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   for (const MapEntry& entry : MapCatalogue) {
     MapFacts& m = facts.maps[static_cast<std::size_t>(entry.number)];
     m.entry = &entry;
-    if (entry.kind == app::MapKind::Overworld) {
+    if (entry.kind == MapKind::Overworld) {
       m.fileFirst = layout.overworldBlock;
-      m.fileLast = layout.overworldBlock + static_cast<std::int32_t>(app::OverworldBlockBytes) - 1;
+      m.fileLast = layout.overworldBlock + static_cast<std::int32_t>(OverworldBlockBytes) - 1;
     } else {
       m.fileFirst = layout.mapBlock + entry.blockOffset;
       m.fileLast = m.fileFirst + mapBytes(entry) - 1;
@@ -139,7 +139,7 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   if (world.rowStarts) {
     const RowStarts& starts = *world.rowStarts;
     const auto window =
-        rom.subspan(static_cast<std::size_t>(layout.overworldBlock), app::OverworldBlockBytes);
+        rom.subspan(static_cast<std::size_t>(layout.overworldBlock), OverworldBlockBytes);
     world.bytesUsed = starts.back();
     for (int r = 0; r < OverworldRowCount; ++r) {
       const auto row = static_cast<std::size_t>(r);

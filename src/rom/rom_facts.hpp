@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
 
@@ -56,8 +56,8 @@ struct OverworldFacts {
 };
 
 struct RomFacts {
-  std::optional<app::RomEdition> edition;  // nothing when the signature is neither edition's
-  app::RomEdition layoutEdition = app::RomEdition::DragonWarrior;  // the layout read
+  std::optional<RomEdition> edition;  // nothing when the signature is neither edition's
+  RomEdition layoutEdition = RomEdition::DragonWarrior;  // the layout read
   std::size_t fileBytes = 0;
   std::array<MapFacts, MapCount> maps{};
   OverworldFacts overworld;
@@ -69,12 +69,12 @@ struct RomFactsResult {
 };
 
 // The edition whose signature stands at 0x10, or nothing.
-std::optional<app::RomEdition> editionOf(std::span<const std::uint8_t> rom);
+std::optional<RomEdition> editionOf(std::span<const std::uint8_t> rom);
 
 // The row starts the table gives, or nothing when it is not valid. The last row ends where its
 // runs reach 120 cells.
 std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom,
-                                               app::RomEdition edition);
+                                               RomEdition edition);
 // The row starts offset.dw gives: at least 120 counts of at least 1, adding up to no more than
 // the overworld window; nothing otherwise.
 std::optional<RowStarts> rowStartsFromLengths(std::span<const std::uint8_t> rowLengthFile);

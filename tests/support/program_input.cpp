@@ -8,11 +8,11 @@
 
 #include "app/sample/sample_content.hpp"
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
-#include "screen/tile_pictures.hpp"
-#include "screen/tile_sheet.hpp"
+#include "ui/tile_pictures.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace quarvel::testing {
 namespace {

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::testing {

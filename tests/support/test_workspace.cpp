@@ -13,12 +13,12 @@
 #include <stdexcept>
 
 #include "app/startup.hpp"
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
-#include "screen/tile_sheet.hpp"
 #include "support/program_input.hpp"
+#include "ui/tile_sheet.hpp"
 
 extern "C" char** environ;
 

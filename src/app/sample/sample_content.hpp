@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::app::sample {
 

@@ -7,7 +7,7 @@
 #include "app/verbs/map_picture.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 
 namespace quarvel::app::verbs {

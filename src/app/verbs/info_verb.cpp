@@ -5,12 +5,12 @@
 #include <optional>
 #include <sstream>
 
-#include "app/text.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
-#include "editors/music/song_names.hpp"
-#include "editors/overworld/overworld_files.hpp"
+#include "document/overworld_files.hpp"
 #include "rom/rom_facts.hpp"
+#include "rom/song_names.hpp"
+#include "rom/text.hpp"
 
 namespace quarvel::app::verbs {
 namespace {

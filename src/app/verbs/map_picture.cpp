@@ -8,17 +8,17 @@
 #include <cctype>
 #include <cstdio>
 
-#include "editors/overworld/overworld_files.hpp"
+#include "document/map_loader.hpp"
+#include "document/overworld_files.hpp"
+#include "draw/map_drawing.hpp"
+#include "draw/palette.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_codec.hpp"
-#include "rom/map_loader.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_layer.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/map_drawing.hpp"
-#include "screen/palette.hpp"
-#include "screen/tile_sheet.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace quarvel::app::verbs {
 namespace {

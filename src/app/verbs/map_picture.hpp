@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 #include "platform/platform.hpp"
 #include "rom/rom_facts.hpp"
 

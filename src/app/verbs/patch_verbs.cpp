@@ -3,7 +3,7 @@
 
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
-#include "rom/patches.hpp"
+#include "patch/patches.hpp"
 
 namespace quarvel::app::verbs {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "rom/patch_result.hpp"
+#include "patch/patch_result.hpp"
 
 namespace quarvel::app::verbs {
 namespace {

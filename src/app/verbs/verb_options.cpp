@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "app/verbs/verbs.hpp"
+#include "patch/patches.hpp"
 #include "rom/map_catalogue.hpp"
-#include "rom/patches.hpp"
 
 namespace quarvel::app::verbs {
 namespace {
@@ -48,7 +48,8 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_option("--info", options.info,
                  "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes")
       ->type_name("ROM");
-  cli.add_flag("--force", options.force, "Let a verb or --write-offsets replace an existing output file");
+  cli.add_flag("--force", options.force,
+               "Let a verb or --write-offsets replace an existing output file");
   cli.add_flag("--markers", options.markers,
                "Map pictures: also the chest, staircase and entity frames");
   cli.add_option("--scale", options.scale, "Map pictures: each pixel N times (1 to 8)")

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/text.hpp"
-#include "editors/music/song_names.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
-#include "screen/cell_drawing.hpp"
+#include "rom/song_names.hpp"
+#include "rom/text.hpp"
+#include "ui/cell_drawing.hpp"
 
 namespace quarvel::music {
 namespace {

@@ -3,7 +3,7 @@
 // straight into the ROM file on Enter.
 #pragma once
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::music {
 

@@ -8,22 +8,22 @@
 #include <string>
 #include <string_view>
 
-#include "app/rom_dialogue.hpp"
-#include "app/text.hpp"
-#include "editors/common/journal_steps.hpp"
-#include "editors/common/window_title.hpp"
-#include "editors/overworld/overworld_files.hpp"
-#include "editors/overworld/overworld_view.hpp"
-#include "editors/overworld/place_labels.hpp"
-#include "editors/overworld/super_editor.hpp"
+#include "document/journal_steps.hpp"
+#include "document/map_loader.hpp"
+#include "document/overworld_files.hpp"
+#include "editors/overworld/cell_editor.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
-#include "rom/map_loader.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/tile_file.hpp"
-#include "screen/tile_sheet.hpp"
+#include "rom/text.hpp"
+#include "rom/tile_file.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/overworld_view.hpp"
+#include "ui/place_labels.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/tile_sheet.hpp"
+#include "ui/window_title.hpp"
 
 namespace quarvel::overworld {
 namespace {

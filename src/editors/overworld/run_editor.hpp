@@ -4,7 +4,7 @@
 // editor. No key changes how many bytes a row owns.
 #pragma once
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::overworld {
 

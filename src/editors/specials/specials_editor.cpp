@@ -7,21 +7,22 @@
 #include <string_view>
 #include <vector>
 
-#include "app/rom_dialogue.hpp"
-#include "editors/common/journal_steps.hpp"
-#include "editors/common/window_title.hpp"
+#include "document/journal_steps.hpp"
+#include "document/map_loader.hpp"
+#include "document/specials_tables.hpp"
+#include "draw/palette.hpp"
 #include "editors/specials/specials_info.hpp"
-#include "editors/specials/specials_tables.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
-#include "rom/map_loader.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/cursor_frame.hpp"
-#include "screen/page_order.hpp"
-#include "screen/palette.hpp"
-#include "screen/pointer_cells.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/cursor_frame.hpp"
+#include "ui/map_pages.hpp"
+#include "ui/page_order.hpp"
+#include "ui/pointer_cells.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 
 namespace quarvel::specials {
 namespace {

@@ -4,7 +4,7 @@
 // in-memory tables until S or the Y answer on leaving writes them.
 #pragma once
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::specials {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/text.hpp"
-#include "editors/specials/chest_contents.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
-#include "screen/cell_drawing.hpp"
+#include "rom/chest_contents.hpp"
+#include "rom/text.hpp"
+#include "ui/cell_drawing.hpp"
 
 namespace quarvel::specials {
 namespace {

@@ -3,7 +3,7 @@
 // chooser that steps a chest's contents code.
 #pragma once
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::specials {
 

@@ -10,12 +10,12 @@
 #include <system_error>
 #include <vector>
 
+#include "document/map_loader.hpp"
 #include "editors/town/emulator.hpp"
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
-#include "rom/map_loader.hpp"
 
 namespace quarvel::town {
 namespace {

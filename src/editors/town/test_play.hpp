@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::town {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "app/rom_dialogue.hpp"
-#include "editors/common/journal_steps.hpp"
-#include "editors/common/window_title.hpp"
+#include "document/journal_steps.hpp"
+#include "document/map_loader.hpp"
+#include "document/specials_tables.hpp"
+#include "draw/palette.hpp"
 #include "editors/music/music_editor.hpp"
+#include "editors/overworld/cell_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
-#include "editors/overworld/super_editor.hpp"
 #include "editors/specials/specials_editor.hpp"
-#include "editors/specials/specials_tables.hpp"
 #include "editors/town/emulator.hpp"
 #include "editors/town/test_play.hpp"
 #include "platform/keyboard.hpp"
@@ -20,13 +20,14 @@
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
-#include "rom/map_loader.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/cursor_frame.hpp"
-#include "screen/page_order.hpp"
-#include "screen/palette.hpp"
-#include "screen/pointer_cells.hpp"
-#include "screen/tile_sheet.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/cursor_frame.hpp"
+#include "ui/map_pages.hpp"
+#include "ui/page_order.hpp"
+#include "ui/pointer_cells.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/tile_sheet.hpp"
+#include "ui/window_title.hpp"
 
 namespace quarvel::town {
 namespace {

@@ -2,7 +2,7 @@
 // The town and dungeon editor: the main screen and the hub every other editor is reached from.
 #pragma once
 
-#include "app/state.hpp"
+#include "document/state.hpp"
 
 namespace quarvel::town {
 

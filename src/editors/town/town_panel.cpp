@@ -2,12 +2,12 @@
 #include <array>
 #include <string_view>
 
-#include "app/text.hpp"
+#include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
-#include "screen/cell_drawing.hpp"
-#include "screen/cursor_frame.hpp"
-#include "screen/palette.hpp"
+#include "rom/text.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/cursor_frame.hpp"
 
 namespace quarvel::town {
 namespace {

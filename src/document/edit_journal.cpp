@@ -1,0 +1,71 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "document/edit_journal.hpp"
+
+#include <utility>
+
+namespace quarvel::app {
+namespace {
+
+void dropRedoSteps(EditHistory& h) {
+  if (h.applied == h.steps.size()) return;
+  h.steps.resize(h.applied);
+  if (h.saved && *h.saved > h.applied) h.saved.reset();
+}
+
+}  // namespace
+
+void recordChange(EditHistory& h, const EditChange& change, bool stroke) {
+  if (stroke && h.open && h.applied == h.steps.size() && !h.steps.empty()) {
+    h.steps.back().changes.push_back(change);
+    return;
+  }
+  recordStep(h, EditStep{{change}});
+  h.open = stroke;
+}
+
+void recordStep(EditHistory& h, EditStep step) {
+  h.open = false;
+  if (step.changes.empty()) return;
+  dropRedoSteps(h);
+  h.steps.push_back(std::move(step));
+  h.applied = h.steps.size();
+}
+
+void closeStep(EditHistory& h) {
+  h.open = false;
+}
+
+const EditStep* stepBack(EditHistory& h) {
+  h.open = false;
+  if (h.applied == 0) return nullptr;
+  --h.applied;
+  return &h.steps[h.applied];
+}
+
+const EditStep* stepForward(EditHistory& h) {
+  h.open = false;
+  if (h.applied >= h.steps.size()) return nullptr;
+  return &h.steps[h.applied++];
+}
+
+void reloadHistory(EditHistory& h) {
+  h.open = false;
+  if (h.saved) {
+    h.applied = *h.saved;
+    return;
+  }
+  h.steps.clear();
+  h.applied = 0;
+  h.saved = 0;
+}
+
+void markSaved(EditHistory& h) {
+  h.open = false;
+  h.saved = h.applied;
+}
+
+bool differsFromRom(const EditHistory& h) {
+  return !h.saved || *h.saved != h.applied;
+}
+
+}  // namespace quarvel::app

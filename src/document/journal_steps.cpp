@@ -1,0 +1,112 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "document/journal_steps.hpp"
+
+#include <array>
+
+namespace quarvel::common {
+namespace {
+
+using app::EditTarget;
+
+constexpr std::size_t ChestFields = app::ChestRecordFields;
+constexpr std::size_t StairFields = app::StairRecordFields;
+
+std::int16_t* fieldOf(app::ChestRecord& r, std::size_t field) {
+  std::array<std::int16_t*, ChestFields> fields = {&r.map, &r.x, &r.y, &r.contents};
+  return fields[field];
+}
+std::int16_t* fieldOf(app::StairRecord& r, std::size_t field) {
+  std::array<std::int16_t*, StairFields> fields = {&r.map, &r.x, &r.y};
+  return fields[field];
+}
+
+template <typename Record, std::size_t Count>
+std::int16_t* tableField(std::array<Record, Count>& table, std::size_t index, std::size_t fields) {
+  if (index / fields >= Count) return nullptr;
+  return fieldOf(table[index / fields], index % fields);
+}
+
+template <std::size_t Size>
+std::int16_t* cellAt(std::array<std::int16_t, Size>& cells, std::size_t index) {
+  return index < Size ? &cells[index] : nullptr;
+}
+
+// The 16-bit value a change names; OverworldBlock holds bytes and is handled by the callers.
+std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t index) {
+  switch (target) {
+    case EditTarget::TileGrid:
+      return cellAt(s.TileGrid.cells, index);
+    case EditTarget::RoofLayer:
+      return cellAt(s.RoofLayer.cells, index);
+    case EditTarget::TreasureTable:
+      return tableField(s.TreasureTable, index, ChestFields);
+    case EditTarget::StairsDownTable:
+      return tableField(s.StairsDownTable, index, StairFields);
+    case EditTarget::StairsUpTable:
+      return tableField(s.StairsUpTable, index, StairFields);
+    case EditTarget::OverworldBlock:
+      break;
+  }
+  return nullptr;
+}
+
+void writeValue(app::SharedState& s, EditTarget target, std::size_t index, std::int16_t value) {
+  if (target == EditTarget::OverworldBlock) {
+    if (index < s.OverworldBlock.size()) {
+      s.OverworldBlock[index] = static_cast<std::uint8_t>(value & 0xFF);
+    }
+    return;
+  }
+  if (std::int16_t* v = wideValue(s, target, index)) *v = value;
+}
+
+void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
+  // Undo walks the changes backwards so a cell changed twice in a step ends at its first value.
+  const std::size_t n = step.changes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const app::EditChange& c = step.changes[forward ? i : n - 1 - i];
+    writeValue(s, c.target, c.index, forward ? c.after : c.before);
+  }
+}
+
+}  // namespace
+
+std::optional<std::int16_t> readValue(app::SharedState& s, EditTarget target, std::size_t index) {
+  if (target == EditTarget::OverworldBlock) {
+    if (index >= s.OverworldBlock.size()) return std::nullopt;
+    return static_cast<std::int16_t>(s.OverworldBlock[index]);
+  }
+  if (const std::int16_t* v = wideValue(s, target, index)) return *v;
+  return std::nullopt;
+}
+
+bool changeValue(app::SharedState& s, app::HistoryId history, EditTarget target, std::size_t index,
+                 std::int16_t value, bool stroke) {
+  const std::optional<std::int16_t> before = readValue(s, target, index);
+  if (!before || *before == value) return false;
+  writeValue(s, target, index, value);
+  app::recordChange(s.journal[history], {target, static_cast<std::uint16_t>(index), *before, value},
+                    stroke);
+  return true;
+}
+
+const app::EditStep* undoEdit(app::SharedState& s, app::HistoryId history) {
+  const app::EditStep* step = app::stepBack(s.journal[history]);
+  if (step != nullptr) putValues(s, *step, false);
+  return step;
+}
+
+const app::EditStep* redoEdit(app::SharedState& s, app::HistoryId history) {
+  const app::EditStep* step = app::stepForward(s.journal[history]);
+  if (step != nullptr) putValues(s, *step, true);
+  return step;
+}
+
+std::uint32_t overworldBlockStamp(const app::SharedState& s) {
+  // FNV-1a: enough to notice that the bytes changed.
+  std::uint32_t h = 2166136261u;
+  for (std::uint8_t b : s.OverworldBlock) h = (h ^ b) * 16777619u;
+  return h;
+}
+
+}  // namespace quarvel::common

@@ -1,0 +1,36 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The edit journal applied to the shared state's buffers: a change is written and recorded in one
+// call, and undo and redo put a step's values back. Nothing here draws; the editors redraw the
+// cells a returned step names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "document/state.hpp"
+
+namespace quarvel::common {
+
+// The value a change names, or nothing for an index outside its buffer.
+std::optional<std::int16_t> readValue(app::SharedState& s, app::EditTarget target,
+                                      std::size_t index);
+
+constexpr std::uint16_t cellIndex(int x, int y, int width) {
+  return static_cast<std::uint16_t>(y * width + x);
+}
+
+// Sets the value and records the change in the history when it changes anything (see
+// app::recordChange for `stroke`). Returns false, changing nothing, for an index outside the
+// buffer or a value that is already there.
+bool changeValue(app::SharedState& s, app::HistoryId history, app::EditTarget target,
+                 std::size_t index, std::int16_t value, bool stroke);
+
+// Undoes or redoes one step of the history and returns it, or nothing when there is none.
+const app::EditStep* undoEdit(app::SharedState& s, app::HistoryId history);
+const app::EditStep* redoEdit(app::SharedState& s, app::HistoryId history);
+
+// A fingerprint of OverworldBlock, to tell whether the overworld's cells still come from the
+// same run bytes.
+std::uint32_t overworldBlockStamp(const app::SharedState& s);
+
+}  // namespace quarvel::common

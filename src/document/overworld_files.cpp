@@ -1,0 +1,109 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "document/overworld_files.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/files.hpp"
+#include "rom/rom_layout.hpp"
+
+namespace quarvel::overworld {
+namespace {
+
+// Whether offset.dw exists with counts other than the rows' lengths. Never creates it.
+bool offsetFileDiffers(app::SharedState& s, const RowStarts& starts) {
+  if (!platform::fileExists(RowLengthFileName)) return false;
+  constexpr std::string_view where = "loadOverworldRows";
+  platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
+  if (platform::fileLength(s.platform, file, where) == 0) return false;
+  std::array<std::uint8_t, OverworldRows> counts{};
+  if (platform::readBlock(s.platform, file, 0, counts, where) != counts.size()) return true;
+  for (int r = 0; r < OverworldRows; ++r) {
+    const int length =
+        starts[static_cast<std::size_t>(r + 1)] - starts[static_cast<std::size_t>(r)];
+    if (counts[static_cast<std::size_t>(r)] != length) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+RowLengthsResult loadRowLengths(app::SharedState& s) {
+  constexpr std::string_view where = "loadRowLengths";
+  std::array<std::uint8_t, OverworldRows> counts{};
+  std::size_t got = 0;
+  {
+    // A missing file is reported by the caller and never made.
+    if (platform::checkFile(RowLengthFileName).kind == platform::FileKind::Missing) {
+      return RowLengthsResult::Missing;
+    }
+    platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
+    const std::int64_t length = platform::fileLength(s.platform, file, where);
+    if (length == 0) return RowLengthsResult::Missing;
+    if (length >= OverworldRows) got = platform::readBlock(s.platform, file, 0, counts, where);
+  }
+  return buildRowStarts(std::span<const std::uint8_t>(counts).first(got), s.OverworldRowStart);
+}
+
+RowLengthsResult loadOverworldRows(app::SharedState& s) {
+  constexpr std::string_view where = "loadOverworldRows";
+  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  std::array<std::uint8_t, rom::OverworldBlockBytes> window{};
+  std::array<std::uint8_t, rom::OverworldRowPointerBytes> table{};
+  {
+    platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+    platform::readBlock(s.platform, rom, layout.overworldBlock, window, where);
+    platform::readBlock(s.platform, rom, layout.overworldRowPointers, table, where);
+  }
+
+  rom::RowPointerState& pointers = s.OverworldRowPointers;
+  const std::optional<RowStarts> starts = rowStartsFromPointers(
+      table,
+      std::span<const std::uint8_t>(window).first(static_cast<std::size_t>(dataAreaBytes(layout))),
+      layout.overworldBlock);
+  if (starts) {
+    setRowStarts(s.OverworldRowStart, *starts);
+    pointers.offsetFileDiffers = offsetFileDiffers(s, *starts);
+  } else {
+    const RowLengthsResult rows = loadRowLengths(s);
+    if (rows != RowLengthsResult::Loaded) return rows;
+    pointers.offsetFileDiffers = false;
+  }
+  pointers.bytes = table;
+  pointers.valid = starts.has_value();
+  pointers.repacked = false;
+  s.OverworldBlock = window;
+  return RowLengthsResult::Loaded;
+}
+
+void readOverworldBlock(app::SharedState& s) {
+  constexpr std::string_view where = "readOverworldBlock";
+  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
+                      s.OverworldBlock, where);
+}
+
+bool writeOverworldBlock(app::SharedState& s) {
+  constexpr std::string_view where = "writeOverworldBlock";
+  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  rom::RowPointerState& pointers = s.OverworldRowPointers;
+  // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
+  // its first entries lie inside the window.
+  const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
+  const std::array<platform::ByteWrite, 2> writes{{
+      {layout.overworldBlock, s.OverworldBlock},
+      {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
+       std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
+  }};
+  const std::size_t count = pointers.repacked ? 2 : 1;
+  if (!platform::writeRanges(s.platform, s.editor.romName,
+                             std::span<const platform::ByteWrite>(writes).first(count), where)) {
+    return false;
+  }
+  pointers.repacked = false;
+  return true;
+}
+
+}  // namespace quarvel::overworld

@@ -1,0 +1,88 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The program-wide shared state: every buffer and every scalar the editors share. It is created
+// once, zero-filled, and overwritten in place; tests make their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/edit_journal.hpp"
+#include "platform/platform.hpp"
+#include "rom/shared_buffers.hpp"
+
+namespace quarvel::app {
+
+// The core's types under the names the editors have always used.
+using rom::ChestRecord;
+using rom::Grid;
+using rom::MapBlockBytes;
+using rom::MapKind;
+using rom::OverworldBlockBytes;
+using rom::OverworldRowPointerBytes;
+using rom::OverworldSize;
+using rom::RomEdition;
+using rom::RoofLayerSize;
+using rom::RowPointerState;
+using rom::RowStartTable;
+using rom::StaircaseCount;
+using rom::StairRecord;
+using rom::TileSheetWords;
+using rom::TreasureCount;
+
+enum SpecialsTool : std::int16_t { Treasure = 0, StairsDown = 1, StairsUp = 2 };
+
+struct SpecialsSelection {
+  std::int16_t tool = 0;
+  std::int16_t chestIndex = 0;
+  std::int16_t stairIndex = 0;
+  std::int16_t contents = 0;
+};
+
+struct RunCursor {
+  std::int16_t row = 0;
+  std::int16_t bytePos = 0;
+  std::int16_t column = 0;
+};
+
+struct EditorState {
+  std::string romName;
+  std::string commandLine;
+  RomEdition edition = RomEdition::DragonWarrior;
+  std::int16_t currentMap = 0;
+  MapKind mapKind = MapKind::Town;
+  std::int16_t maxX = 0;
+  std::int16_t maxY = 0;
+  std::int16_t cursorX = 0;
+  std::int16_t cursorY = 0;
+  std::string refusalTune;
+  std::string warpTune;
+  std::int16_t paintTile = 0;
+  std::int16_t drawMode = 0;  // 0 off, -1 on
+  SpecialsSelection specialsSelection;
+  std::int16_t overworldCursorX = 0;
+  std::int16_t overworldCursorY = 0;
+  RunCursor runCursor;
+};
+
+// The buffers of the core together with the editors' scalars and the machine they run on.
+struct SharedState : rom::SharedBuffers {
+  explicit SharedState(platform::Platform& p) : platform(p) {}
+
+  platform::Platform& platform;
+  EditorState editor;
+  EditJournal journal;
+  // The three tables as the ROM held them when last loaded or saved: a save writes only the
+  // records that differ from these, so another program's changes to other records survive.
+  rom::TreasureTableData TreasureTableOnDisk{};
+  rom::StairsTableData StairsDownTableOnDisk{};
+  rom::StairsTableData StairsUpTableOnDisk{};
+};
+
+// The screen of the shared state's platform, for the drawing procedures.
+inline platform::Screen& screenOf(SharedState& s) {
+  return s.platform.screen;
+}
+
+}  // namespace quarvel::app

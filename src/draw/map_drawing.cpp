@@ -1,0 +1,251 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "draw/map_drawing.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace quarvel::screen {
+namespace {
+
+using rom::MapKind;
+
+constexpr int ShrinePictures = 8;
+constexpr int LastTownPicture = 17;
+constexpr int RoofMarkFirst = 8;
+constexpr int RoofMarkLast = 15;
+constexpr int StairsColour = 5;
+constexpr int LetterColour = 15;
+constexpr int LastPlainMarker = 15;
+// Letter markers: the ends of staircase j are 65 + j (left half) and 129 + j (right half). The
+// letters skip the six codes between "Z" and "a".
+constexpr int LeftLetterFirst = 65;
+constexpr int LeftLetterLast = 127;
+constexpr int RightLetterFirst = 129;
+constexpr int RightLetterLast = 254;
+constexpr int LetterZ = 90;
+constexpr int LetterGap = 6;
+
+bool translatesCells(MapKind kind) {
+  return kind == MapKind::Shrine || kind == MapKind::Cave;
+}
+
+// Places the picture that starts at TileSheet word `word`, or a spread one; 1 when refused.
+int placeWord(const Raster& raster, const rom::SharedBuffers& b, int px, int py, std::size_t word,
+              PutMode mode) {
+  const std::span<const std::uint16_t> sheet(b.TileSheet);
+  return word < sheet.size() && putPicture(raster, px, py, sheet.subspan(word), mode) ? 0 : 1;
+}
+int placeSpread(const Raster& raster, int px, int py, const std::optional<SpreadPicture>& picture,
+                PutMode mode) {
+  return picture && putPicture(raster, px, py, *picture, mode) ? 0 : 1;
+}
+
+int placeTownPicture(const Raster& raster, const rom::SharedBuffers& b, int n, int px, int py,
+                     PutMode mode, const TownPictures* pictures) {
+  if (pictures != nullptr) {
+    return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(n)], mode);
+  }
+  return placeWord(raster, b, px, py, townPictureWord(n), mode);
+}
+
+int shadeUnderRoof(const Raster& raster, const rom::SharedBuffers& b, int px, int py,
+                   const TownPictures* pictures) {
+  fillCheckered(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
+  return placeTownPicture(raster, b, RoofPicture, px, py, PutMode::Or, pictures);
+}
+
+struct MarkerLook {
+  int colour;
+  std::optional<int> letter;
+  bool rightHalf;
+};
+
+MarkerLook markerLook(int m) {
+  if (m >= 0 && m <= LastPlainMarker) return {m, std::nullopt, false};
+  if (m >= LeftLetterFirst && m <= LeftLetterLast) {
+    return {StairsColour, m <= LetterZ ? m : m + LetterGap, false};
+  }
+  if (m >= RightLetterFirst && m <= RightLetterLast) {
+    const int code = m - 64;
+    return {StairsColour, code > LetterZ ? code + LetterGap : code, true};
+  }
+  return {0, std::nullopt, false};
+}
+
+std::optional<SpreadPicture> spreadSheetPicture(const rom::SharedBuffers& b, std::size_t word) {
+  const std::span<const std::uint16_t> sheet(b.TileSheet);
+  if (word >= sheet.size()) return std::nullopt;
+  return spreadPicture(sheet.subspan(word));
+}
+
+// The cell procedures as the whole-map loops use them, inlined there: a call per cell would cost
+// as much as the cell.
+int townPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                const TownPictures* pictures) {
+  if (v >= 0 && v <= LastTownPicture) {
+    return placeTownPicture(raster, b, v, px, py, PutMode::Replace, pictures);
+  }
+  if (v == BlackSquarePicture) fillBox(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
+  return 0;
+}
+
+int overworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                     const OverworldPictures* pictures) {
+  if (v < 0 || v >= OverworldPictureCount) return 0;
+  if (pictures != nullptr) {
+    return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(v)], PutMode::Replace);
+  }
+  return placeWord(raster, b, px, py, overworldPictureWord(v), PutMode::Replace);
+}
+
+[[gnu::always_inline]] inline int townCell(const Raster& raster, const rom::SharedBuffers& b,
+                                           MapKind kind, int x, int y,
+                                           const TownPictures* pictures) {
+  if (!b.TileGrid.contains(x, y)) return 0;
+  const int px = CellPx * x;
+  const int py = CellPx * y;
+  int failures = townPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
+  if (kind == MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
+    const int roof = b.RoofLayer.at(x, y);
+    if (roof >= RoofMarkFirst && roof <= RoofMarkLast) {
+      failures += shadeUnderRoof(raster, b, px, py, pictures);
+    }
+  }
+  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, kind, x, y);
+  return failures;
+}
+
+[[gnu::always_inline]] inline int overworldCell(const Raster& raster, const rom::SharedBuffers& b,
+                                                int x, int y, const OverworldPictures* pictures) {
+  if (!b.TileGrid.contains(x, y)) return 0;
+  const int failures = overworldPicture(raster, b, b.TileGrid.at(x, y), OverworldCellPx * x,
+                                        OverworldCellPx * y, pictures);
+  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, MapKind::Overworld, x, y);
+  return failures;
+}
+
+}  // namespace
+
+int cellPicture(MapKind kind, int v) {
+  if (!translatesCells(kind)) return v;
+  if (v < 0) return -1;
+  if (kind == MapKind::Shrine) return v % ShrinePictures;
+  return CavePictureTable[static_cast<std::size_t>(v % ShrinePictures)];
+}
+
+TownPictures spreadTownPictures(const rom::SharedBuffers& b) {
+  TownPictures pictures;
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    pictures[n] = spreadSheetPicture(b, townPictureWord(static_cast<int>(n)));
+  }
+  return pictures;
+}
+
+OverworldPictures spreadOverworldPictures(const rom::SharedBuffers& b) {
+  OverworldPictures pictures;
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    pictures[n] = spreadSheetPicture(b, overworldPictureWord(static_cast<int>(n)));
+  }
+  return pictures;
+}
+
+int drawTownPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                    const TownPictures* pictures) {
+  return townPicture(raster, b, v, px, py, pictures);
+}
+
+int drawOverworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
+                         const OverworldPictures* pictures) {
+  return overworldPicture(raster, b, v, px, py, pictures);
+}
+
+int drawMapCell(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x, int y,
+                const TownPictures* pictures) {
+  if (kind == MapKind::Overworld) return overworldCell(raster, b, x, y, nullptr);
+  return townCell(raster, b, kind, x, y, pictures);
+}
+
+int drawOverworldMapCell(const Raster& raster, const rom::SharedBuffers& b, int x, int y,
+                         const OverworldPictures* pictures) {
+  return overworldCell(raster, b, x, y, pictures);
+}
+
+void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x,
+                       int y) {
+  if (!b.SpecialsLayer.contains(x, y)) return;
+  const int m = b.SpecialsLayer.at(x, y);
+  if (kind == MapKind::Overworld) {
+    const int colour = m < 0 ? 0 : (m <= LastPlainMarker ? m : StairsColour);
+    const int px = OverworldCellPx * x;
+    const int py = OverworldCellPx * y;
+    drawBox(raster, px, py, px + OverworldCellPx - 1, py + OverworldCellPx - 1, colour);
+    return;
+  }
+  const MarkerLook look = markerLook(m);
+  const int px = CellPx * x;
+  const int py = CellPx * y;
+  const int right = px + CellPx - 1;
+  const int bottom = py + CellPx - 1;
+  drawBox(raster, px, py, right, bottom, look.colour);
+  drawBox(raster, px + 1, py + 1, right - 1, bottom - 1, look.colour);
+  if (!look.letter) return;
+  drawGlyph(raster, px + (look.rightHalf ? GlyphWidthPx : 0), py,
+            static_cast<std::uint8_t>(*look.letter), LetterColour, 0);
+  // The character cell covers its half of the frame's top and bottom lines; put them back.
+  for (int lineY : {py, py + 1, bottom, bottom - 1})
+    drawLine(raster, px, lineY, right, lineY, look.colour);
+}
+
+int drawMap(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int width,
+            int height) {
+  // Cells outside the grid draw nothing, so the loops need not go past it.
+  const int columns = std::min(width, rom::OverworldSize);
+  const int rows = std::min(height, rom::OverworldSize);
+  int failures = 0;
+  if (kind == MapKind::Overworld) {
+    const OverworldPictures pictures = spreadOverworldPictures(b);
+    // Each terrain's picture is placed once the usual way; its other unmarked cells copy those
+    // pixels, which is what placing it again would draw (pictures replace what lies below).
+    std::array<const std::uint8_t*, OverworldPictureCount> placed{};
+    const auto stride = static_cast<std::size_t>(raster.width);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < columns; ++x) {
+        const int v = b.TileGrid.at(x, y);
+        const bool copyable =
+            v >= 0 && v < OverworldPictureCount && b.SpecialsLayer.at(x, y) <= 0 &&
+            pictures[static_cast<std::size_t>(v)] &&
+            pictures[static_cast<std::size_t>(v)]->width() == OverworldCellPx &&
+            pictures[static_cast<std::size_t>(v)]->height() == OverworldCellPx &&
+            OverworldCellPx * (x + 1) <= raster.width && OverworldCellPx * (y + 1) <= raster.height;
+        if (!copyable) {
+          failures += overworldCell(raster, b, x, y, &pictures);
+          continue;
+        }
+        std::uint8_t* corner = raster.pixels.data() +
+                               static_cast<std::size_t>(OverworldCellPx * y) * stride +
+                               static_cast<std::size_t>(OverworldCellPx * x);
+        const std::uint8_t*& first = placed[static_cast<std::size_t>(v)];
+        if (first == nullptr) {
+          failures += overworldCell(raster, b, x, y, &pictures);
+          first = corner;
+          continue;
+        }
+        for (int line = 0; line < OverworldCellPx; ++line) {
+          std::memcpy(corner + static_cast<std::size_t>(line) * stride,
+                      first + static_cast<std::size_t>(line) * stride, OverworldCellPx);
+        }
+      }
+    }
+    return failures;
+  }
+  const TownPictures pictures = spreadTownPictures(b);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) failures += townCell(raster, b, kind, x, y, &pictures);
+  }
+  return failures;
+}
+
+}  // namespace quarvel::screen

@@ -1,0 +1,16 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The overworld as cells, with the markers of map 1 and a one-cell cursor. With currentMap above
+// 1 it paints TileGrid and, on "S", encodes it back into OverworldBlock when every row still fits
+// its bytes; with currentMap 1 it only browses (warps, pages, music); with map 0 only the keys
+// common to both work.
+#pragma once
+
+#include "document/state.hpp"
+
+namespace quarvel::overworld {
+
+// The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
+// with another map loaded and drawn (a warp or a page key in browse mode).
+void runSuperEditor(app::SharedState& s);
+
+}  // namespace quarvel::overworld

@@ -1,0 +1,262 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "ui/rom_dialogue.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+
+#include "platform/keyboard.hpp"
+#include "platform/runtime_error.hpp"
+#include "platform/sound.hpp"
+#include "rom/rom_layout.hpp"
+#include "rom/text.hpp"
+
+namespace quarvel::app {
+namespace {
+
+constexpr std::size_t MaxTypedNameLength = 8;
+// Names are typed in printable ASCII only: a byte of a longer character would cut it in two.
+constexpr unsigned char LastPrintable = 0x7F;
+constexpr std::string_view FieldUnderscores = "________.";
+
+platform::Screen& screen(SharedState& s) {
+  return s.platform.screen;
+}
+
+void lineBreaks(SharedState& s, int count) {
+  for (int i = 0; i < count; ++i) platform::newLine(screen(s));
+}
+
+void say(SharedState& s, std::string_view text) {
+  platform::printText(screen(s), text);
+}
+
+void sayLine(SharedState& s, std::string_view text) {
+  say(s, text);
+  lineBreaks(s, 1);
+}
+
+void readMapBlock(SharedState& s, platform::File& rom) {
+  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock, s.MapBlock,
+                      "chooseRomFile reading the map block");
+}
+
+// A name that cannot be opened at all: the reason, then the caller asks again.
+void sayCannotOpen(SharedState& s, std::string_view name, int errnoValue) {
+  lineBreaks(s, 3);
+  say(s, "The file, ");
+  say(s, name);
+  say(s, " cannot be opened: ");
+  sayLine(s, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
+}
+
+// Why an existing file cannot serve as a ROM, or empty when it can.
+std::string_view unusableReason(platform::FileKind kind) {
+  switch (kind) {
+    case platform::FileKind::Empty:
+      return "it is empty.";
+    case platform::FileKind::NotRegular:
+      return "it is not a regular file.";
+    default:
+      return "";
+  }
+}
+
+// Reports a file that exists but cannot be used; nothing is changed on disk.
+void sayUnusable(SharedState& s, std::string_view name, std::string_view reason) {
+  lineBreaks(s, 3);
+  say(s, "The file, ");
+  say(s, name);
+  say(s, " cannot be used: ");
+  sayLine(s, reason);
+}
+
+// An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
+// `missing` is set when no file has the name.
+std::optional<platform::File> openUsable(SharedState& s, const std::string& name, bool& missing) {
+  const platform::FileCheck check = platform::checkFile(name);
+  missing = check.kind == platform::FileKind::Missing;
+  if (missing) return std::nullopt;
+  if (check.kind == platform::FileKind::Unreachable) {
+    sayCannotOpen(s, name, check.errnoValue);
+    return std::nullopt;
+  }
+  if (std::string_view reason = unusableReason(check.kind); !reason.empty()) {
+    sayUnusable(s, name, reason);
+    return std::nullopt;
+  }
+  int err = 0;
+  auto file = platform::tryOpenFile(check.name, err);
+  if (!file) sayCannotOpen(s, name, err);
+  return file;
+}
+
+// Asks for an existing ROM until one is copied over `target`.
+void copyFromSource(SharedState& s, const std::string& target) {
+  for (;;) {
+    std::string source =
+        romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
+    bool missing = false;
+    auto file = openUsable(s, source, missing);
+    if (missing) {
+      lineBreaks(s, 3);
+      sayLine(s, "That file doesn't exist.");
+    }
+    if (!file) continue;
+    checkRomEdition(s, *file);
+    if (auto failure = platform::copyFileVerified(file->name(), target)) {
+      lineBreaks(s, 3);
+      say(s, "Could not copy ");
+      say(s, source);
+      say(s, " to ");
+      say(s, target);
+      say(s, ": ");
+      sayLine(s, platform::errorDescription(*failure));
+      continue;
+    }
+    s.editor.romName = target;
+    readMapBlock(s, *file);
+    return;
+  }
+}
+
+}  // namespace
+
+std::string romFileName(std::string_view text) {
+  const std::size_t slash = text.rfind('/');
+  const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string base = upperText(text.substr(baseStart));
+  std::string name(text.substr(0, baseStart));
+  if (base.empty() || base == "." || base == "..") {
+    name = text;
+    if (!name.ends_with('/')) name += '/';
+    name += DefaultRomName;
+    return name;
+  }
+  std::string ending(1, '.');
+  ending += RomExtension;
+  if (!base.ends_with(ending)) base += ending;
+  name += base;
+  return name;
+}
+
+void chooseRomFile(SharedState& s) {
+  for (;;) {
+    if (s.editor.commandLine.empty()) {
+      s.editor.romName = romFileName(askFileName(s, "File Name:", RomExtension, DefaultRomName));
+    } else {
+      s.editor.romName = romFileName(s.editor.commandLine);
+    }
+    s.editor.commandLine.clear();
+
+    bool missing = false;
+    auto rom = openUsable(s, s.editor.romName, missing);
+    if (rom) {
+      s.editor.romName = rom->name();
+      checkRomEdition(s, *rom);
+      readMapBlock(s, *rom);
+      return;
+    }
+    if (!missing) continue;
+
+    lineBreaks(s, 3);
+    say(s, "The file, ");
+    say(s, s.editor.romName);
+    sayLine(s, " was not found.  Do you want to create it?");
+    if (askYesNo(s) != 1) continue;
+    copyFromSource(s, s.editor.romName);
+    return;
+  }
+}
+
+std::string askFileName(SharedState& s, std::string_view prompt, std::string_view extension,
+                        std::string_view defaultName) {
+  platform::Screen& scr = screen(s);
+  const int promptLength = static_cast<int>(prompt.size());
+  platform::locate(scr, scr.cursorRow, 1);
+  say(s, std::string(prompt.size() + 16, ' '));
+  lineBreaks(s, 1);
+  say(s, "     (\"");
+  say(s, defaultName);
+  say(s, "\" if no file specified)");
+  const int row = scr.cursorRow - 1;
+  platform::printAt(scr, row, 1, prompt);
+  say(s, FieldUnderscores);
+  say(s, extension);
+  platform::locate(scr, row, promptLength + 1);
+  scr.cursorVisible = true;
+
+  std::string name;
+  for (;;) {
+    std::string k = platform::pollKey(s.platform);
+    if (k.empty()) {
+      platform::sleepMs(s.platform, platform::PollPauseMs);
+      continue;
+    }
+    const unsigned char code = static_cast<unsigned char>(k[0]);
+    if (code == platform::key::Enter) break;
+    if (code == platform::key::Esc) {
+      platform::locate(scr, scr.cursorRow, promptLength + 15);
+      scr.cursorVisible = false;
+      sayLine(s, "Abort program?");
+      if (askYesNo(s) == 1) {
+        lineBreaks(s, 1);
+        platform::endProgram(s.platform);
+      }
+      platform::locate(scr, row, promptLength + static_cast<int>(name.size()) + 1);
+      scr.cursorVisible = true;
+    } else if (code == platform::key::CtrlG) {
+      platform::beep(s.platform);
+    } else if (code == platform::key::Backspace) {
+      if (!name.empty()) {
+        name.pop_back();
+        platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
+        say(s, "_");
+        platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
+      }
+    } else if (code > ' ' && code < LastPrintable && name.size() < MaxTypedNameLength) {
+      say(s, k.substr(0, 1));
+      name += k[0];
+    }
+  }
+  scr.cursorVisible = false;
+  if (name.empty()) return std::string(defaultName);
+  return name;
+}
+
+int askYesNo(SharedState& s) {
+  for (;;) {
+    platform::sleepMs(s.platform, platform::PollPauseMs);
+    std::string k = platform::upperKey(platform::pollKey(s.platform));
+    if (k == "Y") return 1;
+    if (k == "N") return 0;
+  }
+}
+
+void checkRomEdition(SharedState& s, platform::File& rom) {
+  std::array<std::uint8_t, rom::SignatureBytes> bytes{};
+  platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
+  s.editor.edition = RomEdition::DragonWarrior;
+  if (bytes == rom::EditionSignature[0]) return;
+  if (bytes == rom::EditionSignature[1]) {
+    s.editor.edition = RomEdition::DragonQuest;
+    return;
+  }
+  platform::beep(s.platform);
+  lineBreaks(s, 3);
+  sayLine(s, "First 15 bytes of ROM are:");
+  platform::Screen& scr = screen(s);
+  const int row = scr.cursorRow;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    platform::printAt(scr, row, 3 * static_cast<int>(i + 1), hexText(bytes[i]));
+  }
+  lineBreaks(s, 2);
+  sayLine(s, "The bytes should be:");
+  sayLine(s, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
+  sayLine(s, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
+  sayLine(s, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
+  if (askYesNo(s) == 0) platform::endProgram(s.platform);
+}
+
+}  // namespace quarvel::app

@@ -1,0 +1,194 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// X plays the current map from a temporary copy of the ROM: a stand-in emulator records what it
+// was given; the ROM must stay as it was and the copy must be gone afterwards.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.hpp"
+#include "platform/screen.hpp"
+#include "rom/text.hpp"
+#include "support/test_workspace.hpp"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using app::RomEdition;
+
+// The bottom row of the screen, where the editor says why the emulator did not run.
+constexpr int ReasonRow = 30;
+using testing::readFile;
+using testing::readText;
+using testing::ScratchDir;
+using testing::Session;
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class TestPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::writeSampleSideFiles(dir.path());
+    rom = testing::makeFixtureRom(RomEdition::DragonWarrior);
+    fs::create_directory(temp);
+    // The stand-in emulator: its arguments, the bytes it was given, the folder as it saw it, and
+    // a save file beside the copy, as emulators write them.
+    std::ofstream(emulator) << "#!/bin/sh\n"
+                            << "printf '%s\\n' \"$#\" \"$1\" > '" << dir.file("args.txt") << "'\n"
+                            << "cp \"$1\" '" << dir.file("seen.NES") << "'\n"
+                            << "echo save > \"${1%.NES}.sav\"\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+  }
+
+  struct Run {
+    int status;
+    std::vector<std::uint8_t> pixels;
+    std::string soundLog;
+    std::string text;
+    std::string title;
+  };
+
+  Run run(const std::string& keys, const std::string& emulatorPath) {
+    testing::writeFile(dir.file("GAME.NES"), rom);
+    fs::remove(dir.file("args.txt"));
+    fs::remove(dir.file("seen.NES"));
+    EnvironmentVariable chosen("QUARVEL_EMULATOR", emulatorPath);
+    EnvironmentVariable tmp("TMPDIR", tmpdir);
+    Session session;
+    session.platform->soundLogPath = dir.file("sound.log");
+    std::ofstream(dir.file("sound.log"), std::ios::trunc);
+    session.keys(keys);
+    const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
+    const auto& pixels = session.platform->screen.pixels;
+    return {status,
+            {pixels.begin(), pixels.end()},
+            session.soundLog(),
+            session.screenDump(),
+            session.platform->title};
+  }
+
+  bool tempIsEmpty() const { return fs::is_empty(temp); }
+
+  ScratchDir dir;
+  fs::path temp = dir.path() / "tmp";
+  std::string tmpdir = temp.string();
+  std::string emulator = dir.file("emulator.sh");
+  std::vector<std::uint8_t> rom;
+};
+
+TEST_F(TestPlay, TheCopyHoldsTheUnsavedEditTheRomStaysAndTheCopyGoes) {
+  // What the ROM would hold had the edit been saved.
+  run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}S", "/nonexistent/emulator");
+  const std::vector<std::uint8_t> saved = readFile(dir.file("GAME.NES"));
+  ASSERT_NE(saved, rom);
+  const Run unplayed = run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}", "/nonexistent/emulator");
+
+  const Run played = run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}X", emulator);
+  EXPECT_EQ(played.status, platform::KeysExhaustedStatus);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "the ROM itself is never written";
+  EXPECT_EQ(readFile(dir.file("seen.NES")), saved) << "the copy holds the map with its edits";
+
+  std::ifstream args(dir.file("args.txt"));
+  std::string count;
+  std::string copy;
+  std::getline(args, count);
+  std::getline(args, copy);
+  EXPECT_EQ(count, "1");
+  const fs::path copyPath(copy);
+  EXPECT_EQ(copyPath.filename(), "GAME.NES") << "the copy keeps the ROM's name";
+  EXPECT_EQ(copyPath.parent_path().parent_path(), temp) << "in a folder of its own";
+  EXPECT_FALSE(fs::exists(copyPath.parent_path())) << "the folder, copy and save are removed";
+  EXPECT_TRUE(tempIsEmpty());
+  EXPECT_TRUE(played.soundLog.empty()) << played.soundLog;
+
+  // The editor comes back with the edits still unsaved in it, drawn as before; a save keeps them.
+  EXPECT_TRUE(played.pixels == unplayed.pixels);
+  run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}XS", emulator);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), saved);
+}
+
+// Playing saves nothing: the title still marks the map unsaved and its steps still undo.
+TEST_F(TestPlay, TheEditsStayUnsavedAndUndoableAfterPlaying) {
+  const std::string edits = "{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}";
+  const Run unplayed = run(edits, emulator);
+  ASSERT_TRUE(unplayed.title.ends_with(" *")) << unplayed.title;
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(played.title, unplayed.title);
+
+  const Run undone = run(edits + "{CTRLZ}{CTRLZ}", emulator);
+  const Run playedUndone = run(edits + "X{CTRLZ}{CTRLZ}", emulator);
+  EXPECT_TRUE(playedUndone.pixels == undone.pixels);
+  EXPECT_FALSE(playedUndone.pixels == played.pixels);
+  EXPECT_EQ(playedUndone.title, undone.title);
+  EXPECT_EQ(playedUndone.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos)
+      << playedUndone.soundLog;
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {
+  const Run unplayed = run("{RIGHT}+++{SPACE}", "/nonexistent/emulator");
+  const Run played = run("{RIGHT}+++{SPACE}X", "/nonexistent/emulator");
+  EXPECT_EQ(played.status, platform::KeysExhaustedStatus);
+  EXPECT_NE(played.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_TRUE(tempIsEmpty());
+  // As with the emulator key, the bottom row says why; the rest of the screen is as before.
+  // It is cut to the 60 columns left of the panel.
+  const std::string reason =
+      std::string("No emulator found: QUARVEL_EMULATOR names /nonexistent/emulator").substr(0, 60);
+  std::istringstream lines(played.text);
+  std::string line;
+  for (int row = 1; row <= ReasonRow && std::getline(lines, line); ++row) {
+  }
+  EXPECT_EQ(line.substr(0, reason.size()), reason) << played.text;
+  ASSERT_EQ(played.pixels.size(), unplayed.pixels.size());
+  const auto width = static_cast<std::size_t>(platform::ScreenWidthPx);
+  const std::size_t reasonTop = static_cast<std::size_t>((ReasonRow - 1) * platform::CellHeightPx);
+  const std::size_t reasonRight = reason.size() * static_cast<std::size_t>(platform::CellWidthPx);
+  for (std::size_t at = 0; at < played.pixels.size(); ++at) {
+    const std::size_t y = at / width;
+    const std::size_t x = at % width;
+    if (y >= reasonTop && y < reasonTop + platform::CellHeightPx && x < reasonRight) continue;
+    ASSERT_EQ(played.pixels[at], unplayed.pixels[at]) << "pixel " << x << "," << y;
+  }
+}
+
+TEST_F(TestPlay, AFolderForTheCopyThatCannotBeMadeIsReportedAndNothingStarts) {
+  tmpdir = dir.file("no-such-folder");
+  // The run ends at the report, waiting for its answer.
+  const Run played = run("{RIGHT}+++{SPACE}X", emulator);
+  EXPECT_EQ(played.status, platform::KeysExhaustedStatus);
+  EXPECT_NE(played.text.find("Unhandled Error #76"), std::string::npos) << played.text;
+  EXPECT_FALSE(fs::exists(dir.file("args.txt")));
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_FALSE(fs::exists(tmpdir));
+}
+
+}  // namespace
+}  // namespace quarvel

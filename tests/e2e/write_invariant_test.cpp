@@ -1,0 +1,329 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// Long seeded random key sequences through every editor on fixture ROMs of both editions. After
+// every save the whole ROM file is compared with what the keys asked for: each range written lies
+// in one region a save writes, holds the buffer it was written from, and inside MapBlock is the
+// layer of the map being saved; a table save writes whole records; and no byte changed that no
+// write reported. Reads
+// touch only the ROM's known regions and the two side files, and the side files stay as they are.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/overworld_files.hpp"
+#include "platform/screen.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/rom_layout.hpp"
+#include "support/program_input.hpp"
+#include "support/test_workspace.hpp"
+#include "ui/tile_sheet.hpp"
+
+namespace quarvel {
+namespace {
+
+using app::RomEdition;
+using testing::ByteRange;
+
+constexpr const char* RomFile = "GAME.NES";
+constexpr std::size_t KeysPerEdition = 20000;
+constexpr std::size_t SessionKeys = 1500;
+constexpr int MusicRow = 24;
+constexpr int MusicColumn = 62;
+
+enum class Region { MapBlock, Overworld, RowPointers, Music, Treasure, StairsDown, StairsUp };
+
+// Every key but "L": another ROM file would leave the model of this one. Esc is rarer, so a
+// session goes deep into the editors before it quits.
+std::string randomKeys(std::mt19937& random, std::size_t count) {
+  std::vector<double> weights;
+  for (std::string_view key : testing::KeyAlphabet) {
+    weights.push_back(key == "L" ? 0.0 : key == "\x1b" ? 0.35 : 1.0);
+  }
+  std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+  std::string keys;
+  for (std::size_t i = 0; i < count; ++i) keys += testing::KeyAlphabet[pick(random)];
+  return keys;
+}
+
+// Chests and staircases on real maps with cells inside them, some on the overworld, and a
+// staircase from the Throne Room's first cell, so that warps, the specials editor and the
+// overworld's markers all have work.
+void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
+  auto cellOf = [](int map, std::size_t i) {
+    const rom::MapEntry* entry = rom::findMap(map);
+    return testing::StairBytes{
+        static_cast<std::uint8_t>(map),
+        static_cast<std::uint8_t>((i * 7) % static_cast<std::size_t>(entry->width)),
+        static_cast<std::uint8_t>((i * 5) % static_cast<std::size_t>(entry->height))};
+  };
+  auto mapFor = [](std::size_t i) { return static_cast<int>(i % 7 == 3 ? 1 : 2 + i % 28); };
+  for (std::size_t i = 0; i < app::TreasureCount; ++i) {
+    const auto cell = cellOf(mapFor(i), i);
+    testing::setChest(rom, edition, i,
+                      {cell.map, cell.x, cell.y, static_cast<std::uint8_t>(i % 26)});
+  }
+  for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
+    testing::setStairEnd(rom, edition, testing::StairsTable::Down, j, cellOf(mapFor(j), j));
+    testing::setStairEnd(rom, edition, testing::StairsTable::Up, j, cellOf(mapFor(j + 3), j + 1));
+  }
+  testing::setStairEnd(rom, edition, testing::StairsTable::Down, 0, {5, 0, 0});
+}
+
+template <typename Record>
+std::vector<std::uint8_t> tableBytes(const Record& table) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& r : table) {
+    bytes.push_back(static_cast<std::uint8_t>(r.map));
+    bytes.push_back(static_cast<std::uint8_t>(r.x));
+    bytes.push_back(static_cast<std::uint8_t>(r.y));
+    if constexpr (requires { r.contents; }) bytes.push_back(static_cast<std::uint8_t>(r.contents));
+  }
+  return bytes;
+}
+
+// Watches one ROM file through the platform's hooks and checks each write against the model.
+class RomModel {
+ public:
+  RomModel(RomEdition edition, std::vector<std::uint8_t> rom)
+      : edition_(edition), layout_(rom::layoutFor(edition)), file_(std::move(rom)) {}
+
+  void watch(platform::Platform& p, app::SharedState& s) {
+    p.afterWrite = [this, &s](const std::string& name, std::int64_t offset, std::size_t size) {
+      onWrite(s, name, offset, size);
+    };
+    p.afterRead = [this](const std::string& name, std::int64_t offset, std::size_t size) {
+      onRead(name, offset, size);
+    };
+  }
+
+  const std::map<Region, int>& writes() const { return writes_; }
+
+ private:
+  void onRead(const std::string& name, std::int64_t offset, std::size_t size) {
+    if (name == RomFile) {
+      EXPECT_TRUE(testing::isReadableRomRegion(edition_, offset, size))
+          << size << " bytes read at " << offset;
+      return;
+    }
+    EXPECT_TRUE(name == overworld::RowLengthFileName || name == screen::TileFileName)
+        << "read from " << name;
+  }
+
+  // A save reports each of its ranges after the whole save landed, so each range is checked
+  // against the buffer it came from, and the model takes the range's bytes; that nothing else
+  // changed is checked against the model when the run ends (checkFileMatchesModel).
+  void onWrite(app::SharedState& s, const std::string& name, std::int64_t offset,
+               std::size_t size) {
+    ASSERT_EQ(name, RomFile) << "only the ROM is ever written";
+    ASSERT_TRUE(testing::isWritableRomRegion(edition_, offset, size))
+        << size << " bytes written at " << offset;
+    const std::vector<std::uint8_t> now = testing::readFile(RomFile);
+    ASSERT_EQ(now.size(), file_.size());
+    const auto first = static_cast<std::size_t>(offset);
+    const std::vector<std::uint8_t> written(
+        now.begin() + offset, now.begin() + offset + static_cast<std::ptrdiff_t>(size));
+    const Region region = regionAt(offset);
+    switch (region) {
+      case Region::MapBlock: {
+        const auto inBlock = static_cast<std::size_t>(offset - layout_.mapBlock);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(),
+                               s.MapBlock.begin() + static_cast<std::ptrdiff_t>(inBlock)));
+        EXPECT_TRUE(isCurrentMapLayer(s, {inBlock, inBlock + size - 1}))
+            << "MapBlock bytes " << inBlock << " +" << size << " written saving map "
+            << s.editor.currentMap;
+        break;
+      }
+      case Region::Overworld: {
+        EXPECT_EQ(size, s.OverworldBlock.size());
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), s.OverworldBlock.begin()));
+        // What follows the map data in the window is written back as it was read, but for
+        // the row pointers at its end, which a repack rewrites.
+        const std::vector<std::uint8_t> before(
+            file_.begin() + offset, file_.begin() + offset + static_cast<std::ptrdiff_t>(size));
+        const auto mapData =
+            static_cast<std::size_t>(s.OverworldRowStart[overworld::OverworldRows]);
+        const auto pointers = static_cast<std::size_t>(overworld::OverworldDataBytes);
+        const bool pointersAsHeld =
+            std::equal(written.begin() + static_cast<std::ptrdiff_t>(pointers), written.end(),
+                       s.OverworldRowPointers.bytes.begin());
+        for (const ByteRange& changed : testing::changedRanges(before, written)) {
+          EXPECT_TRUE(changed.last < mapData || (changed.first >= pointers && pointersAsHeld))
+              << "overworld window byte past the map data";
+        }
+        break;
+      }
+      case Region::RowPointers:
+        EXPECT_TRUE(std::equal(
+            written.begin(), written.end(),
+            s.OverworldRowPointers.bytes.end() - static_cast<std::ptrdiff_t>(written.size())));
+        break;
+      case Region::Music:
+        EXPECT_EQ(offset - layout_.musicTable, s.editor.currentMap);
+        EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
+        break;
+      case Region::Treasure:
+        expectRecord(written, tableBytes(s.TreasureTable), offset - layout_.treasureTable,
+                     rom::TreasureRecordBytes);
+        break;
+      case Region::StairsDown:
+        expectRecord(written, tableBytes(s.StairsDownTable), offset - layout_.stairsDownTable,
+                     rom::StairRecordBytes);
+        break;
+      case Region::StairsUp:
+        expectRecord(written, tableBytes(s.StairsUpTable), offset - layout_.stairsUpTable,
+                     rom::StairRecordBytes);
+        break;
+    }
+    ++writes_[region];
+    std::copy(written.begin(), written.end(), file_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+
+ public:
+  // Every byte that changed on disk was reported by a write and checked there.
+  void checkFileMatchesModel() const {
+    for (const ByteRange& changed : testing::changedRanges(file_, testing::readFile(RomFile))) {
+      ADD_FAILURE() << "bytes " << changed.first << ".." << changed.last
+                    << " changed without a reported write";
+    }
+  }
+
+ private:
+  // A table save writes whole records, each holding what the table holds.
+  static void expectRecord(const std::vector<std::uint8_t>& written,
+                           const std::vector<std::uint8_t>& table, std::int64_t at,
+                           std::size_t recordBytes) {
+    ASSERT_EQ(written.size(), recordBytes);
+    ASSERT_EQ(static_cast<std::size_t>(at) % recordBytes, 0u);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), table.begin() + at));
+  }
+
+  Region regionAt(std::int64_t offset) const {
+    auto inside = [offset](std::int64_t first, std::size_t bytes) {
+      return offset >= first && offset < first + static_cast<std::int64_t>(bytes);
+    };
+    if (inside(layout_.mapBlock, app::MapBlockBytes)) return Region::MapBlock;
+    if (inside(layout_.overworldBlock, app::OverworldBlockBytes)) return Region::Overworld;
+    if (offset >= layout_.overworldBlock &&
+        offset < layout_.overworldRowPointers +
+                     static_cast<std::int64_t>(app::OverworldRowPointerBytes)) {
+      return Region::RowPointers;
+    }
+    if (inside(layout_.treasureTable, app::TreasureCount * rom::TreasureRecordBytes)) {
+      return Region::Treasure;
+    }
+    if (inside(layout_.stairsDownTable, app::StaircaseCount * rom::StairRecordBytes)) {
+      return Region::StairsDown;
+    }
+    if (inside(layout_.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes)) {
+      return Region::StairsUp;
+    }
+    return Region::Music;
+  }
+
+  // Saving writes exactly the current map's layer, or its roof layer.
+  static bool isCurrentMapLayer(const app::SharedState& s, ByteRange written) {
+    const int map = s.editor.currentMap;
+    const rom::MapEntry* entry = rom::findMap(map);
+    if (entry == nullptr || map == rom::NullMap || map == rom::OverworldMap) return false;
+    const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
+    const ByteRange tiles{static_cast<std::size_t>(entry->blockOffset),
+                          static_cast<std::size_t>(entry->blockOffset) + bytes - 1};
+    if (written == tiles) return true;
+    return entry->kind == app::MapKind::RoofedTown &&
+           written == ByteRange{static_cast<std::size_t>(entry->roofOffset),
+                                static_cast<std::size_t>(entry->roofOffset) + bytes - 1};
+  }
+
+  // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.
+  static int shownSongValue(const app::SharedState& s) {
+    const std::string label = "Music=";
+    const std::string shown = testing::screenTextAt(s.platform.screen, MusicRow, MusicColumn, 8);
+    if (shown.compare(0, label.size(), label) != 0) return -1;
+    return std::stoi(shown.substr(label.size()), nullptr, 16);
+  }
+
+  RomEdition edition_;
+  const rom::EditionLayout& layout_;
+  std::vector<std::uint8_t> file_;
+  std::map<Region, int> writes_;
+};
+
+struct InvariantCase {
+  const char* name;
+  RomEdition edition;
+  unsigned seed;
+};
+
+class WriteInvariant : public ::testing::TestWithParam<InvariantCase> {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("QUARVEL_EMULATOR");
+    if (old != nullptr) savedEmulator = old;
+    // "N" saves and then finds no emulator to start.
+    ::setenv("QUARVEL_EMULATOR", dir.file("no-emulator").c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedEmulator) {
+      ::setenv("QUARVEL_EMULATOR", savedEmulator->c_str(), 1);
+    } else {
+      ::unsetenv("QUARVEL_EMULATOR");
+    }
+  }
+
+  testing::ScratchDir dir;
+  std::optional<std::string> savedEmulator;
+};
+
+TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
+  const InvariantCase& c = GetParam();
+  testing::writeSampleSideFiles(dir.path());
+  const auto rowLengths = testing::readFile(dir.file(std::string(overworld::RowLengthFileName)));
+  const auto tiles = testing::readFile(dir.file(std::string(screen::TileFileName)));
+  std::vector<std::uint8_t> rom = testing::makeFixtureRom(c.edition);
+  setSpecials(rom, c.edition);
+  testing::writeFile(dir.file(RomFile), rom);
+
+  RomModel model(c.edition, rom);
+  std::mt19937 random(c.seed);
+  std::size_t typed = 0;
+  int sessions = 0;
+  while (typed < KeysPerEdition && !HasFatalFailure()) {
+    const std::string keys = randomKeys(random, SessionKeys);
+    const testing::ProgramRun run = testing::runProgram(
+        "GAME", keys, [&](platform::Platform& p, app::SharedState& s) { model.watch(p, s); });
+    ASSERT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;
+    model.checkFileMatchesModel();
+    typed += std::max<std::size_t>(1, keys.size() - run.keysLeft);
+    ++sessions;
+  }
+
+  // The walk reached every kind of save, so every check above had work.
+  for (Region region : {Region::MapBlock, Region::Overworld, Region::Music, Region::Treasure,
+                        Region::StairsDown, Region::StairsUp}) {
+    EXPECT_GT(model.writes().count(region) ? model.writes().at(region) : 0, 0)
+        << "no write of region " << static_cast<int>(region) << " in " << sessions << " sessions";
+  }
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, (std::set<std::string>{RomFile, "dw1tiles.dw", "offset.dw"}));
+  EXPECT_EQ(testing::readFile(dir.file(std::string(overworld::RowLengthFileName))), rowLengths);
+  EXPECT_EQ(testing::readFile(dir.file(std::string(screen::TileFileName))), tiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEditions, WriteInvariant,
+    ::testing::Values(InvariantCase{"DragonWarrior", RomEdition::DragonWarrior, 11},
+                      InvariantCase{"DragonQuest", RomEdition::DragonQuest, 23}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace quarvel

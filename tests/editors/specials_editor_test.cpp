@@ -1,0 +1,601 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/specials/specials_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/startup.hpp"
+#include "document/specials_tables.hpp"
+#include "platform/backends.hpp"
+#include "platform/screen.hpp"
+#include "rom/rom_layout.hpp"
+#include "support/test_workspace.hpp"
+#include "ui/tile_sheet.hpp"
+
+namespace quarvel::specials {
+namespace {
+
+using app::RomEdition;
+using testing::ByteRange;
+using testing::ReturnedNormally;
+
+constexpr const char* RomFile = "GAME.NES";
+constexpr int Exhausted = platform::KeysExhaustedStatus;
+constexpr int SelectionColour = 2;
+constexpr int PictureColour = 1;
+constexpr int ChestMarkerColour = 4;
+constexpr int CanaryColour = 13;
+
+// Panel rows 3 to 11 while the treasure tool is chosen.
+const std::string TreasureKeyRows =
+    "Keys:\n"
+    "Pgup/dn:Move Object\n"
+    "    to another page\n"
+    "\u2191\u2193: Change Active\n"
+    "\u2190\u2192: Change Tool\n"
+    "S: Save Changes\n"
+    "Enter: Move Object\n"
+    "Z: Change Contents\n"
+    "ESC: Exit w/nosave\n";
+
+struct ChestBytes {
+  std::uint8_t map, x, y, contents;
+};
+struct StairBytes {
+  std::uint8_t map, x, y;
+};
+
+// Chests and staircase ends spread over the town and dungeon maps, with a few placed on purpose.
+std::array<ChestBytes, 31> fixtureChests() {
+  std::array<ChestBytes, 31> chests{};
+  for (int n = 0; n < 31; ++n) {
+    chests[static_cast<std::size_t>(n)] = {
+        static_cast<std::uint8_t>(2 + n * 5 % 28), static_cast<std::uint8_t>(n % 10),
+        static_cast<std::uint8_t>(n * 3 % 10), static_cast<std::uint8_t>(n % 0x20)};
+  }
+  chests[0] = {4, 3, 5, 0x0E};
+  chests[1] = {4, 7, 2, 0x02};  // same map as chest 0
+  chests[2] = {9, 1, 1, 0x05};
+  chests[3] = {4, 25, 25, 0x03};
+  chests[4] = {5, 0, 0, 0x04};
+  chests[5] = {200, 200, 250, 0x06};  // names no map and lies outside every grid
+  chests[6] = {5, 9, 9, 0x07};
+  chests[7] = {5, 25, 25, 0x08};  // beyond the edge of its 10x10 map
+  chests[8] = {4, 35, 5, 0x09};   // beyond the map view, under the panel
+  chests[9] = {4, 45, 5, 0x0A};   // off the screen
+  chests[30] = {12, 4, 4, 0x40};
+  return chests;
+}
+
+std::array<StairBytes, 51> fixtureStairs(bool up) {
+  std::array<StairBytes, 51> ends{};
+  for (int j = 0; j < 51; ++j) {
+    ends[static_cast<std::size_t>(j)] =
+        up ? StairBytes{static_cast<std::uint8_t>(2 + j * 11 % 28),
+                        static_cast<std::uint8_t>((j + 1) % 10),
+                        static_cast<std::uint8_t>(j * 3 % 10)}
+           : StairBytes{static_cast<std::uint8_t>(2 + j * 7 % 28),
+                        static_cast<std::uint8_t>(j % 10), static_cast<std::uint8_t>((j + 4) % 10)};
+  }
+  ends[0] = up ? StairBytes{4, 12, 7} : StairBytes{5, 2, 3};
+  ends[50] = up ? StairBytes{16, 8, 8} : StairBytes{15, 1, 1};
+  return ends;
+}
+
+// Solid pictures: colour 1 for town pictures, 3 for overworld ones.
+void solidTileSheet(app::SharedState& s) {
+  for (int n = 0; n < screen::TownPictureCount; ++n) {
+    const std::size_t w = screen::townPictureWord(n);
+    s.TileSheet[w] = 16;
+    s.TileSheet[w + 1] = 16;
+    for (std::size_t row = 0; row < 16; ++row) s.TileSheet[w + 2 + row * 4] = 0xFFFF;
+  }
+  for (int n = 0; n < screen::OverworldPictureCount; ++n) {
+    const std::size_t w = screen::overworldPictureWord(n);
+    s.TileSheet[w] = 4;
+    s.TileSheet[w + 1] = 4;
+    for (std::size_t row = 0; row < 4; ++row) s.TileSheet[w + 2 + row * 2] = 0xF0F0;
+  }
+}
+
+// A display that lets a test act on the screen just before the editor takes a key.
+class HookDisplay final : public platform::Display {
+ public:
+  std::function<void()> beforeKey;
+  void present(const platform::Screen&) override {}
+  void pumpEvents(std::deque<char>&) override {
+    if (beforeKey) beforeKey();
+  }
+  bool hasLiveKeys() const override { return false; }
+};
+
+// A fixture ROM with the tables above, and a session as start-up leaves it on the Throne Room.
+struct Workspace {
+  testing::ScratchDir dir;
+  testing::Session session;
+  app::SharedState& s = session.s();
+  RomEdition edition;
+  std::array<ChestBytes, 31> chests = fixtureChests();
+  std::array<StairBytes, 51> down = fixtureStairs(false);
+  std::array<StairBytes, 51> up = fixtureStairs(true);
+  std::vector<std::uint8_t> original;
+
+  explicit Workspace(RomEdition ed = RomEdition::DragonWarrior) : edition(ed) {
+    original = testing::makeFixtureRom(edition);
+    const rom::EditionLayout& at = layout();
+    for (std::size_t n = 0; n < chests.size(); ++n) {
+      const ChestBytes& c = chests[n];
+      std::copy_n(std::array<std::uint8_t, 4>{c.map, c.x, c.y, c.contents}.begin(), 4,
+                  original.begin() + at.treasureTable + static_cast<std::ptrdiff_t>(4 * n));
+    }
+    for (std::size_t j = 0; j < 51; ++j) {
+      const std::array<std::uint8_t, 3> d = {down[j].map, down[j].x, down[j].y};
+      const std::array<std::uint8_t, 3> u = {up[j].map, up[j].x, up[j].y};
+      std::copy_n(d.begin(), 3,
+                  original.begin() + at.stairsDownTable + static_cast<std::ptrdiff_t>(3 * j));
+      std::copy_n(u.begin(), 3,
+                  original.begin() + at.stairsUpTable + static_cast<std::ptrdiff_t>(3 * j));
+    }
+    testing::writeFile(dir.file(RomFile), original);
+
+    s.editor.romName = RomFile;
+    s.editor.edition = edition;
+    std::copy_n(original.begin() + at.mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    session.platform->soundLogPath = dir.file("sound.log");
+    platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
+    solidTileSheet(s);
+    loadSpecialsTables(s);
+    s.editor.currentMap = 5;
+  }
+
+  const rom::EditionLayout& layout() const { return rom::layoutFor(edition); }
+  std::size_t chestByte(std::size_t chest, std::size_t field) const {
+    return static_cast<std::size_t>(layout().treasureTable) + 4 * chest + field;
+  }
+
+  void select(std::int16_t tool, std::int16_t chest, std::int16_t stair) {
+    s.editor.specialsSelection.tool = tool;
+    s.editor.specialsSelection.chestIndex = chest;
+    s.editor.specialsSelection.stairIndex = stair;
+  }
+
+  int run(const std::string& keys) {
+    session.keys(keys);
+    return session.run([&] { runSpecialsEditor(s); });
+  }
+
+  std::vector<ByteRange> fileChanges() const {
+    return testing::changedRanges(original, testing::readFile(dir.file(RomFile)));
+  }
+};
+
+// Both outlines of the selection frame on a 16-pixel cell are colour 2.
+void expectSelectionFrame(const Workspace& w, int x, int y) {
+  const int px = 16 * x;
+  const int py = 16 * y;
+  for (auto [dx, dy] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}, {7, 0}, {0, 9}}) {
+    EXPECT_EQ(w.session.pixel(px + dx, py + dy), SelectionColour) << "outer " << dx << "," << dy;
+  }
+  for (auto [dx, dy] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}, {7, 14}}) {
+    EXPECT_EQ(w.session.pixel(px + dx, py + dy), SelectionColour) << "inner " << dx << "," << dy;
+  }
+}
+
+TEST(SpecialsEditor, FirstVisitOpensOnTheFirstChestWithTheTreasureTool) {
+  Workspace w;
+  ASSERT_EQ(w.run(""), Exhausted);
+
+  EXPECT_EQ(w.s.editor.currentMap, 4) << "the chest's map, not the Throne Room";
+  EXPECT_EQ(w.s.editor.cursorX, 3);
+  EXPECT_EQ(w.s.editor.cursorY, 5);
+  EXPECT_EQ(w.s.editor.specialsSelection.contents, 0x0E);
+  EXPECT_EQ(w.session.panelText(1), "Tantegel Castle");
+  const std::string chestRows =
+      "\n"
+      "Treasure Editor\n"
+      "Chest 1/31\n"
+      "\n"
+      "Pg=4  X,Y=3,5\n"
+      "\n"
+      "Inside Chest:\n"
+      "E- GP: 100-130\n"
+      "\n";
+  EXPECT_EQ(w.session.panelText(3, 20), TreasureKeyRows + chestRows);
+  expectSelectionFrame(w, 3, 5);
+  for (int y : {0, 240, 479}) EXPECT_EQ(w.session.pixel(483, y), 15) << "divider at y " << y;
+}
+
+TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
+  struct Case {
+    const char* what;
+    std::int16_t tool, chest, stair;
+    const char* keys;
+    std::int16_t newTool, newChest, newStair;
+    const char* title;
+    const char* index;
+    const char* toolKey;
+  };
+  const Case cases[] = {
+      {"Up from chest 1", app::Treasure, 0, 0, "{UP}", app::Treasure, 30, 0, "Treasure Editor",
+       "Chest 31/31", "Z: Change Contents"},
+      {"Down from chest 31", app::Treasure, 30, 0, "{DOWN}", app::Treasure, 0, 0, "Treasure Editor",
+       "Chest 1/31", "Z: Change Contents"},
+      {"Up from staircase 1", app::StairsDown, 0, 0, "{UP}", app::StairsDown, 0, 50,
+       "Stairs Down Editor", "Staircase 51/51", "\u2192: Warp"},
+      {"Down from staircase 51", app::StairsUp, 0, 50, "{DOWN}", app::StairsUp, 0, 0,
+       "Stairs Up Editor", "Staircase 1/51", "\u2190: Warp"},
+      {"Left from Treasure", app::Treasure, 4, 7, "{LEFT}", app::StairsUp, 4, 7, "Stairs Up Editor",
+       "Staircase 8/51", "\u2190: Warp"},
+      {"Right from StairsUp", app::StairsUp, 4, 7, "{RIGHT}", app::Treasure, 4, 7,
+       "Treasure Editor", "Chest 5/31", "Z: Change Contents"},
+      {"Right from StairsDown", app::StairsDown, 4, 7, "{RIGHT}", app::StairsUp, 4, 7,
+       "Stairs Up Editor", "Staircase 8/51", "\u2190: Warp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    w.select(c.tool, c.chest, c.stair);
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    const app::SpecialsSelection& sel = w.s.editor.specialsSelection;
+    EXPECT_EQ(sel.tool, c.newTool);
+    EXPECT_EQ(sel.chestIndex, c.newChest);
+    EXPECT_EQ(sel.stairIndex, c.newStair);
+
+    std::uint8_t map = 0, x = 0, y = 0;
+    if (c.newTool == app::Treasure) {
+      const ChestBytes& chest = w.chests[static_cast<std::size_t>(c.newChest)];
+      std::tie(map, x, y) = std::tuple{chest.map, chest.x, chest.y};
+      EXPECT_EQ(sel.contents, chest.contents);
+    } else {
+      const auto& table = c.newTool == app::StairsDown ? w.down : w.up;
+      const StairBytes& end = table[static_cast<std::size_t>(c.newStair)];
+      std::tie(map, x, y) = std::tuple{end.map, end.x, end.y};
+    }
+    EXPECT_EQ(w.s.editor.currentMap, map);
+    EXPECT_EQ(w.s.editor.cursorX, x);
+    EXPECT_EQ(w.s.editor.cursorY, y);
+    EXPECT_EQ(w.session.panelText(13), c.title);
+    EXPECT_EQ(w.session.panelText(14), c.index);
+    EXPECT_EQ(w.session.panelText(10), c.toolKey);
+    EXPECT_EQ(w.session.panelText(16), "Pg=" + std::to_string(map) +
+                                           std::string(map < 10 ? 2 : 1, ' ') +
+                                           "X,Y=" + std::to_string(x) + "," + std::to_string(y));
+    expectSelectionFrame(w, x, y);
+  }
+}
+
+TEST(SpecialsEditor, StaircaseToolsShowTheOtherEndOfTheSameStaircase) {
+  Workspace w;
+  w.select(app::StairsDown, 0, 0);
+  ASSERT_EQ(w.run("{RIGHT}"), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 4) << "StairsUp end 0";
+  EXPECT_EQ(w.session.panelText(18, 20), "Other Stairs:\n\nPg=5  X,Y=2,3\n")
+      << "its StairsDown partner";
+}
+
+// A canary painted on the map before the key shows whether the map was cleared and drawn again.
+TEST(SpecialsEditor, OnlyAnotherMapOrAnotherToolReloadsTheMap) {
+  struct Case {
+    const char* what;
+    std::int16_t tool, chest;
+    const char* keys;
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {"next chest on the same map", app::Treasure, 0, "{DOWN}", false},
+      {"previous chest on the same map", app::Treasure, 1, "{UP}", false},
+      {"next chest on another map", app::Treasure, 1, "{DOWN}", true},
+      {"tool change to an end on the same map", app::Treasure, 0, "{LEFT}", true},
+  };
+  constexpr int CanaryX = 16 * 20 + 8;
+  constexpr int CanaryY = 16 * 20 + 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    w.select(c.tool, c.chest, 0);
+    auto display = std::make_unique<HookDisplay>();
+    bool painted = false;
+    platform::Screen& screen = w.session.platform->screen;
+    display->beforeKey = [&] {
+      if (painted) return;
+      platform::setPixel(screen, CanaryX, CanaryY, CanaryColour);
+      painted = true;
+    };
+    w.session.platform->display = std::move(display);
+    const ChestBytes before = w.chests[static_cast<std::size_t>(c.chest)];
+
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    EXPECT_EQ(w.session.pixel(CanaryX, CanaryY) == CanaryColour, !c.reloaded);
+    if (!c.reloaded) {
+      EXPECT_EQ(w.session.pixel(16 * before.x, 16 * before.y), ChestMarkerColour)
+          << "the old frame is erased by drawing its cell again";
+      EXPECT_EQ(w.session.pixel(16 * before.x + 1, 16 * before.y + 1), ChestMarkerColour);
+    }
+    expectSelectionFrame(w, w.s.editor.cursorX, w.s.editor.cursorY);
+  }
+}
+
+TEST(SpecialsEditor, PlaceModeShowsTheMovingCursorAndItsPosition) {
+  Workspace w;
+  ASSERT_EQ(w.run("{ENTER}{RIGHT}{DOWN}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(4, 16),
+            "Enter: Place Object\n"
+            "ESC: Cancel\n"
+            "\n\n\n\n\n\n\n"
+            "Treasure Editor\n"
+            "Chest 1/31\n"
+            "\n"
+            "Pg=4  X,Y=4,6\n");
+  EXPECT_EQ(w.session.pixel(64, 96), 15) << "white frame on the new cell";
+  EXPECT_EQ(w.session.pixel(79, 111), 15);
+  EXPECT_EQ(w.session.pixel(65, 97), PictureColour) << "a single outline";
+  EXPECT_EQ(w.session.pixel(48, 80), ChestMarkerColour) << "the chest's own cell is drawn again";
+  EXPECT_EQ(w.s.TreasureTable[0].x, 3) << "the chest moves only when place mode ends";
+}
+
+TEST(SpecialsEditor, PlaceModeWrapsAtTheMapEdges) {
+  struct Case {
+    const char* what;
+    std::int16_t chest;
+    const char* key;
+    std::int16_t x, y;
+  };
+  const Case cases[] = {
+      {"left from column 0", 4, "{LEFT}", 9, 0},
+      {"up from row 0", 4, "{UP}", 0, 9},
+      {"right from the last column", 6, "{RIGHT}", 0, 9},
+      {"down from the last row", 6, "{DOWN}", 9, 0},
+      {"down from beyond the edge", 7, "{DOWN}", 25, 0},
+      {"up from beyond the edge", 7, "{UP}", 25, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    w.select(app::Treasure, c.chest, 0);
+    ASSERT_EQ(w.run(std::string("{ENTER}") + c.key + "{ENTER}"), Exhausted);
+    EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].x, c.x);
+    EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].y, c.y);
+    EXPECT_EQ(w.s.editor.cursorX, c.x);
+    EXPECT_EQ(w.s.editor.cursorY, c.y);
+  }
+}
+
+TEST(SpecialsEditor, EscInPlaceModeLeavesTheObjectAndRedrawsTheMap) {
+  Workspace w;
+  ASSERT_EQ(w.run("{ENTER}{RIGHT}{RIGHT}{DOWN}{ESC}"), Exhausted);
+  EXPECT_EQ(w.s.TreasureTable[0].x, 3);
+  EXPECT_EQ(w.s.TreasureTable[0].y, 5);
+  EXPECT_EQ(w.s.editor.cursorX, 3);
+  EXPECT_EQ(w.s.editor.cursorY, 5);
+  EXPECT_EQ(w.session.pixel(80, 96), PictureColour) << "no white frame is left on the last cell";
+  EXPECT_EQ(w.session.panelText(4), "Pgup/dn:Move Object") << "the key panel is back";
+  expectSelectionFrame(w, 3, 5);
+}
+
+TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
+  struct Case {
+    const char* what;
+    RomEdition edition;
+    std::int16_t tool, chest, stair;
+    const char* keys;
+    // Offset in the active record (the treasure table) or in the stairs-down table, new byte.
+    std::vector<std::pair<std::int32_t, std::uint8_t>> written;
+    bool stairsDown;
+  };
+  const Case cases[] = {
+      {"place mode",
+       RomEdition::DragonWarrior,
+       app::Treasure,
+       0,
+       0,
+       "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
+       {{1, 5}, {2, 6}},
+       false},
+      {"place mode, Dragon Quest",
+       RomEdition::DragonQuest,
+       app::Treasure,
+       0,
+       0,
+       "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
+       {{1, 5}, {2, 6}},
+       false},
+      {"Page Down from map 4",
+       RomEdition::DragonWarrior,
+       app::Treasure,
+       3,
+       0,
+       "{PGDN}S",
+       {{0, 8}},
+       false},
+      {"Page Up from map 4, Dragon Quest",
+       RomEdition::DragonQuest,
+       app::Treasure,
+       3,
+       0,
+       "{PGUP}S",
+       {{0, 5}},
+       false},
+      {"contents chooser",
+       RomEdition::DragonWarrior,
+       app::Treasure,
+       0,
+       0,
+       "Z{DOWN}{DOWN}{ENTER}S",
+       {{3, 0x10}},
+       false},
+      {"contents chooser cancelled",
+       RomEdition::DragonWarrior,
+       app::Treasure,
+       0,
+       0,
+       "Z{DOWN}{DOWN}{ESC}S",
+       {},
+       false},
+      {"staircase end, Dragon Quest",
+       RomEdition::DragonQuest,
+       app::StairsDown,
+       0,
+       50,
+       "{ENTER}{LEFT}{ENTER}{PGDN}S",
+       {{150, 16}, {151, 0}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(c.edition);
+    w.select(c.tool, c.chest, c.stair);
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    const std::int32_t table = c.stairsDown ? w.layout().stairsDownTable : w.layout().treasureTable;
+    std::vector<std::uint8_t> expected = w.original;
+    std::size_t base = static_cast<std::size_t>(table) +
+                       (c.stairsDown ? 0u : 4u * static_cast<std::size_t>(c.chest));
+    for (auto [offset, value] : c.written)
+      expected[base + static_cast<std::size_t>(offset)] = value;
+    EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), expected);
+  }
+}
+
+TEST(SpecialsEditor, PageKeysKeepThePositionEvenBeyondTheNewMap) {
+  Workspace w;
+  w.select(app::Treasure, 3, 0);
+  ASSERT_EQ(w.run("{PGUP}"), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 5);
+  EXPECT_EQ(w.s.TreasureTable[3].map, 5);
+  EXPECT_EQ(w.s.TreasureTable[3].x, 25);
+  EXPECT_EQ(w.s.TreasureTable[3].y, 25);
+  EXPECT_EQ(w.s.editor.maxX, 9);
+  EXPECT_EQ(w.session.panelText(1), "Throne Room");
+  EXPECT_EQ(w.session.panelText(16), "Pg=5  X,Y=25,25");
+  EXPECT_EQ(w.session.pixel(400, 400), SelectionColour)
+      << "the frame stands where the cell would be";
+  EXPECT_EQ(w.session.pixel(401, 401), SelectionColour);
+}
+
+TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
+  Workspace w;
+  ASSERT_EQ(w.run("Z{DOWN}{DOWN}{ENTER}"), Exhausted);
+  EXPECT_EQ(w.s.TreasureTable[0].contents, 0x10);
+  EXPECT_EQ(w.session.panelText(19), "10-Staff of Rain");
+  EXPECT_EQ(w.session.panelText(10), "Z: Change Contents") << "the key panel is drawn again";
+
+  Workspace cancelled;
+  ASSERT_EQ(cancelled.run("Z{DOWN}{UP}{UP}{UP}{ESC}"), Exhausted);
+  EXPECT_EQ(cancelled.s.TreasureTable[0].contents, 0x0E);
+  EXPECT_EQ(cancelled.session.panelText(19), "E- GP: 100-130");
+
+  Workspace tablet;
+  tablet.select(app::Treasure, 30, 0);
+  ASSERT_EQ(tablet.run(""), Exhausted);
+  EXPECT_EQ(tablet.session.panelText(19), "40-Tablet");
+  ASSERT_EQ(tablet.run("Z{DOWN}{ENTER}"), Exhausted);
+  EXPECT_EQ(tablet.s.TreasureTable[30].contents, 0) << "Down from past the tablet gives 0";
+}
+
+TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
+  Workspace idle;
+  idle.select(app::StairsDown, 0, 9);
+  ASSERT_EQ(idle.run(""), Exhausted);
+
+  Workspace w;
+  w.select(app::StairsDown, 0, 9);
+  ASSERT_EQ(w.run("Z{DOWN}{ENTER}"), Exhausted) << "the keys after Z are the main loop's";
+  EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
+  EXPECT_EQ(w.s.editor.specialsSelection.stairIndex, 10) << "Down moved to the next staircase";
+
+  Workspace z;
+  z.select(app::StairsDown, 0, 9);
+  ASSERT_EQ(z.run("Z"), Exhausted);
+  EXPECT_EQ(z.session.platform->screen.pixels, idle.session.platform->screen.pixels);
+  EXPECT_EQ(z.s.StairsDownTable[9].map, idle.s.StairsDownTable[9].map);
+  EXPECT_EQ(z.s.editor.specialsSelection.contents, idle.s.editor.specialsSelection.contents);
+}
+
+TEST(SpecialsEditor, LeavingAsksWhetherToSaveFirst) {
+  Workspace w;
+  ASSERT_EQ(w.run("{ESC}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(1, 30), "Save First?\nY/N\n" + std::string(28, '\n'));
+}
+
+TEST(SpecialsEditor, LeavingRereadsTheTablesSoOnlySavedEditsRemain) {
+  struct Case {
+    const char* answer;
+    std::vector<ByteRange> changed;
+    std::int16_t map, x, contents;
+  };
+  const auto t = static_cast<std::size_t>(rom::layoutFor(RomEdition::DragonWarrior).treasureTable);
+  const Case cases[] = {
+      {"N", {}, 4, 3, 0x0E},
+      {"Y", {{t, t + 1}, {t + 3, t + 3}}, 8, 4, 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Workspace w;
+    ASSERT_EQ(w.run(std::string("{PGDN}{ENTER}{RIGHT}{ENTER}Z{DOWN}{ENTER}{ESC}x") + c.answer),
+              ReturnedNormally);
+    EXPECT_EQ(w.fileChanges(), c.changed);
+    EXPECT_EQ(w.s.TreasureTable[0].map, c.map);
+    EXPECT_EQ(w.s.TreasureTable[0].x, c.x);
+    EXPECT_EQ(w.s.TreasureTable[0].y, 5);
+    EXPECT_EQ(w.s.TreasureTable[0].contents, c.contents);
+    EXPECT_EQ(w.s.editor.currentMap, 8) << "the map of the last active object";
+    EXPECT_EQ(w.s.editor.cursorX, 4);
+    const auto& pixels = w.session.platform->screen.pixels;
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; }))
+        << "the screen is cleared";
+  }
+}
+
+TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
+  Workspace w;
+  w.select(app::Treasure, 5, 0);
+  ASSERT_EQ(w.run(""), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 200);
+  EXPECT_EQ(w.session.panelText(1), "Null Map!") << "the map view falls back to map 0";
+  EXPECT_EQ(w.session.panelText(16), "Pg=200X,Y=200,250");
+
+  ASSERT_EQ(w.run("{PGDN}{DOWN}{UP}{ENTER}{RIGHT}{UP}{ENTER}S"), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 200) << "no page follows a map outside the order";
+  const std::size_t t = w.chestByte(5, 0);
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{t + 1, t + 2}}));
+  std::vector<std::uint8_t> file = testing::readFile(w.dir.file(RomFile));
+  EXPECT_EQ(file[t + 1], 0) << "right from beyond the edge wraps to 0";
+  EXPECT_EQ(file[t + 2], 249) << "up from beyond the edge steps back one";
+}
+
+TEST(SpecialsEditor, CellsBeyondTheMapViewAreNeitherDrawnNorFramed) {
+  Workspace w;
+  w.select(app::Treasure, 8, 0);
+  ASSERT_EQ(w.run("{ENTER}{UP}{ENTER}{DOWN}{UP}"), Exhausted);
+  EXPECT_EQ(w.s.editor.specialsSelection.chestIndex, 8);
+  EXPECT_EQ(w.s.editor.cursorX, 35);
+  EXPECT_EQ(w.s.editor.cursorY, 4);
+  EXPECT_EQ(w.s.TreasureTable[8].y, 4);
+  EXPECT_EQ(w.session.panelText(3, 11), TreasureKeyRows)
+      << "no frame over the panel and no error report";
+}
+
+TEST(SpecialsEditor, ObjectsOnTheOverworldGetTheSmallFrame) {
+  Workspace w;
+  testing::writeFile(w.dir.file("offset.dw"), std::vector<std::uint8_t>(120, 19));
+  w.s.TreasureTable[0] = {1, 50, 60, 2};
+  ASSERT_EQ(w.run(""), Exhausted);
+  ASSERT_EQ(w.s.editor.mapKind, app::MapKind::Overworld);
+  EXPECT_EQ(w.s.editor.currentMap, 1);
+  for (auto [x, y] : {std::pair{200, 240}, {203, 240}, {200, 243}, {203, 243}, {201, 240}}) {
+    EXPECT_EQ(w.session.pixel(x, y), SelectionColour) << x << "," << y;
+  }
+  EXPECT_NE(w.session.pixel(201, 241), SelectionColour) << "no inner outline on 4-pixel cells";
+  EXPECT_EQ(w.session.panelText(16), "Pg=1  X,Y=50,60");
+}
+
+}  // namespace
+}  // namespace quarvel::specials

@@ -1,0 +1,320 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The town and dungeon editor driven by keys from start-up on, judged by the screen, the shared
+// buffers and the ROM file.
+#include "editors/town/town_editor.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/startup.hpp"
+#include "rom/rom_layout.hpp"
+#include "rom/text.hpp"
+#include "support/test_workspace.hpp"
+
+namespace quarvel::town {
+namespace {
+
+using app::RomEdition;
+using testing::ByteRange;
+using testing::changedRanges;
+using testing::readFile;
+using testing::ScratchDir;
+using testing::Session;
+
+constexpr std::size_t ThroneRoomAt = 0x412;  // file offset of map 5 in a Dragon Warrior ROM
+constexpr std::size_t MapBlockAt = 0xC0;
+
+// A fixture ROM with known stair and chest tables, the sample's tile pictures, and a session
+// about to run start-up on it.
+class TownEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::writeSampleSideFiles(dir.path());
+    rom = testing::makeFixtureRom(RomEdition::DragonWarrior);
+    // Every chest and staircase end on map 29 at (0, 0) unless a test says otherwise.
+    for (std::size_t i = 0; i < 31; ++i) {
+      testing::setChest(rom, RomEdition::DragonWarrior, i, {29, 0, 0, 2});
+    }
+    for (std::size_t j = 0; j < 51; ++j) setStairs(j, {29, 0, 0}, {29, 0, 0});
+    soundLog = dir.file("sound.log");
+  }
+
+  void setStairs(std::size_t j, testing::StairBytes down, testing::StairBytes up) {
+    testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Down, j, down);
+    testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, up);
+  }
+
+  // Writes the ROM, runs start-up with the keys and returns how the program ended.
+  int run(const std::string& keys) {
+    testing::writeFile(dir.file("GAME.NES"), rom);
+    session = Session();
+    std::ofstream(soundLog, std::ios::trunc);
+    session.platform->soundLogPath = soundLog;
+    session.keys(keys);
+    return session.run([&] { app::runStartup(session.s(), "GAME"); });
+  }
+
+  std::string panelRow(int row) const { return session.textAt(row, 62); }
+
+  ScratchDir dir;
+  Session session;
+  std::vector<std::uint8_t> rom;
+  std::string soundLog;
+};
+
+TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
+  EXPECT_EQ(run(""), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  const char* expected[] = {"Throne Room        ",
+                            "h412-h443, 10x10   ",
+                            "Keys:              ",
+                            "Pgup/dn: Change Map",
+                            "\u2190\u2191\u2193\u2192: Move Box     ",
+                            "+/-: Change Tile   ",
+                            "S: Save Data       ",
+                            "R: Revert          ",
+                            "L: Load new file   ",
+                            "ESC: Quit Program  ",
+                            "Enter: Get Tile    ",
+                            "SPACE: Draw        ",
+                            "N: Run Nesticle    ",
+                            "W: Warp            ",
+                            "C: Toggle Roof     ",
+                            "TAB: ToggleDrawMode",
+                            "O: Edit Overworld  ",
+                            "T: Edit Specials   ",
+                            "X: Test Play       ",
+                            "(PaintSample row)",
+                            "Page=5  X,Y=0,0    ",
+                            "                   ",
+                            "P: Change Page     ",
+                            "M: Change Music    ",
+                            "                   ",
+                            "Specials:          ",
+                            "Orange=Treasure   4",
+                            "Blue=Entity       7",
+                            "Gray=Searchable   9",
+                            "Green=Stairs      5"};
+  for (int row = 1; row <= 30; ++row) {
+    if (row == 20) continue;  // the PaintSample picture shares the row
+    EXPECT_EQ(panelRow(row), expected[row - 1]) << "row " << row;
+  }
+  EXPECT_EQ(panelRow(20).substr(0, 17), "Paint With:   0  ");
+  EXPECT_EQ(session.platform->screen.mode, platform::ScreenMode::Picture);
+  EXPECT_EQ(session.pixel(483, 0), 15) << "divider";
+  EXPECT_EQ(session.pixel(0, 0), 15) << "cursor frame at (0, 0)";
+  EXPECT_TRUE(session.soundLog().empty()) << "no tune sounds during start-up";
+}
+
+TEST_F(TownEditor, EscQuitsAtOnceWithoutSavingAndSaveChangesExactlyThePaintedByte) {
+  EXPECT_EQ(run("{RIGHT}+++{SPACE}{ESC}"), 0);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "ESC saves nothing";
+
+  const std::uint8_t before = rom[ThroneRoomAt];
+  EXPECT_EQ(run("{RIGHT}+++{SPACE}S{ESC}"), 0);
+  auto after = readFile(dir.file("GAME.NES"));
+  EXPECT_EQ(changedRanges(rom, after), (std::vector<ByteRange>{{ThroneRoomAt, ThroneRoomAt}}));
+  EXPECT_EQ(after[ThroneRoomAt], (before & 0xF0) | 3) << "cell (1, 0) is the low nibble";
+}
+
+TEST_F(TownEditor, RevertAndPageChangesDropEditsAndWriteNothing) {
+  const int original = rom[ThroneRoomAt] >> 4;
+  EXPECT_EQ(run("{ENTER}+{SPACE}R"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().TileGrid.at(0, 0), original);
+  EXPECT_EQ(run("{ENTER}+{SPACE}{PGDN}{PGUP}{ESC}"), 0);
+  EXPECT_EQ(session.s().TileGrid.at(0, 0), original);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+TEST_F(TownEditor, DrawModePaintsOnTurningOnAndOnEveryCellEntered) {
+  EXPECT_EQ(run("{DOWN}+++++{TAB}{RIGHT}{RIGHT}{TAB}{RIGHT}"), platform::KeysExhaustedStatus);
+  const auto& grid = session.s().TileGrid;
+  EXPECT_EQ(grid.at(0, 1), 5);
+  EXPECT_EQ(grid.at(1, 1), 5);
+  EXPECT_EQ(grid.at(2, 1), 5);
+  const int untouched = (rom[ThroneRoomAt + 6] & 0x0F);  // cell (3, 1)
+  EXPECT_EQ(grid.at(3, 1), untouched) << "draw mode off again";
+  EXPECT_EQ(session.s().editor.drawMode, 0);
+
+  EXPECT_EQ(run("{TAB}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.drawMode, -1);
+  EXPECT_EQ(session.pixel(0, 0), 2) << "the frame shows colour 2 in draw mode";
+}
+
+TEST_F(TownEditor, PaintValueWrapsInSixteenOnTownsAndInItsHalfOnCaves) {
+  EXPECT_EQ(run("-"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.paintTile, 15);
+  EXPECT_EQ(run("-+"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.paintTile, 0);
+
+  // Map 16 is a cave: the cell under the cursor decides the half the value stays in.
+  rom[0xE92] = 0xC0;  // cell (0, 0) of map 16 is 12
+  std::string keys = "P16{ENTER}";
+  EXPECT_EQ(run(keys + "+++"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.paintTile, 11) << "3 moved into the upper half";
+  std::vector<int> seen;
+  for (int presses = 1; presses <= 5; ++presses) {
+    EXPECT_EQ(run(keys + "+++" + std::string(static_cast<std::size_t>(presses), '+')),
+              platform::KeysExhaustedStatus);
+    seen.push_back(session.s().editor.paintTile);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{12, 13, 14, 15, 8}));
+}
+
+TEST_F(TownEditor, CursorWrapsAtTheEdgesAndIsClampedOnASmallerMap) {
+  EXPECT_EQ(run("{LEFT}{UP}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.cursorX, 9);
+  EXPECT_EQ(session.s().editor.cursorY, 9);
+  EXPECT_EQ(run("{LEFT}{UP}{RIGHT}{DOWN}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.cursorX, 0);
+  EXPECT_EQ(session.s().editor.cursorY, 0);
+  // Tantegel Castle (30x30) at (25, 3), then back to the Throne Room (10x10).
+  std::string toCorner = "{PGDN}";
+  for (int i = 0; i < 25; ++i) toCorner += "{RIGHT}";
+  toCorner += "{DOWN}{DOWN}{DOWN}{PGUP}";
+  EXPECT_EQ(run(toCorner), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(session.s().editor.cursorX, 9);
+  EXPECT_EQ(session.s().editor.cursorY, 3);
+  EXPECT_EQ(panelRow(21), "Page=5  X,Y=9,3    ");
+}
+
+TEST_F(TownEditor, RoofToggleFlipsBitThreeOnRoofedTownsOnly) {
+  // Map 8 (roofed) has its roof layer at block offset 3188: make cell (0, 0)'s roof 3.
+  rom[MapBlockAt + 3188] = 0x30;
+  EXPECT_EQ(run("P8{ENTER}C"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().RoofLayer.at(0, 0), 11);
+  EXPECT_EQ(run("P8{ENTER}CC"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().RoofLayer.at(0, 0), 3);
+  EXPECT_TRUE(session.soundLog().empty());
+  EXPECT_EQ(run("C"), platform::KeysExhaustedStatus);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
+}
+
+TEST_F(TownEditor, PagePromptAcceptsZeroToTwentyEightOnly) {
+  struct Case {
+    std::string typed;
+    int map;
+    bool invalid;
+  };
+  for (const Case& c :
+       {Case{"12", 12, false}, Case{"0", 0, false}, Case{"28", 28, false}, Case{"29", 5, true},
+        Case{"-1", 5, true}, Case{"", 5, true}, Case{"99999", 5, true}, Case{"1x2", 12, false}}) {
+    EXPECT_EQ(run("P" + c.typed + "{ENTER}"), platform::KeysExhaustedStatus) << c.typed;
+    if (c.invalid) {
+      EXPECT_EQ(session.textAt(2, 1, 13), "Invalid Page!") << c.typed;
+      EXPECT_EQ(run("P" + c.typed + "{ENTER}x"), platform::KeysExhaustedStatus);
+    }
+    EXPECT_EQ(session.s().editor.currentMap, c.map) << c.typed;
+  }
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Shrine of S") << "the map named last (12) shows";
+}
+
+TEST_F(TownEditor, WarpFollowsTheStaircaseUnderTheCursorOrRefuses) {
+  setStairs(3, {5, 1, 1}, {4, 10, 12});
+  EXPECT_EQ(run("{RIGHT}{DOWN}W"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 4);
+  EXPECT_EQ(session.s().editor.cursorX, 10);
+  EXPECT_EQ(session.s().editor.cursorY, 12);
+  EXPECT_NE(session.soundLog().find("play " + app::warpTuneText()), std::string::npos);
+  EXPECT_EQ(panelRow(1).substr(0, 15), "Tantegel Castle");
+
+  EXPECT_EQ(run("W"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
+}
+
+TEST_F(TownEditor, EmulatorGetsTheSavedRomAsItsOnlyArgument) {
+  std::string script = dir.file("emulator.sh");
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << dir.file("args.txt")
+        << "\"\ncp \"$1\" \"" << dir.file("seen.NES") << "\"\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  ::setenv("QUARVEL_EMULATOR", script.c_str(), 1);
+  const int status = run("{ENTER}+{SPACE}N");
+  ::unsetenv("QUARVEL_EMULATOR");
+  EXPECT_EQ(status, platform::KeysExhaustedStatus);
+  std::ifstream args(dir.file("args.txt"));
+  std::string count;
+  std::string name;
+  std::getline(args, count);
+  std::getline(args, name);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(name, "GAME.NES");
+  EXPECT_EQ(readFile(dir.file("seen.NES")), readFile(dir.file("GAME.NES")))
+      << "the map was saved before the emulator started";
+  EXPECT_NE(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+}
+
+TEST_F(TownEditor, MissingEmulatorPlaysTheRefusalTuneAndCarriesOn) {
+  ::setenv("QUARVEL_EMULATOR", "/nonexistent/emulator", 1);
+  const int status = run("N");
+  ::unsetenv("QUARVEL_EMULATOR");
+  EXPECT_EQ(status, platform::KeysExhaustedStatus);
+  EXPECT_NE(session.soundLog().find("play MBMLt255l64o3eo3c"), std::string::npos);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+  EXPECT_EQ(panelRow(3), "Keys:              ");
+}
+
+TEST_F(TownEditor, LoadingAnotherRomShowsTheSameMapFromTheNewFile) {
+  auto other = testing::makeFixtureRom(RomEdition::DragonQuest);
+  other[0x1918] = 0xAB;  // map 5's first byte in a Dragon Quest ROM
+  testing::writeFile(dir.file("OTHER.NES"), other);
+  EXPECT_EQ(run("Lother{ENTER}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.romName, "OTHER.NES") << "the name of the file opened";
+  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().TileGrid.at(0, 0), 0xA);
+  EXPECT_EQ(session.s().TileGrid.at(1, 0), 0xB);
+  EXPECT_EQ(panelRow(2).substr(0, 16), "h1918-h1949, 10x");
+}
+
+TEST_F(TownEditor, OverworldPageOpensBrowsingAndEscComesBackToTheThroneRoom) {
+  EXPECT_EQ(run("{PGUP}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 1);
+  EXPECT_EQ(session.s().editor.mapKind, app::MapKind::Overworld);
+  EXPECT_EQ(panelRow(9), "Just browsing...   ");
+
+  EXPECT_EQ(run("{PGDN}{PGDN}{PGUP}{PGUP}{PGUP}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+  EXPECT_EQ(panelRow(3), "Keys:              ");
+
+  EXPECT_EQ(run("P28{ENTER}{PGDN}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 29);
+  EXPECT_EQ(run("P28{ENTER}{PGDN}{PGDN}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 1) << "after map 29 comes the overworld";
+  EXPECT_EQ(run("P28{ENTER}{PGDN}{PGDN}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+TEST_F(TownEditor, HubKeysOpenTheOtherEditorsAndComeBack) {
+  // Overworld run editor, left without saving.
+  EXPECT_EQ(run("O]]{ESC}N"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+
+  // Specials: the first visit shows chest 1, whose map (29) the hub shows afterwards.
+  EXPECT_EQ(run("T{ESC}N"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 29);
+  EXPECT_EQ(panelRow(1).substr(0, 17), "Erdrick's Cave B2");
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+
+  // Music: one step and Enter writes exactly the map's song byte.
+  const std::size_t songAt = 0x31BE + 5;
+  EXPECT_EQ(run("M{DOWN}{ENTER}"), platform::KeysExhaustedStatus);
+  auto after = readFile(dir.file("GAME.NES"));
+  EXPECT_EQ(changedRanges(rom, after), (std::vector<ByteRange>{{songAt, songAt}}));
+  EXPECT_EQ(after[songAt], static_cast<std::uint8_t>(rom[songAt] + 1));
+  EXPECT_EQ(panelRow(3), "Keys:              ") << "the key panel is back";
+}
+
+}  // namespace
+}  // namespace quarvel::town
