@@ -743,5 +743,92 @@ TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
   }
 }
 
+// Chest 0 stands on map 4 at (3, 5); the cells it may pass hold values that are no chest.
+struct PictureWorkspace : Workspace {
+  std::vector<std::uint8_t> block() const {
+    return {original.begin() + layout().mapBlock,
+            original.begin() + layout().mapBlock + static_cast<std::ptrdiff_t>(app::MapBlockBytes)};
+  }
+  bool blockUnchanged() const {
+    const std::vector<std::uint8_t> before = block();
+    return std::equal(before.begin(), before.end(), s.MapBlock.begin());
+  }
+  explicit PictureWorkspace(int chestCell) {
+    putCells({{4, 3, 5, chestCell}, {4, 4, 5, 0}, {8, 3, 5, 0xB}, {9, 3, 5, 0x6}});
+  }
+};
+
+TEST(SpecialsEditor, AChestOffAPictureMovesAloneAndThePanelSaysSo) {
+  PictureWorkspace w(0);
+  ASSERT_EQ(w.run("{ENTER}{RIGHT}{ENTER}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(22, 27),
+            "No chest picture\nhere\n\nProblem:\nno chest picture\nunder it\n");
+  EXPECT_TRUE(w.blockUnchanged());
+  ASSERT_EQ(w.run("S"), Exhausted);
+  EXPECT_EQ(w.session.panelText(22, 24), "Problem:\nno chest picture\nunder it\n")
+      << "the next key clears the notice";
+  const std::size_t t = w.chestByte(0, 0);
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{t + 1, t + 1}})) << "the record alone";
+}
+
+TEST(SpecialsEditor, PagingPastMapsLeavesThemAsTheyWere) {
+  PictureWorkspace w(3);
+  ASSERT_EQ(w.run("{PGDN}{PGDN}"), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 9);
+  EXPECT_EQ(cellOf(w.s.MapBlock, {8, 3, 5, 0}), 0xB) << "map 8 was only passed";
+  EXPECT_EQ(cellOf(w.s.MapBlock, {9, 3, 5, 0}), 3);
+  EXPECT_EQ(cellOf(w.s.MapBlock, {4, 3, 5, 0}), 6) << "the old cell takes what the new one had";
+  ASSERT_EQ(w.run("{CTRLZ}"), Exhausted);
+  EXPECT_TRUE(w.blockUnchanged()) << "the Page keys in a row are one step";
+  EXPECT_EQ(w.s.TreasureTable[0].map, 4);
+
+  PictureWorkspace back(3);
+  ASSERT_EQ(back.run("{PGDN}{PGDN}{PGUP}{PGUP}S"), Exhausted);
+  EXPECT_TRUE(back.blockUnchanged());
+  EXPECT_EQ(back.s.TreasureTable[0].map, 4);
+  EXPECT_FALSE(app::differsFromRom(back.s.journal[app::SpecialsHistory]));
+  EXPECT_EQ(back.fileChanges(), std::vector<ByteRange>{});
+}
+
+TEST(SpecialsEditor, LeavingWithoutSavingPutsTheCellsBack) {
+  struct Case {
+    const char* answer;
+    int oldCell, newCell;
+  };
+  for (const Case& c : {Case{"N", 3, 0}, Case{"Y", 0, 3}}) {
+    SCOPED_TRACE(c.answer);
+    PictureWorkspace w(3);
+    ASSERT_EQ(w.run(std::string("{ENTER}{RIGHT}{ENTER}{ESC}") + c.answer), ReturnedNormally);
+    EXPECT_EQ(cellOf(w.s.MapBlock, {4, 3, 5, 0}), c.oldCell);
+    EXPECT_EQ(cellOf(w.s.MapBlock, {4, 4, 5, 0}), c.newCell);
+    const std::vector<std::uint8_t> file = testing::readFile(w.dir.file(RomFile));
+    EXPECT_EQ(w.cellIn(file, {4, 3, 5, 0}), c.oldCell);
+    EXPECT_EQ(w.cellIn(file, {4, 4, 5, 0}), c.newCell);
+  }
+}
+
+TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
+  struct Case {
+    const char* what;
+    std::int16_t tool, chest, stair;
+    std::string rows;  // 22 to 25
+  };
+  const Case cases[] = {
+      {"a chest beyond its map", app::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
+      {"a chest on no map", app::Treasure, 5, 0, "Problem:\non map 200, which\ndoes not exist\n\n"},
+      {"a chest on its picture", app::Treasure, 0, 0, "\n\n\n\n"},
+      {"a staircase end beyond its map", app::StairsUp, 0, 17,
+       "Problem:\noutside its 6x30\nmap\n\n"},
+      {"a staircase end inside its map", app::StairsDown, 0, 0, "\n\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureWorkspace w(3);
+    w.select(c.tool, c.chest, c.stair);
+    ASSERT_EQ(w.run(""), Exhausted);
+    EXPECT_EQ(w.session.panelText(22, 25), c.rows);
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::specials
