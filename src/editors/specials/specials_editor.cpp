@@ -230,7 +230,10 @@ std::int16_t clampTo(std::int16_t value, int last) {
 // row.
 std::string_view moveToPage(app::SharedState& s, int direction, PageRun& run) {
   app::EditHistory& history = s.journal[app::SpecialsHistory];
-  if (run.active && run.stepTaken) common::undoEdit(s, app::SpecialsHistory);
+  if (run.active && run.stepTaken) {
+    common::undoEdit(s, app::SpecialsHistory);
+    run.stepTaken = false;
+  }
   if (!run.active) run = {true, false, placeOfActive(s)};
   const std::int16_t shownMap = s.editor.currentMap;
   screen::stepMapPage(s, direction);
