@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "rom/rom_checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -83,9 +84,9 @@ void addDecorations(std::span<const std::uint8_t> mapBlock, const TreasureTableD
         if (!showsChestAt(mapBlock, entry.number, x, y)) continue;
         const ChestRecord here{entry.number, static_cast<std::int16_t>(x),
                                static_cast<std::int16_t>(y), 0};
-        bool recorded = false;
-        for (const ChestRecord& chest : chests) recorded = recorded || sameCell(chest, here);
-        if (recorded) continue;
+        if (std::ranges::any_of(chests, [&](const ChestRecord& c) { return sameCell(c, here); })) {
+          continue;
+        }
         findings.push_back({false, placeText(entry.number, x, y) + " (" + std::string(entry.name) +
                                        "): a chest picture with no chest, nothing to take there"});
       }

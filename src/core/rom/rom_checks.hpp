@@ -3,11 +3,10 @@
 // of text; a problem breaks the game, a note is something a hacker may want to know. Objects are
 // numbered from 1, as the specials editor shows them. Nothing here changes what it checks.
 //
-//   problems                                             notes
-//   a chest on a cell that shows no chest                 a chest picture with no chest record
-//   a chest or staircase end outside its map              an overworld row stored outside the
-//   two chests on one cell (the game finds the first)       map data (not followed)
-//   an overworld row read past the end of the map data
+// Problems: a chest on a cell that shows no chest picture; a chest or staircase end outside its
+// map; two chests on one cell (the game finds the first); an overworld row the game reads past
+// the end of the map data. Notes: a chest picture with no chest on it; an overworld row stored
+// outside the map data (not followed).
 #pragma once
 
 #include <cstddef>
