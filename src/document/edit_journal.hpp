@@ -21,7 +21,10 @@ enum class EditTarget : std::uint8_t {
   OverworldBlock,
   TreasureTable,
   StairsDownTable,
-  StairsUpTable
+  StairsUpTable,
+  // A cell of a town or dungeon map in MapBlock, which need not be the map loaded: index is the
+  // byte offset * 2, plus 1 for the low nibble (rom::BlockCell::nibble).
+  MapBlockCell
 };
 
 constexpr std::size_t ChestRecordFields = 4;

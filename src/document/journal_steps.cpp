@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "rom/chest_pictures.hpp"
+
 namespace quarvel::common {
 namespace {
 
@@ -31,7 +33,8 @@ std::int16_t* cellAt(std::array<std::int16_t, Size>& cells, std::size_t index) {
   return index < Size ? &cells[index] : nullptr;
 }
 
-// The 16-bit value a change names; OverworldBlock holds bytes and is handled by the callers.
+// The 16-bit value a change names; OverworldBlock and MapBlock hold bytes and are handled by
+// the callers.
 std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t index) {
   switch (target) {
     case EditTarget::TileGrid:
@@ -45,12 +48,17 @@ std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t inde
     case EditTarget::StairsUpTable:
       return tableField(s.StairsUpTable, index, StairFields);
     case EditTarget::OverworldBlock:
+    case EditTarget::MapBlockCell:
       break;
   }
   return nullptr;
 }
 
 void writeValue(app::SharedState& s, EditTarget target, std::size_t index, std::int16_t value) {
+  if (target == EditTarget::MapBlockCell) {
+    rom::writeBlockCell(s.MapBlock, rom::blockCellOfNibble(index), value);
+    return;
+  }
   if (target == EditTarget::OverworldBlock) {
     if (index < s.OverworldBlock.size()) {
       s.OverworldBlock[index] = static_cast<std::uint8_t>(value & 0xFF);
@@ -72,6 +80,11 @@ void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
 }  // namespace
 
 std::optional<std::int16_t> readValue(app::SharedState& s, EditTarget target, std::size_t index) {
+  if (target == EditTarget::MapBlockCell) {
+    const auto cell = rom::readBlockCell(s.MapBlock, rom::blockCellOfNibble(index));
+    if (!cell) return std::nullopt;
+    return static_cast<std::int16_t>(*cell);
+  }
   if (target == EditTarget::OverworldBlock) {
     if (index >= s.OverworldBlock.size()) return std::nullopt;
     return static_cast<std::int16_t>(s.OverworldBlock[index]);

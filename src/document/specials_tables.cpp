@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/files.hpp"
+#include "rom/chest_pictures.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_records.hpp"
 
@@ -53,6 +55,72 @@ struct TableChanges {
   }
 };
 
+// The map cells the specials history has changed: those a chest carried its picture through.
+std::set<std::size_t> carriedCells(const app::SharedState& s) {
+  std::set<std::size_t> nibbles;
+  for (const app::EditStep& step : s.journal[app::SpecialsHistory].steps) {
+    for (const app::EditChange& c : step.changes) {
+      if (c.target == app::EditTarget::MapBlockCell) nibbles.insert(c.index);
+    }
+  }
+  return nibbles;
+}
+
+// MapBlock as the ROM file holds it, and how many of its bytes the file has.
+struct FileMapBlock {
+  std::array<std::uint8_t, app::MapBlockBytes> bytes{};
+  std::size_t read = 0;
+};
+
+FileMapBlock readFileMapBlock(app::SharedState& s, std::string_view where) {
+  FileMapBlock block;
+  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  block.read = platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock,
+                                   block.bytes, where);
+  rom.close();
+  return block;
+}
+
+// Puts the ROM file's values back into the carried cells of MapBlock: edits since the last save
+// are dropped with the tables'.
+void restoreCarriedCells(app::SharedState& s) {
+  const std::set<std::size_t> nibbles = carriedCells(s);
+  if (nibbles.empty()) return;
+  const FileMapBlock file = readFileMapBlock(s, LoadWhere);
+  for (std::size_t nibble : nibbles) {
+    const rom::BlockCell cell = rom::blockCellOfNibble(nibble);
+    if (cell.byte >= file.read) continue;
+    if (auto value = rom::readBlockCell(file.bytes, cell))
+      rom::writeBlockCell(s.MapBlock, cell, *value);
+  }
+}
+
+// The bytes of MapBlock a save writes: the file's bytes with the carried cells of MapBlock put
+// in, so that no other edit of those bytes goes along. Only bytes that change are written.
+struct CellChanges {
+  FileMapBlock file;
+  std::array<std::uint8_t, app::MapBlockBytes> merged{};
+
+  void addWrites(app::SharedState& s, std::vector<platform::ByteWrite>& writes) {
+    const std::set<std::size_t> nibbles = carriedCells(s);
+    if (nibbles.empty()) return;
+    file = readFileMapBlock(s, SaveWhere);
+    merged = file.bytes;
+    for (std::size_t nibble : nibbles) {
+      const rom::BlockCell cell = rom::blockCellOfNibble(nibble);
+      if (auto value = rom::readBlockCell(s.MapBlock, cell)) {
+        rom::writeBlockCell(merged, cell, *value);
+      }
+    }
+    const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
+    for (std::size_t byte = 0; byte < file.read; ++byte) {
+      if (merged[byte] == file.bytes[byte]) continue;
+      writes.push_back({start + static_cast<std::int64_t>(byte),
+                        std::span<const std::uint8_t>(merged).subspan(byte, 1)});
+    }
+  }
+};
+
 }  // namespace
 
 void loadSpecialsTables(app::SharedState& s) {
@@ -60,6 +128,7 @@ void loadSpecialsTables(app::SharedState& s) {
   loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
+  restoreCarriedCells(s);
   app::reloadHistory(s.journal[app::SpecialsHistory]);
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
@@ -75,6 +144,8 @@ bool saveSpecialsTables(app::SharedState& s) {
   chests.addWrites(layout.treasureTable, s.TreasureTable, s.TreasureTableOnDisk, writes);
   down.addWrites(layout.stairsDownTable, s.StairsDownTable, s.StairsDownTableOnDisk, writes);
   up.addWrites(layout.stairsUpTable, s.StairsUpTable, s.StairsUpTableOnDisk, writes);
+  CellChanges cells;
+  cells.addWrites(s, writes);
   if (!writes.empty() && !platform::writeRanges(s.platform, s.editor.romName, writes, SaveWhere)) {
     return false;
   }

@@ -138,8 +138,8 @@ TEST(PatchVerbs, HelpNamesEveryVerbAndItsArguments) {
   const std::string help = readText("help.txt");
   for (std::string expected :
        {"--make-patch ORIGINAL EDITED PATCH", "--apply-patch ORIGINAL PATCH OUTPUT",
-        "--export-map ROM MAP OUT.png", "--export-maps ROM DIR", "--info ROM", "--force",
-        "--markers", "--scale N", "--json"}) {
+        "--export-map ROM MAP OUT.png", "--export-maps ROM DIR", "--info ROM", "--check ROM",
+        "--force", "--markers", "--scale N", "--json"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
 }

@@ -135,7 +135,8 @@ class RomModel {
         const auto inBlock = static_cast<std::size_t>(offset - layout_.mapBlock);
         EXPECT_TRUE(std::equal(written.begin(), written.end(),
                                s.MapBlock.begin() + static_cast<std::ptrdiff_t>(inBlock)));
-        EXPECT_TRUE(isCurrentMapLayer(s, {inBlock, inBlock + size - 1}))
+        EXPECT_TRUE(isCurrentMapLayer(s, {inBlock, inBlock + size - 1}) ||
+                    (size == 1 && isCarriedCell(s, inBlock)))
             << "MapBlock bytes " << inBlock << " +" << size << " written saving map "
             << s.editor.currentMap;
         break;
@@ -239,6 +240,16 @@ class RomModel {
     return entry->kind == app::MapKind::RoofedTown &&
            written == ByteRange{static_cast<std::size_t>(entry->roofOffset),
                                 static_cast<std::size_t>(entry->roofOffset) + bytes - 1};
+  }
+
+  // The specials editor saves the byte of a cell a moving chest carried its picture through.
+  static bool isCarriedCell(const app::SharedState& s, std::size_t byte) {
+    for (const app::EditStep& step : s.journal[app::SpecialsHistory].steps) {
+      for (const app::EditChange& c : step.changes) {
+        if (c.target == app::EditTarget::MapBlockCell && c.index / 2 == byte) return true;
+      }
+    }
+    return false;
   }
 
   // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.

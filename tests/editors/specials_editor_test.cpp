@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "document/specials_tables.hpp"
 #include "platform/backends.hpp"
 #include "platform/screen.hpp"
+#include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
@@ -118,6 +120,22 @@ class HookDisplay final : public platform::Display {
   bool hasLiveKeys() const override { return false; }
 };
 
+// A cell of a town or dungeon map with a value.
+struct MapCell {
+  int map, x, y, value;
+};
+
+std::size_t cellByte(const MapCell& c) {
+  const rom::MapEntry& e = *rom::findMap(c.map);
+  return static_cast<std::size_t>(e.blockOffset + c.y * (e.width / 2) + c.x / 2);
+}
+
+// The cell's value in bytes laid out as MapBlock.
+int cellOf(std::span<const std::uint8_t> block, const MapCell& c) {
+  const std::uint8_t byte = block[cellByte(c)];
+  return c.x % 2 == 0 ? byte >> 4 : byte & 0x0F;
+}
+
 // A fixture ROM with the tables above, and a session as start-up leaves it on the Throne Room.
 struct Workspace {
   testing::ScratchDir dir;
@@ -171,6 +189,22 @@ struct Workspace {
   int run(const std::string& keys) {
     session.keys(keys);
     return session.run([&] { runSpecialsEditor(s); });
+  }
+
+  // Sets cells of town and dungeon maps in the ROM file, in MapBlock and in `original`.
+  void putCells(const std::vector<MapCell>& cells) {
+    for (const MapCell& c : cells) {
+      const std::size_t at = static_cast<std::size_t>(layout().mapBlock) + cellByte(c);
+      const int shift = c.x % 2 == 0 ? 4 : 0;
+      original[at] =
+          static_cast<std::uint8_t>((original[at] & ~(0x0F << shift)) | (c.value << shift));
+    }
+    testing::writeFile(dir.file(RomFile), original);
+    std::copy_n(original.begin() + layout().mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+  }
+  // The cell's value in a file image.
+  int cellIn(const std::vector<std::uint8_t>& file, const MapCell& c) const {
+    return cellOf(std::span(file).subspan(static_cast<std::size_t>(layout().mapBlock)), c);
   }
 
   std::vector<ByteRange> fileChanges() const {
@@ -354,8 +388,9 @@ TEST(SpecialsEditor, PlaceModeWrapsAtTheMapEdges) {
       {"up from row 0", 4, "{UP}", 0, 9},
       {"right from the last column", 6, "{RIGHT}", 0, 9},
       {"down from the last row", 6, "{DOWN}", 9, 0},
-      {"down from beyond the edge", 7, "{DOWN}", 25, 0},
-      {"up from beyond the edge", 7, "{UP}", 25, 24},
+      {"down from beyond the edges", 7, "{DOWN}", 9, 0},
+      {"up from beyond the edges", 7, "{UP}", 9, 8},
+      {"left from beyond the edges", 7, "{LEFT}", 8, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,13 +451,13 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        "{PGDN}S",
        {{0, 8}},
        false},
-      {"Page Up from map 4, Dragon Quest",
+      {"Page Up from map 4 to a smaller one, Dragon Quest",
        RomEdition::DragonQuest,
        app::Treasure,
        3,
        0,
        "{PGUP}S",
-       {{0, 5}},
+       {{0, 5}, {1, 9}, {2, 9}},
        false},
       {"contents chooser",
        RomEdition::DragonWarrior,
@@ -464,20 +499,26 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
   }
 }
 
-TEST(SpecialsEditor, PageKeysKeepThePositionEvenBeyondTheNewMap) {
+TEST(SpecialsEditor, PageKeysClampThePositionToTheNewMap) {
   Workspace w;
   w.select(app::Treasure, 3, 0);
   ASSERT_EQ(w.run("{PGUP}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.TreasureTable[3].map, 5);
-  EXPECT_EQ(w.s.TreasureTable[3].x, 25);
-  EXPECT_EQ(w.s.TreasureTable[3].y, 25);
+  EXPECT_EQ(w.s.TreasureTable[3].x, 9);
+  EXPECT_EQ(w.s.TreasureTable[3].y, 9);
   EXPECT_EQ(w.s.editor.maxX, 9);
   EXPECT_EQ(w.session.panelText(1), "Throne Room");
-  EXPECT_EQ(w.session.panelText(16), "Pg=5  X,Y=25,25");
-  EXPECT_EQ(w.session.pixel(400, 400), SelectionColour)
-      << "the frame stands where the cell would be";
-  EXPECT_EQ(w.session.pixel(401, 401), SelectionColour);
+  EXPECT_EQ(w.session.panelText(16), "Pg=5  X,Y=9,9");
+  expectSelectionFrame(w, 9, 9);
+
+  // Paging on from there clamps from where the object stood before the first Page key.
+  Workspace on;
+  on.select(app::Treasure, 3, 0);
+  ASSERT_EQ(on.run("{PGUP}{PGDN}{PGDN}"), Exhausted);
+  EXPECT_EQ(on.s.editor.currentMap, 8);
+  EXPECT_EQ(on.s.TreasureTable[3].x, 25);
+  EXPECT_EQ(on.s.TreasureTable[3].y, 25);
 }
 
 TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
@@ -567,18 +608,17 @@ TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
   const std::size_t t = w.chestByte(5, 0);
   EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{t + 1, t + 2}}));
   std::vector<std::uint8_t> file = testing::readFile(w.dir.file(RomFile));
-  EXPECT_EQ(file[t + 1], 0) << "right from beyond the edge wraps to 0";
-  EXPECT_EQ(file[t + 2], 249) << "up from beyond the edge steps back one";
+  EXPECT_EQ(file[t + 1], 0) << "right from beyond the 4x4 map shown wraps to 0";
+  EXPECT_EQ(file[t + 2], 2) << "up from beyond it steps from its last row";
 }
 
 TEST(SpecialsEditor, CellsBeyondTheMapViewAreNeitherDrawnNorFramed) {
   Workspace w;
   w.select(app::Treasure, 8, 0);
-  ASSERT_EQ(w.run("{ENTER}{UP}{ENTER}{DOWN}{UP}"), Exhausted);
+  ASSERT_EQ(w.run("{DOWN}{UP}"), Exhausted);
   EXPECT_EQ(w.s.editor.specialsSelection.chestIndex, 8);
   EXPECT_EQ(w.s.editor.cursorX, 35);
-  EXPECT_EQ(w.s.editor.cursorY, 4);
-  EXPECT_EQ(w.s.TreasureTable[8].y, 4);
+  EXPECT_EQ(w.s.editor.cursorY, 5);
   EXPECT_EQ(w.session.panelText(3, 11), TreasureKeyRows)
       << "no frame over the panel and no error report";
 }
@@ -595,6 +635,199 @@ TEST(SpecialsEditor, ObjectsOnTheOverworldGetTheSmallFrame) {
   }
   EXPECT_NE(w.session.pixel(201, 241), SelectionColour) << "no inner outline on 4-pixel cells";
   EXPECT_EQ(w.session.panelText(16), "Pg=1  X,Y=50,60");
+}
+
+// The chest's picture goes with it: the old cell takes what the new one showed, the new cell the
+// chest of its map's kind, bit 3 kept on maps 12-29. One step undoes both, and S writes both with
+// the record.
+TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
+  struct Case {
+    const char* what;
+    std::int16_t chest;
+    ChestBytes record;
+    const char* keys;
+    MapCell from, to;  // values before the move
+    int fromAfter, toAfter;
+    ChestBytes moved;
+    const char* panel = "\n\n\n";  // rows 22 to 24
+  };
+  const Case cases[] = {
+      {"place mode on a town",
+       0,
+       {4, 3, 5, 2},
+       "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}",
+       {4, 3, 5, 3},
+       {4, 5, 6, 0xA},
+       0xA,
+       3,
+       {4, 5, 6, 2}},
+      {"neighbours in one byte",
+       0,
+       {4, 3, 5, 2},
+       "{ENTER}{LEFT}{ENTER}",
+       {4, 3, 5, 3},
+       {4, 2, 5, 0xE},
+       0xE,
+       3,
+       {4, 2, 5, 2}},
+      {"town to dungeon, roof bit kept",
+       0,
+       {2, 6, 7, 2},
+       "{PGDN}",
+       {2, 6, 7, 3},
+       {15, 6, 7, 0xA},
+       2,
+       0xC,
+       {15, 6, 7, 2}},
+      {"shrine to shrine, roof bits kept",
+       0,
+       {12, 1, 2, 2},
+       "{PGDN}",
+       {12, 1, 2, 0xB},
+       {13, 1, 2, 0x5},
+       0xD,
+       3,
+       {13, 1, 2, 2}},
+      {"onto a smaller map",
+       3,
+       {4, 25, 25, 3},
+       "{PGUP}",
+       {4, 25, 25, 3},
+       {5, 9, 9, 6},
+       6,
+       3,
+       {5, 9, 9, 3},
+       "Problem:\nchest 7 stands on\nits cell too\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    w.chests[static_cast<std::size_t>(c.chest)] = c.record;
+    const std::size_t t = w.chestByte(static_cast<std::size_t>(c.chest), 0);
+    std::copy_n(std::array<std::uint8_t, 4>{c.record.map, c.record.x, c.record.y, c.record.contents}
+                    .begin(),
+                4, w.original.begin() + static_cast<std::ptrdiff_t>(t));
+    w.putCells({c.from, c.to});
+    loadSpecialsTables(w.s);
+    w.select(app::Treasure, c.chest, 0);
+
+    ASSERT_EQ(w.run(std::string(c.keys) + "S"), Exhausted);
+    std::vector<std::uint8_t> expected = w.original;
+    expected[t] = c.moved.map;
+    expected[t + 1] = c.moved.x;
+    expected[t + 2] = c.moved.y;
+    const std::vector<std::uint8_t> file = testing::readFile(w.dir.file(RomFile));
+    EXPECT_EQ(w.cellIn(file, c.from), c.fromAfter);
+    EXPECT_EQ(w.cellIn(file, c.to), c.toAfter);
+    for (const MapCell& cell : {MapCell{c.from.map, c.from.x, c.from.y, c.fromAfter},
+                                MapCell{c.to.map, c.to.x, c.to.y, c.toAfter}}) {
+      const std::size_t at = static_cast<std::size_t>(w.layout().mapBlock) + cellByte(cell);
+      const int shift = cell.x % 2 == 0 ? 4 : 0;
+      expected[at] =
+          static_cast<std::uint8_t>((expected[at] & ~(0x0F << shift)) | (cell.value << shift));
+    }
+    EXPECT_EQ(file, expected) << "the record and the two cells, nothing else";
+    EXPECT_EQ(w.session.panelText(22, 24), c.panel) << "no notice; the problem of the fixture";
+
+    ASSERT_EQ(w.run("{CTRLZ}"), Exhausted);
+    const std::vector<std::uint8_t> before(
+        w.original.begin() + w.layout().mapBlock,
+        w.original.begin() + w.layout().mapBlock + static_cast<std::ptrdiff_t>(app::MapBlockBytes));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), w.s.MapBlock.begin()))
+        << "one undo step puts both cells back";
+    EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].map, c.record.map);
+    EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].x, c.record.x);
+    ASSERT_EQ(w.run("{CTRLY}"), Exhausted);
+    EXPECT_EQ(cellOf(w.s.MapBlock, c.from), c.fromAfter) << "redo moves the picture again";
+    EXPECT_EQ(cellOf(w.s.MapBlock, c.to), c.toAfter);
+  }
+}
+
+// Chest 0 stands on map 4 at (3, 5); the cells it may pass hold values that are no chest.
+struct PictureWorkspace : Workspace {
+  std::vector<std::uint8_t> block() const {
+    return {original.begin() + layout().mapBlock,
+            original.begin() + layout().mapBlock + static_cast<std::ptrdiff_t>(app::MapBlockBytes)};
+  }
+  bool blockUnchanged() const {
+    const std::vector<std::uint8_t> before = block();
+    return std::equal(before.begin(), before.end(), s.MapBlock.begin());
+  }
+  explicit PictureWorkspace(int chestCell) {
+    putCells({{4, 3, 5, chestCell}, {4, 4, 5, 0}, {8, 3, 5, 0xB}, {9, 3, 5, 0x6}});
+  }
+};
+
+TEST(SpecialsEditor, AChestOffAPictureMovesAloneAndThePanelSaysSo) {
+  PictureWorkspace w(0);
+  ASSERT_EQ(w.run("{ENTER}{RIGHT}{ENTER}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(22, 27),
+            "No chest picture\nhere\n\nProblem:\nno chest picture\nunder it\n");
+  EXPECT_TRUE(w.blockUnchanged());
+  ASSERT_EQ(w.run("S"), Exhausted);
+  EXPECT_EQ(w.session.panelText(22, 24), "Problem:\nno chest picture\nunder it\n")
+      << "the next key clears the notice";
+  const std::size_t t = w.chestByte(0, 0);
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{t + 1, t + 1}})) << "the record alone";
+}
+
+TEST(SpecialsEditor, PagingPastMapsLeavesThemAsTheyWere) {
+  PictureWorkspace w(3);
+  ASSERT_EQ(w.run("{PGDN}{PGDN}"), Exhausted);
+  EXPECT_EQ(w.s.editor.currentMap, 9);
+  EXPECT_EQ(cellOf(w.s.MapBlock, {8, 3, 5, 0}), 0xB) << "map 8 was only passed";
+  EXPECT_EQ(cellOf(w.s.MapBlock, {9, 3, 5, 0}), 3);
+  EXPECT_EQ(cellOf(w.s.MapBlock, {4, 3, 5, 0}), 6) << "the old cell takes what the new one had";
+  ASSERT_EQ(w.run("{CTRLZ}"), Exhausted);
+  EXPECT_TRUE(w.blockUnchanged()) << "the Page keys in a row are one step";
+  EXPECT_EQ(w.s.TreasureTable[0].map, 4);
+
+  PictureWorkspace back(3);
+  ASSERT_EQ(back.run("{PGDN}{PGDN}{PGUP}{PGUP}S"), Exhausted);
+  EXPECT_TRUE(back.blockUnchanged());
+  EXPECT_EQ(back.s.TreasureTable[0].map, 4);
+  EXPECT_FALSE(app::differsFromRom(back.s.journal[app::SpecialsHistory]));
+  EXPECT_EQ(back.fileChanges(), std::vector<ByteRange>{});
+}
+
+TEST(SpecialsEditor, LeavingWithoutSavingPutsTheCellsBack) {
+  struct Case {
+    const char* answer;
+    int oldCell, newCell;
+  };
+  for (const Case& c : {Case{"N", 3, 0}, Case{"Y", 0, 3}}) {
+    SCOPED_TRACE(c.answer);
+    PictureWorkspace w(3);
+    ASSERT_EQ(w.run(std::string("{ENTER}{RIGHT}{ENTER}{ESC}") + c.answer), ReturnedNormally);
+    EXPECT_EQ(cellOf(w.s.MapBlock, {4, 3, 5, 0}), c.oldCell);
+    EXPECT_EQ(cellOf(w.s.MapBlock, {4, 4, 5, 0}), c.newCell);
+    const std::vector<std::uint8_t> file = testing::readFile(w.dir.file(RomFile));
+    EXPECT_EQ(w.cellIn(file, {4, 3, 5, 0}), c.oldCell);
+    EXPECT_EQ(w.cellIn(file, {4, 4, 5, 0}), c.newCell);
+  }
+}
+
+TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
+  struct Case {
+    const char* what;
+    std::int16_t tool, chest, stair;
+    std::string rows;  // 22 to 25
+  };
+  const Case cases[] = {
+      {"a chest beyond its map", app::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
+      {"a chest on no map", app::Treasure, 5, 0, "Problem:\non map 200, which\ndoes not exist\n\n"},
+      {"a chest on its picture", app::Treasure, 0, 0, "\n\n\n\n"},
+      {"a staircase end beyond its map", app::StairsUp, 0, 17,
+       "Problem:\noutside its 6x30\nmap\n\n"},
+      {"a staircase end inside its map", app::StairsDown, 0, 0, "\n\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureWorkspace w(3);
+    w.select(c.tool, c.chest, c.stair);
+    ASSERT_EQ(w.run(""), Exhausted);
+    EXPECT_EQ(w.session.panelText(22, 25), c.rows);
+  }
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_option("--info", options.info,
                  "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes")
       ->type_name("ROM");
+  cli.add_option("--check", options.check,
+                 "List what would break the game: chests off their pictures or maps, staircase "
+                 "ends off their maps, overworld rows read past their data")
+      ->type_name("ROM");
   cli.add_flag("--force", options.force,
                "Let a verb or --write-offsets replace an existing output file");
   cli.add_flag("--markers", options.markers,
@@ -62,7 +66,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   const bool exporting = !options.exportMap.empty() || !options.exportMaps.empty();
   const int verbs = !options.makePatch.empty() + !options.applyPatch.empty() +
                     !options.exportMap.empty() + !options.exportMaps.empty() +
-                    !options.info.empty();
+                    !options.info.empty() + !options.check.empty();
   if (verbs == 0) {
     if (options.force || options.markers || options.json || cli.count("--scale") > 0) {
       return badUsage("--force, --markers, --scale and --json go with a verb");
@@ -100,6 +104,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   if (!options.exportMaps.empty()) {
     return exportMapsVerb(options.exportMaps[0], options.exportMaps[1], exportOptions);
   }
+  if (!options.check.empty()) return checkVerb(options.check, std::cout);
   return infoVerb(options.info, options.json, std::cout);
 }
 

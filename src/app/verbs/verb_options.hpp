@@ -15,6 +15,7 @@ struct VerbOptions {
   std::vector<std::string> exportMap;
   std::vector<std::string> exportMaps;
   std::string info;
+  std::string check;
   bool force = false;
   bool markers = false;
   int scale = 1;

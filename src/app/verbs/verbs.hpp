@@ -6,6 +6,7 @@
 //   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]
 //   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
 //   quarvel --info ROM                            [--json]
+//   quarvel --check ROM                           findings, then a count; 1 when a problem
 //
 // Each returns the exit status: 0 done, 1 failed (one line on stderr says why, and nothing is
 // written). An existing output is replaced only with `force`.
@@ -33,6 +34,9 @@ int exportMapVerb(const std::string& rom, int map, const std::string& out,
                   const ExportOptions& options);
 int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportOptions& options);
 int infoVerb(const std::string& rom, bool json, std::ostream& out);
+// The findings of rom::checkRom, one a line ("problem: " or "note: " first), then the counts of
+// problems and notes; 0 when there is no problem, 1 otherwise and when refused. Changes nothing.
+int checkVerb(const std::string& rom, std::ostream& out);
 
 // Writes "quarvel: " and the reason as one line on stderr; returns VerbFailedStatus.
 int failVerb(const std::string& reason);

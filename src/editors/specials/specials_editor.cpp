@@ -11,11 +11,17 @@
 #include "document/map_loader.hpp"
 #include "document/specials_tables.hpp"
 #include "draw/palette.hpp"
+#include "editors/specials/chest_picture_moves.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 #include "editors/specials/specials_info.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
+#include "document/map_loader.hpp"
+#include "draw/palette.hpp"
+#include "rom/map_catalogue.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
@@ -37,6 +43,7 @@ constexpr int TownViewCells = platform::PictureHeightPx / screen::CellPx;
 constexpr int ToolCount = 3;
 constexpr int PageBack = 0;
 constexpr int PageOn = 1;
+constexpr std::string_view NoChestPictureNotice = "No chest picture here";
 
 constexpr int KeysFirstRow = 3;
 // Blanks pad the lines so that they cover what place mode and the chooser wrote there.
@@ -78,13 +85,13 @@ app::StairRecord& activeStair(app::SharedState& s) {
 }
 
 // The map, x and y fields of the active object, whichever table it lies in.
-struct ObjectPlace {
+struct ObjectFields {
   std::int16_t& map;
   std::int16_t& x;
   std::int16_t& y;
 };
 
-ObjectPlace activeObject(app::SharedState& s) {
+ObjectFields activeObject(app::SharedState& s) {
   if (treasureTool(s)) {
     app::ChestRecord& chest = activeChest(s);
     return {chest.map, chest.x, chest.y};
@@ -153,7 +160,7 @@ void loadCurrentMap(app::SharedState& s) {
 }
 
 void takeCursorFromObject(app::SharedState& s) {
-  ObjectPlace object = activeObject(s);
+  ObjectFields object = activeObject(s);
   s.editor.cursorX = object.x;
   s.editor.cursorY = object.y;
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
@@ -192,23 +199,72 @@ void stepTool(app::SharedState& s, int step) {
   showActiveObject(s);
 }
 
-// Page Up and Page Down carry the object to another map; its x and y stay as they are, even
-// beyond the new map's edges.
-void moveToPage(app::SharedState& s, int direction) {
-  screen::stepMapPage(s, direction);
-  changeField(s, MapField, s.editor.currentMap);
-  loadCurrentMap(s);
-  refresh(s);
+MapPlace placeOfActive(app::SharedState& s) {
+  const ObjectFields object = activeObject(s);
+  return {object.map, object.x, object.y};
 }
 
-void moveOnMap(app::SharedState& s) {
+// Moves the active object to `to` in one step, a chest with its picture when `from`, where it
+// stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
+std::string_view moveActive(app::SharedState& s, MapPlace from, MapPlace to) {
+  app::EditHistory& history = s.journal[app::SpecialsHistory];
+  app::closeStep(history);
+  changeField(s, MapField, to.map, true);
+  changeField(s, XField, to.x, true);
+  changeField(s, YField, to.y, true);
+  const bool carries = treasureTool(s) && from != to;
+  const PictureMove picture = carries ? carryChestPicture(s, from, to) : PictureMove::Carried;
+  app::closeStep(history);
+  return picture == PictureMove::NoPictureHere ? NoChestPictureNotice : std::string_view{};
+}
+
+// Consecutive Page keys make one move from where the object stood before the first of them:
+// each one takes back the step of the one before, so the maps paged past keep their cells and
+// the object keeps its place on the maps that have room for it.
+struct PageRun {
+  bool active = false;
+  bool stepTaken = false;
+  MapPlace origin{};
+};
+
+std::int16_t clampTo(std::int16_t value, int last) {
+  return static_cast<std::int16_t>(value > last ? last : value);
+}
+
+// Page Up and Page Down carry the object to another map, x and y clamped to its last column and
+// row.
+std::string_view moveToPage(app::SharedState& s, int direction, PageRun& run) {
+  app::EditHistory& history = s.journal[app::SpecialsHistory];
+  if (run.active && run.stepTaken) {
+    common::undoEdit(s, app::SpecialsHistory);
+    run.stepTaken = false;
+  }
+  if (!run.active) run = {true, false, placeOfActive(s)};
+  const std::int16_t shownMap = s.editor.currentMap;
+  screen::stepMapPage(s, direction);
+  std::string_view notice;
+  const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
+  if (s.editor.currentMap != shownMap && entry != nullptr) {
+    const std::size_t before = history.applied;
+    const MapPlace to{s.editor.currentMap, clampTo(run.origin.x, entry->width - 1),
+                      clampTo(run.origin.y, entry->height - 1)};
+    notice = moveActive(s, run.origin, to);
+    run.stepTaken = history.applied != before;
+  }
+  loadCurrentMap(s);
+  takeCursorFromObject(s);
+  refresh(s);
+  return notice;
+}
+
+std::string_view moveOnMap(app::SharedState& s) {
+  const MapPlace from = placeOfActive(s);
   placeObject(s);
-  app::closeStep(s.journal[app::SpecialsHistory]);
-  changeField(s, XField, s.editor.cursorX, true);
-  changeField(s, YField, s.editor.cursorY, true);
-  app::closeStep(s.journal[app::SpecialsHistory]);
+  const std::string_view notice =
+      moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
   loadCurrentMap(s);
   refresh(s);
+  return notice;
 }
 
 void changeContents(app::SharedState& s) {
@@ -260,9 +316,9 @@ void leave(app::SharedState& s) {
 }
 
 // One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
-// that to 0. A step back from a cell beyond the map's edge stays beyond it.
+// that to 0. A cell beyond the map's edge steps from the largest.
 std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
-  const int next = value + step;
+  const int next = clampTo(value, largest) + step;
   if (step < 0 && next < 0) return largest;
   if (step > 0 && next > largest) return 0;
   return static_cast<std::int16_t>(next);
@@ -347,10 +403,13 @@ void placeObject(app::SharedState& s) {
     if (!vertical && !horizontal) continue;
     redrawCell(s, e.cursorX, e.cursorY);
     const int step = key == platform::key::Up || key == platform::key::Left ? -1 : 1;
+    // No arrow leaves the object outside its map, not even on the other axis.
     if (vertical) {
       e.cursorY = wrapStep(e.cursorY, step, e.maxY);
+      e.cursorX = clampTo(e.cursorX, e.maxX);
     } else {
       e.cursorX = wrapStep(e.cursorX, step, e.maxX);
+      e.cursorY = clampTo(e.cursorY, e.maxY);
     }
   }
 }
@@ -359,10 +418,15 @@ void runSpecialsEditor(app::SharedState& s) {
   normaliseSelection(s);
   platform::clearScreen(app::screenOf(s));
   showActiveObject(s);
+  PageRun pageRun;
+  std::string_view notice;
   for (;;) {
     showSpecialsTitle(s);
+    drawSpecialsNotes(s, notice);
     const std::string key = platform::waitKey(s.platform);
     if (isKey(key, platform::key::Esc)) break;
+    notice = {};
+    if (key != platform::key::PageUp && key != platform::key::PageDown) pageRun = {};
     if (key == platform::key::Up) {
       stepActive(s, -1);
     } else if (key == platform::key::Down) {
@@ -372,11 +436,11 @@ void runSpecialsEditor(app::SharedState& s) {
     } else if (key == platform::key::Right) {
       stepTool(s, 1);
     } else if (key == platform::key::PageUp) {
-      moveToPage(s, PageBack);
+      notice = moveToPage(s, PageBack, pageRun);
     } else if (key == platform::key::PageDown) {
-      moveToPage(s, PageOn);
+      notice = moveToPage(s, PageOn, pageRun);
     } else if (isKey(key, platform::key::Enter)) {
-      moveOnMap(s);
+      notice = moveOnMap(s);
     } else if (key == "S") {
       saveSpecialsTables(s);
     } else if (key == "Z") {

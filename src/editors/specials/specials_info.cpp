@@ -1,13 +1,17 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/specials/specials_info.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/chest_contents.hpp"
+#include "rom/rom_checks.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
@@ -27,6 +31,10 @@ constexpr std::size_t ContentsBlanks = 16;
 constexpr std::size_t PartnerBlanks = 14;
 
 constexpr int ChooserTopPx = 48;
+
+constexpr int NotesFirstRow = 22;
+constexpr int NotesLastRow = 29;
+constexpr std::size_t PanelColumns = platform::TextColumns - screen::PanelColumn + 1;
 
 void print(app::SharedState& s, int row, int column, std::string_view text) {
   platform::printAt(app::screenOf(s), row, column, text);
@@ -63,7 +71,54 @@ void drawStairInfo(app::SharedState& s) {
   print(s, PartnerRow, PositionColumn, positionText(partner.x, partner.y));
 }
 
+// The words of `text` in lines of at most `width` characters; a longer word is cut.
+std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::move(line));
+    if (!line.empty()) line += ' ';
+    for (; word.size() > width; word.remove_prefix(width))
+      lines.emplace_back(word.substr(0, width));
+    line = line.empty() ? std::string(word) : line + std::string(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// What keeps the active object from working in the game; known for Dragon Warrior only.
+std::optional<std::string> activeProblem(const app::SharedState& s) {
+  if (s.editor.edition != app::RomEdition::DragonWarrior) return std::nullopt;
+  const app::SpecialsSelection& sel = s.editor.specialsSelection;
+  if (sel.tool == app::Treasure) {
+    const int index = wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount));
+    return rom::chestProblem(s.MapBlock, s.TreasureTable, static_cast<std::size_t>(index));
+  }
+  const int index = wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount));
+  const auto& table = sel.tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+  return rom::stairEndProblem(table[static_cast<std::size_t>(index)]);
+}
+
 }  // namespace
+
+void drawSpecialsNotes(app::SharedState& s, std::string_view notice) {
+  std::vector<std::string> lines = wrapWords(notice, PanelColumns);
+  if (auto problem = activeProblem(s)) {
+    if (!lines.empty()) lines.emplace_back();
+    lines.emplace_back("Problem:");
+    for (std::string& line : wrapWords(*problem, PanelColumns)) lines.push_back(std::move(line));
+  }
+  for (int row = NotesFirstRow; row <= NotesLastRow; ++row) {
+    const auto k = static_cast<std::size_t>(row - NotesFirstRow);
+    std::string text = k < lines.size() ? lines[k] : std::string();
+    text.resize(PanelColumns, ' ');
+    print(s, row, screen::PanelColumn, text);
+  }
+}
 
 const app::StairRecord& partnerStair(const app::SharedState& s) {
   const app::SpecialsSelection& sel = s.editor.specialsSelection;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/state.hpp"
+#include <string_view>
 
 namespace quarvel::specials {
 
@@ -22,6 +23,10 @@ const app::StairRecord& partnerStair(const app::SharedState& s);
 // currentMap, cursorX and cursorY, which hold the active object's while the editor runs; a
 // chest's contents are SpecialsSelection.contents.
 void drawSpecialsInfo(app::SharedState& s);
+
+// Rows 22 to 29 from column 62: `notice` (what the last key did, may be empty), then the active
+// object's problem in the game, if it has one, word-wrapped to the panel's width.
+void drawSpecialsNotes(app::SharedState& s, std::string_view notice);
 
 // Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
 // puts back the value it started with. The caller writes the result into the chest.

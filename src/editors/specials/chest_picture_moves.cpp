@@ -1,0 +1,31 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/specials/chest_picture_moves.hpp"
+
+#include "document/journal_steps.hpp"
+#include "rom/chest_pictures.hpp"
+
+namespace quarvel::specials {
+namespace {
+
+void setCell(app::SharedState& s, const rom::BlockCell& cell, int value) {
+  common::changeValue(s, app::SpecialsHistory, app::EditTarget::MapBlockCell, cell.nibble(),
+                      static_cast<std::int16_t>(value), true);
+}
+
+}  // namespace
+
+PictureMove carryChestPicture(app::SharedState& s, MapPlace from, MapPlace to) {
+  if (s.editor.edition != app::RomEdition::DragonWarrior) return PictureMove::NotKnown;
+  const auto fromCell = rom::blockCell(from.map, from.x, from.y);
+  const auto fromValue = fromCell ? rom::readBlockCell(s.MapBlock, *fromCell) : std::nullopt;
+  if (!fromValue || !rom::showsChest(from.map, *fromValue)) return PictureMove::NoPictureHere;
+  const auto toCell = rom::blockCell(to.map, to.x, to.y);
+  const auto toValue = toCell ? rom::readBlockCell(s.MapBlock, *toCell) : std::nullopt;
+  if (!toValue) return PictureMove::NoPlaceThere;
+  if (from == to) return PictureMove::Carried;
+  setCell(s, *fromCell, rom::withPicture(from.map, *fromValue, rom::pictureOf(to.map, *toValue)));
+  setCell(s, *toCell, rom::withChestPicture(to.map, *toValue));
+  return PictureMove::Carried;
+}
+
+}  // namespace quarvel::specials

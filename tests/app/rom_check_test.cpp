@@ -1,0 +1,212 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// --check: the findings on fixture ROMs whose chest pictures, tables and overworld rows the test
+// lays out, the exit status, and that checking changes nothing.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rom/chest_pictures.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/rom_checks.hpp"
+#include "rom/rom_layout.hpp"
+#include "support/test_workspace.hpp"
+#include "support/verb_fixtures.hpp"
+
+namespace quarvel {
+namespace {
+
+using app::RomEdition;
+using testing::readFile;
+using testing::readText;
+using testing::runQuarvel;
+using testing::ScratchDir;
+using testing::setChest;
+using testing::setStairEnd;
+using testing::StairsTable;
+using testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr RomEdition Dw = RomEdition::DragonWarrior;
+constexpr std::size_t RowPointers = 0x2663;
+
+void setCell(Bytes& rom, int map, int x, int y, int value) {
+  const auto cell = rom::blockCell(map, x, y);
+  ASSERT_TRUE(cell);
+  rom::writeBlockCell(std::span(rom).subspan(static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock),
+                                             app::MapBlockBytes),
+                      *cell, value);
+}
+
+void pointRow(Bytes& rom, std::size_t row, int cpuAddress) {
+  rom[RowPointers + 2 * row] = static_cast<std::uint8_t>(cpuAddress & 0xFF);
+  rom[RowPointers + 2 * row + 1] = static_cast<std::uint8_t>(cpuAddress >> 8);
+}
+
+// Every map cell grass or stone, chest k on its picture on map 4 at (k, 0) (chest 31 at (0, 1)),
+// every staircase end inside its map, and 120 full overworld rows.
+Bytes cleanRom() {
+  Bytes rom = testing::makeFixtureRom(Dw);
+  const auto block = static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock);
+  std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(block), app::MapBlockBytes, 0);
+  for (std::uint8_t k = 0; k < app::TreasureCount; ++k) {
+    const std::uint8_t x = k < 30 ? k : 0;
+    const std::uint8_t y = k < 30 ? 0 : 1;
+    setChest(rom, Dw, k, {4, x, y, 2});
+    setCell(rom, 4, x, y, 3);
+  }
+  for (std::uint8_t j = 0; j < app::StaircaseCount; ++j) {
+    setStairEnd(rom, Dw, StairsTable::Down, j, {1, j, 0});
+    setStairEnd(rom, Dw, StairsTable::Up, j,
+                {4, static_cast<std::uint8_t>(j % 30), static_cast<std::uint8_t>(10 + j / 30)});
+  }
+  testing::layOutOverworld(rom, Dw, testing::plainOverworldRows());
+  return rom;
+}
+
+// One of each finding; chests moved away leave no picture behind.
+Bytes brokenRom() {
+  Bytes rom = cleanRom();
+  setCell(rom, 4, 0, 0, 0);  // chest 1 off its picture
+  setChest(rom, Dw, 1, {5, 12, 3, 2});
+  setChest(rom, Dw, 3, {4, 2, 0, 2});  // onto chest 3
+  setChest(rom, Dw, 4, {12, 1, 2, 2});
+  setCell(rom, 12, 1, 2, 0xB);  // a shrine chest with its roof bit: no finding
+  setChest(rom, Dw, 5, {1, 10, 10, 2});
+  setChest(rom, Dw, 6, {200, 0, 0, 2});
+  for (int x : {1, 3, 4, 5, 6}) setCell(rom, 4, x, 0, 0);
+  setCell(rom, 16, 3, 3, 0xC);  // a cave's decoration, roof bit set
+  setStairEnd(rom, Dw, StairsTable::Down, 7, {21, 6, 0});
+  setStairEnd(rom, Dw, StairsTable::Up, 50, {0, 20, 11});
+  pointRow(rom, 118, 0xC300);
+  // Row 119: three runs of 16 cells just before the pointer table.
+  pointRow(rom, 119, 0x2660 - 0x10 + 0x8000);
+  for (std::size_t p = 0x2660; p < 0x2663; ++p) rom[p] = 0x0F;
+  return rom;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(RomCheck, ACleanRomHasNoFindingsAndExitsWithZero) {
+  ScratchDir dir;
+  writeFile("GAME.NES", cleanRom());
+  EXPECT_EQ(runQuarvel({"--check", "GAME.NES"}, "out.txt"), 0);
+  EXPECT_EQ(readText("out.txt"), "0 problems, 0 notes\n");
+}
+
+TEST(RomCheck, EachFindingIsOneLineThenTheCounts) {
+  ScratchDir dir;
+  const Bytes rom = brokenRom();
+  writeFile("GAME.NES", rom);
+  EXPECT_EQ(runQuarvel({"--check", "GAME.NES"}, "out.txt"), 1);
+  EXPECT_EQ(lines(readText("out.txt")),
+            (std::vector<std::string>{
+                "problem: chest 1 (map 4 at 0,0): no chest picture under it",
+                "problem: chest 2 (map 5 at 12,3): outside its 10x10 map",
+                "problem: chest 4 (map 4 at 2,0): on the cell of chest 3, which the game finds "
+                "first, so it can never be taken",
+                "problem: chest 6 (map 1 at 10,10): no chest picture under it",
+                "problem: chest 7 (map 200 at 0,0): on map 200, which does not exist",
+                "note: map 16 at 3,3 (Dragonlords Cave B2): a chest picture with no chest, "
+                "nothing to take there",
+                "problem: staircase 8, down end (map 21 at 6,0): outside its 6x30 map",
+                "problem: staircase 51, up end (map 0 at 20,11): on map 0, which the game never "
+                "loads",
+                "note: overworld row 118 is stored outside the map data (CPU address 0xC300); not "
+                "followed",
+                "problem: overworld row 119: the game reads past the end of the map data "
+                "(0x2663); the bytes from 0x2660 on give 48 of its 120 cells",
+                "8 problems, 2 notes",
+            }));
+  EXPECT_EQ(readFile("GAME.NES"), rom) << "checking changes nothing";
+}
+
+TEST(RomCheck, NotesAloneLeaveTheStatusZero) {
+  ScratchDir dir;
+  Bytes rom = cleanRom();
+  setCell(rom, 9, 19, 19, 3);
+  writeFile("GAME.NES", rom);
+  EXPECT_EQ(runQuarvel({"--check", "GAME.NES"}, "out.txt"), 0);
+  EXPECT_EQ(lines(readText("out.txt")),
+            (std::vector<std::string>{"note: map 9 at 19,19 (Town of Garinham): a chest picture "
+                                      "with no chest, nothing to take there",
+                                      "0 problems, 1 note"}));
+}
+
+TEST(RomCheck, AnOverworldRowIsAProblemOnlyWhenItsCellsRunPastTheData) {
+  // Rows read from byte 3 of an 11-byte data area: eight runs of 15 cells end exactly at its end.
+  struct Case {
+    const char* what;
+    std::uint8_t lastRun;
+    bool problem;
+  };
+  for (const Case& c : {Case{"120 cells", 0x0E, false}, Case{"119 cells", 0x0D, true},
+                        Case{"more than 120", 0x0F, false}}) {
+    SCOPED_TRACE(c.what);
+    Bytes data(11, 0x0E);
+    data.back() = c.lastRun;
+    Bytes pointers(240, 0);
+    constexpr int Window = 0x100;
+    for (std::size_t r = 0; r < 120; ++r) {
+      const int cpu = Window + 3 - 0x10 + 0x8000;
+      pointers[2 * r] = static_cast<std::uint8_t>(cpu & 0xFF);
+      pointers[2 * r + 1] = static_cast<std::uint8_t>(cpu >> 8);
+    }
+    const auto findings = rom::overworldRowFindings(data, pointers, Window);
+    EXPECT_EQ(findings.size(), c.problem ? 120u : 0u);
+    if (!findings.empty()) {
+      EXPECT_EQ(findings[0].text,
+                "overworld row 0: the game reads past the end of the map data (0x10B); the bytes "
+                "from 0x103 on give 119 of its 120 cells");
+    }
+  }
+}
+
+TEST(RomCheck, RefusalsAreOneLineWithStatusOne) {
+  ScratchDir dir;
+  writeFile("DQ.NES", testing::makeFixtureRom(RomEdition::DragonQuest));
+  Bytes shortRom = cleanRom();
+  shortRom.resize(0xF000);
+  writeFile("SHORT.NES", shortRom);
+  std::filesystem::create_directory("FOLDER.NES");
+  const struct {
+    std::string rom;
+    std::string said;
+  } cases[] = {
+      {"FOLDER.NES", "quarvel: FOLDER.NES is not a regular file"},
+      {"/dev/null", "quarvel: /dev/null is not a regular file"},
+      {"NONE.NES", "quarvel: cannot read NONE.NES: No such file or directory"},
+      {"DQ.NES", "quarvel: DQ.NES: what these checks read is not known for Dragon Quest"},
+      {"SHORT.NES",
+       "quarvel: SHORT.NES: the ROM is 61440 bytes, too short to check (62730 "
+       "needed)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runQuarvel({"--check", c.rom}, "err.txt"), 1) << c.rom;
+    EXPECT_EQ(lines(readText("err.txt")), std::vector<std::string>{c.said});
+  }
+}
+
+TEST(RomCheck, BadUsageExitsWithTwo) {
+  ScratchDir dir;
+  writeFile("GAME.NES", cleanRom());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--check"},
+      {"--check", "GAME.NES", "EXTRA.NES"},
+      {"--check", "GAME.NES", "--info", "GAME.NES"},
+      {"--check", "GAME.NES", "--json"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(runQuarvel(args, "err.txt"), 2) << args.back();
+    EXPECT_FALSE(readText("err.txt").empty());
+  }
+}
+
+}  // namespace
+}  // namespace quarvel
