@@ -2,8 +2,8 @@
 // --export-map and --export-maps: map pictures as palette PNG files, or maps as Tiled maps with
 // their tile pictures beside them, or their cells as CSV.
 #include <filesystem>
-#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/verbs/map_document.hpp"
@@ -138,17 +138,23 @@ class ExportSet {
   std::string image(TileSet set, std::string fileName) {
     if (fileName.empty()) fileName = std::string(tileSetShape(set).name) + "-tiles.png";
     if (made_.contains(fileName)) return fileName;
-    error_ = push(fileName, tileImagePng(prepared_.canvas, set));
-    if (!error_.empty()) return {};
-    made_[fileName] = true;
-    return fileName;
+    made_.insert(fileName);
+    Made png = tileImagePng(prepared_.canvas, set);
+    // Maps exported one by one into a folder share their tile images: one that is already
+    // there as it would be written is kept, not refused.
+    const InputFile existing = readInputFile((folder_ / fileName).string());
+    if (png.error.empty() && existing.error.empty() && existing.bytes == png.bytes) {
+      return fileName;
+    }
+    error_ = push(fileName, std::move(png));
+    return error_.empty() ? fileName : std::string{};
   }
 
   Prepared& prepared_;
   fs::path folder_;
   const ExportOptions& options_;
   std::vector<OutputFile> files_;
-  std::map<std::string, bool> made_;
+  std::set<std::string> made_;
   std::string error_;
 };
 

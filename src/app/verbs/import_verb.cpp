@@ -62,10 +62,15 @@ std::string encodeOverworldCells(rom::SharedBuffers& s, RomEdition edition, bool
   for (int row = 0; row < overworld::OverworldRows; ++row) {
     if (overworld::rowFits(s, row)) continue;
     if (!repack) {
-      const int over = overworld::rowBytesNeeded(s, row) - overworld::rowAllocation(s, row);
-      return "overworld row " + std::to_string(row) +
-             " does not fit in its bytes: " + std::to_string(over) +
-             " bytes over; add --repack to repack the rows";
+      const int allocation = overworld::rowAllocation(s, row);
+      const int over = overworld::rowBytesNeeded(s, row) - allocation;
+      // A row can also be short of runs: fewer than its bytes, with the cells it leaves to the
+      // next row not matching that row's.
+      const std::string why =
+          over > 0 ? "does not fit in its bytes: " + std::to_string(over) + " bytes over"
+                   : "cannot be written in exactly its " + std::to_string(allocation) + " bytes";
+      return "overworld row " + std::to_string(row) + " " + why +
+             "; add --repack to repack the rows";
     }
     int excess = 0;
     switch (overworld::repackOverworld(s, edition, excess)) {
