@@ -268,8 +268,8 @@ std::string base64(const Bytes& bytes) {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t k = 0; k < bytes.size(); k += 3) {
-    const std::uint32_t n = bytes[k] << 16 | (k + 1 < bytes.size() ? bytes[k + 1] << 8 : 0) |
-                            (k + 2 < bytes.size() ? bytes[k + 2] : 0);
+    auto byte = [&](std::size_t at) -> std::uint32_t { return at < bytes.size() ? bytes[at] : 0u; };
+    const std::uint32_t n = byte(k) << 16 | byte(k + 1) << 8 | byte(k + 2);
     out += Digits[n >> 18 & 63];
     out += Digits[n >> 12 & 63];
     out += k + 1 < bytes.size() ? Digits[n >> 6 & 63] : '=';
@@ -339,6 +339,20 @@ TEST(TiledMaps, TmxLayerDataIsReadAsCsvOrBase64PlainZlibOrGzip) {
         << compression;
     EXPECT_EQ(readFile("GAME.NES")[at] & 0xF, static_cast<int>(edited[99] - 1));
   }
+}
+
+TEST(TiledMaps, AnObjectsKindIsItsTypeOrAsTiledLaterNamesItItsClass) {
+  Workspace w;
+  ASSERT_EQ(runQuarvel({"--export-map", "GAME.NES", "4", "t.tmx"}), 0);
+  std::string tmx = readText("t.tmx");
+  // Chest 3, from (5, 6) to (9, 6), as Tiled 1.9 writes it.
+  const std::string from = "<object id=\"1\" type=\"chest\" x=\"80\"";
+  ASSERT_NE(tmx.find(from), std::string::npos);
+  tmx.replace(tmx.find(from), from.size(), "<object id=\"1\" class=\"chest\" x=\"144\"");
+  writeFile("class.tmx", Bytes(tmx.begin(), tmx.end()));
+  EXPECT_EQ(w.importChanges(Tantegel, "class.tmx"),
+            (std::vector<testing::ByteRange>{{chestByte(3, 1), chestByte(3, 1)}}));
+  EXPECT_EQ(readFile("GAME.NES")[chestByte(3, 1)], 9);
 }
 
 // The overworld's rows go back as the editor's S writes them, or repacked as its R does.

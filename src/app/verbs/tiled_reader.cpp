@@ -196,8 +196,9 @@ TiledMapResult readTmx(std::span<const std::uint8_t> bytes) {
       for (const pugi::xml_node& o : node.children("object")) {
         TiledObject object;
         object.id = o.attribute("id").as_int();
-        object.type = o.attribute("type") ? o.attribute("type").as_string()
-                                          : o.attribute("class").as_string();
+        // Tiled 1.9 calls an object's kind its class.
+        object.type = o.attribute("type").as_string();
+        if (object.type.empty()) object.type = o.attribute("class").as_string();
         object.x = o.attribute("x").as_double();
         object.y = o.attribute("y").as_double();
         object.width = o.attribute("width").as_double();
@@ -253,7 +254,8 @@ TiledMapResult readTmj(std::span<const std::uint8_t> bytes) {
         if (!o.is_object()) continue;
         TiledObject object;
         object.id = jsonInt(o, "id");
-        object.type = o.contains("type") ? jsonString(o, "type") : jsonString(o, "class");
+        object.type = jsonString(o, "type");
+        if (object.type.empty()) object.type = jsonString(o, "class");
         object.x = jsonNumber(o, "x");
         object.y = jsonNumber(o, "y");
         object.width = jsonNumber(o, "width");
