@@ -8,8 +8,11 @@
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "document/overworld_files.hpp"
+#include "rom/chest_contents.hpp"
 #include "rom/rom_facts.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/song_names.hpp"
+#include "rom/specials_records.hpp"
 #include "rom/text.hpp"
 
 namespace quarvel::app::verbs {
@@ -67,7 +70,52 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
   out << "row pointer table: " << (world.pointerTableValid ? "valid" : "not valid") << '\n';
 }
 
-void writeJson(const rom::RomFacts& facts, std::ostream& out) {
+// The chest and staircase tables as the ROM holds them.
+struct SpecialsTables {
+  rom::TreasureTableData chests{};
+  rom::StairsTableData down{};
+  rom::StairsTableData up{};
+};
+
+SpecialsTables readTables(std::span<const std::uint8_t> rom, const rom::RomFacts& facts) {
+  const rom::EditionLayout& layout = rom::layoutFor(facts.layoutEdition);
+  SpecialsTables tables;
+  rom::decodeSpecialsTable(rom.subspan(static_cast<std::size_t>(layout.treasureTable)),
+                           tables.chests);
+  rom::decodeSpecialsTable(rom.subspan(static_cast<std::size_t>(layout.stairsDownTable)),
+                           tables.down);
+  rom::decodeSpecialsTable(rom.subspan(static_cast<std::size_t>(layout.stairsUpTable)), tables.up);
+  return tables;
+}
+
+nlohmann::ordered_json chestList(const SpecialsTables& tables, int map) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (std::size_t k = 0; k < tables.chests.size(); ++k) {
+    const rom::ChestRecord& c = tables.chests[k];
+    if (c.map != map) continue;
+    list.push_back({{"index", k},
+                    {"x", c.x},
+                    {"y", c.y},
+                    {"contents", c.contents},
+                    {"item", specials::chestContentsName(c.contents)}});
+  }
+  return list;
+}
+
+nlohmann::ordered_json staircaseEndList(const SpecialsTables& tables, int map) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
+    for (const auto& [table, end] :
+         {std::pair{&tables.down, "down"}, std::pair{&tables.up, "up"}}) {
+      const rom::StairRecord& r = (*table)[j];
+      if (r.map != map) continue;
+      list.push_back({{"staircase", j}, {"end", end}, {"x", r.x}, {"y", r.y}});
+    }
+  }
+  return list;
+}
+
+void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, std::ostream& out) {
   using nlohmann::ordered_json;
   ordered_json doc;
   doc["edition"] = editionName(facts.edition);
@@ -93,6 +141,8 @@ void writeJson(const rom::RomFacts& facts, std::ostream& out) {
     map["songName"] = music::songName(m.song);
     map["chests"] = m.chests;
     map["staircaseEnds"] = m.staircaseEnds;
+    map["chestList"] = chestList(tables, e.number);
+    map["staircaseEndList"] = staircaseEndList(tables, e.number);
     maps.push_back(std::move(map));
   }
   doc["maps"] = std::move(maps);
@@ -129,7 +179,7 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   // Written whole, so a failure part-way shows no half list.
   std::ostringstream text;
   if (json) {
-    writeJson(read.facts, text);
+    writeJson(read.facts, readTables(image.bytes, read.facts), text);
   } else {
     writeText(read.facts, text);
   }

@@ -23,6 +23,9 @@
 namespace quarvel::app::verbs {
 namespace {
 
+// A roof layer's value with its roof bit set and nothing else.
+constexpr std::int16_t RoofBitValue = 8;
+
 template <typename Record, std::size_t Count>
 void readTable(std::span<const std::uint8_t> rom, std::int32_t offset, std::size_t recordBytes,
                std::array<Record, Count>& table) {
@@ -42,6 +45,19 @@ bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
   SharedState& s = *canvas.state;
   const auto maxX = static_cast<std::int16_t>(entry.width - 1);
   const auto maxY = static_cast<std::int16_t>(entry.height - 1);
+  loadMapCells(canvas, entry);
+  if (markers) {
+    rom::buildSpecialsLayer(s, entry.number, maxX, maxY);
+  } else {
+    s.SpecialsLayer.cells.fill(0);
+  }
+  return screen::drawMap(raster, s, entry.kind, entry.width, entry.height) == 0;
+}
+
+}  // namespace
+
+void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
+  SharedState& s = *canvas.state;
   if (entry.kind == MapKind::Overworld) {
     s.OverworldRowStart[-1] = 0;
     for (int r = 0; r <= rom::OverworldRowCount; ++r) {
@@ -52,15 +68,7 @@ bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
   } else {
     rom::unpackMap(s, entry);
   }
-  if (markers) {
-    rom::buildSpecialsLayer(s, entry.number, maxX, maxY);
-  } else {
-    s.SpecialsLayer.cells.fill(0);
-  }
-  return screen::drawMap(raster, s, entry.kind, entry.width, entry.height) == 0;
 }
-
-}  // namespace
 
 std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
                           const rom::RomFacts& facts) {
@@ -127,6 +135,34 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
   return picture;
 }
 
+MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool roofed) {
+  MapPicture picture;
+  const int cellPx = screen::cellSizePx(kind);
+  // A scratch copy of the buffers: one row of cells 0, 1, 2, ... with nothing else on it.
+  auto strip = std::make_unique<rom::SharedBuffers>();
+  strip->TileSheet = canvas.state->TileSheet;
+  for (int v = 0; v < values; ++v) {
+    strip->TileGrid.at(v, 0) = static_cast<std::int16_t>(v);
+    if (roofed) strip->RoofLayer.at(v, 0) = RoofBitValue;
+  }
+  screen::RasterBuffer drawn(cellPx * values, cellPx);
+  int failures = 0;
+  for (int v = 0; v < values; ++v) {
+    failures += kind == MapKind::Overworld
+                    ? screen::drawOverworldMapCell(drawn.raster(), *strip, v, 0)
+                    : screen::drawMapCell(drawn.raster(), *strip, kind, v, 0);
+  }
+  if (failures != 0) {
+    picture.error = "the tile pictures cannot all be drawn with these tile pictures";
+    return picture;
+  }
+  picture.widthPx = drawn.width;
+  picture.heightPx = drawn.height;
+  picture.palette = canvas.platform->screen.palette;
+  picture.pixels = std::move(drawn.pixels);
+  return picture;
+}
+
 std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture) {
   // Written with libpng's own calls rather than its simplified ones, for 4 bits a pixel and the
   // fastest compression: a whole set of maps is then encoded several times faster, and the files
@@ -172,7 +208,7 @@ std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture) {
   return png;
 }
 
-std::string mapFileName(int map) {
+std::string mapFileName(int map, std::string_view extension) {
   const rom::MapEntry* entry = rom::findMap(map);
   char number[8];
   std::snprintf(number, sizeof number, "%02d", map);
@@ -190,7 +226,7 @@ std::string mapFileName(int map) {
       gap = true;
     }
   }
-  return name + ".png";
+  return name + std::string(extension);
 }
 
 }  // namespace quarvel::app::verbs

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/state.hpp"
@@ -37,12 +38,21 @@ struct MapPicture {
 std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
                           const rom::RomFacts& facts);
 
+// The map's cells into the canvas's TileGrid (and RoofLayer for a roofed town), as the ROM holds
+// them; the overworld needs the canvas's rowStarts.
+void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry);
+
 MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale);
+
+// The pictures of `values` cell values of a map of `kind` side by side, drawn as drawMapPicture
+// draws a cell of that value (with its roof shading when `roofed`): the image of a tileset.
+MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool roofed);
 
 // The picture as a palette PNG in memory; empty on failure.
 std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture);
 
-// "NN-name.png": the two-digit map number and the map's name in lower case, words joined by "-".
-std::string mapFileName(int map);
+// "NN-name.png": the two-digit map number and the map's name in lower case, words joined by "-",
+// with the extension given.
+std::string mapFileName(int map, std::string_view extension = ".png");
 
 }  // namespace quarvel::app::verbs

@@ -1,9 +1,11 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "app/verbs/verb_options.hpp"
 
+#include <array>
 #include <charconv>
 #include <iostream>
 
+#include "app/verbs/map_formats.hpp"
 #include "app/verbs/verbs.hpp"
 #include "patch/patches.hpp"
 #include "rom/map_catalogue.hpp"
@@ -26,86 +28,156 @@ std::optional<int> mapNumber(const std::string& text) {
   return value;
 }
 
+// Each verb's flag, what it takes, and how many words.
+struct VerbShape {
+  std::string_view flag;
+  std::string_view words;
+  std::string_view help;
+  std::size_t count;
+};
+constexpr std::array<VerbShape, 7> VerbShapes = {{
+    {"--make-patch", "ORIGINAL EDITED PATCH",
+     "Write the patch from ORIGINAL to EDITED; IPS or BPS by PATCH's extension", 3},
+    {"--apply-patch", "ORIGINAL PATCH OUTPUT",
+     "Apply an IPS or BPS patch to ORIGINAL and write the result to OUTPUT", 3},
+    {"--export-map", "ROM MAP OUT.png",
+     "Write map MAP (0 to 29, 1 the overworld), drawn with dw1tiles.dw of the working directory: "
+     "a palette PNG, or a Tiled map by OUT's extension (.tmx, .tmj or .json; .csv the cells "
+     "only)",
+     3},
+    {"--export-maps", "ROM DIR", "Write maps 1 to 29 as DIR/NN-name.png (or --format's extension)",
+     2},
+    {"--import-map", "ROM MAP IN", "Write map MAP from a Tiled map (.tmx, .tmj, .json or .csv)", 3},
+    {"--info", "ROM",
+     "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes", 1},
+    {"--check", "ROM",
+     "List what would break the game: chests off their pictures or maps, staircase ends off their "
+     "maps, overworld rows read past their data",
+     1},
+}};
+
+const VerbShape& shapeOf(std::string_view flag) {
+  for (const VerbShape& shape : VerbShapes) {
+    if (shape.flag == flag) return shape;
+  }
+  return VerbShapes.back();
+}
+
 }  // namespace
 
 void addVerbOptions(CLI::App& cli, VerbOptions& options) {
-  cli.add_option("--make-patch", options.makePatch,
-                 "Write the patch from ORIGINAL to EDITED; IPS or BPS by PATCH's extension")
-      ->expected(3)
-      ->option_text("ORIGINAL EDITED PATCH");
-  cli.add_option("--apply-patch", options.applyPatch,
-                 "Apply an IPS or BPS patch to ORIGINAL and write the result to OUTPUT")
-      ->expected(3)
-      ->option_text("ORIGINAL PATCH OUTPUT");
-  cli.add_option("--export-map", options.exportMap,
-                 "Write map MAP (0 to 29, 1 the overworld) as a palette PNG, drawn with "
-                 "dw1tiles.dw of the working directory")
-      ->expected(3)
-      ->option_text("ROM MAP OUT.png");
-  cli.add_option("--export-maps", options.exportMaps, "Write maps 1 to 29 as DIR/NN-name.png")
-      ->expected(2)
-      ->option_text("ROM DIR");
-  cli.add_option("--info", options.info,
-                 "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes")
-      ->type_name("ROM");
-  cli.add_option("--check", options.check,
-                 "List what would break the game: chests off their pictures or maps, staircase "
-                 "ends off their maps, overworld rows read past their data")
-      ->type_name("ROM");
+  const std::array<bool*, VerbShapes.size()> flags = {
+      &options.makePatch, &options.applyPatch, &options.exportMap, &options.exportMaps,
+      &options.importMap, &options.info,       &options.check};
+  for (std::size_t k = 0; k < VerbShapes.size(); ++k) {
+    const VerbShape& shape = VerbShapes[k];
+    cli.add_flag(std::string(shape.flag), *flags[k], std::string(shape.help))
+        ->option_text(std::string(shape.words));
+  }
   cli.add_flag("--force", options.force,
                "Let a verb or --write-offsets replace an existing output file");
   cli.add_flag("--markers", options.markers,
                "Map pictures: also the chest, staircase and entity frames");
   cli.add_option("--scale", options.scale, "Map pictures: each pixel N times (1 to 8)")
       ->type_name("N");
+  cli.add_option("--format", options.format, "--export-maps: png (the default), tmx, tmj or csv")
+      ->type_name("FORMAT");
+  cli.add_flag("--repack", options.repack,
+               "--import-map: repack the overworld's rows when one does not fit in its bytes");
+  cli.add_flag("--dry-run", options.dryRun,
+               "--import-map: print what would change and write nothing");
   cli.add_flag("--json", options.json, "--info: the facts as JSON");
 }
 
 std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
-                           const std::vector<std::string>& rest) {
-  const bool exporting = !options.exportMap.empty() || !options.exportMaps.empty();
-  const int verbs = !options.makePatch.empty() + !options.applyPatch.empty() +
-                    !options.exportMap.empty() + !options.exportMaps.empty() +
-                    !options.info.empty() + !options.check.empty();
+                           const std::vector<std::string>& words) {
+  const std::array<std::pair<bool, std::string_view>, VerbShapes.size()> named = {{
+      {options.makePatch, "--make-patch"},
+      {options.applyPatch, "--apply-patch"},
+      {options.exportMap, "--export-map"},
+      {options.exportMaps, "--export-maps"},
+      {options.importMap, "--import-map"},
+      {options.info, "--info"},
+      {options.check, "--check"},
+  }};
+  std::string_view verb;
+  int verbs = 0;
+  for (const auto& [given, flag] : named) {
+    if (given) {
+      verb = flag;
+      ++verbs;
+    }
+  }
+  const bool scaled = cli.count("--scale") > 0;
+  const bool formatted = cli.count("--format") > 0;
   if (verbs == 0) {
-    if (options.force || options.markers || options.json || cli.count("--scale") > 0) {
-      return badUsage("--force, --markers, --scale and --json go with a verb");
+    if (options.force || options.markers || options.json || scaled || formatted || options.repack ||
+        options.dryRun) {
+      return badUsage(
+          "--force, --markers, --scale, --format, --repack, --dry-run and --json go with a verb");
     }
     return std::nullopt;
   }
   if (verbs > 1) return badUsage("give one verb at a time");
-  if (!rest.empty()) return badUsage("unexpected argument " + rest.front());
-  if ((options.markers || cli.count("--scale") > 0) && !exporting) {
+  const VerbShape& shape = shapeOf(verb);
+  if (words.size() > shape.count) return badUsage("unexpected argument " + words[shape.count]);
+  if (words.size() < shape.count) {
+    return badUsage(std::string(verb) + " takes " + std::string(shape.words));
+  }
+  for (const std::string& word : words) {
+    if (word.starts_with("--")) return badUsage("unexpected option " + word);
+  }
+
+  const bool exporting = options.exportMap || options.exportMaps;
+  if (options.json && !options.info) return badUsage("--json goes with --info");
+  if (formatted && !options.exportMaps) return badUsage("--format goes with --export-maps");
+  if ((options.repack || options.dryRun) && !options.importMap) {
+    return badUsage("--repack and --dry-run go with --import-map");
+  }
+  if ((options.markers || scaled) && !exporting) {
     return badUsage("--markers and --scale go with --export-map or --export-maps");
   }
-  if (options.json && options.info.empty()) return badUsage("--json goes with --info");
   if (options.scale < 1 || options.scale > MaxExportScale) {
     return badUsage("--scale must be 1 to " + std::to_string(MaxExportScale));
   }
 
-  const ExportOptions exportOptions{options.markers, options.scale, options.force};
-  if (!options.makePatch.empty()) {
-    const auto& a = options.makePatch;
-    if (!rom::patchFormatForName(a[2])) {
-      return badUsage(a[2] + ": the patch name must end in .ips or .bps");
+  ExportOptions exportOptions{options.markers, options.scale, options.force, MapFormat::Png};
+  if (options.exportMap) {
+    const auto format = mapFormatForName(words[2]);
+    if (!format)
+      return badUsage(words[2] + ": the name must end in .png, .tmx, .tmj, .json or .csv");
+    exportOptions.format = *format;
+  }
+  if (formatted) {
+    const auto format = mapFormatForWord(options.format);
+    if (!format) return badUsage("--format must be png, tmx, tmj or csv, not " + options.format);
+    exportOptions.format = *format;
+  }
+  if (exporting && exportOptions.format != MapFormat::Png && (options.markers || scaled)) {
+    return badUsage("--markers and --scale go with PNG pictures");
+  }
+
+  if (options.makePatch) {
+    if (!rom::patchFormatForName(words[2])) {
+      return badUsage(words[2] + ": the patch name must end in .ips or .bps");
     }
-    return makePatchVerb(a[0], a[1], a[2], options.force);
+    return makePatchVerb(words[0], words[1], words[2], options.force);
   }
-  if (!options.applyPatch.empty()) {
-    const auto& a = options.applyPatch;
-    return applyPatchVerb(a[0], a[1], a[2], options.force);
+  if (options.applyPatch) return applyPatchVerb(words[0], words[1], words[2], options.force);
+  if (options.exportMaps) return exportMapsVerb(words[0], words[1], exportOptions);
+  if (options.info) return infoVerb(words[0], options.json, std::cout);
+  if (options.check) return checkVerb(words[0], std::cout);
+
+  const auto map = mapNumber(words[1]);
+  if (!map) return badUsage("MAP must be a number from 0 to 29, not " + words[1]);
+  if (options.exportMap) return exportMapVerb(words[0], *map, words[2], exportOptions);
+  const auto format = mapFormatForName(words[2]);
+  if (!format || *format == MapFormat::Png) {
+    return badUsage(words[2] + ": the name must end in .tmx, .tmj, .json or .csv");
   }
-  if (!options.exportMap.empty()) {
-    const auto& a = options.exportMap;
-    const auto map = mapNumber(a[1]);
-    if (!map) return badUsage("MAP must be a number from 0 to 29, not " + a[1]);
-    return exportMapVerb(a[0], *map, a[2], exportOptions);
-  }
-  if (!options.exportMaps.empty()) {
-    return exportMapsVerb(options.exportMaps[0], options.exportMaps[1], exportOptions);
-  }
-  if (!options.check.empty()) return checkVerb(options.check, std::cout);
-  return infoVerb(options.info, options.json, std::cout);
+  const ImportOptions importOptions{*format, options.repack, options.dryRun,
+                                    cli.count("--backup") > 0};
+  return importMapVerb(words[0], *map, words[2], importOptions, std::cout);
 }
 
 }  // namespace quarvel::app::verbs

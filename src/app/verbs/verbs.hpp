@@ -3,8 +3,9 @@
 //
 //   quarvel --make-patch ORIGINAL EDITED PATCH    IPS or BPS, by PATCH's extension
 //   quarvel --apply-patch ORIGINAL PATCH OUTPUT   IPS or BPS, by the patch's contents
-//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]
-//   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
+//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]; .tmx .tmj .json .csv
+//   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png [--format F]
+//   quarvel --import-map ROM MAP IN               [--repack] [--dry-run] [--backup]
 //   quarvel --info ROM                            [--json]
 //   quarvel --check ROM                           findings, then a count; 1 when a problem
 //
@@ -15,6 +16,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/verbs/map_formats.hpp"
+
 namespace quarvel::app::verbs {
 
 constexpr int VerbFailedStatus = 1;
@@ -23,8 +26,16 @@ struct ExportOptions {
   bool markers = false;
   int scale = 1;
   bool force = false;
+  MapFormat format = MapFormat::Png;
 };
 constexpr int MaxExportScale = 8;
+
+struct ImportOptions {
+  MapFormat format = MapFormat::Tmx;
+  bool repack = false;
+  bool dryRun = false;
+  bool backup = false;
+};
 
 int makePatchVerb(const std::string& original, const std::string& edited, const std::string& patch,
                   bool force);
@@ -33,6 +44,10 @@ int applyPatchVerb(const std::string& original, const std::string& patch, const 
 int exportMapVerb(const std::string& rom, int map, const std::string& out,
                   const ExportOptions& options);
 int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportOptions& options);
+// Writes what a Tiled map (or CSV cells) changes of map `map` into the ROM in one all-or-nothing
+// save; with dryRun prints the changes to `out` instead.
+int importMapVerb(const std::string& rom, int map, const std::string& in,
+                  const ImportOptions& options, std::ostream& out);
 int infoVerb(const std::string& rom, bool json, std::ostream& out);
 // The findings of rom::checkRom, one a line ("problem: " or "note: " first), then the counts of
 // problems and notes; 0 when there is no problem, 1 otherwise and when refused. Changes nothing.
