@@ -26,6 +26,14 @@ std::optional<int> mapNumber(const std::string& text) {
   return value;
 }
 
+std::optional<int> numberBelow(const std::string& text, int limit) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (value < 0 || value >= limit) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 void addVerbOptions(CLI::App& cli, VerbOptions& options) {
@@ -48,6 +56,10 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_option("--info", options.info,
                  "Print the ROM's facts: edition, size, maps, songs, specials, overworld bytes")
       ->type_name("ROM");
+  cli.add_option("--play-copy", options.playCopy,
+                 "Write a copy of ROM to OUT whose new game starts on map MAP at cell X,Y")
+      ->expected(5)
+      ->option_text("ROM MAP X Y OUT");
   cli.add_flag("--force", options.force, "Let a verb or --write-offsets replace an existing output file");
   cli.add_flag("--markers", options.markers,
                "Map pictures: also the chest, staircase and entity frames");
@@ -61,7 +73,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   const bool exporting = !options.exportMap.empty() || !options.exportMaps.empty();
   const int verbs = !options.makePatch.empty() + !options.applyPatch.empty() +
                     !options.exportMap.empty() + !options.exportMaps.empty() +
-                    !options.info.empty();
+                    !options.info.empty() + !options.playCopy.empty();
   if (verbs == 0) {
     if (options.force || options.markers || options.json || cli.count("--scale") > 0) {
       return badUsage("--force, --markers, --scale and --json go with a verb");
@@ -98,6 +110,16 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   }
   if (!options.exportMaps.empty()) {
     return exportMapsVerb(options.exportMaps[0], options.exportMaps[1], exportOptions);
+  }
+  if (!options.playCopy.empty()) {
+    const auto& a = options.playCopy;
+    const auto map = mapNumber(a[1]);
+    if (!map) return badUsage("MAP must be a number from 0 to 29, not " + a[1]);
+    const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(*map)];
+    const auto x = numberBelow(a[2], entry.width);
+    const auto y = numberBelow(a[3], entry.height);
+    if (!x || !y) return badUsage("X,Y must be a cell inside map " + a[1]);
+    return playCopyVerb(a[0], {*map, *x, *y}, a[4], options.force);
   }
   return infoVerb(options.info, options.json, std::cout);
 }

@@ -15,6 +15,7 @@ struct VerbOptions {
   std::vector<std::string> exportMap;
   std::vector<std::string> exportMaps;
   std::string info;
+  std::vector<std::string> playCopy;
   bool force = false;
   bool markers = false;
   int scale = 1;

@@ -6,6 +6,7 @@
 //   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]
 //   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
 //   quarvel --info ROM                            [--json]
+//   quarvel --play-copy ROM MAP X Y OUT           a copy whose new game starts at MAP X,Y
 //
 // Each returns the exit status: 0 done, 1 failed (one line on stderr says why, and nothing is
 // written). An existing output is replaced only with `force`.
@@ -13,6 +14,8 @@
 
 #include <ostream>
 #include <string>
+
+#include "rom/start_position.hpp"
 
 namespace quarvel::app::verbs {
 
@@ -33,6 +36,17 @@ int exportMapVerb(const std::string& rom, int map, const std::string& out,
                   const ExportOptions& options);
 int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportOptions& options);
 int infoVerb(const std::string& rom, bool json, std::ostream& out);
+
+// A cell of a map where test play begins.
+struct PlayStart {
+  int map = 0;
+  int x = 0;
+  int y = 0;
+};
+int playCopyVerb(const std::string& rom, const PlayStart& start, const std::string& out,
+                 bool force);
+// Why the start position could not be written, for the verb and the editors' bottom line.
+std::string startRefusal(rom::StartPatchResult result);
 
 // Writes "quarvel: " and the reason as one line on stderr; returns VerbFailedStatus.
 int failVerb(const std::string& reason);
