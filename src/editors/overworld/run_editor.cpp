@@ -16,6 +16,8 @@
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
 #include "editors/overworld/super_editor.hpp"
+#include "editors/town/test_play.hpp"
+#include "editors/zones/zone_view.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -273,6 +275,34 @@ bool openSuperEditor(app::SharedState& s) {
   return true;
 }
 
+void redrawRunScreen(app::SharedState& s) {
+  platform::clearScreen(app::screenOf(s));
+  drawRunPanel(s);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+}
+
+// The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
+void showZones(app::SharedState& s) {
+  decodeOverworldRows(s, 0, LastRow);
+  s.editor.overworldCursorX =
+      static_cast<std::int16_t>(std::min<int>(s.editor.runCursor.column, OverworldColumns - 1));
+  s.editor.overworldCursorY = s.editor.runCursor.row;
+  if (zones::runZoneView(s)) redrawRunScreen(s);
+}
+
+// The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
+void playAtCursor(app::SharedState& s) {
+  const app::RunCursor& c = s.editor.runCursor;
+  const town::TestPlayResult played =
+      town::testPlay(s, town::PlayEdits::Overworld,
+                     {static_cast<std::uint8_t>(rom::OverworldMap),
+                      static_cast<std::uint8_t>(std::min<int>(c.column, OverworldColumns - 1)),
+                      static_cast<std::uint8_t>(c.row)});
+  redrawRunScreen(s);
+  town::showTestPlayResult(s, played);
+}
+
 void askToSave(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
   platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
@@ -336,6 +366,10 @@ void runOverworldEditor(app::SharedState& s) {
       swapWithNextByte(s);
     } else if (k == "E") {
       if (!openSuperEditor(s)) return;
+    } else if (k == "Y") {
+      showZones(s);
+    } else if (k == "X") {
+      playAtCursor(s);
     }
   }
   askToSave(s);

@@ -16,6 +16,8 @@
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
+#include "editors/town/test_play.hpp"
+#include "editors/zones/zone_view.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
@@ -385,6 +387,29 @@ void showPlaces(app::SharedState& s) {
   drawOverworldView(s);
 }
 
+void showZones(app::SharedState& s, Mode mode) {
+  if (!zones::runZoneView(s)) return;
+  drawOverworldView(s);
+  drawSuperPanel(s, mode);
+}
+
+// The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
+void playAtCursor(app::SharedState& s, Mode mode) {
+  const auto kept = s.OverworldBlock;
+  bool fits = mode == Mode::Edit;
+  for (int row = 0; fits && row < OverworldRows; ++row) fits = rowFits(s, row);
+  if (fits) encodeOverworld(s);
+  const town::TestPlayResult played = town::testPlay(
+      s, town::PlayEdits::Overworld,
+      {static_cast<std::uint8_t>(rom::OverworldMap), static_cast<std::uint8_t>(cursorX(s)),
+       static_cast<std::uint8_t>(cursorY(s))});
+  s.OverworldBlock = kept;
+  platform::clearScreen(scr(s));
+  drawOverworldView(s);
+  drawSuperPanel(s, mode);
+  town::showTestPlayResult(s, played);
+}
+
 void changePage(app::SharedState& s, int direction) {
   screen::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
@@ -425,6 +450,14 @@ void runSuperEditor(app::SharedState& s) {
     }
     if (k == "M") {
       runMusicForOverworld(s, mode);
+      continue;
+    }
+    if (k == "Y") {
+      showZones(s, mode);
+      continue;
+    }
+    if (k == "X") {
+      playAtCursor(s, mode);
       continue;
     }
     if (k == key::Up) {

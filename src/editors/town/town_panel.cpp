@@ -4,6 +4,7 @@
 
 #include "app/text.hpp"
 #include "editors/town/town_editor.hpp"
+#include "editors/zones/zone_files.hpp"
 #include "platform/screen.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/cursor_frame.hpp"
@@ -47,12 +48,22 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
 }};
 // clang-format on
 
+// Maps with random fights name the row of the enemy group table they use; U opens it.
+void drawEnemyGroupLine(app::SharedState& s) {
+  constexpr int EnemyGroupRow = 25;
+  const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
+  const std::string line = row ? "U: Enemy group " + app::numberText(*row) : std::string();
+  platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn,
+                    line + std::string(19 - line.size(), ' '));
+}
+
 }  // namespace
 
 void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   for (const PanelLine& line : TownKeyPanel)
     platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+  drawEnemyGroupLine(s);
   drawTownStatus(s);
 }
 
