@@ -1,11 +1,12 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The zone grid's nibbles, the group rows of the other maps and the enemies' names.
+#include "rom/enemy_zones.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "rom/enemy_zones.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -41,8 +42,8 @@ TEST(EnemyZones, EachCellFindsItsZoneAndEachZoneItsNibble) {
     rom::ZoneGrid changed = grid;
     rom::setZoneValue(changed, c.zone, 0x0D);
     rom::ZoneGrid expectedGrid = grid;
-    expectedGrid[c.byte] = static_cast<std::uint8_t>(
-        c.high ? (grid[c.byte] & 0x0F) | 0xD0 : (grid[c.byte] & 0xF0) | 0x0D);
+    expectedGrid[c.byte] = static_cast<std::uint8_t>(c.high ? (grid[c.byte] & 0x0F) | 0xD0
+                                                            : (grid[c.byte] & 0xF0) | 0x0D);
     EXPECT_EQ(changed, expectedGrid) << "only the zone's own nibble changes";
   }
 }
@@ -65,8 +66,8 @@ TEST(EnemyZones, StepsWrapInsideTheirRanges) {
     int value, step, zone, enemy;
   };
   const Case cases[] = {
-      {0, 1, 1, 1},      {13, 1, 0, 14},   {0, -1, 13, 0x27}, {0x27, 1, 0, 0},
-      {14, 1, 0, 15},    {15, -1, 13, 14}, {0x28, 1, 0, 0},   {0xFF, -1, 13, 0x27},
+      {0, 1, 1, 1},   {13, 1, 0, 14},   {0, -1, 13, 0x27}, {0x27, 1, 0, 0},
+      {14, 1, 0, 15}, {15, -1, 13, 14}, {0x28, 1, 0, 0},   {0xFF, -1, 13, 0x27},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rom::steppedZoneValue(c.value, c.step), c.zone) << c.value << " " << c.step;

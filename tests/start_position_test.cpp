@@ -1,13 +1,14 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The new-game start routine: recognised by its checksum or as an earlier rewrite, and rewritten
 // for a map and cell with nothing else of the file touched.
+#include "rom/start_position.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "rom/bps_patch.hpp"
-#include "rom/start_position.hpp"
 #include "support/start_routine_fixture.hpp"
 #include "support/test_workspace.hpp"
 
@@ -32,10 +33,10 @@ TEST(StartRoutine, TheRewriteHoldsTheMapTheCellAndItsPixelPosition) {
     std::uint8_t xLow, yLow, xHigh, yHigh;
   };
   const Case cases[] = {
-      {{5, 3, 4}, 0x30, 0x40, 0, 0},       // the Throne Room
-      {{8, 16, 21}, 0x00, 0x50, 1, 1},     // Brecconary
-      {{22, 13, 2}, 0xD0, 0x20, 0, 0},     // a cave
-      {{1, 119, 100}, 0x70, 0x40, 7, 6},   // the overworld
+      {{5, 3, 4}, 0x30, 0x40, 0, 0},      // the Throne Room
+      {{8, 16, 21}, 0x00, 0x50, 1, 1},    // Brecconary
+      {{22, 13, 2}, 0xD0, 0x20, 0, 0},    // a cave
+      {{1, 119, 100}, 0x70, 0x40, 7, 6},  // the overworld
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> rom = testing::romWithStartRoutine();
@@ -44,9 +45,10 @@ TEST(StartRoutine, TheRewriteHoldsTheMapTheCellAndItsPixelPosition) {
               StartPatchResult::Patched);
     std::vector<std::uint8_t> expected = before;
     const std::vector<std::uint8_t> rewrite = {
-        0xA9, c.at.x, 0x85, 0x3A, 0x85, 0x8E, 0xA9, c.at.y,  0x85, 0x3B, 0x85, 0x8F, 0xA9, c.xLow,
-        0x85, 0x90,   0xA9, c.yLow, 0x85, 0x92, 0xA9, c.xHigh, 0x85, 0x91, 0xA9, c.yHigh, 0x85, 0x93,
-        0xA9, 0x00,   0x85, 0xD6, 0x85, 0xDB, 0xA9, c.at.map, 0x85, 0x45, 0xEA, 0xEA, 0xEA, 0xEA};
+        0xA9, c.at.x, 0x85,     0x3A,    0x85, 0x8E, 0xA9,   c.at.y, 0x85, 0x3B, 0x85,
+        0x8F, 0xA9,   c.xLow,   0x85,    0x90, 0xA9, c.yLow, 0x85,   0x92, 0xA9, c.xHigh,
+        0x85, 0x91,   0xA9,     c.yHigh, 0x85, 0x93, 0xA9,   0x00,   0x85, 0xD6, 0x85,
+        0xDB, 0xA9,   c.at.map, 0x85,    0x45, 0xEA, 0xEA,   0xEA,   0xEA};
     std::copy(rewrite.begin(), rewrite.end(), expected.begin() + 0xCBA6);
     EXPECT_EQ(rom, expected) << "map " << int{c.at.map};
     EXPECT_EQ(rom[0xCBA7], c.at.x);

@@ -15,14 +15,12 @@ inline std::vector<std::uint8_t> originalStartRoutine() {
   constexpr std::uint8_t Lda = 0xA9;
   constexpr std::uint8_t Sta = 0x85;
   return {
-      Lda, 0x03, Sta, 0x3A, Sta, 0x8E,  // x 3
-      Lda, 0x04, Sta, 0x3B, Sta, 0x8F,  // y 4
-      Lda, 0x30, Sta, 0x90,             // x * 16
-      Lda, 0x40, Sta, 0x92,             // y * 16
-      Lda, 0x00, Sta, 0xD6, Sta, 0xDB, Sta, 0x91, Sta, 0x93,
-      Lda, 0x08, Sta, 0x4A,  // screen centre
-      Lda, 0x07, Sta, 0x4B,
-      Lda, 0x05, Sta, 0x45,  // the Throne Room
+      Lda, 0x03, Sta, 0x3A, Sta, 0x8E,                                              // x 3
+      Lda, 0x04, Sta, 0x3B, Sta, 0x8F,                                              // y 4
+      Lda, 0x30, Sta, 0x90,                                                         // x * 16
+      Lda, 0x40, Sta, 0x92,                                                         // y * 16
+      Lda, 0x00, Sta, 0xD6, Sta, 0xDB, Sta, 0x91, Sta, 0x93, Lda, 0x08, Sta, 0x4A,  // screen centre
+      Lda, 0x07, Sta, 0x4B, Lda, 0x05, Sta, 0x45,  // the Throne Room
   };
 }
 

@@ -60,7 +60,8 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
                  "Write a copy of ROM to OUT whose new game starts on map MAP at cell X,Y")
       ->expected(5)
       ->option_text("ROM MAP X Y OUT");
-  cli.add_flag("--force", options.force, "Let a verb or --write-offsets replace an existing output file");
+  cli.add_flag("--force", options.force,
+               "Let a verb or --write-offsets replace an existing output file");
   cli.add_flag("--markers", options.markers,
                "Map pictures: also the chest, staircase and entity frames");
   cli.add_option("--scale", options.scale, "Map pictures: each pixel N times (1 to 8)")

@@ -22,14 +22,14 @@ constexpr std::array<std::size_t, 7> ValuePlaces = {XAt,     YAt,     XLowAt, YL
                                                     XHighAt, YHighAt, MapAt};
 
 constexpr StartRoutine RewriteTemplate = {
-    Lda, 0, Sta, 0x3A, Sta, 0x8E,  // X
-    Lda, 0, Sta, 0x3B, Sta, 0x8F,  // Y
-    Lda, 0, Sta, 0x90,             // X*16, low
-    Lda, 0, Sta, 0x92,             // Y*16, low
-    Lda, 0, Sta, 0x91,             // X*16, high
-    Lda, 0, Sta, 0x93,             // Y*16, high
-    Lda, 0, Sta, 0xD6, Sta, 0xDB,  // as the original routine
-    Lda, 0, Sta, 0x45,             // map
+    Lda, 0,   Sta, 0x3A, Sta, 0x8E,  // X
+    Lda, 0,   Sta, 0x3B, Sta, 0x8F,  // Y
+    Lda, 0,   Sta, 0x90,             // X*16, low
+    Lda, 0,   Sta, 0x92,             // Y*16, low
+    Lda, 0,   Sta, 0x91,             // X*16, high
+    Lda, 0,   Sta, 0x93,             // Y*16, high
+    Lda, 0,   Sta, 0xD6, Sta, 0xDB,  // as the original routine
+    Lda, 0,   Sta, 0x45,             // map
     Nop, Nop, Nop, Nop,
 };
 
