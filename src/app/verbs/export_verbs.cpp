@@ -52,7 +52,8 @@ struct PngFile {
 };
 
 PngFile mapPng(MapCanvas& canvas, int map, const ExportOptions& options) {
-  const MapPicture picture = drawMapPicture(canvas, map, options.markers, options.scale);
+  const MapPicture picture =
+      drawMapPicture(canvas, map, options.markers, options.scale, options.zones);
   if (!picture.error.empty()) return {{}, picture.error};
   PngFile file{encodePalettePng(picture), {}};
   if (file.bytes.empty()) file.error = "map " + std::to_string(map) + " cannot be encoded as PNG";

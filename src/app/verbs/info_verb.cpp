@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/text.hpp"
+#include "app/verbs/enemy_zones_json.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "editors/music/song_names.hpp"
@@ -67,7 +68,7 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
   out << "row pointer table: " << (world.pointerTableValid ? "valid" : "not valid") << '\n';
 }
 
-void writeJson(const rom::RomFacts& facts, std::ostream& out) {
+void writeJson(const rom::RomFacts& facts, std::span<const std::uint8_t> rom, std::ostream& out) {
   using nlohmann::ordered_json;
   ordered_json doc;
   doc["edition"] = editionName(facts.edition);
@@ -110,6 +111,7 @@ void writeJson(const rom::RomFacts& facts, std::ostream& out) {
   }
   overworld["rowPointerTableValid"] = world.pointerTableValid;
   doc["overworld"] = std::move(overworld);
+  doc["enemyZones"] = enemyZonesJson(rom, facts.layoutEdition);
   out << doc.dump(2) << '\n';
 }
 
@@ -129,7 +131,7 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   // Written whole, so a failure part-way shows no half list.
   std::ostringstream text;
   if (json) {
-    writeJson(read.facts, text);
+    writeJson(read.facts, image.bytes, text);
   } else {
     writeText(read.facts, text);
   }

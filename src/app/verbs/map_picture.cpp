@@ -19,6 +19,7 @@
 #include "screen/map_drawing.hpp"
 #include "screen/palette.hpp"
 #include "screen/tile_sheet.hpp"
+#include "screen/zone_drawing.hpp"
 
 namespace quarvel::app::verbs {
 namespace {
@@ -67,6 +68,7 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   canvas.platform = platform::makeHeadlessPlatform();
   canvas.state = std::make_unique<SharedState>(*canvas.platform);
   canvas.rowStarts = facts.overworld.rowStarts;
+  if (rom::enemyZonesKnown(facts.layoutEdition)) canvas.zoneGrid = rom::readZoneGrid(rom);
   SharedState& s = *canvas.state;
   platform::setScreenMode(canvas.platform->screen, platform::ScreenMode::Picture);
   screen::setGamePalette(s);
@@ -90,7 +92,7 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   return {};
 }
 
-MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
+MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, bool zones) {
   MapPicture picture;
   const rom::MapEntry* entry = rom::findMap(map);
   if (entry == nullptr) {
@@ -111,6 +113,13 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
   if (!drawInto(canvas, *entry, markers, drawn.raster())) {
     picture.error = "map " + std::to_string(map) + " cannot be drawn with these tile pictures";
     return picture;
+  }
+  if (zones && overworld) {
+    if (!canvas.zoneGrid) {
+      picture.error = "the enemy zones are not known for this edition";
+      return picture;
+    }
+    screen::drawZones(drawn.raster(), *canvas.zoneGrid, cellPx);
   }
   picture.widthPx = width * scale;
   picture.heightPx = height * scale;

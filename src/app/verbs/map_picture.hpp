@@ -13,6 +13,7 @@
 
 #include "app/state.hpp"
 #include "platform/platform.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/rom_facts.hpp"
 
 namespace quarvel::app::verbs {
@@ -22,6 +23,8 @@ struct MapCanvas {
   std::unique_ptr<platform::Platform> platform;
   std::unique_ptr<SharedState> state;
   std::optional<rom::RowStarts> rowStarts;
+  // The enemy zones, when the edition's are known and the file holds them.
+  std::optional<rom::ZoneGrid> zoneGrid;
 };
 
 struct MapPicture {
@@ -37,7 +40,8 @@ struct MapPicture {
 std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
                           const rom::RomFacts& facts);
 
-MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale);
+// With `zones`, the overworld gets the zone grid and numbers over it (see screen::drawZones).
+MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, bool zones = false);
 
 // The picture as a palette PNG in memory; empty on failure.
 std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture);

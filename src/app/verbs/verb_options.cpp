@@ -18,20 +18,16 @@ int badUsage(const std::string& reason) {
   return BadUsageStatus;
 }
 
-std::optional<int> mapNumber(const std::string& text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (value < 0 || value >= rom::MapCount) return std::nullopt;
-  return value;
-}
-
 std::optional<int> numberBelow(const std::string& text, int limit) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (value < 0 || value >= limit) return std::nullopt;
   return value;
+}
+
+std::optional<int> mapNumber(const std::string& text) {
+  return numberBelow(text, rom::MapCount);
 }
 
 }  // namespace
@@ -67,6 +63,7 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_option("--scale", options.scale, "Map pictures: each pixel N times (1 to 8)")
       ->type_name("N");
   cli.add_flag("--json", options.json, "--info: the facts as JSON");
+  cli.add_flag("--zones", options.zones, "--export-map 1: the enemy zones over the overworld");
 }
 
 std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
@@ -79,6 +76,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
     if (options.force || options.markers || options.json || cli.count("--scale") > 0) {
       return badUsage("--force, --markers, --scale and --json go with a verb");
     }
+    if (options.zones) return badUsage("--zones goes with --export-map ROM 1");
     return std::nullopt;
   }
   if (verbs > 1) return badUsage("give one verb at a time");
@@ -87,11 +85,14 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
     return badUsage("--markers and --scale go with --export-map or --export-maps");
   }
   if (options.json && options.info.empty()) return badUsage("--json goes with --info");
+  if (options.zones && (options.exportMap.empty() || options.exportMap[1] != "1")) {
+    return badUsage("--zones goes with --export-map ROM 1");
+  }
   if (options.scale < 1 || options.scale > MaxExportScale) {
     return badUsage("--scale must be 1 to " + std::to_string(MaxExportScale));
   }
 
-  const ExportOptions exportOptions{options.markers, options.scale, options.force};
+  const ExportOptions exportOptions{options.markers, options.scale, options.force, options.zones};
   if (!options.makePatch.empty()) {
     const auto& a = options.makePatch;
     if (!rom::patchFormatForName(a[2])) {

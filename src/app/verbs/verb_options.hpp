@@ -20,6 +20,7 @@ struct VerbOptions {
   bool markers = false;
   int scale = 1;
   bool json = false;
+  bool zones = false;
 };
 
 void addVerbOptions(CLI::App& cli, VerbOptions& options);

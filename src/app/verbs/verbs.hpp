@@ -3,7 +3,7 @@
 //
 //   quarvel --make-patch ORIGINAL EDITED PATCH    IPS or BPS, by PATCH's extension
 //   quarvel --apply-patch ORIGINAL PATCH OUTPUT   IPS or BPS, by the patch's contents
-//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N]
+//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N] [--zones]
 //   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
 //   quarvel --info ROM                            [--json]
 //   quarvel --play-copy ROM MAP X Y OUT           a copy whose new game starts at MAP X,Y
@@ -25,6 +25,7 @@ struct ExportOptions {
   bool markers = false;
   int scale = 1;
   bool force = false;
+  bool zones = false;  // the overworld's enemy zones over its picture
 };
 constexpr int MaxExportScale = 8;
 

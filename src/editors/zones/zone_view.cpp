@@ -16,22 +16,21 @@
 #include "rom/map_catalogue.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/cursor_frame.hpp"
+#include "screen/zone_drawing.hpp"
 
 namespace quarvel::zones {
 namespace {
 
 constexpr int CellPx = screen::OverworldCellPx;
-constexpr int ZonePx = rom::ZoneSideCells * CellPx;
-constexpr int MapEdgePx = rom::ZonesPerSide * ZonePx - 1;
 constexpr int LastCell = app::OverworldSize - 1;
-constexpr int GridColour = 15;
 constexpr int CursorStatusRow = 10;
 constexpr int ZoneStatusRow = 11;
 constexpr int UnwrittenRow = 12;
 constexpr int QuestionRow = 14;
 
 constexpr std::array<std::string_view, 6> PanelLines = {
-    "Keys:", "Arrows: Move", "+/-: Change Zone", "S: Write Zones", "U: Enemy Group", "Y/ESC: Return",
+    "Keys:",          "Arrows: Move",   "+/-: Change Zone",
+    "S: Write Zones", "U: Enemy Group", "Y/ESC: Return",
 };
 
 platform::Screen& scr(app::SharedState& s) {
@@ -42,8 +41,7 @@ int cursorZone(const app::SharedState& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
-// A zone's cells, its top and left lines (and the map's right and bottom edges for the last
-// ones), and its number just inside its top-left corner, clear of the lines.
+// A zone's cells with its lines and number over them.
 void drawZone(app::SharedState& s, const rom::ZoneGrid& grid, int zone) {
   const int zx = zone % rom::ZonesPerSide;
   const int zy = zone / rom::ZonesPerSide;
@@ -52,19 +50,7 @@ void drawZone(app::SharedState& s, const rom::ZoneGrid& grid, int zone) {
       screen::drawOverworldCell(s, x, y);
     }
   }
-  const int left = zx * ZonePx;
-  const int top = zy * ZonePx;
-  const int right = left + ZonePx - 1;
-  const int bottom = top + ZonePx - 1;
-  platform::drawLine(scr(s), left, top, right, top, GridColour);
-  platform::drawLine(scr(s), left, top, left, bottom, GridColour);
-  if (zx == rom::ZonesPerSide - 1) platform::drawLine(scr(s), MapEdgePx, top, MapEdgePx, bottom, GridColour);
-  if (zy == rom::ZonesPerSide - 1) platform::drawLine(scr(s), left, MapEdgePx, right, MapEdgePx, GridColour);
-  const int row = (top + platform::CellHeightPx) / platform::CellHeightPx + 1;
-  int column = (left + platform::CellWidthPx) / platform::CellWidthPx + 1;
-  for (char c : app::numberText(rom::zoneValue(grid, zone))) {
-    platform::drawGlyph(scr(s), row, column++, static_cast<std::uint8_t>(c), GridColour, 0);
-  }
+  screen::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
 }
 
 void drawCursor(app::SharedState& s) {
@@ -91,7 +77,8 @@ void drawView(app::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
   platform::printAt(scr(s), 1, screen::PanelColumn, "Enemy Zones");
   int row = 3;
-  for (std::string_view line : PanelLines) platform::printAt(scr(s), row++, screen::PanelColumn, line);
+  for (std::string_view line : PanelLines)
+    platform::printAt(scr(s), row++, screen::PanelColumn, line);
   drawCursor(s);
   drawStatus(s, grid, unwritten);
 }
@@ -142,7 +129,8 @@ bool runZoneView(app::SharedState& s) {
       moveCursor(s, grid, 1, 0);
     } else if (k == "+" || k == "=" || k == "-") {
       const int zone = cursorZone(s);
-      rom::setZoneValue(grid, zone, rom::steppedZoneValue(rom::zoneValue(grid, zone), k == "-" ? -1 : 1));
+      rom::setZoneValue(grid, zone,
+                        rom::steppedZoneValue(rom::zoneValue(grid, zone), k == "-" ? -1 : 1));
       drawZone(s, grid, zone);
     } else if (k == "S") {
       if (writeZoneGrid(s, inRom, grid)) inRom = grid;
