@@ -38,6 +38,7 @@ constexpr int LastPx = platform::PictureHeightPx - 1;
 constexpr int DividerColour = 10;
 constexpr int RunCursorColour = 11;
 constexpr int CursorStatusRow = 13;
+constexpr int ZoneKeyRow = 15;
 constexpr int LastRow = OverworldRows - 1;
 
 // Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
@@ -161,6 +162,8 @@ void drawRunPanel(app::SharedState& s) {
   for (std::string_view line : RunKeyPanel) {
     platform::printAt(scr, row++, screen::PanelColumn, line);
   }
+  platform::printAt(scr, ZoneKeyRow, screen::PanelColumn, "Y: Enemy Zones");
+  platform::printAt(scr, ZoneKeyRow + 1, screen::PanelColumn, "X: Test Play");
   drawRowPointerNote(s);
 }
 

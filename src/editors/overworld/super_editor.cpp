@@ -56,7 +56,7 @@ constexpr std::array<PanelLine, 2> CommonKeyLines = {{
     {4, "Arrows: Move Around"},
 }};
 
-constexpr std::array<PanelLine, 10> EditKeyLines = {{
+constexpr std::array<PanelLine, 12> EditKeyLines = {{
     {5, "ESC: Return without"},
     {6, "     Saving!"},
     {7, "Enter: Get Tile"},
@@ -66,13 +66,17 @@ constexpr std::array<PanelLine, 10> EditKeyLines = {{
     {11, "P: Show Specials"},
     {12, "TAB: ToggleDrawMode"},
     {13, "R: Repack Rows"},
+    {17, "Y: Enemy Zones"},
     {18, "M: Change Music"},
+    {19, "X: Test Play"},
 }};
 
-constexpr std::array<PanelLine, 5> BrowseKeyLines = {{
+constexpr std::array<PanelLine, 7> BrowseKeyLines = {{
     {5, "ESC: Throne Room"},
     {6, "W: Warp"},
     {7, "M: Change Music"},
+    {11, "Y: Enemy Zones"},
+    {12, "X: Test Play"},
     {9, "Just browsing..."},
     {10, "(not editing!)"},
 }};
