@@ -16,6 +16,7 @@
 #include "platform/screen.hpp"
 #include "support/start_routine_fixture.hpp"
 #include "support/test_workspace.hpp"
+#include "verb_fixtures.hpp"
 
 namespace quarvel {
 namespace {
@@ -230,6 +231,30 @@ TEST_F(TestPlay, TheOverworldRunEditorStartsAtItsCursor) {
   EXPECT_EQ(readFile(dir.file("seen.NES")), expected);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
   EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"", "Test play starts at 1 0,3"}));
+}
+
+// In the cell editor the copy holds the painted cells as keeping and saving them would write them,
+// and the game starts at the cell cursor.
+TEST_F(TestPlay, TheOverworldCellEditorPlaysThePaintedCellsFromItsCursor) {
+  rom = testing::romWithStartRoutine();
+  testing::layOutOverworld(rom, RomEdition::DragonWarrior, testing::plainOverworldRows());
+  // Terrain 0 on row 1's last mountain cell: the row still fits its 8 bytes.
+  std::string edits = "OE{DOWN}";
+  for (int k = 0; k < 15; ++k) edits += "{RIGHT}";
+  edits += "{SPACE}";
+  run(edits + "SS", "/nonexistent/emulator");
+  std::vector<std::uint8_t> expected = readFile(dir.file("GAME.NES"));
+  ASSERT_NE(expected, rom);
+  const std::vector<std::uint8_t> routine = {
+      0xA9, 0x0F, 0x85, 0x3A, 0x85, 0x8E, 0xA9, 0x01, 0x85, 0x3B, 0x85, 0x8F, 0xA9, 0xF0,
+      0x85, 0x90, 0xA9, 0x10, 0x85, 0x92, 0xA9, 0x00, 0x85, 0x91, 0xA9, 0x00, 0x85, 0x93,
+      0xA9, 0x00, 0x85, 0xD6, 0x85, 0xDB, 0xA9, 0x01, 0x85, 0x45, 0xEA, 0xEA, 0xEA, 0xEA};
+  std::copy(routine.begin(), routine.end(), expected.begin() + 0xCBA6);
+
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(readFile(dir.file("seen.NES")), expected);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"", "Test play starts at 1 15,1"}));
 }
 
 // Dragon Quest's start routine is not known: the copy holds only the edits, the refusal tune
