@@ -1,5 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/text.hpp"
@@ -51,10 +53,12 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
 // Maps with random fights name the row of the enemy group table they use; U opens it.
 void drawEnemyGroupLine(app::SharedState& s) {
   constexpr int EnemyGroupRow = 25;
+  // As wide as the longest line, so a map without fights clears the last one's.
+  constexpr std::size_t LineColumns = 19;
   const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
-  const std::string line = row ? "U: Enemy group " + app::numberText(*row) : std::string();
-  platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn,
-                    line + std::string(19 - line.size(), ' '));
+  std::string line = row ? "U: Enemy group " + app::numberText(*row) : std::string();
+  line.resize(LineColumns, ' ');
+  platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn, line);
 }
 
 }  // namespace
