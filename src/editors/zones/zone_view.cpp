@@ -13,7 +13,6 @@
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
-#include "rom/map_catalogue.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/cursor_frame.hpp"
 #include "screen/zone_drawing.hpp"
