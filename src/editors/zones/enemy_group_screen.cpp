@@ -31,9 +31,9 @@ constexpr std::array<std::string_view, 2> KeyLines = {
 void drawEnemy(app::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
-  std::string line = (slot == selected ? "> " : "  ") + app::numberText(static_cast<int>(slot) + 1) +
-                     "  " + app::hexText(static_cast<std::uint32_t>(id)) + "  " +
-                     std::string(rom::enemyName(id));
+  std::string line =
+      (slot == selected ? "> " : "  ") + app::numberText(static_cast<int>(slot) + 1) + "  " +
+      app::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
   line.resize(EnemyLineColumns, ' ');
   platform::printAt(app::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
 }
