@@ -86,9 +86,15 @@ void readOverworldBlock(app::SharedState& s) {
 }
 
 bool writeOverworldBlock(app::SharedState& s) {
+  if (!writeOverworldBytes(s, s.editor.romName)) return false;
+  s.OverworldRowPointers.repacked = false;
+  return true;
+}
+
+bool writeOverworldBytes(app::SharedState& s, std::string_view fileName) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  rom::RowPointerState& pointers = s.OverworldRowPointers;
+  const rom::RowPointerState& pointers = s.OverworldRowPointers;
   // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
   // its first entries lie inside the window.
   const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
@@ -98,12 +104,8 @@ bool writeOverworldBlock(app::SharedState& s) {
        std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
   }};
   const std::size_t count = pointers.repacked ? 2 : 1;
-  if (!platform::writeRanges(s.platform, s.editor.romName,
-                             std::span<const platform::ByteWrite>(writes).first(count), where)) {
-    return false;
-  }
-  pointers.repacked = false;
-  return true;
+  return platform::writeRanges(s.platform, fileName,
+                               std::span<const platform::ByteWrite>(writes).first(count), where);
 }
 
 }  // namespace quarvel::overworld

@@ -30,5 +30,7 @@ void readOverworldBlock(app::SharedState& s);
 // Writes the window, and after a repack the rest of the row pointer table; false after a
 // reported failure.
 bool writeOverworldBlock(app::SharedState& s);
+// The same into the file `fileName` (a copy of the ROM), leaving the repack mark as it was.
+bool writeOverworldBytes(app::SharedState& s, std::string_view fileName);
 
 }  // namespace quarvel::overworld

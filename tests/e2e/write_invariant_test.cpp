@@ -19,6 +19,7 @@
 
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/program_input.hpp"
@@ -37,7 +38,17 @@ constexpr std::size_t SessionKeys = 1500;
 constexpr int MusicRow = 24;
 constexpr int MusicColumn = 62;
 
-enum class Region { MapBlock, Overworld, RowPointers, Music, Treasure, StairsDown, StairsUp };
+enum class Region {
+  MapBlock,
+  Overworld,
+  RowPointers,
+  Music,
+  Treasure,
+  StairsDown,
+  StairsUp,
+  ZoneGrid,
+  EnemyGroup
+};
 
 // Every key but "L": another ROM file would leave the model of this one. Esc is rarer, so a
 // session goes deep into the editors before it quits.
@@ -181,6 +192,21 @@ class RomModel {
         expectRecord(written, tableBytes(s.StairsUpTable), offset - layout_.stairsUpTable,
                      rom::StairRecordBytes);
         break;
+      case Region::ZoneGrid:
+        // + and - keep a zone among the overworld's rows 0-13.
+        for (int shift : {0, 4}) {
+          const int was = (file_[first] >> shift) & 0x0F;
+          const int becomes = (written[0] >> shift) & 0x0F;
+          EXPECT_TRUE(becomes == was || becomes < rom::OverworldZoneValues)
+              << "zone byte " << offset;
+        }
+        break;
+      case Region::EnemyGroup:
+        for (std::size_t k = 0; k < written.size(); ++k) {
+          EXPECT_TRUE(written[k] == file_[first + k] || written[k] < rom::EnemyIdCount)
+              << "enemy byte " << offset + static_cast<std::int64_t>(k);
+        }
+        break;
     }
     ++writes_[region];
     std::copy(written.begin(), written.end(), file_.begin() + static_cast<std::ptrdiff_t>(first));
@@ -224,6 +250,10 @@ class RomModel {
     }
     if (inside(layout_.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes)) {
       return Region::StairsUp;
+    }
+    if (inside(rom::ZoneGridOffset, rom::ZoneGridBytes)) return Region::ZoneGrid;
+    if (inside(rom::EnemyGroupTableOffset, rom::EnemyGroupRows * rom::EnemiesPerGroup)) {
+      return Region::EnemyGroup;
     }
     return Region::Music;
   }

@@ -101,10 +101,10 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
                       "ESC: Return without\n     Saving!\nEnter: Get Tile\nSpace: Paste Tile\n"
                       "+/- Change Tile\nS: Keep Changes\nP: Show Specials\nTAB: ToggleDrawMode\n"
                       "R: Repack Rows\nCursor X,Y=0, 0\n",
-                      "Masses: 10/10\n\nM: Change Music\n"},
+                      "Masses: 10/10\nY: Enemy Zones\nM: Change Music\n"},
                  Case{BrowseMap,
                       "ESC: Throne Room\nW: Warp\nM: Change Music\n\nJust browsing...\n"
-                      "(not editing!)\n\n\n\nCursor X,Y=0, 0\n",
+                      "(not editing!)\nY: Enemy Zones\nX: Test Play\n\nCursor X,Y=0, 0\n",
                       "Masses: 10/10\n\n\n"},
                  Case{0, "\n\n\n\n\n\n\n\n\nCursor X,Y=0, 0\n", "Masses: 10/10\n\n\n"}}) {
     SCOPED_TRACE(c.map);

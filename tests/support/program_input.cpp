@@ -9,6 +9,7 @@
 #include "app/sample/sample_content.hpp"
 #include "app/startup.hpp"
 #include "document/overworld_files.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "ui/tile_pictures.hpp"
@@ -88,6 +89,23 @@ bool isRegion(std::int64_t offset, std::size_t size, std::int64_t first, std::si
 bool liesIn(std::int64_t offset, std::size_t size, std::int64_t first, std::size_t bytes) {
   return size > 0 && offset >= first &&
          offset + static_cast<std::int64_t>(size) <= first + static_cast<std::int64_t>(bytes);
+}
+
+// One row of the enemy group table.
+bool isEnemyGroup(std::int64_t offset, std::size_t size) {
+  return size == rom::EnemiesPerGroup &&
+         liesIn(offset, size, rom::EnemyGroupTableOffset,
+                rom::EnemyGroupRows * rom::EnemiesPerGroup) &&
+         (offset - rom::EnemyGroupTableOffset) % static_cast<std::int64_t>(size) == 0;
+}
+
+// The byte naming a map's group row.
+bool isGroupRowByte(std::int64_t offset, std::size_t size) {
+  if (size != 1) return false;
+  for (int map = 0; map < rom::MapCount; ++map) {
+    if (rom::groupRowOffsetOf(map) == offset) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -201,7 +219,10 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
          isRegion(offset, size, rowPointersPastWindow(layout),
                   static_cast<std::size_t>(layout.overworldRowPointers) +
                       app::OverworldRowPointerBytes -
-                      static_cast<std::size_t>(rowPointersPastWindow(layout)));
+                      static_cast<std::size_t>(rowPointersPastWindow(layout))) ||
+         (rom::enemyZonesKnown(edition) &&
+          ((size == 1 && liesIn(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes)) ||
+           isEnemyGroup(offset, size)));
 }
 
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
@@ -216,7 +237,11 @@ bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
                   app::TreasureCount * rom::TreasureRecordBytes) ||
          isRegion(offset, size, layout.stairsDownTable,
                   app::StaircaseCount * rom::StairRecordBytes) ||
-         isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
+         isRegion(offset, size, layout.stairsUpTable,
+                  app::StaircaseCount * rom::StairRecordBytes) ||
+         (rom::enemyZonesKnown(edition) &&
+          (isRegion(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes) ||
+           isEnemyGroup(offset, size) || isGroupRowByte(offset, size)));
 }
 
 }  // namespace quarvel::testing

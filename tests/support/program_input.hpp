@@ -94,12 +94,14 @@ ProgramRun runProgram(
 
 // Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole
 // OverworldBlock window, one byte of the music table (maps 0 to 29), inside one of the three
-// specials tables, or the overworld's row pointers after the window.
+// specials tables, the overworld's row pointers after the window, or (Dragon Warrior) one byte of
+// the enemy zone grid or one row of the enemy group table.
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 // Whether [offset, offset + size) is a place the program reads from a ROM: the edition
 // signature, the overworld's row pointer table, or exactly one of MapBlock, the OverworldBlock
-// window, a music byte or a table.
+// window, a music byte or a table, or (Dragon Warrior) the zone grid, a group row or a map's
+// group row byte.
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing

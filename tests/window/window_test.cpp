@@ -32,6 +32,8 @@
 #include "platform/backend/glut_keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/start_position.hpp"
 #include "support/test_workspace.hpp"
 
 // After the other headers: Xlib defines macros such as None and Bool.
@@ -1111,7 +1113,11 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     const fs::path copy = args[1];
     EXPECT_EQ(copy.filename(), "SAMPLE.NES");
     EXPECT_EQ(copy.parent_path().parent_path(), temp);
-    EXPECT_TRUE(fileBytes(copy) == withSecondEdit) << "the copy holds the unsaved edit";
+    // The sample holds the game's start routine: the copy's new game starts at the cursor.
+    std::vector<std::uint8_t> played = withSecondEdit;
+    const rom::StartRoutine start = rom::startRoutineFor({rom::ThroneRoomMap, 1, 0});
+    std::copy(start.begin(), start.end(), played.begin() + rom::StartRoutineOffset);
+    EXPECT_TRUE(fileBytes(copy) == played) << "the copy holds the unsaved edit and the start";
     emulator.close();
     // The program removes the copy once it sees the emulator end; on a loaded machine that can
     // take a moment.

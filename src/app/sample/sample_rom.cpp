@@ -3,11 +3,14 @@
 // and the sample's maps, overworld with its row pointers, chests, staircases and songs at the
 // edition's offsets.
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 
 #include "app/sample/sample_content.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/start_position.hpp"
 
 namespace quarvel::app::sample {
 namespace {
@@ -159,6 +162,51 @@ std::vector<std::uint8_t> rowPointers(const SampleOverworld& overworld, std::int
   return bytes;
 }
 
+// The sample's enemy zones: the farther a zone lies from the middle of the overworld, the
+// stronger its group (rows 0-13), two zones a byte, the left one high.
+rom::ZoneGrid sampleZoneGrid() {
+  rom::ZoneGrid grid{};
+  for (int zone = 0; zone < rom::ZoneCount; ++zone) {
+    const int dx = std::abs(2 * (zone % rom::ZonesPerSide) - 7);
+    const int dy = std::abs(2 * (zone / rom::ZonesPerSide) - 7);
+    rom::setZoneValue(grid, zone, std::min(13, (dx + dy) - 2 + zone % 3));
+  }
+  return grid;
+}
+
+// Twenty groups of five: each row's enemies climb through the ids with the row.
+std::vector<std::uint8_t> sampleEnemyGroups() {
+  std::vector<std::uint8_t> bytes;
+  for (int row = 0; row < rom::EnemyGroupRows; ++row) {
+    for (int slot = 0; slot < static_cast<int>(rom::EnemiesPerGroup); ++slot) {
+      bytes.push_back(static_cast<std::uint8_t>(std::min(0x25, row * 2 + slot)));
+    }
+  }
+  return bytes;
+}
+
+// The group rows of the dungeons (maps 15-27), deeper floors using stronger rows 14-19.
+constexpr std::array<std::uint8_t, 13> SampleDungeonRows = {16, 17, 17, 18, 18, 19, 14,
+                                                            14, 15, 15, 15, 16, 16};
+
+// The new-game start routine as the game has it: the Throne Room at 3,4.
+constexpr rom::StartRoutine SampleStartRoutine = {
+    0xA9, 0x03, 0x85, 0x3A, 0x85, 0x8E, 0xA9, 0x04, 0x85, 0x3B, 0x85, 0x8F, 0xA9, 0x30,
+    0x85, 0x90, 0xA9, 0x40, 0x85, 0x92, 0xA9, 0x00, 0x85, 0xD6, 0x85, 0xDB, 0x85, 0x91,
+    0x85, 0x93, 0xA9, 0x08, 0x85, 0x4A, 0xA9, 0x07, 0x85, 0x4B, 0xA9, 0x05, 0x85, 0x45};
+
+// Only Dragon Warrior's places for these are known.
+void placeEnemiesAndStart(std::vector<std::uint8_t>& rom) {
+  place(rom, rom::ZoneGridOffset, sampleZoneGrid());
+  place(rom, rom::DungeonGroupRowOffset, SampleDungeonRows);
+  place(rom, rom::EnemyGroupTableOffset, sampleEnemyGroups());
+  constexpr std::array<std::uint8_t, 3> FixedRows = {16, 13, 18};
+  for (std::size_t k = 0; k < FixedRows.size(); ++k) {
+    rom[static_cast<std::size_t>(rom::FixedGroupRows[k].offset)] = FixedRows[k];
+  }
+  place(rom, rom::StartRoutineOffset, SampleStartRoutine);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> sampleRom(RomEdition edition) {
@@ -175,6 +223,7 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   place(rom, layout.treasureTable, treasureBlock());
   place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
   place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
+  if (edition == RomEdition::DragonWarrior) placeEnemiesAndStart(rom);
   return rom;
 }
 

@@ -57,7 +57,8 @@ struct Made {
 };
 
 Made mapPng(MapCanvas& canvas, int map, const ExportOptions& options) {
-  const MapPicture picture = drawMapPicture(canvas, map, options.markers, options.scale);
+  const MapPicture picture =
+      drawMapPicture(canvas, map, options.markers, options.scale, options.zones);
   if (!picture.error.empty()) return {{}, picture.error};
   Made file{encodePalettePng(picture), {}};
   if (file.bytes.empty()) file.error = "map " + std::to_string(map) + " cannot be encoded as PNG";
@@ -80,7 +81,7 @@ Made tileImagePng(MapCanvas& canvas, TileSet set) {
 
 std::string_view editionName(const rom::RomFacts& facts) {
   if (!facts.edition) return "unknown";
-  return *facts.edition == RomEdition::DragonQuest ? "Dragon Quest" : "Dragon Warrior";
+  return *facts.edition == rom::RomEdition::DragonQuest ? "Dragon Quest" : "Dragon Warrior";
 }
 
 std::vector<std::uint8_t> textBytes(const std::string& text) {

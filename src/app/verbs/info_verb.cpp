@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "app/verbs/enemy_zones_json.hpp"
+#include "rom/text.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "document/overworld_files.hpp"
@@ -18,9 +20,9 @@
 namespace quarvel::app::verbs {
 namespace {
 
-std::string editionName(const std::optional<RomEdition>& edition) {
+std::string editionName(const std::optional<rom::RomEdition>& edition) {
   if (!edition) return "unknown";
-  return *edition == RomEdition::DragonQuest ? "Dragon Quest" : "Dragon Warrior";
+  return *edition == rom::RomEdition::DragonQuest ? "Dragon Quest" : "Dragon Warrior";
 }
 
 std::string rowSourceName(rom::RowSource source) {
@@ -115,7 +117,8 @@ nlohmann::ordered_json staircaseEndList(const SpecialsTables& tables, int map) {
   return list;
 }
 
-void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, std::ostream& out) {
+void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
+               std::span<const std::uint8_t> romBytes, std::ostream& out) {
   using nlohmann::ordered_json;
   ordered_json doc;
   doc["edition"] = editionName(facts.edition);
@@ -160,6 +163,7 @@ void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, std::os
   }
   overworld["rowPointerTableValid"] = world.pointerTableValid;
   doc["overworld"] = std::move(overworld);
+  doc["enemyZones"] = enemyZonesJson(romBytes, facts.layoutEdition);
   out << doc.dump(2) << '\n';
 }
 
@@ -179,7 +183,7 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   // Written whole, so a failure part-way shows no half list.
   std::ostringstream text;
   if (json) {
-    writeJson(read.facts, readTables(image.bytes, read.facts), text);
+    writeJson(read.facts, readTables(image.bytes, read.facts), image.bytes, text);
   } else {
     writeText(read.facts, text);
   }

@@ -35,8 +35,8 @@ TiledProperty intProperty(std::string name, long long value) {
   return {std::move(name), "int", std::to_string(value)};
 }
 
-bool isDungeon(MapKind kind) {
-  return kind == MapKind::Shrine || kind == MapKind::Cave;
+bool isDungeon(rom::MapKind kind) {
+  return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
 // The catalogue's overworld name carries its window label after two blanks.
@@ -122,7 +122,7 @@ std::string applyCells(rom::SharedBuffers& s, const rom::MapEntry& entry, const 
            std::to_string(entry.number) + " is " + std::to_string(entry.width) + "x" +
            std::to_string(entry.height);
   }
-  const TiledLayer* roofs = entry.kind == MapKind::RoofedTown ? findLayer(doc, "roofs") : nullptr;
+  const TiledLayer* roofs = entry.kind == rom::MapKind::RoofedTown ? findLayer(doc, "roofs") : nullptr;
   for (int y = 0; y < entry.height; ++y) {
     for (int x = 0; x < entry.width; ++x) {
       const auto k = static_cast<std::size_t>(y * entry.width + x);
@@ -230,16 +230,16 @@ TileSetShape tileSetShape(TileSet set) {
   return TileSetShapes[static_cast<std::size_t>(set)];
 }
 
-TileSet cellTileSet(MapKind kind) {
+TileSet cellTileSet(rom::MapKind kind) {
   switch (kind) {
-    case MapKind::Shrine:
+    case rom::MapKind::Shrine:
       return TileSet::Shrine;
-    case MapKind::Cave:
+    case rom::MapKind::Cave:
       return TileSet::Cave;
-    case MapKind::Overworld:
+    case rom::MapKind::Overworld:
       return TileSet::Overworld;
-    case MapKind::Town:
-    case MapKind::RoofedTown:
+    case rom::MapKind::Town:
+    case rom::MapKind::RoofedTown:
       break;
   }
   return TileSet::Town;
@@ -271,7 +271,7 @@ TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, co
     }
   }
   doc.layers.push_back(std::move(cells));
-  if (entry.kind == MapKind::RoofedTown) {
+  if (entry.kind == rom::MapKind::RoofedTown) {
     const int roofGid = FirstGid + shape.tileCount;
     doc.tilesets.push_back(tilesetFor(TileSet::Roofs, roofGid, images.roofs));
     TiledLayer roofs{"roofs", {}};

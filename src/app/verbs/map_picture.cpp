@@ -17,6 +17,9 @@
 #include "rom/map_codec.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_layer.hpp"
+#include "draw/map_drawing.hpp"
+#include "draw/palette.hpp"
+#include "draw/zone_drawing.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -58,7 +61,7 @@ bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
 
 void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
   SharedState& s = *canvas.state;
-  if (entry.kind == MapKind::Overworld) {
+  if (entry.kind == rom::MapKind::Overworld) {
     s.OverworldRowStart[-1] = 0;
     for (int r = 0; r <= rom::OverworldRowCount; ++r) {
       s.OverworldRowStart[r] =
@@ -75,6 +78,7 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   canvas.platform = platform::makeHeadlessPlatform();
   canvas.state = std::make_unique<SharedState>(*canvas.platform);
   canvas.rowStarts = facts.overworld.rowStarts;
+  if (rom::enemyZonesKnown(facts.layoutEdition)) canvas.zoneGrid = rom::readZoneGrid(rom);
   SharedState& s = *canvas.state;
   platform::setScreenMode(canvas.platform->screen, platform::ScreenMode::Picture);
   screen::setGamePalette(s);
@@ -98,14 +102,14 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   return {};
 }
 
-MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
+MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, bool zones) {
   MapPicture picture;
   const rom::MapEntry* entry = rom::findMap(map);
   if (entry == nullptr) {
     picture.error = "there is no map " + std::to_string(map);
     return picture;
   }
-  const bool overworld = entry->kind == MapKind::Overworld;
+  const bool overworld = entry->kind == rom::MapKind::Overworld;
   if (overworld && !canvas.rowStarts) {
     picture.error =
         "the overworld's rows are unknown: the ROM has no valid row pointer table and offset.dw "
@@ -119,6 +123,13 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale) {
   if (!drawInto(canvas, *entry, markers, drawn.raster())) {
     picture.error = "map " + std::to_string(map) + " cannot be drawn with these tile pictures";
     return picture;
+  }
+  if (zones && overworld) {
+    if (!canvas.zoneGrid) {
+      picture.error = "the enemy zones are not known for this edition";
+      return picture;
+    }
+    screen::drawZones(drawn.raster(), *canvas.zoneGrid, cellPx);
   }
   picture.widthPx = width * scale;
   picture.heightPx = height * scale;
@@ -148,7 +159,7 @@ MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool 
   screen::RasterBuffer drawn(cellPx * values, cellPx);
   int failures = 0;
   for (int v = 0; v < values; ++v) {
-    failures += kind == MapKind::Overworld
+    failures += kind == rom::MapKind::Overworld
                     ? screen::drawOverworldMapCell(drawn.raster(), *strip, v, 0)
                     : screen::drawMapCell(drawn.raster(), *strip, kind, v, 0);
   }

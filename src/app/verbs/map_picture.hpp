@@ -14,6 +14,7 @@
 
 #include "document/state.hpp"
 #include "platform/platform.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/rom_facts.hpp"
 
 namespace quarvel::app::verbs {
@@ -23,6 +24,8 @@ struct MapCanvas {
   std::unique_ptr<platform::Platform> platform;
   std::unique_ptr<SharedState> state;
   std::optional<rom::RowStarts> rowStarts;
+  // The enemy zones, when the edition's are known and the file holds them.
+  std::optional<rom::ZoneGrid> zoneGrid;
 };
 
 struct MapPicture {
@@ -42,7 +45,8 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
 // them; the overworld needs the canvas's rowStarts.
 void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry);
 
-MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale);
+// With `zones`, the overworld gets the zone grid and numbers over it (see screen::drawZones).
+MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, bool zones = false);
 
 // The pictures of `values` cell values of a map of `kind` side by side, drawn as drawMapPicture
 // draws a cell of that value (with its roof shading when `roofed`): the image of a tileset.

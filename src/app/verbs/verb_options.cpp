@@ -20,12 +20,16 @@ int badUsage(const std::string& reason) {
   return BadUsageStatus;
 }
 
-std::optional<int> mapNumber(const std::string& text) {
+std::optional<int> numberBelow(const std::string& text, int limit) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (value < 0 || value >= rom::MapCount) return std::nullopt;
+  if (value < 0 || value >= limit) return std::nullopt;
   return value;
+}
+
+std::optional<int> mapNumber(const std::string& text) {
+  return numberBelow(text, rom::MapCount);
 }
 
 // Each verb's flag, what it takes, and how many words.
@@ -35,7 +39,7 @@ struct VerbShape {
   std::string_view help;
   std::size_t count;
 };
-constexpr std::array<VerbShape, 7> VerbShapes = {{
+constexpr std::array<VerbShape, 8> VerbShapes = {{
     {"--make-patch", "ORIGINAL EDITED PATCH",
      "Write the patch from ORIGINAL to EDITED; IPS or BPS by PATCH's extension", 3},
     {"--apply-patch", "ORIGINAL PATCH OUTPUT",
@@ -54,6 +58,8 @@ constexpr std::array<VerbShape, 7> VerbShapes = {{
      "List what would break the game: chests off their pictures or maps, staircase ends off their "
      "maps, overworld rows read past their data",
      1},
+    {"--play-copy", "ROM MAP X Y OUT",
+     "Write a copy of ROM to OUT whose new game starts on map MAP at cell X,Y", 5},
 }};
 
 const VerbShape& shapeOf(std::string_view flag) {
@@ -68,7 +74,7 @@ const VerbShape& shapeOf(std::string_view flag) {
 void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   const std::array<bool*, VerbShapes.size()> flags = {
       &options.makePatch, &options.applyPatch, &options.exportMap, &options.exportMaps,
-      &options.importMap, &options.info,       &options.check};
+      &options.importMap, &options.info,       &options.check,      &options.playCopy};
   for (std::size_t k = 0; k < VerbShapes.size(); ++k) {
     const VerbShape& shape = VerbShapes[k];
     cli.add_flag(std::string(shape.flag), *flags[k], std::string(shape.help))
@@ -87,6 +93,7 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   cli.add_flag("--dry-run", options.dryRun,
                "--import-map: print what would change and write nothing");
   cli.add_flag("--json", options.json, "--info: the facts as JSON");
+  cli.add_flag("--zones", options.zones, "--export-map 1: the enemy zones over the overworld");
 }
 
 std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
@@ -99,6 +106,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
       {options.importMap, "--import-map"},
       {options.info, "--info"},
       {options.check, "--check"},
+      {options.playCopy, "--play-copy"},
   }};
   std::string_view verb;
   int verbs = 0;
@@ -116,6 +124,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
       return badUsage(
           "--force, --markers, --scale, --format, --repack, --dry-run and --json go with a verb");
     }
+    if (options.zones) return badUsage("--zones goes with --export-map ROM 1");
     return std::nullopt;
   }
   if (verbs > 1) return badUsage("give one verb at a time");
@@ -130,6 +139,9 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
 
   const bool exporting = options.exportMap || options.exportMaps;
   if (options.json && !options.info) return badUsage("--json goes with --info");
+  if (options.zones && (!options.exportMap || words[1] != "1")) {
+    return badUsage("--zones goes with --export-map ROM 1");
+  }
   if (formatted && !options.exportMaps) return badUsage("--format goes with --export-maps");
   if ((options.repack || options.dryRun) && !options.importMap) {
     return badUsage("--repack and --dry-run go with --import-map");
@@ -141,7 +153,8 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
     return badUsage("--scale must be 1 to " + std::to_string(MaxExportScale));
   }
 
-  ExportOptions exportOptions{options.markers, options.scale, options.force, MapFormat::Png};
+  ExportOptions exportOptions{options.markers, options.scale, options.force, MapFormat::Png,
+                              options.zones};
   if (options.exportMap) {
     const auto format = mapFormatForName(words[2]);
     if (!format)
@@ -167,6 +180,15 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   if (options.exportMaps) return exportMapsVerb(words[0], words[1], exportOptions);
   if (options.info) return infoVerb(words[0], options.json, std::cout);
   if (options.check) return checkVerb(words[0], std::cout);
+  if (options.playCopy) {
+    const auto map = mapNumber(words[1]);
+    if (!map) return badUsage("MAP must be a number from 0 to 29, not " + words[1]);
+    const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(*map)];
+    const auto x = numberBelow(words[2], entry.width);
+    const auto y = numberBelow(words[3], entry.height);
+    if (!x || !y) return badUsage("X,Y must be a cell inside map " + words[1]);
+    return playCopyVerb(words[0], PlayStart{*map, *x, *y}, words[4], options.force);
+  }
 
   const auto map = mapNumber(words[1]);
   if (!map) return badUsage("MAP must be a number from 0 to 29, not " + words[1]);

@@ -18,6 +18,7 @@ struct VerbOptions {
   bool importMap = false;
   bool info = false;
   bool check = false;
+  bool playCopy = false;
   bool force = false;
   bool markers = false;
   int scale = 1;
@@ -25,6 +26,7 @@ struct VerbOptions {
   std::string format;
   bool repack = false;
   bool dryRun = false;
+  bool zones = false;
 };
 
 void addVerbOptions(CLI::App& cli, VerbOptions& options);

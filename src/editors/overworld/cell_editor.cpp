@@ -14,6 +14,11 @@
 #include "document/overworld_files.hpp"
 #include "draw/palette.hpp"
 #include "editors/music/music_editor.hpp"
+#include "document/overworld_files.hpp"
+#include "editors/town/test_play.hpp"
+#include "editors/zones/zone_view.hpp"
+#include "ui/overworld_view.hpp"
+#include "ui/place_labels.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
@@ -55,7 +60,7 @@ constexpr std::array<PanelLine, 2> CommonKeyLines = {{
     {4, "Arrows: Move Around"},
 }};
 
-constexpr std::array<PanelLine, 10> EditKeyLines = {{
+constexpr std::array<PanelLine, 12> EditKeyLines = {{
     {5, "ESC: Return without"},
     {6, "     Saving!"},
     {7, "Enter: Get Tile"},
@@ -65,13 +70,17 @@ constexpr std::array<PanelLine, 10> EditKeyLines = {{
     {11, "P: Show Specials"},
     {12, "TAB: ToggleDrawMode"},
     {13, "R: Repack Rows"},
+    {17, "Y: Enemy Zones"},
     {18, "M: Change Music"},
+    {19, "X: Test Play"},
 }};
 
-constexpr std::array<PanelLine, 5> BrowseKeyLines = {{
+constexpr std::array<PanelLine, 7> BrowseKeyLines = {{
     {5, "ESC: Throne Room"},
     {6, "W: Warp"},
     {7, "M: Change Music"},
+    {11, "Y: Enemy Zones"},
+    {12, "X: Test Play"},
     {9, "Just browsing..."},
     {10, "(not editing!)"},
 }};
@@ -386,6 +395,29 @@ void showPlaces(app::SharedState& s) {
   drawOverworldView(s);
 }
 
+void showZones(app::SharedState& s, Mode mode) {
+  if (!zones::runZoneView(s)) return;
+  drawOverworldView(s);
+  drawSuperPanel(s, mode);
+}
+
+// The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
+void playAtCursor(app::SharedState& s, Mode mode) {
+  const auto kept = s.OverworldBlock;
+  bool fits = mode == Mode::Edit;
+  for (int row = 0; fits && row < OverworldRows; ++row) fits = rowFits(s, row);
+  if (fits) encodeOverworld(s);
+  const town::TestPlayResult played = town::testPlay(
+      s, town::PlayEdits::Overworld,
+      {static_cast<std::uint8_t>(rom::OverworldMap), static_cast<std::uint8_t>(cursorX(s)),
+       static_cast<std::uint8_t>(cursorY(s))});
+  s.OverworldBlock = kept;
+  platform::clearScreen(scr(s));
+  drawOverworldView(s);
+  drawSuperPanel(s, mode);
+  town::showTestPlayResult(s, played);
+}
+
 void changePage(app::SharedState& s, int direction) {
   screen::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
@@ -426,6 +458,14 @@ void runSuperEditor(app::SharedState& s) {
     }
     if (k == "M") {
       runMusicForOverworld(s, mode);
+      continue;
+    }
+    if (k == "Y") {
+      showZones(s, mode);
+      continue;
+    }
+    if (k == "X") {
+      playAtCursor(s, mode);
       continue;
     }
     if (k == key::Up) {

@@ -12,6 +12,13 @@
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/overworld/cell_editor.hpp"
+#include "editors/town/test_play.hpp"
+#include "editors/zones/zone_view.hpp"
+#include "rom/text.hpp"
+#include "ui/overworld_view.hpp"
+#include "ui/place_labels.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -36,6 +43,7 @@ constexpr int LastPx = platform::PictureHeightPx - 1;
 constexpr int DividerColour = 10;
 constexpr int RunCursorColour = 11;
 constexpr int CursorStatusRow = 13;
+constexpr int ZoneKeyRow = 15;
 constexpr int LastRow = OverworldRows - 1;
 
 // Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
@@ -159,6 +167,8 @@ void drawRunPanel(app::SharedState& s) {
   for (std::string_view line : RunKeyPanel) {
     platform::printAt(scr, row++, screen::PanelColumn, line);
   }
+  platform::printAt(scr, ZoneKeyRow, screen::PanelColumn, "Y: Enemy Zones");
+  platform::printAt(scr, ZoneKeyRow + 1, screen::PanelColumn, "X: Test Play");
   drawRowPointerNote(s);
 }
 
@@ -273,6 +283,34 @@ bool openSuperEditor(app::SharedState& s) {
   return true;
 }
 
+void redrawRunScreen(app::SharedState& s) {
+  platform::clearScreen(app::screenOf(s));
+  drawRunPanel(s);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+}
+
+// The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
+void showZones(app::SharedState& s) {
+  decodeOverworldRows(s, 0, LastRow);
+  s.editor.overworldCursorX =
+      static_cast<std::int16_t>(std::min<int>(s.editor.runCursor.column, OverworldColumns - 1));
+  s.editor.overworldCursorY = s.editor.runCursor.row;
+  if (zones::runZoneView(s)) redrawRunScreen(s);
+}
+
+// The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
+void playAtCursor(app::SharedState& s) {
+  const app::RunCursor& c = s.editor.runCursor;
+  const town::TestPlayResult played =
+      town::testPlay(s, town::PlayEdits::Overworld,
+                     {static_cast<std::uint8_t>(rom::OverworldMap),
+                      static_cast<std::uint8_t>(std::min<int>(c.column, OverworldColumns - 1)),
+                      static_cast<std::uint8_t>(c.row)});
+  redrawRunScreen(s);
+  town::showTestPlayResult(s, played);
+}
+
 void askToSave(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
   platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
@@ -336,6 +374,10 @@ void runOverworldEditor(app::SharedState& s) {
       swapWithNextByte(s);
     } else if (k == "E") {
       if (!openSuperEditor(s)) return;
+    } else if (k == "Y") {
+      showZones(s);
+    } else if (k == "X") {
+      playAtCursor(s);
     }
   }
   askToSave(s);

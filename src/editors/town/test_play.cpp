@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "document/map_loader.hpp"
+#include "document/overworld_files.hpp"
+#include "rom/text.hpp"
 #include "editors/town/emulator.hpp"
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
+#include "document/map_loader.hpp"
+#include "ui/cell_drawing.hpp"
 
 namespace quarvel::town {
 namespace {
@@ -71,37 +75,90 @@ std::vector<std::uint8_t> mapBlockWithCurrentMap(app::SharedState& s) {
   return block;
 }
 
-// Makes the copy and writes the map into it; false after a reported failure.
-bool writeCopy(app::SharedState& s, const std::string& copy) {
-  if (auto failure = platform::copyFileVerified(s.editor.romName, copy)) {
-    platform::raiseRuntimeError(s.platform, *failure, Where);
-    return false;
-  }
+bool writeEdits(app::SharedState& s, PlayEdits edits, const std::string& copy) {
+  if (edits == PlayEdits::Overworld) return overworld::writeOverworldBytes(s, copy);
   const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
   // Only the map's own bytes and its roof's, as a save writes them.
   return rom::writeMapBytes(s, s.editor.currentMap, block, copy);
 }
 
+// Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
+std::optional<rom::StartPatchResult> writeStart(app::SharedState& s, rom::StartPosition start,
+                                                const std::string& copy) {
+  std::vector<std::uint8_t> bytes;
+  {
+    platform::File file = platform::openFile(s.platform, copy, Where);
+    bytes.resize(static_cast<std::size_t>(platform::fileLength(s.platform, file, Where)));
+    bytes.resize(platform::readBlock(s.platform, file, 0, bytes, Where));
+  }
+  const rom::StartPatchResult result = rom::patchStartPosition(bytes, s.editor.edition, start);
+  if (result != rom::StartPatchResult::Patched) return result;
+  const platform::ByteWrite write{rom::StartRoutineOffset,
+                                  std::span<const std::uint8_t>(bytes).subspan(
+                                      rom::StartRoutineOffset, rom::StartRoutineBytes)};
+  if (!platform::writeRanges(s.platform, copy, {&write, 1}, Where)) return std::nullopt;
+  return result;
+}
+
+std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosition start) {
+  switch (result) {
+    case rom::StartPatchResult::Patched:
+      return {"Test play starts at " + app::numberText(start.map) + " " + app::numberText(start.x) +
+              "," + app::numberText(start.y)};
+    case rom::StartPatchResult::UnknownRoutine:
+      return {"Test play starts from the title:", "this ROM's start routine is not the known one"};
+    case rom::StartPatchResult::UnknownEdition:
+      break;
+  }
+  return {"Test play starts from the title:", "not known for this edition"};
+}
+
+// Makes the copy and writes the edits and the start into it; nothing after a reported failure.
+std::optional<rom::StartPatchResult> writeCopy(app::SharedState& s, PlayEdits edits,
+                                               rom::StartPosition start, const std::string& copy) {
+  if (auto failure = platform::copyFileVerified(s.editor.romName, copy)) {
+    platform::raiseRuntimeError(s.platform, *failure, Where);
+    return std::nullopt;
+  }
+  if (!writeEdits(s, edits, copy)) return std::nullopt;
+  return writeStart(s, start, copy);
+}
+
 }  // namespace
 
-std::optional<std::string> testPlay(app::SharedState& s) {
+TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition start) {
   const auto emulator = findEmulator();
   if (!emulator) {
     platform::playTune(s.platform, s.editor.refusalTune);
-    return missingEmulatorReason();
+    return {missingEmulatorReason(), {}};
   }
   PlayFolder folder;
   if (!folder.made()) {
     platform::raiseRuntimeError(s.platform, folder.failure(), Where);
-    return std::nullopt;
+    return {};
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
   const std::string copy = (folder.path() / fs::path(s.editor.romName).filename()).string();
-  if (!writeCopy(s, copy)) return std::nullopt;
+  const std::optional<rom::StartPatchResult> started = writeCopy(s, edits, start, copy);
+  if (!started) return {};
+  if (*started == rom::StartPatchResult::UnknownEdition) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+  }
   std::optional<std::string> problem =
       platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
-  return problem;
+  return {problem, startLines(*started, start)};
+}
+
+void showTestPlayResult(app::SharedState& s, const TestPlayResult& result) {
+  constexpr int BottomRow = 30;
+  constexpr std::size_t Columns = 60;
+  std::vector<std::string> lines = result.startLines;
+  if (result.problem) lines = {*result.problem};
+  int row = BottomRow - static_cast<int>(lines.size()) + 1;
+  for (const std::string& line : lines) {
+    platform::printAt(app::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
+  }
 }
 
 }  // namespace quarvel::town

@@ -15,6 +15,9 @@
 #include "editors/specials/specials_editor.hpp"
 #include "editors/town/emulator.hpp"
 #include "editors/town/test_play.hpp"
+#include "editors/zones/enemy_group_screen.hpp"
+#include "editors/zones/zone_files.hpp"
+#include "editors/zones/zone_view.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/processes.hpp"
@@ -246,11 +249,9 @@ void runEmulator(SharedState& s) {
                       problem->substr(0, EmulatorReasonColumns));
 }
 
-// The map with its unsaved edits comes back as it was: the emulator's run cleared the screen.
-// Nothing was saved, so the map's history stays where it was rather than where loading puts it.
-void runTestPlay(SharedState& s) {
-  const std::optional<std::string> problem = testPlay(s);
-  resetDisplay(s, false);
+// The map with its unsaved edits comes back as it was after another screen cleared it. Nothing
+// was saved, so the map's history stays where it was rather than where loading puts it.
+void redrawKeepingEdits(SharedState& s) {
   const auto tiles = s.TileGrid;
   const auto roofs = s.RoofLayer;
   app::EditHistory edits = std::move(history(s));
@@ -260,10 +261,33 @@ void runTestPlay(SharedState& s) {
   history(s) = std::move(edits);
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
-  // The reason stays on the bottom row until the map is drawn again, as with the emulator key.
-  if (problem)
-    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
-                      problem->substr(0, EmulatorReasonColumns));
+}
+
+void runTestPlay(SharedState& s) {
+  const app::EditorState& e = s.editor;
+  const TestPlayResult played =
+      testPlay(s, PlayEdits::CurrentMap,
+               {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
+                static_cast<std::uint8_t>(e.cursorY)});
+  resetDisplay(s, false);
+  redrawKeepingEdits(s);
+  // The lines stay on the bottom rows until the map is drawn again, as with the emulator key.
+  showTestPlayResult(s, played);
+}
+
+// The enemy group of the map's random fights, for the maps that have one.
+void openEnemyGroup(SharedState& s) {
+  if (!rom::enemyZonesKnown(s.editor.edition)) {
+    zones::refuseWithReason(s, zones::NotKnownForEdition);
+    return;
+  }
+  const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
+  if (!row) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  zones::runEnemyGroupScreen(s, *row);
+  redrawKeepingEdits(s);
 }
 
 void changePageBy(SharedState& s, int direction) {
@@ -368,6 +392,9 @@ bool actOnKey(SharedState& s, const std::string& k) {
         break;
       case 'X':
         runTestPlay(s);
+        break;
+      case 'U':
+        openEnemyGroup(s);
         break;
       case 'S':
         save(s);

@@ -1,9 +1,12 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
+#include "editors/zones/zone_files.hpp"
 #include "platform/screen.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
@@ -47,12 +50,24 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
 }};
 // clang-format on
 
+// Maps with random fights name the row of the enemy group table they use; U opens it.
+void drawEnemyGroupLine(app::SharedState& s) {
+  constexpr int EnemyGroupRow = 25;
+  // As wide as the longest line, so a map without fights clears the last one's.
+  constexpr std::size_t LineColumns = 19;
+  const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
+  std::string line = row ? "U: Enemy group " + app::numberText(*row) : std::string();
+  line.resize(LineColumns, ' ');
+  platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn, line);
+}
+
 }  // namespace
 
 void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   for (const PanelLine& line : TownKeyPanel)
     platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+  drawEnemyGroupLine(s);
   drawTownStatus(s);
 }
 

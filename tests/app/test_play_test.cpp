@@ -14,7 +14,9 @@
 #include "app/startup.hpp"
 #include "platform/screen.hpp"
 #include "rom/text.hpp"
+#include "support/start_routine_fixture.hpp"
 #include "support/test_workspace.hpp"
+#include "support/verb_fixtures.hpp"
 
 namespace quarvel {
 namespace {
@@ -95,6 +97,40 @@ class TestPlay : public ::testing::Test {
 
   bool tempIsEmpty() const { return fs::is_empty(temp); }
 
+  // The screen without the two bottom rows left of the panel, where test play says where the
+  // game started.
+  static std::vector<std::uint8_t> aboveStartLines(std::vector<std::uint8_t> pixels) {
+    const auto width = static_cast<std::size_t>(platform::ScreenWidthPx);
+    const auto top = static_cast<std::size_t>((ReasonRow - 2) * platform::CellHeightPx);
+    for (std::size_t at = top * width; at < pixels.size(); ++at) {
+      if (at % width < 480) pixels[at] = 0;
+    }
+    return pixels;
+  }
+
+  // Text rows 29 and 30 from column 1, blanks at the end dropped.
+  static std::vector<std::string> startLines(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> bottom;
+    for (int row = 1; row <= ReasonRow && std::getline(lines, line); ++row) {
+      if (row < ReasonRow - 1) continue;
+      // The first 60 characters of the UTF-8 line; a cell of picture shows as U+FFFD.
+      std::size_t end = 0;
+      for (int column = 0; column < 60 && end < line.size(); ++column) {
+        do ++end;
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80);
+      }
+      line.resize(end);
+      const std::string picture = "\xEF\xBF\xBD";
+      while (!line.empty() && (line.ends_with(' ') || line.ends_with(picture))) {
+        line.resize(line.size() - (line.ends_with(' ') ? 1 : picture.size()));
+      }
+      bottom.push_back(line);
+    }
+    return bottom;
+  }
+
   ScratchDir dir;
   fs::path temp = dir.path() / "tmp";
   std::string tmpdir = temp.string();
@@ -128,7 +164,11 @@ TEST_F(TestPlay, TheCopyHoldsTheUnsavedEditTheRomStaysAndTheCopyGoes) {
   EXPECT_TRUE(played.soundLog.empty()) << played.soundLog;
 
   // The editor comes back with the edits still unsaved in it, drawn as before; a save keeps them.
-  EXPECT_TRUE(played.pixels == unplayed.pixels);
+  // This ROM's start routine is none the game knows, so the copy starts from the title.
+  EXPECT_TRUE(aboveStartLines(played.pixels) == aboveStartLines(unplayed.pixels));
+  EXPECT_EQ(startLines(played.text),
+            (std::vector<std::string>{"Test play starts from the title:",
+                                      "this ROM's start routine is not the known one"}));
   run("{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}XS", emulator);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), saved);
 }
@@ -143,12 +183,89 @@ TEST_F(TestPlay, TheEditsStayUnsavedAndUndoableAfterPlaying) {
 
   const Run undone = run(edits + "{CTRLZ}{CTRLZ}", emulator);
   const Run playedUndone = run(edits + "X{CTRLZ}{CTRLZ}", emulator);
-  EXPECT_TRUE(playedUndone.pixels == undone.pixels);
+  EXPECT_TRUE(aboveStartLines(playedUndone.pixels) == aboveStartLines(undone.pixels));
   EXPECT_FALSE(playedUndone.pixels == played.pixels);
   EXPECT_EQ(playedUndone.title, undone.title);
   EXPECT_EQ(playedUndone.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos)
       << playedUndone.soundLog;
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+// The copy's new game starts at the map and cell of the cursor: the unmodified start routine is
+// rewritten with the map, the cell and its pixel position, and no other byte changes.
+TEST_F(TestPlay, TheCopyStartsAtTheCursor) {
+  rom = testing::romWithStartRoutine();
+  const std::string edits = "{RIGHT}+++{SPACE}{DOWN}{TAB}{RIGHT}";
+  run(edits + "S", "/nonexistent/emulator");
+  std::vector<std::uint8_t> expected = readFile(dir.file("GAME.NES"));
+  // The Throne Room, cell 2,1.
+  const std::vector<std::uint8_t> routine = {
+      0xA9, 0x02, 0x85, 0x3A, 0x85, 0x8E, 0xA9, 0x01, 0x85, 0x3B, 0x85, 0x8F, 0xA9, 0x20,
+      0x85, 0x90, 0xA9, 0x10, 0x85, 0x92, 0xA9, 0x00, 0x85, 0x91, 0xA9, 0x00, 0x85, 0x93,
+      0xA9, 0x00, 0x85, 0xD6, 0x85, 0xDB, 0xA9, 0x05, 0x85, 0x45, 0xEA, 0xEA, 0xEA, 0xEA};
+  std::copy(routine.begin(), routine.end(), expected.begin() + 0xCBA6);
+
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(readFile(dir.file("seen.NES")), expected);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "the ROM itself is never written";
+  EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"", "Test play starts at 5 2,1"}));
+  EXPECT_TRUE(played.soundLog.empty()) << played.soundLog;
+  EXPECT_TRUE(tempIsEmpty());
+}
+
+// In the run editor the game starts on the overworld at the run cursor's cell, and the copy holds
+// the run bytes' unsaved edits.
+TEST_F(TestPlay, TheOverworldRunEditorStartsAtItsCursor) {
+  rom = testing::romWithStartRoutine();
+  const std::string edits = "O{DOWN}{DOWN}{DOWN}+";
+  run(edits + "{ESC}Y", "/nonexistent/emulator");
+  std::vector<std::uint8_t> expected = readFile(dir.file("GAME.NES"));
+  ASSERT_NE(expected, rom);
+  const std::vector<std::uint8_t> routine = {
+      0xA9, 0x00, 0x85, 0x3A, 0x85, 0x8E, 0xA9, 0x03, 0x85, 0x3B, 0x85, 0x8F, 0xA9, 0x00,
+      0x85, 0x90, 0xA9, 0x30, 0x85, 0x92, 0xA9, 0x00, 0x85, 0x91, 0xA9, 0x00, 0x85, 0x93,
+      0xA9, 0x00, 0x85, 0xD6, 0x85, 0xDB, 0xA9, 0x01, 0x85, 0x45, 0xEA, 0xEA, 0xEA, 0xEA};
+  std::copy(routine.begin(), routine.end(), expected.begin() + 0xCBA6);
+
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(readFile(dir.file("seen.NES")), expected);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"", "Test play starts at 1 0,3"}));
+}
+
+// In the cell editor the copy holds the painted cells as keeping and saving them would write them,
+// and the game starts at the cell cursor.
+TEST_F(TestPlay, TheOverworldCellEditorPlaysThePaintedCellsFromItsCursor) {
+  rom = testing::romWithStartRoutine();
+  testing::layOutOverworld(rom, RomEdition::DragonWarrior, testing::plainOverworldRows());
+  // Terrain 0 on row 1's last mountain cell: the row still fits its 8 bytes.
+  std::string edits = "OE{DOWN}";
+  for (int k = 0; k < 15; ++k) edits += "{RIGHT}";
+  edits += "{SPACE}";
+  run(edits + "SS", "/nonexistent/emulator");
+  std::vector<std::uint8_t> expected = readFile(dir.file("GAME.NES"));
+  ASSERT_NE(expected, rom);
+  const std::vector<std::uint8_t> routine = {
+      0xA9, 0x0F, 0x85, 0x3A, 0x85, 0x8E, 0xA9, 0x01, 0x85, 0x3B, 0x85, 0x8F, 0xA9, 0xF0,
+      0x85, 0x90, 0xA9, 0x10, 0x85, 0x92, 0xA9, 0x00, 0x85, 0x91, 0xA9, 0x00, 0x85, 0x93,
+      0xA9, 0x00, 0x85, 0xD6, 0x85, 0xDB, 0xA9, 0x01, 0x85, 0x45, 0xEA, 0xEA, 0xEA, 0xEA};
+  std::copy(routine.begin(), routine.end(), expected.begin() + 0xCBA6);
+
+  const Run played = run(edits + "X", emulator);
+  EXPECT_EQ(readFile(dir.file("seen.NES")), expected);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+  EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"", "Test play starts at 1 15,1"}));
+}
+
+// Dragon Quest's start routine is not known: the copy holds only the edits, the refusal tune
+// plays and the bottom rows say the game starts from the title.
+TEST_F(TestPlay, DragonQuestStartsFromTheTitle) {
+  rom = testing::romWithStartRoutine(RomEdition::DragonQuest);
+  const Run played = run("X", emulator);
+  EXPECT_EQ(readFile(dir.file("seen.NES")), rom);
+  EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"Test play starts from the title:",
+                                                               "not known for this edition"}));
+  EXPECT_NE(played.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
 }
 
 TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {

@@ -1,0 +1,15 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// One row of the enemy group table: its five enemies by name, chosen with Up/Down and changed
+// with + and -; S writes the five bytes, ESC returns (asking first when they differ from the
+// ROM). Opened from the zone view and from the town and dungeon editor.
+#pragma once
+
+#include "document/state.hpp"
+
+namespace quarvel::zones {
+
+// Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
+// does not hold plays refusalTune and returns at once.
+void runEnemyGroupScreen(app::SharedState& s, int row);
+
+}  // namespace quarvel::zones

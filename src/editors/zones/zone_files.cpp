@@ -1,0 +1,62 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/zones/zone_files.hpp"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/files.hpp"
+
+namespace quarvel::zones {
+namespace {
+
+// The bytes at `offset`, or nothing when this edition's places are unknown or the file ends
+// before them.
+template <std::size_t Bytes>
+std::optional<std::array<std::uint8_t, Bytes>> readAt(app::SharedState& s, std::int64_t offset,
+                                                      std::string_view where) {
+  if (!rom::enemyZonesKnown(s.editor.edition)) return std::nullopt;
+  platform::File file = platform::openFile(s.platform, s.editor.romName, where);
+  std::array<std::uint8_t, Bytes> bytes{};
+  if (platform::readBlock(s.platform, file, offset, bytes, where) != Bytes) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<rom::ZoneGrid> readZoneGrid(app::SharedState& s) {
+  return readAt<rom::ZoneGridBytes>(s, rom::ZoneGridOffset, "readZoneGrid");
+}
+
+std::optional<rom::EnemyGroup> readEnemyGroup(app::SharedState& s, int row) {
+  if (row < 0 || row >= rom::EnemyGroupRows) return std::nullopt;
+  return readAt<rom::EnemiesPerGroup>(s, rom::enemyGroupOffset(row), "readEnemyGroup");
+}
+
+std::optional<int> readGroupRow(app::SharedState& s, int map) {
+  const std::optional<std::int32_t> offset = rom::groupRowOffsetOf(map);
+  if (!offset) return std::nullopt;
+  const auto byte = readAt<1>(s, *offset, "readGroupRow");
+  if (!byte) return std::nullopt;
+  return (*byte)[0];
+}
+
+bool writeZoneGrid(app::SharedState& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
+  std::vector<platform::ByteWrite> writes;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (before[i] != after[i]) {
+      writes.push_back({rom::ZoneGridOffset + static_cast<std::int64_t>(i),
+                        std::span<const std::uint8_t>(after).subspan(i, 1)});
+    }
+  }
+  if (writes.empty()) return true;
+  return platform::writeRanges(s.platform, s.editor.romName, writes, "writeZoneGrid");
+}
+
+bool writeEnemyGroup(app::SharedState& s, int row, const rom::EnemyGroup& group) {
+  const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
+  return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, "writeEnemyGroup");
+}
+
+}  // namespace quarvel::zones

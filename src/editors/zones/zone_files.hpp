@@ -1,0 +1,28 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The zone grid, the enemy groups and the maps' group rows read from and written into the ROM
+// file. A file too short to hold them gives nothing; write failures go to the run-time error
+// report.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "document/state.hpp"
+#include "rom/enemy_zones.hpp"
+
+namespace quarvel::zones {
+
+// What the screens say where this edition's places are not known.
+constexpr std::string_view NotKnownForEdition = "Not known for this edition";
+
+std::optional<rom::ZoneGrid> readZoneGrid(app::SharedState& s);
+std::optional<rom::EnemyGroup> readEnemyGroup(app::SharedState& s, int row);
+// The group row map `map` uses, for the maps that have one (see rom::groupRowOffsetOf).
+std::optional<int> readGroupRow(app::SharedState& s, int map);
+
+// Writes only the bytes of `after` that differ from `before`; false after a reported failure.
+bool writeZoneGrid(app::SharedState& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after);
+// Writes the five bytes of row `row`; false after a reported failure.
+bool writeEnemyGroup(app::SharedState& s, int row, const rom::EnemyGroup& group);
+
+}  // namespace quarvel::zones

@@ -1,0 +1,152 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/zones/zone_view.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "ui/rom_dialogue.hpp"
+#include "rom/text.hpp"
+#include "ui/overworld_view.hpp"
+#include "editors/zones/enemy_group_screen.hpp"
+#include "editors/zones/zone_files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/cursor_frame.hpp"
+#include "draw/zone_drawing.hpp"
+
+namespace quarvel::zones {
+namespace {
+
+constexpr int CellPx = screen::OverworldCellPx;
+constexpr int LastCell = app::OverworldSize - 1;
+constexpr int CursorStatusRow = 10;
+constexpr int ZoneStatusRow = 11;
+constexpr int UnwrittenRow = 12;
+constexpr int QuestionRow = 14;
+
+constexpr std::array<std::string_view, 6> PanelLines = {
+    "Keys:",          "Arrows: Move",   "+/-: Change Zone",
+    "S: Write Zones", "U: Enemy Group", "Y/ESC: Return",
+};
+
+platform::Screen& scr(app::SharedState& s) {
+  return app::screenOf(s);
+}
+
+int cursorZone(const app::SharedState& s) {
+  return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
+}
+
+// A zone's cells with its lines and number over them.
+void drawZone(app::SharedState& s, const rom::ZoneGrid& grid, int zone) {
+  const int zx = zone % rom::ZonesPerSide;
+  const int zy = zone / rom::ZonesPerSide;
+  for (int y = zy * rom::ZoneSideCells; y < (zy + 1) * rom::ZoneSideCells; ++y) {
+    for (int x = zx * rom::ZoneSideCells; x < (zx + 1) * rom::ZoneSideCells; ++x) {
+      screen::drawOverworldCell(s, x, y);
+    }
+  }
+  screen::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
+}
+
+void drawCursor(app::SharedState& s) {
+  const int x = CellPx * s.editor.overworldCursorX;
+  const int y = CellPx * s.editor.overworldCursorY;
+  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, screen::CursorColour);
+}
+
+void drawStatus(app::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
+  const int zone = cursorZone(s);
+  platform::printAt(scr(s), CursorStatusRow, screen::PanelColumn,
+                    "Cursor X,Y=" + app::numberText(s.editor.overworldCursorX) + "," +
+                        app::numberText(s.editor.overworldCursorY) + "   ");
+  platform::printAt(scr(s), ZoneStatusRow, screen::PanelColumn,
+                    "Zone " + app::numberText(zone) + ": group " +
+                        app::numberText(rom::zoneValue(grid, zone)) + "  ");
+  platform::printAt(scr(s), UnwrittenRow, screen::PanelColumn,
+                    unwritten ? "(not written)" : "             ");
+}
+
+void drawView(app::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
+  platform::clearScreen(scr(s));
+  overworld::drawOverworldView(s);
+  for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
+  platform::printAt(scr(s), 1, screen::PanelColumn, "Enemy Zones");
+  int row = 3;
+  for (std::string_view line : PanelLines)
+    platform::printAt(scr(s), row++, screen::PanelColumn, line);
+  drawCursor(s);
+  drawStatus(s, grid, unwritten);
+}
+
+std::int16_t wrapCell(int v) {
+  if (v < 0) return LastCell;
+  if (v > LastCell) return 0;
+  return static_cast<std::int16_t>(v);
+}
+
+void moveCursor(app::SharedState& s, const rom::ZoneGrid& grid, int dx, int dy) {
+  const int before = cursorZone(s);
+  s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
+  s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
+  drawZone(s, grid, before);
+}
+
+}  // namespace
+
+void refuseWithReason(app::SharedState& s, std::string_view reason) {
+  platform::playTune(s.platform, s.editor.refusalTune);
+  platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
+}
+
+bool runZoneView(app::SharedState& s) {
+  if (!rom::enemyZonesKnown(s.editor.edition)) {
+    refuseWithReason(s, NotKnownForEdition);
+    return false;
+  }
+  std::optional<rom::ZoneGrid> read = readZoneGrid(s);
+  if (!read) {
+    refuseWithReason(s, "This file is too short to hold the enemy zones");
+    return false;
+  }
+  rom::ZoneGrid inRom = *read;
+  rom::ZoneGrid grid = inRom;
+  drawView(s, grid, false);
+  namespace key = platform::key;
+  for (;;) {
+    const std::string k = platform::waitKey(s.platform);
+    if (k == key::Up) {
+      moveCursor(s, grid, 0, -1);
+    } else if (k == key::Down) {
+      moveCursor(s, grid, 0, 1);
+    } else if (k == key::Left) {
+      moveCursor(s, grid, -1, 0);
+    } else if (k == key::Right) {
+      moveCursor(s, grid, 1, 0);
+    } else if (k == "+" || k == "=" || k == "-") {
+      const int zone = cursorZone(s);
+      rom::setZoneValue(grid, zone,
+                        rom::steppedZoneValue(rom::zoneValue(grid, zone), k == "-" ? -1 : 1));
+      drawZone(s, grid, zone);
+    } else if (k == "S") {
+      if (writeZoneGrid(s, inRom, grid)) inRom = grid;
+    } else if (k == "U") {
+      runEnemyGroupScreen(s, rom::zoneValue(grid, cursorZone(s)));
+      drawView(s, grid, grid != inRom);
+    } else if (k == "Y" || k == std::string(1, key::Esc)) {
+      if (grid != inRom) {
+        platform::printAt(scr(s), QuestionRow, screen::PanelColumn, "Write zones? Y/N");
+        if (app::askYesNo(s) == 1) writeZoneGrid(s, inRom, grid);
+      }
+      platform::clearScreen(scr(s));
+      return true;
+    }
+    drawCursor(s);
+    drawStatus(s, grid, grid != inRom);
+  }
+}
+
+}  // namespace quarvel::zones

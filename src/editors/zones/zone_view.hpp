@@ -1,0 +1,23 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The enemy zones over the overworld: the 8x8 grid of 15x15-cell zones in colour 15 with each
+// zone's number. Arrows move the overworld cursor, + and - change the zone under it through the
+// overworld's rows 0-13, S writes the changed bytes of the grid, U opens the zone's enemy group,
+// Y or ESC returns (asking first when the grid differs from the ROM).
+#pragma once
+
+#include "document/state.hpp"
+
+namespace quarvel::zones {
+
+// Draws the overworld from TileGrid with the zones over it and runs until Y or ESC; the caller
+// draws its own screen again. For an edition whose zones are not known, or a file too short to
+// hold them, plays refusalTune, says so on the bottom row and returns false at once.
+bool runZoneView(app::SharedState& s);
+
+// The bottom row left of the panel, where the editors say why something was refused.
+constexpr int ReasonRow = 30;
+constexpr std::size_t ReasonColumns = 60;
+// Plays refusalTune and writes `reason` on the bottom row, cut to the map's width.
+void refuseWithReason(app::SharedState& s, std::string_view reason);
+
+}  // namespace quarvel::zones
