@@ -16,6 +16,7 @@
 #include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/place_labels.hpp"
 #include "editors/overworld/super_editor.hpp"
+#include "overworld/overworld_budget.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -36,6 +37,7 @@ constexpr int LastPx = platform::PictureHeightPx - 1;
 constexpr int DividerColour = 10;
 constexpr int RunCursorColour = 11;
 constexpr int CursorStatusRow = 13;
+constexpr int FreeRow = 15;
 constexpr int LastRow = OverworldRows - 1;
 
 // Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
@@ -151,6 +153,12 @@ void snapRunCursor(app::SharedState& s) {
   runCursorColumn(s);
 }
 
+// What a repack of the rows as their bytes read now would leave unused.
+void drawFreeBytes(app::SharedState& s) {
+  platform::printAt(app::screenOf(s), FreeRow, screen::PanelColumn,
+                    "Free: " + app::numberText(freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
+}
+
 void drawRunPanel(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
   platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, LastPx, DividerColour);
@@ -160,6 +168,7 @@ void drawRunPanel(app::SharedState& s) {
     platform::printAt(scr, row++, screen::PanelColumn, line);
   }
   drawRowPointerNote(s);
+  drawFreeBytes(s);
 }
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
@@ -337,6 +346,7 @@ void runOverworldEditor(app::SharedState& s) {
     } else if (k == "E") {
       if (!openSuperEditor(s)) return;
     }
+    drawFreeBytes(s);
   }
   askToSave(s);
 }

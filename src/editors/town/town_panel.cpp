@@ -1,10 +1,12 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "app/text.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
+#include "rom/tile_names.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/cursor_frame.hpp"
 #include "screen/palette.hpp"
@@ -19,7 +21,7 @@ struct PanelLine {
 
 // Blanks after a text are part of it: they overwrite what stood there before.
 // clang-format off
-constexpr std::array<PanelLine, 24> TownKeyPanel = {{
+constexpr std::array<PanelLine, 25> TownKeyPanel = {{
     {3, "Keys:              "},
     {4, "Pgup/dn: Change Map"},
     {5, "\x1b\x18\x19\x1a: Move Box    "},
@@ -37,8 +39,9 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
     {17, "O: Edit Overworld"},
     {18, "T: Edit Specials"},
     {19, "X: Test Play"},
-    {23, "P: Change Page"},
-    {24, "M: Change Music"},
+    {23, "P: Page  M: Music "},
+    {24, "F: Fill  B: Block  "},
+    {25, "G: Fill the block  "},
     {26, "Specials:"},
     {27, "Orange=Treasure   4"},
     {28, "Blue=Entity       7"},
@@ -47,12 +50,29 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
 }};
 // clang-format on
 
+// Keys set right of a short line.
+struct PanelNote {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr std::array<PanelNote, 2> TownKeyNotes = {{
+    {14, 70, "V: Palette"},
+    // Copy, cut and paste, as everywhere.
+    {19, 75, "^C^X^V"},
+}};
+
+// The paint value's name, under "Paint With:".
+constexpr int PaintNameRow = 22;
+constexpr std::size_t PanelChars = 19;
+
 }  // namespace
 
 void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   for (const PanelLine& line : TownKeyPanel)
     platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+  for (const PanelNote& note : TownKeyNotes) platform::printAt(scr, note.row, note.column, note.text);
   drawTownStatus(s);
 }
 
@@ -65,6 +85,9 @@ void drawTownStatus(app::SharedState& s) {
   }
   platform::printAt(scr, 20, screen::PanelColumn, "Paint With:");
   platform::printAt(scr, 20, 76, app::numberText(e.paintTile) + " ");
+  std::string name(rom::tileName(e.mapKind, e.paintTile));
+  name.resize(PanelChars, ' ');
+  platform::printAt(scr, PaintNameRow, screen::PanelColumn, name);
   screen::drawCell(s, -1, -1);
   platform::printAt(scr, 21, screen::PanelColumn, "Page=" + app::numberText(e.currentMap));
   platform::printAt(scr, 21, 70,
