@@ -1,6 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The drawing tools on grids, the tile names and the overworld's free bytes, each against a model
 // written out by hand or counted another way.
+#include "rom/grid_tools.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "overworld/overworld_budget.hpp"
 #include "overworld/overworld_format.hpp"
 #include "overworld_fixture.hpp"
-#include "rom/grid_tools.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/tile_names.hpp"
 
@@ -54,16 +55,16 @@ TEST(TileNames, NameEachValueByItsMapKind) {
     int value;
     std::string_view name;
   };
-  for (Case c : {Case{MapKind::Town, 0, "grass"}, Case{MapKind::Town, 3, "chest"},
-                 Case{MapKind::Town, 10, "force field"}, Case{MapKind::RoofedTown, 15, "large tile"},
-                 Case{MapKind::Town, 12, "shop sign"}, Case{MapKind::Town, 13, "inn sign"},
-                 Case{MapKind::Shrine, 2, "water"}, Case{MapKind::Shrine, 8 + 7, "stairs down"},
-                 Case{MapKind::Cave, 0, "stone"}, Case{MapKind::Cave, 6, "princess"},
-                 Case{MapKind::Cave, 8 + 4, "chest"}, Case{MapKind::Cave, 7, "blank"},
-                 Case{MapKind::Overworld, 3, "mountain"}, Case{MapKind::Overworld, 9, "cave"},
-                 Case{MapKind::Overworld, 12, "stairs down"},
-                 Case{MapKind::Overworld, 13, UnusedTileName},
-                 Case{MapKind::Overworld, 15, UnusedTileName}}) {
+  for (Case c :
+       {Case{MapKind::Town, 0, "grass"}, Case{MapKind::Town, 3, "chest"},
+        Case{MapKind::Town, 10, "force field"}, Case{MapKind::RoofedTown, 15, "large tile"},
+        Case{MapKind::Town, 12, "shop sign"}, Case{MapKind::Town, 13, "inn sign"},
+        Case{MapKind::Shrine, 2, "water"}, Case{MapKind::Shrine, 8 + 7, "stairs down"},
+        Case{MapKind::Cave, 0, "stone"}, Case{MapKind::Cave, 6, "princess"},
+        Case{MapKind::Cave, 8 + 4, "chest"}, Case{MapKind::Cave, 7, "blank"},
+        Case{MapKind::Overworld, 3, "mountain"}, Case{MapKind::Overworld, 9, "cave"},
+        Case{MapKind::Overworld, 12, "stairs down"}, Case{MapKind::Overworld, 13, UnusedTileName},
+        Case{MapKind::Overworld, 15, UnusedTileName}}) {
     EXPECT_EQ(tileName(c.kind, c.value), c.name)
         << static_cast<int>(c.kind) << " value " << c.value;
   }
@@ -86,32 +87,44 @@ TEST(FloodFill, FillsTheCellsJoinedSideBySideWithinTheMap) {
       {"a town: corners do not join, the map's edge stops it",
        MapKind::Town,
        {"0010", "0100", "1000", "0001"},
-       0, 0, 5,
+       0,
+       0,
+       5,
        {"5510", "5100", "1000", "0001"}},
       {"the region to the right of the diagonal",
        MapKind::RoofedTown,
        {"0010", "0100", "1000", "0001"},
-       3, 0, 7,
+       3,
+       0,
+       7,
        {"0017", "0177", "1777", "7771"}},
       {"a shrine joins cells by their picture and keeps bit 3",
        MapKind::Shrine,
        {"0831", "8019", "1110"},
-       0, 0, 2,
+       0,
+       0,
+       2,
        {"2A31", "A219", "1110"}},
       {"a cave's paint value of the other half keeps each cell's bit 3",
        MapKind::Cave,
        {"4C4", "141", "C41"},
-       1, 0, 8 + 6,
+       1,
+       0,
+       8 + 6,
        {"6E6", "161", "E61"}},
       {"the overworld's unused values are painted as asked",
        MapKind::Overworld,
        {"11", "12"},
-       0, 0, 13,
+       0,
+       0,
+       13,
        {"DD", "D2"}},
       {"filling with the value already there changes nothing",
        MapKind::Town,
        {"33", "33"},
-       1, 1, 3,
+       1,
+       1,
+       3,
        {"33", "33"}},
   };
   for (const Case& c : cases) {
@@ -165,24 +178,34 @@ TEST(BlockTools, PasteOntoAnotherKindKeepsWhatTheTargetCanHold) {
   };
   const std::vector<Case> cases = {
       {"town to shrine: the low three bits, each target cell's bit 3 kept",
-       MapKind::Town, {"9F", "34"},
-       MapKind::Shrine, {"08", "80"},
+       MapKind::Town,
+       {"9F", "34"},
+       MapKind::Shrine,
+       {"08", "80"},
        {"1F", "B4"}},
       {"shrine to town: the picture's value, without the roof bit",
-       MapKind::Shrine, {"9F", "34"},
-       MapKind::Town, {"00", "00"},
+       MapKind::Shrine,
+       {"9F", "34"},
+       MapKind::Town,
+       {"00", "00"},
        {"17", "34"}},
       {"cave to cave keeps the target's bit 3 as painting does",
-       MapKind::Cave, {"9F", "34"},
-       MapKind::Cave, {"88", "00"},
+       MapKind::Cave,
+       {"9F", "34"},
+       MapKind::Cave,
+       {"88", "00"},
        {"9F", "34"}},
       {"town to overworld: 0 to 15 as they are",
-       MapKind::Town, {"9F", "3D"},
-       MapKind::Overworld, {"00", "00"},
+       MapKind::Town,
+       {"9F", "3D"},
+       MapKind::Overworld,
+       {"00", "00"},
        {"9F", "3D"}},
       {"overworld to cave",
-       MapKind::Overworld, {"CD", "12"},
-       MapKind::Cave, {"80", "08"},
+       MapKind::Overworld,
+       {"CD", "12"},
+       MapKind::Cave,
+       {"80", "08"},
        {"C5", "1A"}},
   };
   for (const Case& c : cases) {
@@ -192,27 +215,6 @@ TEST(BlockTools, PasteOntoAnotherKindKeepsWhatTheTargetCanHold) {
     const MapGrid target = gridOf(c.target);
     expectResult(target, pasteClipboard(target, areaOf(c.to, c.target), 0, 0, clip), c.expected);
   }
-}
-
-// The fewest bytes of a row counted the plain way: the shortest start of the row whose rest the
-// next row begins with, in runs of at most 16 equal cells.
-int plainRowBytes(const MapGrid& g, int y) {
-  int own = OverworldSize;
-  for (int k = 1; k < OverworldSize && y + 1 < OverworldSize; ++k) {
-    bool same = true;
-    for (int x = k; x < OverworldSize && same; ++x) same = g.at(x, y) == g.at(x - k, y + 1);
-    if (same) {
-      own = k;
-      break;
-    }
-  }
-  int runs = 0;
-  for (int x = 0; x < own; ++runs) {
-    int n = 1;
-    while (x + n < own && n < 16 && g.at(x + n, y) == g.at(x, y)) ++n;
-    x += n;
-  }
-  return runs;
 }
 
 TEST(OverworldBudget, FreeBytesAreTheDataAreaLessEveryRowInItsFewestBytes) {
@@ -231,8 +233,7 @@ TEST(OverworldBudget, FreeBytesAreTheDataAreaLessEveryRowInItsFewestBytes) {
     // Long stretches of few terrains, as on the real map.
     v = static_cast<std::int16_t>((seed >> 16) % 23 < 20 ? 4 : (seed >> 20) % 3);
   }
-  int plain = 0;
-  for (int y = 0; y < OverworldSize; ++y) plain += plainRowBytes(s->TileGrid, y);
+  const int plain = overworld::fixture::plainFewestBytes(s->TileGrid);
   EXPECT_EQ(overworld::freeOverworldBytes(*s, RomEdition::DragonQuest), dataArea - plain);
   EXPECT_LT(overworld::freeOverworldBytes(*s, RomEdition::DragonQuest), 0)
       << "a map this mixed outgrows the data area";

@@ -181,8 +181,9 @@ TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
   for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;
 
   const std::pair<unsigned char, std::string> characters[] = {
-      {'a', "a"}, {'Z', "Z"}, {13, "\r"},    {27, "\x1b"}, {9, "\t"},    {8, "\b"},
-      {7, "\a"},  {' ', " "}, {127, "\0S"s}, {26, "\x1a"}, {25, "\x19"},
+      {'a', "a"},   {'Z', "Z"},  {13, "\r"},   {27, "\x1b"},  {9, "\t"},
+      {8, "\b"},    {7, "\a"},   {' ', " "},   {127, "\0S"s}, {26, "\x1a"},
+      {25, "\x19"}, {3, "\x03"}, {24, "\x18"}, {22, "\x16"},
   };
   for (const auto& [key, code] : characters) EXPECT_EQ(keyCodeOfCharacter(key), code) << int{key};
   // Ctrl+Shift+Z arrives as Ctrl+Z with Shift held and means redo; Shift changes nothing else.

@@ -49,9 +49,9 @@ std::optional<PointerEvent> pointerEventOf(std::string_view key);
 std::size_t pointerKeyPayload(char letter);
 
 // A key name of a key script with its point, e.g. "CLICK 12,40"; `last` is the point of the
-// pointer key before it in the script, where a DRAG or SDRAG starts (its own point when there is none).
-// Nothing when the name is none of CLICK, DRAG, SDRAG, RCLICK, WHEELUP, WHEELDN or the point lies
-// off the screen.
+// pointer key before it in the script, where a DRAG or SDRAG starts (its own point when there is
+// none). Nothing when the name is none of CLICK, DRAG, SDRAG, RCLICK, WHEELUP, WHEELDN or the point
+// lies off the screen.
 std::optional<PointerEvent> parsePointerName(std::string_view name,
                                              std::optional<ScreenPoint> last);
 

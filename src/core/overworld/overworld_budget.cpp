@@ -15,8 +15,8 @@ int fewestOverworldBytes(std::span<const std::int16_t> grid) {
   int total = 0;
   for (std::size_t r = 0; r < OverworldRows; ++r) {
     const RowCells cells = grid.subspan(rowCells * r, rowCells);
-    const RowCells next = r + 1 < OverworldRows ? grid.subspan(rowCells * (r + 1), rowCells)
-                                                : RowCells{};
+    const RowCells next =
+        r + 1 < OverworldRows ? grid.subspan(rowCells * (r + 1), rowCells) : RowCells{};
     total += fewestRowBytes(cells, next);
   }
   return total;

@@ -112,8 +112,7 @@ std::vector<CellWrite> pasteClipboard(const MapGrid& grid, const MapArea& area, 
     return out;
   }
   const std::int16_t sourceBits = halfRange(clipboard.kind) ? PictureBits : CellBits;
-  const CellBlock b =
-      cutToMap(area, {x, y, x + clipboard.width - 1, y + clipboard.height - 1});
+  const CellBlock b = cutToMap(area, {x, y, x + clipboard.width - 1, y + clipboard.height - 1});
   for (int ty = b.top; ty <= b.bottom; ++ty) {
     for (int tx = b.left; tx <= b.right; ++tx) {
       const auto at = static_cast<std::size_t>((ty - y) * clipboard.width + (tx - x));

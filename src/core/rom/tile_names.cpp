@@ -14,9 +14,8 @@ using NameTable = std::array<std::string_view, TileValues>;
 
 // Town and castle maps: all four bits.
 constexpr NameTable TownTileNames = {
-    "grass",       "sand", "water",       "chest",      "stone",    "stairs up",
-    "brick",       "stairs down", "trees", "swamp",     "force field", "door",
-    "shop sign",   "inn sign", "bridge",  "large tile",
+    "grass", "sand",  "water",       "chest", "stone",     "stairs up", "brick",  "stairs down",
+    "trees", "swamp", "force field", "door",  "shop sign", "inn sign",  "bridge", "large tile",
 };
 
 // Caves: the low three bits.
@@ -25,8 +24,8 @@ constexpr NameTable DungeonTileNames = {
 };
 
 constexpr NameTable OverworldTileNames = {
-    "grass",  "sand",   "hill",        "mountain",     "water",        "stone",
-    "trees",  "swamp",  "town",        "cave",         "castle",       "bridge",
+    "grass",       "sand",         "hill",         "mountain",     "water",  "stone",
+    "trees",       "swamp",        "town",         "cave",         "castle", "bridge",
     "stairs down", UnusedTileName, UnusedTileName, UnusedTileName,
 };
 

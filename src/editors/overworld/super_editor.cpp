@@ -188,9 +188,9 @@ void drawSuperStatus(app::SharedState& s) {
   std::string name(rom::tileName(rom::MapKind::Overworld, s.editor.paintTile));
   name.resize(static_cast<std::size_t>(platform::TextColumns - screen::PanelColumn + 1), ' ');
   platform::printAt(out, PaintNameRow, screen::PanelColumn, name);
-  platform::printAt(out, FreeRow, screen::PanelColumn,
-                    "Free: " + app::numberText(freeOverworldBytes(s, s.editor.edition)) +
-                        " bytes   ");
+  platform::printAt(
+      out, FreeRow, screen::PanelColumn,
+      "Free: " + app::numberText(freeOverworldBytes(s, s.editor.edition)) + " bytes   ");
 
   constexpr std::string_view massesLabel = "Masses: ";
   platform::printAt(out, MassesRow, screen::PanelColumn, massesLabel);
@@ -541,9 +541,9 @@ void drawBlockFrame(app::SharedState& s, const std::optional<rom::CellBlock>& be
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The view is drawn again at once.
 void useDrawingTool(app::SharedState& s, const std::string& k) {
-  const common::ToolTarget target{
-      app::OverworldCellsHistory, {rom::MapKind::Overworld, OverworldColumns, OverworldRows},
-      rom::OverworldMap};
+  const common::ToolTarget target{app::OverworldCellsHistory,
+                                  {rom::MapKind::Overworld, OverworldColumns, OverworldRows},
+                                  rom::OverworldMap};
   const auto written = common::useTool(s, target, k, cursorX(s), cursorY(s));
   if (!written) {
     platform::playTune(s.platform, s.editor.refusalTune);

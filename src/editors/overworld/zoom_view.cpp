@@ -27,9 +27,9 @@ void drawZoomedView(app::SharedState& s) {
   screen::RasterBuffer map(OverworldColumns * CellPx, OverworldRows * CellPx);
   static_cast<void>(
       screen::drawMap(map.raster(), s, rom::MapKind::Overworld, OverworldColumns, OverworldRows));
-  screen::putMagnified(s, map, {CellPx * z.left, CellPx * z.top, CellPx * ZoomCells,
-                                CellPx * ZoomCells},
-                       0, 0, screen::OverworldZoom);
+  screen::putMagnified(s, map,
+                       {CellPx * z.left, CellPx * z.top, CellPx * ZoomCells, CellPx * ZoomCells}, 0,
+                       0, screen::OverworldZoom);
 }
 
 void drawZoomedCell(app::SharedState& s, int x, int y) {
@@ -38,8 +38,8 @@ void drawZoomedCell(app::SharedState& s, int x, int y) {
   // Just big enough to hold the cell where the map view draws it.
   screen::RasterBuffer map(CellPx * (x + 1), CellPx * (y + 1));
   static_cast<void>(screen::drawOverworldMapCell(map.raster(), s, x, y));
-  screen::putMagnified(s, map, {CellPx * x, CellPx * y, CellPx, CellPx},
-                       ZoomCellPx * (x - z.left), ZoomCellPx * (y - z.top), screen::OverworldZoom);
+  screen::putMagnified(s, map, {CellPx * x, CellPx * y, CellPx, CellPx}, ZoomCellPx * (x - z.left),
+                       ZoomCellPx * (y - z.top), screen::OverworldZoom);
 }
 
 }  // namespace quarvel::overworld

@@ -72,7 +72,8 @@ void drawTownKeys(app::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   for (const PanelLine& line : TownKeyPanel)
     platform::printAt(scr, line.row, screen::PanelColumn, line.text);
-  for (const PanelNote& note : TownKeyNotes) platform::printAt(scr, note.row, note.column, note.text);
+  for (const PanelNote& note : TownKeyNotes)
+    platform::printAt(scr, note.row, note.column, note.text);
   drawTownStatus(s);
 }
 
