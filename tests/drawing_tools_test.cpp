@@ -15,6 +15,7 @@
 #include "app/startup.hpp"
 #include "editors/overworld/overworld_files.hpp"
 #include "editors/overworld/overworld_view.hpp"
+#include "editors/overworld/run_editor.hpp"
 #include "editors/overworld/super_editor.hpp"
 #include "overworld_fixture.hpp"
 #include "rom/map_catalogue.hpp"
@@ -440,6 +441,39 @@ TEST(OverworldTools, ThePaletteShowsTheUnusedValuesAndTakesThem) {
   // Each picture four times larger: terrain 9's colour fills its 16x16 square.
   EXPECT_EQ(shown.w->session.pixel(24 + 15, 16 * (2 + 9) + 15),
             overworld::fixture::terrainColour(9));
+}
+
+// The run editor counts the free bytes of the cells its run bytes read as, after every key.
+TEST(OverworldTools, TheRunEditorShowsTheFreeBytesOfItsRows) {
+  overworld::fixture::Workspace w;
+  w.installGameLike();
+  auto freeShown = [&](const std::string& keys) {
+    w.s.editor.currentMap = 5;
+    w.s.editor.mapKind = app::MapKind::Overworld;
+    w.session.keys(keys);
+    EXPECT_EQ(w.session.run([&] { overworld::runOverworldEditor(w.s); }),
+              platform::KeysExhaustedStatus);
+    // The rows as the game reads them from the bytes now, counted the plain way.
+    const std::vector<std::uint8_t> bytes(w.s.OverworldBlock.begin(), w.s.OverworldBlock.end());
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < 120; ++r) {
+      rows.push_back(overworld::fixture::readRowAsTheGame(bytes, w.s.OverworldRowStart[r]));
+      rows.back().resize(120, 0);
+    }
+    struct {
+      const std::vector<std::vector<int>>& rows;
+      int at(int x, int y) const {
+        return rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      }
+    } grid{rows};
+    EXPECT_EQ(
+        w.session.panelText(15),
+        "Free: " + std::to_string(2294 - overworld::fixture::plainFewestBytes(grid)) + " bytes");
+    return w.session.panelText(15);
+  };
+  const std::string untouched = freeShown("");
+  // Row 1's land runs of terrain 2 and 3 cut to 8 cells each, both of terrain 2: one run fewer.
+  EXPECT_NE(freeShown("{DOWN}{RIGHT}--------{RIGHT}--------["), untouched);
 }
 
 }  // namespace
