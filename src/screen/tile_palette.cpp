@@ -8,7 +8,6 @@
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "rom/tile_names.hpp"
-#include "screen/cell_drawing.hpp"
 #include "screen/magnified.hpp"
 #include "screen/map_drawing.hpp"
 
