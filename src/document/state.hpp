@@ -10,6 +10,7 @@
 
 #include "document/edit_journal.hpp"
 #include "platform/platform.hpp"
+#include "rom/grid_tools.hpp"
 #include "rom/shared_buffers.hpp"
 
 namespace quarvel::app {
@@ -46,6 +47,26 @@ struct RunCursor {
   std::int16_t column = 0;
 };
 
+// A block of cells marked with B or a Shift drag: its first corner follows the cursor until it is
+// fixed. It belongs to the map it was marked on (1 the overworld).
+struct BlockSelection {
+  enum class Phase : std::int16_t { None, Following, Fixed };
+  Phase phase = Phase::None;
+  std::int16_t map = 0;
+  rom::CellBlock fixed;
+  std::int16_t anchorX = 0;
+  std::int16_t anchorY = 0;
+  // The last key was a Shift drag that marked it: the next one carries on with the same anchor.
+  bool dragging = false;
+};
+
+// The overworld zoomed in: a window of cells at 16 pixels a cell, its top-left cell as shown.
+struct OverworldZoom {
+  bool on = false;
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+};
+
 struct EditorState {
   std::string romName;
   std::string commandLine;
@@ -64,6 +85,10 @@ struct EditorState {
   std::int16_t overworldCursorX = 0;
   std::int16_t overworldCursorY = 0;
   RunCursor runCursor;
+  OverworldZoom overworldZoom;
+  BlockSelection block;
+  // Copied cells, kept for the whole run across maps and editors.
+  rom::Clipboard clipboard;
 };
 
 // The buffers of the core together with the editors' scalars and the machine they run on.

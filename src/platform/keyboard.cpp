@@ -13,7 +13,7 @@
 namespace quarvel::platform {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> NamedKeys = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> NamedKeys = {{
     {"UP", std::string_view("\0H", 2)},
     {"DOWN", std::string_view("\0P", 2)},
     {"LEFT", std::string_view("\0K", 2)},
@@ -28,6 +28,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> NamedKey
     {"CTRLG", "\a"},
     {"CTRLZ", "\x1a"},
     {"CTRLY", "\x19"},
+    {"CTRLC", "\x03"},
+    {"CTRLX", "\x18"},
+    {"CTRLV", "\x16"},
     {"LBRACE", "{"},
 }};
 

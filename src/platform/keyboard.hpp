@@ -24,6 +24,10 @@ constexpr char CtrlG = 7;
 // Undo and redo: the control characters of Ctrl+Z and Ctrl+Y.
 constexpr char CtrlZ = 26;
 constexpr char CtrlY = 25;
+// The block tools' copy, cut and paste: the control characters of Ctrl+C, Ctrl+X and Ctrl+V.
+constexpr char CtrlC = 3;
+constexpr char CtrlX = 24;
+constexpr char CtrlV = 22;
 constexpr char Space = ' ';
 inline const std::string Up{'\0', 'H'};
 inline const std::string Down{'\0', 'P'};
@@ -35,9 +39,10 @@ inline const std::string PageDown{'\0', 'Q'};
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {CTRLZ} {CTRLY} {LBRACE}; pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y}
-// {WHEELUP x,y} {WHEELDN x,y} and {DRAG x,y}, a drag from the point of the pointer key before it;
-// every other character stands for itself.
+// {CTRLG} {CTRLZ} {CTRLY} {CTRLC} {CTRLX} {CTRLV} {LBRACE}; pointer keys at a screen pixel
+// {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y}, {DRAG x,y}, a drag from the point of the
+// pointer key before it, and {SDRAG x,y}, the same with Shift held; every other character stands
+// for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);
 
 // Returns the next key or an empty text when none is waiting. A headless run whose script is

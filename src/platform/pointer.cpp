@@ -20,13 +20,19 @@ struct ActionName {
   std::string_view scriptName;
 };
 
-constexpr std::array<ActionName, 5> Actions = {{
+constexpr std::array<ActionName, 6> Actions = {{
     {PointerAction::Click, 'C', "CLICK"},
     {PointerAction::Drag, 'D', "DRAG"},
     {PointerAction::RightClick, 'B', "RCLICK"},
     {PointerAction::WheelUp, 'U', "WHEELUP"},
     {PointerAction::WheelDown, 'V', "WHEELDN"},
+    {PointerAction::ShiftDrag, 'E', "SDRAG"},
 }};
+
+// The actions whose key carries where the pointer came from.
+bool isDrag(PointerAction action) {
+  return action == PointerAction::Drag || action == PointerAction::ShiftDrag;
+}
 
 const ActionName* actionOfLetter(char letter) {
   for (const ActionName& a : Actions) {
@@ -73,7 +79,7 @@ std::string pointerKey(const PointerEvent& event) {
   for (const ActionName& a : Actions) {
     if (a.action == event.action) key += a.letter;
   }
-  if (event.action == PointerAction::Drag) {
+  if (isDrag(event.action)) {
     appendCoordinate(key, event.from.x);
     appendCoordinate(key, event.from.y);
   }
@@ -85,7 +91,7 @@ std::string pointerKey(const PointerEvent& event) {
 std::size_t pointerKeyPayload(char letter) {
   const ActionName* a = actionOfLetter(letter);
   if (a == nullptr) return 0;
-  return a->action == PointerAction::Drag ? 2 * PointDigits : PointDigits;
+  return isDrag(a->action) ? 2 * PointDigits : PointDigits;
 }
 
 std::optional<PointerEvent> pointerEventOf(std::string_view key) {
@@ -96,7 +102,7 @@ std::optional<PointerEvent> pointerEventOf(std::string_view key) {
   }
   std::string_view digits = key.substr(PointerKeyHead);
   PointerEvent event{a->action, {}, {}};
-  if (a->action == PointerAction::Drag) {
+  if (isDrag(a->action)) {
     auto from = pointOfDigits(digits.substr(0, PointDigits));
     if (!from) return std::nullopt;
     event.from = *from;
@@ -105,7 +111,7 @@ std::optional<PointerEvent> pointerEventOf(std::string_view key) {
   auto at = pointOfDigits(digits);
   if (!at) return std::nullopt;
   event.at = *at;
-  if (a->action != PointerAction::Drag) event.from = event.at;
+  if (!isDrag(a->action)) event.from = event.at;
   return event;
 }
 
@@ -123,7 +129,7 @@ std::optional<PointerEvent> parsePointerName(std::string_view name,
     auto y = wholeNumber(name.substr(comma + 1));
     if (!x || !y || !onScreen({*x, *y})) return std::nullopt;
     const ScreenPoint at{*x, *y};
-    const ScreenPoint from = a.action == PointerAction::Drag && last ? *last : at;
+    const ScreenPoint from = isDrag(a.action) && last ? *last : at;
     return PointerEvent{a.action, at, from};
   }
   return std::nullopt;

@@ -6,6 +6,7 @@
 //   action        key code
 //   click         "\0" "C" xxx yyy          left button pressed
 //   drag          "\0" "D" xxx yyy xxx yyy  moved with the left button held: from, then to
+//   shift drag    "\0" "E" xxx yyy xxx yyy  the same with Shift held when the button went down
 //   right click   "\0" "B" xxx yyy
 //   wheel up      "\0" "U" xxx yyy
 //   wheel down    "\0" "V" xxx yyy
@@ -20,7 +21,7 @@
 
 namespace quarvel::platform {
 
-enum class PointerAction { Click, Drag, RightClick, WheelUp, WheelDown };
+enum class PointerAction { Click, Drag, RightClick, WheelUp, WheelDown, ShiftDrag };
 
 // A pixel of the 640x480 screen, x from the left and y from the top.
 struct ScreenPoint {
@@ -32,7 +33,7 @@ struct ScreenPoint {
 struct PointerEvent {
   PointerAction action = PointerAction::Click;
   ScreenPoint at;
-  // Where a drag started; the same as `at` for every other action.
+  // Where a drag (or Shift drag) started; the same as `at` for every other action.
   ScreenPoint from;
   bool operator==(const PointerEvent&) const = default;
 };
@@ -48,9 +49,9 @@ std::optional<PointerEvent> pointerEventOf(std::string_view key);
 std::size_t pointerKeyPayload(char letter);
 
 // A key name of a key script with its point, e.g. "CLICK 12,40"; `last` is the point of the
-// pointer key before it in the script, where a DRAG starts (its own point when there is none).
-// Nothing when the name is none of CLICK, DRAG, RCLICK, WHEELUP, WHEELDN or the point lies off
-// the screen.
+// pointer key before it in the script, where a DRAG or SDRAG starts (its own point when there is
+// none). Nothing when the name is none of CLICK, DRAG, SDRAG, RCLICK, WHEELUP, WHEELDN or the point
+// lies off the screen.
 std::optional<PointerEvent> parsePointerName(std::string_view name,
                                              std::optional<ScreenPoint> last);
 

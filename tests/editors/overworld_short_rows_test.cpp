@@ -93,7 +93,7 @@ TEST(ShortRows, AOneCellChangeThatFitsIsKeptInTheRowsOwnBytes) {
   EXPECT_EQ(w.romBytes()[row + 1], 0x2E) << "15 cells of land";
 }
 
-TEST(ShortRows, ARowThatOutgrowsItsBytesIsRefusedBySAndRepackedByR) {
+TEST(ShortRows, ARowThatOutgrowsItsBytesMakesSOfferARepackAndRRepacks) {
   for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
     SCOPED_TRACE(static_cast<int>(edition));
     Workspace w(edition);
@@ -107,11 +107,16 @@ TEST(ShortRows, ARowThatOutgrowsItsBytesIsRefusedBySAndRepackedByR) {
     EXPECT_EQ(glyphColour(w, 16, 70), 12);
 
     ASSERT_EQ(runEditor(w, paint + "S"), platform::KeysExhaustedStatus);
-    EXPECT_EQ(w.session.soundLog(), refusal());
+    EXPECT_EQ(w.session.soundLog(), "") << "S waits for the answer";
+    EXPECT_EQ(w.session.panelText(20, 21), "Rows do not fit.\nRepack them? (Y/N)\n");
     EXPECT_EQ(w.s.editor.overworldCursorY, ShortRow) << "the first row that does not fit";
+
+    ASSERT_EQ(runEditor(w, paint + "SN"), platform::KeysExhaustedStatus);
+    EXPECT_EQ(w.session.soundLog(), refusal()) << "N refuses as S did before";
+    EXPECT_EQ(w.session.panelText(20, 21), "\n\n");
     EXPECT_EQ(w.session.textAt(13, 62, 14), "R: Repack Rows");
 
-    ASSERT_EQ(runEditor(w, paint + "SR" + SaveAndLeave), ReturnedNormally);
+    ASSERT_EQ(runEditor(w, paint + "SNR" + SaveAndLeave), ReturnedNormally);
 
     EXPECT_EQ(w.session.soundLog(), refusal() + refusal()) << "the S of each run; R is not refused";
     g.cells[ShortRow][10] = 6;
@@ -141,7 +146,7 @@ TEST(ShortRows, ARowThatOutgrowsItsBytesIsRefusedBySAndRepackedByR) {
 TEST(ShortRows, ARepackStartsTheRunBytesHistoryAnewAndUnsaved) {
   const std::string paint = "E" + repeat("{DOWN}", ShortRow) + repeat("{RIGHT}", 10) + "++++++ ";
   // A run byte edit first, so there is a step from before the repack to undo.
-  const std::string repacked = "]" + paint + "SR";
+  const std::string repacked = "]" + paint + "SNR";
   auto blockAfter = [&](const std::string& keys, std::string* sounds = nullptr) {
     Workspace w;
     w.installGameLike();
@@ -176,40 +181,57 @@ TEST(ShortRows, RepackIsRefusedWithoutAValidTableOrWhenTheRowsOutgrowTheDataArea
   struct Case {
     const char* what;
     bool table;
-    bool crowded;
     const char* reason;
   };
-  for (Case c :
-       {Case{"no table", false, false, "No row pointers\n\n"},
-        Case{"every cell unlike its neighbours", true, true, "Too big by 12106\nbytes\n"}}) {
+  for (Case c : {Case{"no table", false, "No row pointers\n\n"},
+                 Case{"a table", true, "Too big by 12106\nbytes\n"}}) {
     SCOPED_TRACE(c.what);
     Workspace w;
     if (c.table) w.installGameLike();
     ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
     decodeOverworldRows(w.s, 0, 119);
-    if (c.crowded) {
-      // Even rows alternate terrains 1 and 2, odd rows 3 and 4: no row can read cells from the
-      // next, so each of the 120 rows takes 120 bytes, 14400 in all.
-      for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 120; ++x)
-          w.s.TileGrid.at(x, y) = static_cast<std::int16_t>(1 + 2 * (y % 2) + x % 2);
-      }
+    // Even rows alternate terrains 1 and 2, odd rows 3 and 4: no row can read cells from the
+    // next, so each of the 120 rows takes 120 bytes, 14400 in all.
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 120; ++x)
+        w.s.TileGrid.at(x, y) = static_cast<std::int16_t>(1 + 2 * (y % 2) + x % 2);
     }
     w.s.editor.currentMap = 5;
     const auto block = w.s.OverworldBlock;
     const auto starts = w.s.OverworldRowStart.entries;
     const auto pointers = w.s.OverworldRowPointers.bytes;
 
-    w.session.keys("R");
-    EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
+    // R, and S when a row does not fit, refuse alike.
+    for (const char* key : {"R", "S"}) {
+      SCOPED_TRACE(key);
+      w.session.platform->screen.pixels.fill(0);
+      std::filesystem::remove(w.dir.file("sound.log"));
+      w.session.keys(key);
+      EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
 
-    EXPECT_EQ(w.session.soundLog(), refusal());
-    EXPECT_EQ(w.session.panelText(20, 21), c.reason);
-    EXPECT_EQ(w.s.OverworldBlock, block);
-    EXPECT_EQ(w.s.OverworldRowStart.entries, starts);
-    EXPECT_EQ(w.s.OverworldRowPointers.bytes, pointers);
-    EXPECT_FALSE(w.s.OverworldRowPointers.repacked);
+      EXPECT_EQ(w.session.soundLog(), refusal());
+      EXPECT_EQ(w.session.panelText(20, 21), c.reason);
+      EXPECT_EQ(w.s.OverworldBlock, block);
+      EXPECT_EQ(w.s.OverworldRowStart.entries, starts);
+      EXPECT_EQ(w.s.OverworldRowPointers.bytes, pointers);
+      EXPECT_FALSE(w.s.OverworldRowPointers.repacked);
+    }
   }
+}
+
+// Answering Y to S's question repacks as R does, and the save writes the same bytes.
+TEST(ShortRows, SAnsweredYesRepacksAsRDoes) {
+  const std::string paint = "E" + repeat("{DOWN}", ShortRow) + repeat("{RIGHT}", 10) + "++++++ ";
+  auto romAfter = [&](const std::string& keys, const std::string& sounds) {
+    Workspace w;
+    const std::vector<std::uint8_t> before = (w.installGameLike(), w.romBytes());
+    EXPECT_EQ(runEditor(w, keys), ReturnedNormally) << keys;
+    EXPECT_EQ(w.session.soundLog(), sounds) << keys;
+    EXPECT_NE(w.romBytes(), before) << keys;
+    return w.romBytes();
+  };
+  const std::vector<std::uint8_t> byR = romAfter(paint + "SNR" + SaveAndLeave, refusal());
+  EXPECT_EQ(romAfter(paint + "SY" + SaveAndLeave, ""), byR);
 }
 
 TEST(ShortRows, TheRomsTableIsUsedAndAnOffsetFileThatDiffersIsNoted) {

@@ -95,18 +95,22 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
     std::int16_t map;
     const char* rows1to14;
     const char* rows16to18;
+    std::string rows22to30;
   };
   const std::string top = "Alefgard  h1D6E\n120x120, RLE\nKeys:\nArrows: Move Around\n";
   for (Case c : {Case{EditMap,
                       "ESC: Return without\n     Saving!\nEnter: Get Tile\nSpace: Paste Tile\n"
                       "+/- Change Tile\nS: Keep Changes\nP: Show Specials\nTAB: ToggleDrawMode\n"
                       "R: Repack Rows\nCursor X,Y=0, 0\n",
-                      "Masses: 10/10\nY: Enemy Zones\nM: Change Music\n"},
+                      "Masses: 10/10\ngrass\nM: Change Music\n",
+                      "Free: 2165 bytes\n\nV: Tile Palette\nF: Flood Fill\nB: Block/Shift+drag\n"
+                      "G: Fill Block\n^C^X^V: Copy/Paste\nZ: Zoom\nY: Enemy Zones\n"},
                  Case{BrowseMap,
                       "ESC: Throne Room\nW: Warp\nM: Change Music\n\nJust browsing...\n"
                       "(not editing!)\nY: Enemy Zones\nX: Test Play\n\nCursor X,Y=0, 0\n",
-                      "Masses: 10/10\n\n\n"},
-                 Case{0, "\n\n\n\n\n\n\n\n\nCursor X,Y=0, 0\n", "Masses: 10/10\n\n\n"}}) {
+                      "Masses: 10/10\ngrass\n\n", "Free: 2165 bytes\n" + std::string(8, '\n')},
+                 Case{0, "\n\n\n\n\n\n\n\n\nCursor X,Y=0, 0\n", "Masses: 10/10\ngrass\n\n",
+                      "Free: 2165 bytes\n" + std::string(8, '\n')}}) {
     SCOPED_TRACE(c.map);
     Workspace w;
     showOverworld(w, c.map);
@@ -118,6 +122,7 @@ TEST(SuperEditorPanel, ShowsTheKeysOfTheModeChosenByTheCurrentMap) {
     EXPECT_EQ(w.session.textAt(15, 62, 10), "Draw with:");
     EXPECT_EQ(w.session.textAt(15, 73, 3), " 0 ");
     EXPECT_EQ(w.session.panelText(16, 18), c.rows16to18);
+    EXPECT_EQ(w.session.panelText(22, 30), c.rows22to30);
   }
 }
 

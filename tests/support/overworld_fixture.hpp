@@ -131,6 +131,30 @@ inline std::vector<std::uint8_t> rowPointerTable(const std::vector<int>& starts,
   return table;
 }
 
+// The fewest bytes of a 120x120 grid's rows counted the plain way: for each row the shortest
+// start whose rest the next row begins with, in runs of at most 16 equal cells.
+template <typename Grid>
+int plainFewestBytes(const Grid& g) {
+  int total = 0;
+  for (int y = 0; y < Rows; ++y) {
+    int own = 120;
+    for (int k = 1; k < 120 && y + 1 < Rows; ++k) {
+      bool same = true;
+      for (int x = k; x < 120 && same; ++x) same = g.at(x, y) == g.at(x - k, y + 1);
+      if (same) {
+        own = k;
+        break;
+      }
+    }
+    for (int x = 0; x < own; ++total) {
+      int n = 1;
+      while (x + n < own && n < 16 && g.at(x + n, y) == g.at(x, y)) ++n;
+      x += n;
+    }
+  }
+  return total;
+}
+
 // The key script that types `key` `times` times.
 inline std::string repeat(const std::string& key, int times) {
   std::string keys;

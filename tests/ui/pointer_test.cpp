@@ -43,6 +43,12 @@ TEST(PointerKeys, ScriptNamesBecomeKeyCodesWithTheirPoint) {
       {"{CLICK 1,2}{DRAG 30,4}{DRAG 5,6}", "\0C001002"s + "\0D001002030004"s + "\0D030004005006"s},
       {"{DRAG 30,4}", "\0D030004030004"s},
       {"a{WHEELUP 9,9}{DRAG 1,1}b", "a"s + "\0U009009"s + "\0D009009001001"s + "b"},
+      // A Shift drag starts as a drag does.
+      {"{CLICK 1,2}{SDRAG 30,4}{SDRAG 5,6}",
+       "\0C001002"s + "\0E001002030004"s + "\0E030004005006"s},
+      {"{SDRAG 30,4}", "\0E030004030004"s},
+      // The block tools' control keys.
+      {"{CTRLC}{CTRLX}{CTRLV}", "\x03\x18\x16"s},
       // Off the 640x480 screen, malformed, or unknown: the whole script is refused.
       {"{CLICK 640,0}", std::nullopt},
       {"{CLICK 0,480}", std::nullopt},
@@ -67,6 +73,7 @@ TEST(PointerKeys, KeyCodesReadBackAsTheirEventsAndNothingElseDoes) {
       {PointerAction::WheelUp, {320, 17}, {320, 17}},
       {PointerAction::WheelDown, {5, 406}, {5, 406}},
       {PointerAction::Drag, {100, 200}, {3, 478}},
+      {PointerAction::ShiftDrag, {7, 8}, {600, 9}},
   };
   for (const PointerEvent& e : events) {
     const std::string key = pointerKey(e);
@@ -76,7 +83,7 @@ TEST(PointerKeys, KeyCodesReadBackAsTheirEventsAndNothingElseDoes) {
   }
   for (const std::string& key :
        {"\0H"s, "C012040"s, "\0C01204"s, "\0C0120400"s, "\0C640000"s, "\0C000480"s, "\0C-10000"s,
-        "\0c012040"s, "\0D012040"s, "\0D012040012"s, "\0Z012040"s, ""s}) {
+        "\0c012040"s, "\0D012040"s, "\0D012040012"s, "\0E012040"s, "\0Z012040"s, ""s}) {
     EXPECT_EQ(pointerEventOf(key), std::nullopt) << key;
   }
 }

@@ -183,8 +183,9 @@ TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
   for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;
 
   const std::pair<unsigned char, std::string> characters[] = {
-      {'a', "a"}, {'Z', "Z"}, {13, "\r"},    {27, "\x1b"}, {9, "\t"},    {8, "\b"},
-      {7, "\a"},  {' ', " "}, {127, "\0S"s}, {26, "\x1a"}, {25, "\x19"},
+      {'a', "a"},   {'Z', "Z"},  {13, "\r"},   {27, "\x1b"},  {9, "\t"},
+      {8, "\b"},    {7, "\a"},   {' ', " "},   {127, "\0S"s}, {26, "\x1a"},
+      {25, "\x19"}, {3, "\x03"}, {24, "\x18"}, {22, "\x16"},
   };
   for (const auto& [key, code] : characters) EXPECT_EQ(keyCodeOfCharacter(key), code) << int{key};
   // Ctrl+Shift+Z arrives as Ctrl+Z with Shift held and means redo; Shift changes nothing else.
@@ -978,6 +979,47 @@ TEST(Window, TheMouseReachesTheSameScreenPixelAtEveryWindowSize) {
         << "the window's ROM differs from the headless run's";
     EXPECT_TRUE(readPng(x.dir() / "final.png") == readPng(headless / "final.png"))
         << "the window's last screen differs from the headless run's";
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
+// A drag with Shift held in the window marks the same block as B, the cursor keys and B again.
+TEST(Window, AShiftDragMarksTheSameBlockAsTheKeys) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  try {
+    x.startServer();
+    x.makeSample("");
+    x.startProgram({"SAMPLE.NES"});
+    x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
+                  "the Throne Room");
+    x.xdotool({"windowmove", x.windowId(), "0", "0"});
+    Pointer pointer(x);
+    pointer.windowIs(1280, 960);
+    // From cell (1, 1) to cell (4, 3) of the Throne Room; then the block is filled and saved.
+    x.focus();
+    x.xdotool({"keydown", "Shift_L"});
+    pointer.drag({{24, 24}, {40, 40}, {72, 56}});
+    x.xdotool({"keyup", "Shift_L"});
+    // The first ESC drops the block, the second quits.
+    x.xdotool({"key", "--delay", "30", "equal", "equal", "g", "s", "Escape", "Escape"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after ESC";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+
+    const fs::path headless = x.makeSample("headless");
+    const ToolResult byKeys = x.tool(
+        {QUARVEL_BINARY, "--headless", "--screenshot", (headless / "final.png").string(), "--keys",
+         "{RIGHT}{DOWN}B{RIGHT}{RIGHT}{RIGHT}{DOWN}{DOWN}B==GS{ESC}{ESC}", "SAMPLE.NES"},
+        headless);
+    ASSERT_EQ(byKeys.status, 0);
+    const std::vector<std::uint8_t> edited = fileBytes(x.dir() / "SAMPLE.NES");
+    EXPECT_NE(edited, fileBytes(x.makeSample("untouched") / "SAMPLE.NES")) << "G filled the block";
+    EXPECT_TRUE(edited == fileBytes(headless / "SAMPLE.NES"))
+        << "the window's ROM differs from the keys' run";
+    EXPECT_TRUE(readPng(x.dir() / "final.png") == readPng(headless / "final.png"))
+        << "the window's last screen, block frame included, differs from the keys' run";
   } catch (const HarnessError& e) {
     FAIL() << e.what;
   }

@@ -13,24 +13,33 @@
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
 #include "draw/palette.hpp"
+#include "editors/common/drawing_tools.hpp"
 #include "editors/music/music_editor.hpp"
-#include "document/overworld_files.hpp"
+#include "editors/overworld/zoom_view.hpp"
 #include "editors/town/test_play.hpp"
 #include "editors/zones/zone_view.hpp"
+#include "rom/overworld_budget.hpp"
+#include "rom/text.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
+#include "document/map_loader.hpp"
+#include "draw/palette.hpp"
 #include "rom/text.hpp"
+#include "rom/tile_names.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/page_order.hpp"
 #include "ui/place_labels.hpp"
 #include "ui/pointer_cells.hpp"
+#include "ui/tile_palette.hpp"
 #include "ui/window_title.hpp"
 
 namespace quarvel::overworld {
@@ -49,6 +58,10 @@ constexpr int RepackReasonRows = 2;
 constexpr std::uint8_t OverAllocationColour = 12;
 constexpr int HighestTerrain = 15;
 constexpr std::string_view NoRowPointersMessage = "No row pointers";
+constexpr int PaintNameRow = 17;
+constexpr int FreeRow = 22;
+constexpr int BlockFrameColour = 14;
+constexpr std::string_view RepackQuestion = "Rows do not fit. Repack them? (Y/N)";
 
 struct PanelLine {
   int row;
@@ -60,7 +73,7 @@ constexpr std::array<PanelLine, 2> CommonKeyLines = {{
     {4, "Arrows: Move Around"},
 }};
 
-constexpr std::array<PanelLine, 12> EditKeyLines = {{
+constexpr std::array<PanelLine, 11> EditKeyLines = {{
     {5, "ESC: Return without"},
     {6, "     Saving!"},
     {7, "Enter: Get Tile"},
@@ -70,9 +83,18 @@ constexpr std::array<PanelLine, 12> EditKeyLines = {{
     {11, "P: Show Specials"},
     {12, "TAB: ToggleDrawMode"},
     {13, "R: Repack Rows"},
-    {17, "Y: Enemy Zones"},
     {18, "M: Change Music"},
     {19, "X: Test Play"},
+}};
+
+constexpr std::array<PanelLine, 7> ToolKeyLines = {{
+    {24, "V: Tile Palette"},
+    {25, "F: Flood Fill"},
+    {26, "B: Block/Shift+drag"},
+    {27, "G: Fill Block"},
+    {28, "^C^X^V: Copy/Paste"},
+    {29, "Z: Zoom"},
+    {30, "Y: Enemy Zones"},
 }};
 
 constexpr std::array<PanelLine, 7> BrowseKeyLines = {{
@@ -116,14 +138,49 @@ void printLines(app::SharedState& s, std::span<const PanelLine> lines) {
 void drawPaintSample(app::SharedState& s) {
   screen::drawOverworldCell(s, -1, -1);
 }
+const app::OverworldZoom& zoom(const app::SharedState& s) {
+  return s.editor.overworldZoom;
+}
+
+// Cell (x, y) where the view shows it: the whole map, or the zoomed window.
+void drawMapCell(app::SharedState& s, int x, int y) {
+  if (zoom(s).on) {
+    drawZoomedCell(s, x, y);
+  } else {
+    screen::drawOverworldCell(s, x, y);
+  }
+}
+
+void drawWholeView(app::SharedState& s) {
+  if (zoom(s).on) {
+    drawZoomedView(s);
+  } else {
+    drawOverworldView(s);
+  }
+}
+
 void eraseCursor(app::SharedState& s) {
-  screen::drawOverworldCell(s, cursorX(s), cursorY(s));
+  drawMapCell(s, cursorX(s), cursorY(s));
+}
+
+// The screen box of cells left..right by top..bottom, cut to the zoomed window.
+void drawCellsBox(app::SharedState& s, rom::CellBlock cells, int colour) {
+  int px = CellPx;
+  if (zoom(s).on) {
+    px = ZoomCellPx;
+    const int left = zoom(s).left;
+    const int top = zoom(s).top;
+    cells = {std::max(cells.left, left) - left, std::max(cells.top, top) - top,
+             std::min(cells.right, left + ZoomCells - 1) - left,
+             std::min(cells.bottom, top + ZoomCells - 1) - top};
+    if (cells.width() <= 0 || cells.height() <= 0) return;
+  }
+  platform::drawBox(scr(s), px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
+                    px * (cells.bottom + 1) - 1, colour);
 }
 
 void drawCellBox(app::SharedState& s, int colour) {
-  const int x = CellPx * cursorX(s);
-  const int y = CellPx * cursorY(s);
-  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, colour);
+  drawCellsBox(s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
 void drawCursorBox(app::SharedState& s) {
@@ -140,6 +197,12 @@ void drawSuperStatus(app::SharedState& s) {
                     "Cursor X,Y=" + app::numberText(x) + ", " + app::numberText(y));
   platform::printAt(out, PaintStatusRow, screen::PanelColumn,
                     "Draw with:  " + app::numberText(s.editor.paintTile) + " ");
+  std::string name(rom::tileName(rom::MapKind::Overworld, s.editor.paintTile));
+  name.resize(static_cast<std::size_t>(platform::TextColumns - screen::PanelColumn + 1), ' ');
+  platform::printAt(out, PaintNameRow, screen::PanelColumn, name);
+  platform::printAt(
+      out, FreeRow, screen::PanelColumn,
+      "Free: " + app::numberText(freeOverworldBytes(s, s.editor.edition)) + " bytes   ");
 
   constexpr std::string_view massesLabel = "Masses: ";
   platform::printAt(out, MassesRow, screen::PanelColumn, massesLabel);
@@ -162,6 +225,7 @@ void drawSuperPanel(app::SharedState& s, Mode mode) {
   platform::printAt(scr(s), 2, screen::PanelColumn, rom::OverworldLabel);
   printLines(s, CommonKeyLines);
   if (mode == Mode::Edit) printLines(s, EditKeyLines);
+  if (mode == Mode::Edit) printLines(s, ToolKeyLines);
   if (mode == Mode::Browse) printLines(s, BrowseKeyLines);
   printLines(s, StatusLabelLines);
   drawRowPointerNote(s);
@@ -189,8 +253,12 @@ void moveInHistory(app::SharedState& s, Mode mode, bool forward) {
     platform::playTune(s.platform, s.editor.refusalTune);
     return;
   }
-  for (const app::EditChange& c : step->changes) {
-    screen::drawOverworldCell(s, c.index % OverworldColumns, c.index / OverworldColumns);
+  if (zoom(s).on) {
+    drawZoomedView(s);
+  } else {
+    for (const app::EditChange& c : step->changes) {
+      screen::drawOverworldCell(s, c.index % OverworldColumns, c.index / OverworldColumns);
+    }
   }
   drawSuperStatus(s);
 }
@@ -255,9 +323,22 @@ void moveOverworldCursor(app::SharedState& s, int dx, int dy) {
   cursorY(s) = wrapCell(cursorY(s) + dy);
 }
 
+// A zoomed window that no longer holds the cursor moves to centre it.
+void followCursor(app::SharedState& s) {
+  app::OverworldZoom& z = s.editor.overworldZoom;
+  if (!z.on) return;
+  if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
+      cursorY(s) < z.top + ZoomCells) {
+    return;
+  }
+  z = zoomWindowAround(cursorX(s), cursorY(s));
+  drawZoomedView(s);
+}
+
 void moveCursor(app::SharedState& s, Mode mode, int dx, int dy) {
   eraseCursor(s);
   moveOverworldCursor(s, dx, dy);
+  followCursor(s);
   paint(s, mode);
   drawSuperStatus(s);
 }
@@ -267,6 +348,7 @@ void jumpCursor(app::SharedState& s, Mode mode, screen::MapCell cell) {
   eraseCursor(s);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
+  followCursor(s);
   paint(s, mode);
   drawSuperStatus(s);
 }
@@ -287,15 +369,46 @@ void getTile(app::SharedState& s, int x, int y) {
   drawSuperStatus(s);
 }
 
+// The map cell under a cell of the view: the zoomed window starts at its top-left cell.
+screen::MapCell onMap(const app::SharedState& s, screen::MapCell cell) {
+  if (!zoom(s).on) return cell;
+  return {cell.x + zoom(s).left, cell.y + zoom(s).top};
+}
+
+// A Shift drag marks the block from the cell it started on to the cell under the pointer, which
+// the cursor moves to without painting.
+void dragBlockTo(app::SharedState& s, const screen::MapView& view,
+                 const platform::PointerEvent& pointer) {
+  const std::optional<screen::MapCell> at = screen::cellAt(view, pointer.at);
+  if (!at) return;
+  const screen::MapCell to = onMap(s, *at);
+  const screen::MapCell from = onMap(s, screen::cellAt(view, pointer.from).value_or(*at));
+  common::dragBlock(s, rom::OverworldMap, from.x, from.y, to.x, to.y);
+  eraseCursor(s);
+  cursorX(s) = static_cast<std::int16_t>(to.x);
+  cursorY(s) = static_cast<std::int16_t>(to.y);
+  drawSuperStatus(s);
+}
+
 void actOnPointer(app::SharedState& s, Mode mode, const platform::PointerEvent& pointer) {
-  constexpr screen::MapView View{CellPx, OverworldColumns, OverworldRows};
+  const screen::MapView view = zoom(s).on
+                                   ? screen::MapView{ZoomCellPx, ZoomCells, ZoomCells}
+                                   : screen::MapView{CellPx, OverworldColumns, OverworldRows};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
-      for (screen::MapCell cell : screen::cellsEntered(View, pointer)) jumpCursor(s, mode, cell);
+      for (screen::MapCell cell : screen::cellsEntered(view, pointer)) {
+        jumpCursor(s, mode, onMap(s, cell));
+      }
+      break;
+    case platform::PointerAction::ShiftDrag:
+      if (mode == Mode::Edit) dragBlockTo(s, view, pointer);
       break;
     case platform::PointerAction::RightClick:
-      if (auto cell = screen::cellAt(View, pointer.at)) getTile(s, cell->x, cell->y);
+      if (auto cell = screen::cellAt(view, pointer.at)) {
+        const screen::MapCell c = onMap(s, *cell);
+        getTile(s, c.x, c.y);
+      }
       break;
     case platform::PointerAction::WheelUp:
       stepPaintTile(s, mode, 1);
@@ -323,24 +436,6 @@ void runMusicForOverworld(app::SharedState& s, Mode mode) {
   music::runMusicEditor(s);
   s.editor.currentMap = remembered;
   drawSuperPanel(s, mode);
-}
-
-// True when every row fits its bytes and the map has been encoded; otherwise the cursor stands
-// on the first row that does not fit and nothing is encoded.
-bool keepChanges(app::SharedState& s) {
-  eraseCursor(s);
-  for (cursorY(s) = 0; cursorY(s) < OverworldRows; ++cursorY(s)) {
-    if (!rowFits(s, cursorY(s))) {
-      drawCellBox(s, screen::CursorColour);
-      drawSuperStatus(s);
-      platform::playTune(s.platform, s.editor.refusalTune);
-      return false;
-    }
-  }
-  cursorY(s) = 0;
-  encodeIntoBytes(s);
-  platform::clearScreen(scr(s));
-  return true;
 }
 
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
@@ -389,7 +484,45 @@ bool repackRows(app::SharedState& s) {
   return false;
 }
 
+// True when every row fits its bytes and the map has been encoded, or when a row did not fit and
+// the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
+// that does not fit, the panel says why, and nothing is encoded.
+bool keepChanges(app::SharedState& s) {
+  eraseCursor(s);
+  for (cursorY(s) = 0; cursorY(s) < OverworldRows; ++cursorY(s)) {
+    if (!rowFits(s, cursorY(s))) break;
+  }
+  if (cursorY(s) == OverworldRows) {
+    cursorY(s) = 0;
+    encodeIntoBytes(s);
+    platform::clearScreen(scr(s));
+    return true;
+  }
+  followCursor(s);
+  drawCellBox(s, screen::CursorColour);
+  drawSuperStatus(s);
+  const int free = freeOverworldBytes(s, s.editor.edition);
+  if (s.OverworldRowPointers.valid && free >= 0) {
+    printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
+    if (app::askYesNo(s) == 1) return repackRows(s);
+    printPanelText(s, RepackReasonRow, RepackReasonRows, "");
+  } else {
+    const std::string why = s.OverworldRowPointers.valid
+                                ? "Too big by " + app::numberText(-free) + " bytes"
+                                : std::string(NoRowPointersMessage);
+    printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+  }
+  platform::playTune(s.platform, s.editor.refusalTune);
+  return false;
+}
+
 void showPlaces(app::SharedState& s) {
+  // The labels stand where the whole map shows their places.
+  if (zoom(s).on) {
+    s.editor.overworldZoom.on = false;
+    drawOverworldView(s);
+    drawSuperPanel(s, Mode::Edit);
+  }
   drawPlaceLabels(s);
   platform::waitKey(s.platform);
   drawOverworldView(s);
@@ -418,6 +551,52 @@ void playAtCursor(app::SharedState& s, Mode mode) {
   town::showTestPlayResult(s, played);
 }
 
+// Z: the zoomed window around the cursor, or back to the whole map.
+void toggleZoom(app::SharedState& s) {
+  app::OverworldZoom& z = s.editor.overworldZoom;
+  z = z.on ? app::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
+  platform::fillBox(scr(s), 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
+  drawWholeView(s);
+}
+
+std::optional<rom::CellBlock> shownBlock(const app::SharedState& s) {
+  return common::markedBlock(s, rom::OverworldMap, s.editor.overworldCursorX,
+                             s.editor.overworldCursorY);
+}
+
+// The block's frame where it is now; the cells under the frame it had before are drawn again.
+void drawBlockFrame(app::SharedState& s, const std::optional<rom::CellBlock>& before) {
+  const std::optional<rom::CellBlock> now = shownBlock(s);
+  if (before && before != now) {
+    for (const auto& [x, y] : common::blockBorder(*before)) drawMapCell(s, x, y);
+  }
+  if (now) drawCellsBox(s, *now, BlockFrameColour);
+}
+
+// F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
+// be written. The view is drawn again at once.
+void useDrawingTool(app::SharedState& s, const std::string& k) {
+  const common::ToolTarget target{app::OverworldCellsHistory,
+                                  {rom::MapKind::Overworld, OverworldColumns, OverworldRows},
+                                  rom::OverworldMap};
+  const auto written = common::useTool(s, target, k, cursorX(s), cursorY(s));
+  if (!written) {
+    platform::playTune(s.platform, s.editor.refusalTune);
+    return;
+  }
+  if (!written->empty()) drawWholeView(s);
+  drawSuperStatus(s);
+}
+
+void choosePaintTile(app::SharedState& s) {
+  if (auto v = screen::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
+    s.editor.paintTile = *v;
+  }
+  platform::fillBox(scr(s), 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
+  drawWholeView(s);
+  drawSuperPanel(s, Mode::Edit);
+}
+
 void changePage(app::SharedState& s, int direction) {
   screen::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
@@ -430,6 +609,8 @@ void runSuperEditor(app::SharedState& s) {
   namespace key = platform::key;
   const Mode mode = modeFor(s.editor.currentMap);
   if (mode == Mode::Edit) reloadCellsHistory(s);
+  // The caller has drawn the whole map.
+  s.editor.overworldZoom = {};
   keepCursorOnMap(s);
   drawSuperPanel(s, mode);
 
@@ -448,8 +629,13 @@ void runSuperEditor(app::SharedState& s) {
     const bool movesOnly = k == key::Up || k == key::Down || k == key::Left || k == key::Right ||
                            (pointer && pointer->action == platform::PointerAction::Drag);
     if (!movesOnly) app::closeStep(s.journal[app::OverworldCellsHistory]);
+    if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) {
+      common::endBlockDrag(s);
+    }
+    const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
     if (pointer) {
       actOnPointer(s, mode, *pointer);
+      if (mode == Mode::Edit) drawBlockFrame(s, blockBefore);
       drawCursorBox(s);
       continue;
     }
@@ -497,7 +683,22 @@ void runSuperEditor(app::SharedState& s) {
         showPlaces(s);
       } else if (k == "R") {
         if (repackRows(s)) return;
+      } else if (common::isToolKey(k)) {
+        useDrawingTool(s, k);
+      } else if (k == "V") {
+        choosePaintTile(s);
+      } else if (k == "B") {
+        common::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
+      } else if (k == "Z") {
+        toggleZoom(s);
+      } else if (k == std::string(1, key::Esc) && blockBefore) {
+        // ESC drops a marked block before it leaves.
+        common::dropBlock(s);
+        drawBlockFrame(s, blockBefore);
+        drawCursorBox(s);
+        continue;
       }
+      drawBlockFrame(s, blockBefore);
     }
 
     if (mode == Mode::Browse) {

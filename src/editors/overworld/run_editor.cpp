@@ -14,6 +14,7 @@
 #include "editors/overworld/cell_editor.hpp"
 #include "editors/town/test_play.hpp"
 #include "editors/zones/zone_view.hpp"
+#include "rom/overworld_budget.hpp"
 #include "rom/text.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
@@ -44,6 +45,7 @@ constexpr int DividerColour = 10;
 constexpr int RunCursorColour = 11;
 constexpr int CursorStatusRow = 13;
 constexpr int ZoneKeyRow = 15;
+constexpr int FreeRow = 18;
 constexpr int LastRow = OverworldRows - 1;
 
 // Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
@@ -159,6 +161,12 @@ void snapRunCursor(app::SharedState& s) {
   runCursorColumn(s);
 }
 
+// What a repack of the rows as their bytes read now would leave unused.
+void drawFreeBytes(app::SharedState& s) {
+  platform::printAt(app::screenOf(s), FreeRow, screen::PanelColumn,
+                    "Free: " + app::numberText(freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
+}
+
 void drawRunPanel(app::SharedState& s) {
   platform::Screen& scr = app::screenOf(s);
   platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, LastPx, DividerColour);
@@ -170,6 +178,7 @@ void drawRunPanel(app::SharedState& s) {
   platform::printAt(scr, ZoneKeyRow, screen::PanelColumn, "Y: Enemy Zones");
   platform::printAt(scr, ZoneKeyRow + 1, screen::PanelColumn, "X: Test Play");
   drawRowPointerNote(s);
+  drawFreeBytes(s);
 }
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
@@ -379,6 +388,7 @@ void runOverworldEditor(app::SharedState& s) {
     } else if (k == "X") {
       playAtCursor(s);
     }
+    drawFreeBytes(s);
   }
   askToSave(s);
 }

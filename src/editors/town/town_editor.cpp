@@ -9,6 +9,9 @@
 #include "document/map_loader.hpp"
 #include "document/specials_tables.hpp"
 #include "draw/palette.hpp"
+#include "editors/common/drawing_tools.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/cell_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
@@ -23,12 +26,15 @@
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
+#include "document/map_loader.hpp"
+#include "draw/palette.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
 #include "ui/rom_dialogue.hpp"
+#include "ui/tile_palette.hpp"
 #include "ui/tile_sheet.hpp"
 #include "ui/window_title.hpp"
 
@@ -148,6 +154,20 @@ void jumpCursor(SharedState& s, screen::MapCell cell) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
+// A Shift drag marks the block from the cell it started on to the cell under the pointer, which
+// the cursor moves to without painting.
+void dragBlockTo(SharedState& s, const screen::MapView& view, const platform::PointerEvent& p) {
+  app::EditorState& e = s.editor;
+  const std::optional<screen::MapCell> to = screen::cellAt(view, p.at);
+  if (!to) return;
+  const screen::MapCell from = screen::cellAt(view, p.from).value_or(*to);
+  common::dragBlock(s, e.currentMap, from.x, from.y, to->x, to->y);
+  screen::drawCell(s, e.cursorX, e.cursorY);
+  e.cursorX = static_cast<std::int16_t>(to->x);
+  e.cursorY = static_cast<std::int16_t>(to->y);
+  applyBit3Rule(s);
+}
+
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
 void takeCellValue(SharedState& s, screen::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
@@ -170,6 +190,9 @@ void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
       break;
     case platform::PointerAction::WheelDown:
       stepPaintTile(s, -1);
+      break;
+    case platform::PointerAction::ShiftDrag:
+      dragBlockTo(s, view, pointer);
       break;
   }
 }
@@ -209,6 +232,54 @@ void resetDisplay(SharedState& s, bool pause) {
 
 void save(SharedState& s) {
   if (rom::saveCurrentMap(s)) app::markSaved(history(s));
+}
+
+constexpr int BlockFrameColour = 14;
+
+common::ToolTarget toolTarget(const SharedState& s) {
+  const app::EditorState& e = s.editor;
+  return {app::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
+}
+
+std::optional<rom::CellBlock> shownBlock(const SharedState& s) {
+  return common::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
+}
+
+// The block's frame where it is now; the cells under the frame it had before are drawn again.
+void drawBlockFrame(SharedState& s, const std::optional<rom::CellBlock>& before) {
+  const app::EditorState& e = s.editor;
+  const std::optional<rom::CellBlock> now = shownBlock(s);
+  if (before && before != now) {
+    for (const auto& [x, y] : common::blockBorder(*before)) {
+      if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
+    }
+  }
+  if (!now) return;
+  platform::drawBox(s.platform.screen, screen::CellPx * now->left, screen::CellPx * now->top,
+                    screen::CellPx * (now->right + 1) - 1, screen::CellPx * (now->bottom + 1) - 1,
+                    BlockFrameColour);
+}
+
+// F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
+void useDrawingTool(SharedState& s, const std::string& k) {
+  app::EditorState& e = s.editor;
+  const auto written = common::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
+  if (!written) {
+    platform::playTune(s.platform, e.refusalTune);
+    return;
+  }
+  for (const rom::CellWrite& w : *written) screen::drawCell(s, w.x, w.y);
+}
+
+// V: a value taken from the palette keeps the paint value's half on shrines and caves.
+void choosePaintTile(SharedState& s) {
+  app::EditorState& e = s.editor;
+  if (auto v = screen::chooseFromPalette(s, e.mapKind, e.paintTile)) {
+    e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
+  }
+  platform::fillBox(s.platform.screen, 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
+  screen::drawMapView(s, e.maxX, e.maxY);
+  drawTownKeys(s);
 }
 
 }  // namespace
@@ -349,7 +420,11 @@ void editOverworld(SharedState& s) {
 bool actOnKey(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
   if (!continuesStroke(k)) app::closeStep(history(s));
-  if (k == key::Up) {
+  const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
+  if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) common::endBlockDrag(s);
+  if (common::isToolKey(k)) {
+    useDrawingTool(s, k);
+  } else if (k == key::Up) {
     moveCursor(s, 0, -1);
   } else if (k == key::Down) {
     moveCursor(s, 0, 1);
@@ -361,12 +436,21 @@ bool actOnKey(SharedState& s, const std::string& k) {
     changePageBy(s, 0);
   } else if (k == key::PageDown) {
     changePageBy(s, 1);
-  } else if (auto pointer = platform::pointerEventOf(k)) {
+  } else if (pointer) {
     actOnPointer(s, *pointer);
   } else if (k.size() == 1) {
     switch (k[0]) {
       case key::Esc:
-        return false;
+        // ESC drops a marked block before it quits.
+        if (!shownBlock(s)) return false;
+        common::dropBlock(s);
+        break;
+      case 'V':
+        choosePaintTile(s);
+        break;
+      case 'B':
+        common::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
+        break;
       case key::Tab:
         toggleDrawMode(s);
         break;
@@ -460,7 +544,9 @@ void runTownEditor(SharedState& s) {
     showTownTitle(s);
     for (;;) {
       const std::string k = platform::waitKey(s.platform);
+      const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
       const bool goOn = actOnKey(s, k);
+      if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);
       // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
       if (e.drawMode != 0 || !isCursorKey(k)) showTownTitle(s);

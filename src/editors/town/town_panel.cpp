@@ -8,7 +8,9 @@
 #include "editors/town/town_editor.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "platform/screen.hpp"
+#include "draw/palette.hpp"
 #include "rom/text.hpp"
+#include "rom/tile_names.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 
@@ -40,8 +42,8 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
     {17, "O: Edit Overworld"},
     {18, "T: Edit Specials"},
     {19, "X: Test Play"},
-    {23, "P: Change Page"},
-    {24, "M: Change Music"},
+    {23, "P: Page  M: Music "},
+    {24, "F/G: Fill B: Block "},
     {26, "Specials:"},
     {27, "Orange=Treasure   4"},
     {28, "Blue=Entity       7"},
@@ -60,6 +62,21 @@ void drawEnemyGroupLine(app::SharedState& s) {
   line.resize(LineColumns, ' ');
   platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn, line);
 }
+// Keys set right of a short line.
+struct PanelNote {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr std::array<PanelNote, 2> TownKeyNotes = {{
+    {14, 70, "V: Palette"},
+    // Copy, cut and paste, as everywhere.
+    {19, 75, "^C^X^V"},
+}};
+
+// The paint value's name, under "Paint With:".
+constexpr int PaintNameRow = 22;
+constexpr std::size_t PanelChars = 19;
 
 }  // namespace
 
@@ -68,6 +85,8 @@ void drawTownKeys(app::SharedState& s) {
   for (const PanelLine& line : TownKeyPanel)
     platform::printAt(scr, line.row, screen::PanelColumn, line.text);
   drawEnemyGroupLine(s);
+  for (const PanelNote& note : TownKeyNotes)
+    platform::printAt(scr, note.row, note.column, note.text);
   drawTownStatus(s);
 }
 
@@ -80,6 +99,9 @@ void drawTownStatus(app::SharedState& s) {
   }
   platform::printAt(scr, 20, screen::PanelColumn, "Paint With:");
   platform::printAt(scr, 20, 76, app::numberText(e.paintTile) + " ");
+  std::string name(rom::tileName(e.mapKind, e.paintTile));
+  name.resize(PanelChars, ' ');
+  platform::printAt(scr, PaintNameRow, screen::PanelColumn, name);
   screen::drawCell(s, -1, -1);
   platform::printAt(scr, 21, screen::PanelColumn, "Page=" + app::numberText(e.currentMap));
   platform::printAt(scr, 21, 70,

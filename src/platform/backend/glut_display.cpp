@@ -51,6 +51,8 @@ struct WindowEvents {
   // The screen point of the last click or drag while the left button is held; nothing before
   // the press or while the pointer is off the raster.
   std::optional<ScreenPoint> strokeAt;
+  // Shift was held when the left button went down: the stroke selects a block.
+  bool shiftStroke = false;
 };
 
 WindowEvents Events;
@@ -77,6 +79,7 @@ void onMouse(int button, int state, int x, int y) {
   if (button == GLUT_LEFT_BUTTON) {
     Events.leftHeld = down;
     Events.strokeAt.reset();
+    Events.shiftStroke = down && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
   }
   if (!down) return;
   const std::optional<ScreenPoint> at = screenPointOf(x, y);
@@ -106,7 +109,8 @@ void onMotion(int x, int y) {
     return;
   }
   if (Events.strokeAt == at) return;
-  Events.keys += pointerKey({PointerAction::Drag, *at, Events.strokeAt.value_or(*at)});
+  const PointerAction action = Events.shiftStroke ? PointerAction::ShiftDrag : PointerAction::Drag;
+  Events.keys += pointerKey({action, *at, Events.strokeAt.value_or(*at)});
   Events.strokeAt = at;
 }
 

@@ -1,0 +1,117 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/common/drawing_tools.hpp"
+
+#include "document/journal_steps.hpp"
+#include "platform/keyboard.hpp"
+
+namespace quarvel::common {
+namespace {
+
+using Phase = app::BlockSelection::Phase;
+
+// Every cell of a tool joins one step: a stroke opened and closed around them.
+void writeAsOneStep(app::SharedState& s, app::HistoryId history,
+                    const std::vector<rom::CellWrite>& writes) {
+  app::closeStep(s.journal[history]);
+  for (const rom::CellWrite& w : writes) {
+    changeValue(s, history, app::EditTarget::TileGrid, cellIndex(w.x, w.y, app::OverworldSize),
+                w.value, true);
+  }
+  app::closeStep(s.journal[history]);
+}
+
+}  // namespace
+
+bool isToolKey(const std::string& key) {
+  namespace k = platform::key;
+  if (key.size() != 1) return false;
+  const char c = key[0];
+  return c == 'F' || c == 'G' || c == k::CtrlC || c == k::CtrlX || c == k::CtrlV;
+}
+
+std::optional<rom::CellBlock> markedBlock(const app::SharedState& s, std::int16_t map, int cursorX,
+                                          int cursorY) {
+  const app::BlockSelection& b = s.editor.block;
+  if (b.phase == Phase::None || b.map != map) return std::nullopt;
+  if (b.phase == Phase::Fixed) return b.fixed;
+  return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
+}
+
+std::optional<std::vector<rom::CellWrite>> useTool(app::SharedState& s, const ToolTarget& target,
+                                                   const std::string& key, int cursorX,
+                                                   int cursorY) {
+  namespace k = platform::key;
+  if (!isToolKey(key)) return std::nullopt;
+  const char c = key[0];
+  const std::int16_t paint = s.editor.paintTile;
+  std::vector<rom::CellWrite> writes;
+  if (c == 'F') {
+    writes = rom::floodFill(s.TileGrid, target.area, cursorX, cursorY, paint);
+  } else if (c == k::CtrlV) {
+    if (s.editor.clipboard.empty()) return std::nullopt;
+    writes = rom::pasteClipboard(s.TileGrid, target.area, cursorX, cursorY, s.editor.clipboard);
+  } else {
+    const std::optional<rom::CellBlock> block = markedBlock(s, target.map, cursorX, cursorY);
+    if (!block) return std::nullopt;
+    if (c == k::CtrlC || c == k::CtrlX) {
+      rom::Clipboard copied = rom::copyBlock(s.TileGrid, target.area, *block);
+      if (copied.empty()) return std::nullopt;
+      s.editor.clipboard = std::move(copied);
+    }
+    if (c != k::CtrlC) writes = rom::fillBlock(s.TileGrid, target.area, *block, paint);
+  }
+  writeAsOneStep(s, target.history, writes);
+  return writes;
+}
+
+void pressBlockKey(app::SharedState& s, std::int16_t map, int cursorX, int cursorY) {
+  app::BlockSelection& b = s.editor.block;
+  if (b.phase == Phase::Following && b.map == map) {
+    b.fixed = rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
+    b.phase = Phase::Fixed;
+  } else if (b.phase == Phase::Fixed && b.map == map) {
+    dropBlock(s);
+  } else {
+    b = {};
+    b.phase = Phase::Following;
+    b.map = map;
+    b.anchorX = static_cast<std::int16_t>(cursorX);
+    b.anchorY = static_cast<std::int16_t>(cursorY);
+  }
+}
+
+void dropBlock(app::SharedState& s) {
+  s.editor.block = {};
+}
+
+void dragBlock(app::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
+  app::BlockSelection& b = s.editor.block;
+  if (!b.dragging || b.map != map) {
+    b = {};
+    b.map = map;
+    b.anchorX = static_cast<std::int16_t>(fromX);
+    b.anchorY = static_cast<std::int16_t>(fromY);
+    b.dragging = true;
+  }
+  b.phase = Phase::Fixed;
+  b.fixed = rom::blockBetween(b.anchorX, b.anchorY, toX, toY);
+}
+
+void endBlockDrag(app::SharedState& s) {
+  s.editor.block.dragging = false;
+}
+
+std::vector<std::pair<int, int>> blockBorder(const rom::CellBlock& block) {
+  std::vector<std::pair<int, int>> cells;
+  for (int x = block.left; x <= block.right; ++x) {
+    cells.emplace_back(x, block.top);
+    if (block.bottom != block.top) cells.emplace_back(x, block.bottom);
+  }
+  for (int y = block.top + 1; y < block.bottom; ++y) {
+    cells.emplace_back(block.left, y);
+    if (block.right != block.left) cells.emplace_back(block.right, y);
+  }
+  return cells;
+}
+
+}  // namespace quarvel::common

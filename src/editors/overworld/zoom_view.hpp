@@ -1,0 +1,24 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The overworld zoomed in (Z in the super editor): a window of 30x30 cells at 16 pixels a cell,
+// the 4-pixel view of each cell, marker included, drawn four times larger. The window follows
+// the cursor, centred on it as far as the map's edges allow.
+#pragma once
+
+#include "document/state.hpp"
+#include "ui/magnified.hpp"
+#include "draw/map_drawing.hpp"
+
+namespace quarvel::overworld {
+
+constexpr int ZoomCells = 30;
+constexpr int ZoomCellPx = screen::OverworldCellPx * screen::OverworldZoom;
+
+// The window's top-left cell for a cursor on (x, y).
+app::OverworldZoom zoomWindowAround(int x, int y);
+
+// Every cell of the window s.editor.overworldZoom names.
+void drawZoomedView(app::SharedState& s);
+// Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
+void drawZoomedCell(app::SharedState& s, int x, int y);
+
+}  // namespace quarvel::overworld
