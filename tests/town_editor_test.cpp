@@ -92,7 +92,7 @@ TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
                             "                   ",
                             "P: Change Page     ",
                             "M: Change Music    ",
-                            "                   ",
+                            "A: Edit People     ",
                             "Specials:          ",
                             "Orange=Treasure   4",
                             "Blue=Entity       7",

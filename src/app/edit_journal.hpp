@@ -21,7 +21,8 @@ enum class EditTarget : std::uint8_t {
   OverworldBlock,
   TreasureTable,
   StairsDownTable,
-  StairsUpTable
+  StairsUpTable,
+  StairFacingTable  // one value per staircase
 };
 
 constexpr std::size_t ChestRecordFields = 4;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/rom_dialogue.hpp"
+#include "editors/people/people_files.hpp"
 #include "editors/specials/specials_tables.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
@@ -34,6 +35,7 @@ void runStartup(SharedState& s, std::string_view commandLine) {
   screen::loadTileSheet(s);
   screen::setGamePalette(s);
   specials::loadSpecialsTables(s);
+  people::loadPeopleTables(s);
   s.editor.currentMap = rom::ThroneRoomMap;
   town::runTownEditor(s);
   platform::endProgram(s.platform);

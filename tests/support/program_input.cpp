@@ -10,7 +10,10 @@
 #include "app/startup.hpp"
 #include "editors/overworld/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/staircase_checks.hpp"
+#include "rom/staircase_facing.hpp"
 #include "screen/tile_pictures.hpp"
 #include "screen/tile_sheet.hpp"
 
@@ -201,7 +204,10 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
          isRegion(offset, size, rowPointersPastWindow(layout),
                   static_cast<std::size_t>(layout.overworldRowPointers) +
                       app::OverworldRowPointerBytes -
-                      static_cast<std::size_t>(rowPointersPastWindow(layout)));
+                      static_cast<std::size_t>(rowPointersPastWindow(layout))) ||
+         (edition == app::RomEdition::DragonWarrior &&
+          (liesIn(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
+           liesIn(offset, size, rom::StairFacingOffset, app::StaircaseCount)));
 }
 
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
@@ -216,7 +222,13 @@ bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
                   app::TreasureCount * rom::TreasureRecordBytes) ||
          isRegion(offset, size, layout.stairsDownTable,
                   app::StaircaseCount * rom::StairRecordBytes) ||
-         isRegion(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes);
+         isRegion(offset, size, layout.stairsUpTable,
+                  app::StaircaseCount * rom::StairRecordBytes) ||
+         (edition == app::RomEdition::DragonWarrior &&
+          (isRegion(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
+           isRegion(offset, size, rom::StairFacingOffset, app::StaircaseCount) ||
+           (size == 1 && std::ranges::find(rom::ThronePresetOffsets, offset) !=
+                             rom::ThronePresetOffsets.end())));
 }
 
 }  // namespace quarvel::testing

@@ -175,6 +175,7 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   place(rom, layout.treasureTable, treasureBlock());
   place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
   place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
+  if (edition == RomEdition::DragonWarrior) placeSamplePeople(rom);
   return rom;
 }
 

@@ -2,13 +2,19 @@
 #include "editors/specials/specials_info.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/text.hpp"
+#include "editors/common/map_cells.hpp"
+#include "editors/common/panel_text.hpp"
 #include "editors/specials/chest_contents.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "rom/staircase_checks.hpp"
+#include "rom/staircase_facing.hpp"
 #include "screen/cell_drawing.hpp"
 
 namespace quarvel::specials {
@@ -22,6 +28,9 @@ constexpr int DetailTitleRow = 18;
 constexpr int ContentsRow = 19;
 constexpr int ContentsNameColumn = 65;
 constexpr int PartnerRow = 20;
+constexpr int FacingRow = 21;
+constexpr int ProblemRow = 22;
+constexpr int ProblemRows = 3;
 // Blanks after a text that erase what a longer one left behind.
 constexpr std::size_t ContentsBlanks = 16;
 constexpr std::size_t PartnerBlanks = 14;
@@ -63,6 +72,34 @@ void drawStairInfo(app::SharedState& s) {
   print(s, PartnerRow, PositionColumn, positionText(partner.x, partner.y));
 }
 
+// Row 21: the staircase's arrival facing; rows 22 to 24: the active object's problem, if any.
+void drawFacingAndProblem(app::SharedState& s) {
+  const app::SpecialsSelection& sel = s.editor.specialsSelection;
+  const bool known = s.editor.edition == app::RomEdition::DragonWarrior;
+  const bool chest = sel.tool == app::Treasure;
+  const auto j =
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+  std::string facing;
+  if (known && !chest) facing = "Facing(F): " + std::string(rom::facingName(s.StairFacingTable[j]));
+  print(s, FacingRow, screen::PanelColumn, app::padText(facing, common::PanelColumns));
+  std::optional<std::string> problem;
+  if (known && chest && s.ThronePresets) {
+    const auto i =
+        static_cast<std::size_t>(wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount)));
+    problem = rom::throneChestProblem(s.TreasureTable[i], *s.ThronePresets);
+  } else if (known && !chest) {
+    problem = rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j,
+                                       sel.tool == app::StairsUp, common::editorCellReader(s));
+  }
+  const std::vector<std::string> rows =
+      problem ? common::wrapText("Problem: " + *problem) : std::vector<std::string>{};
+  for (int k = 0; k < ProblemRows; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    print(s, ProblemRow + k, screen::PanelColumn,
+          app::padText(row < rows.size() ? rows[row] : "", common::PanelColumns));
+  }
+}
+
 }  // namespace
 
 const app::StairRecord& partnerStair(const app::SharedState& s) {
@@ -81,6 +118,7 @@ void drawSpecialsInfo(app::SharedState& s) {
   }
   print(s, PositionRow, screen::PanelColumn, "Pg=" + app::numberText(e.currentMap));
   print(s, PositionRow, PositionColumn, positionText(e.cursorX, e.cursorY) + "  ");
+  drawFacingAndProblem(s);
 }
 
 void chooseChestContents(app::SharedState& s) {

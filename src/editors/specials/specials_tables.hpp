@@ -7,11 +7,12 @@
 
 namespace quarvel::specials {
 
-// Reads the three tables; their edit history goes back to its saved position.
+// Reads the three tables and, for Dragon Warrior, the staircases' arrival facings; their edit
+// history goes back to its saved position.
 void loadSpecialsTables(app::SharedState& s);
-// Writes the records of the three tables that differ from the file as last loaded or saved, each
-// field as one byte, in one save; nothing else in the file changes. Returns true when the save
-// landed (or there was nothing to write), and then marks the history saved.
+// Writes the records of the three tables and the facing bytes that differ from the file as last
+// loaded or saved, each field as one byte, in one save; nothing else in the file changes. Returns
+// true when the save landed (or there was nothing to write), and then marks the history saved.
 bool saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

@@ -19,7 +19,7 @@ struct PanelLine {
 
 // Blanks after a text are part of it: they overwrite what stood there before.
 // clang-format off
-constexpr std::array<PanelLine, 24> TownKeyPanel = {{
+constexpr std::array<PanelLine, 25> TownKeyPanel = {{
     {3, "Keys:              "},
     {4, "Pgup/dn: Change Map"},
     {5, "\x1b\x18\x19\x1a: Move Box    "},
@@ -39,6 +39,7 @@ constexpr std::array<PanelLine, 24> TownKeyPanel = {{
     {19, "X: Test Play"},
     {23, "P: Change Page"},
     {24, "M: Change Music"},
+    {25, "A: Edit People"},
     {26, "Specials:"},
     {27, "Orange=Treasure   4"},
     {28, "Blue=Entity       7"},
