@@ -200,7 +200,7 @@ TEST(SpecialsEditor, FirstVisitOpensOnTheFirstChestWithTheTreasureTool) {
   EXPECT_EQ(w.s.editor.specialsSelection.contents, 0x0E);
   EXPECT_EQ(w.session.panelText(1), "Tantegel Castle");
   const std::string chestRows =
-      "\n"
+      "L: List Staircases\n"
       "Treasure Editor\n"
       "Chest 1/31\n"
       "\n"
