@@ -255,8 +255,7 @@ TEST(RomChecks, AProblemInTheRomsOwnBytesIsFound) {
   const auto findings = checkPeopleAndDoors(broken, RomEdition::DragonWarrior);
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(texts({findings.front()}),
-            std::vector<std::string>{
-                "note: People not checked: people entry 0 points outside the people area"});
+            std::vector<std::string>{"note: People not checked: entry 0 points outside the area"});
 }
 
 }  // namespace

@@ -76,22 +76,19 @@ TEST(PeopleTables, TablesTheGameWouldMisreadAreNotValid) {
   };
   const std::size_t lastByte = PeopleImageBytes - 1;
   const Case cases[] = {
-      {"a walking address before the area",
-       2 * 3,
-       {0x63, 0x97},
-       "people entry 3 points outside the people area"},
+      {"a walking address before the area", 2 * 3, {0x63, 0x97}, "entry 3 points outside the area"},
       {"a standing address past the area",
        PeoplePointerTableBytes + 2 * 11,
        {0x14, 0x99},
-       "people entry 11 points outside the people area"},
+       "entry 11 points outside the area"},
       {"a standing list that does not follow its walking list",
        PeoplePointerTableBytes,
        {0x84, 0x97},
-       "the standing list of people entry 0 does not start right after its walking list"},
+       "entry 0: standing list misplaced"},
       {"the last list running off the area's end",
        lastByte,
        {0x01},
-       "the standing list of people entry 5 has no end in the area"},
+       "entry 5: standing list has no end"},
   };
   for (const Case& c : cases) {
     auto image = good;

@@ -67,7 +67,7 @@ std::string indexText(std::size_t index) {
 PeopleRead decodePeopleTables(std::span<const std::uint8_t> image) {
   PeopleRead read;
   if (image.size() < PeopleImageBytes) {
-    read.problem = "the ROM is too short to hold the people tables";
+    read.problem = "the ROM is too short";
     return read;
   }
   const auto area = image.subspan(AreaAt, PeopleAreaBytes);
@@ -77,21 +77,20 @@ PeopleRead decodePeopleTables(std::span<const std::uint8_t> image) {
     const auto walking = areaPosition(image, WalkingTableAt + 2 * i);
     const auto standing = areaPosition(image, StandingTableAt + 2 * i);
     if (!walking || !standing) {
-      read.problem = "people " + indexText(i) + " points outside the people area";
+      read.problem = indexText(i) + " points outside the area";
       return read;
     }
     std::size_t pos = *walking;
     if (!readList(area, pos, tables.blocks[i].walking)) {
-      read.problem = "the walking list of people " + indexText(i) + " has no end in the area";
+      read.problem = indexText(i) + ": walking list has no end";
       return read;
     }
     if (pos != *standing) {
-      read.problem = "the standing list of people " + indexText(i) +
-                     " does not start right after its walking list";
+      read.problem = indexText(i) + ": standing list misplaced";
       return read;
     }
     if (!readList(area, pos, tables.blocks[i].standing)) {
-      read.problem = "the standing list of people " + indexText(i) + " has no end in the area";
+      read.problem = indexText(i) + ": standing list has no end";
       return read;
     }
     starts[i] = *walking;
@@ -115,7 +114,7 @@ PeopleRead decodePeopleTables(std::span<const std::uint8_t> image) {
 
 PeopleRead readPeopleTables(std::span<const std::uint8_t> rom) {
   if (rom.size() < static_cast<std::size_t>(PeopleImageOffset) + PeopleImageBytes) {
-    return {std::nullopt, "the ROM is too short to hold the people tables"};
+    return {std::nullopt, "the ROM is too short"};
   }
   return decodePeopleTables(rom.subspan(PeopleImageOffset, PeopleImageBytes));
 }

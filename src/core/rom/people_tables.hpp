@@ -75,7 +75,7 @@ struct PeopleTables {
 
 struct PeopleRead {
   std::optional<PeopleTables> tables;
-  std::string problem;  // why the tables are not valid; empty when they are
+  std::string problem;  // why the tables are not valid, in a few words; empty when they are
 };
 
 // The tables from the image (PeopleImageBytes from 0x1744), when valid: every address points

@@ -10,7 +10,9 @@ namespace quarvel::common {
 
 void refuse(app::SharedState& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
-  platform::printAt(app::screenOf(s), RefusalRow, 1, reason.substr(0, RefusalColumns));
+  std::string line(reason.substr(0, RefusalColumns));
+  line.resize(RefusalColumns, ' ');
+  platform::printAt(app::screenOf(s), RefusalRow, 1, line);
 }
 
 void clearRefusal(app::SharedState& s) {

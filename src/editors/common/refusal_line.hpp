@@ -12,7 +12,7 @@ constexpr int RefusalRow = 30;
 constexpr std::size_t RefusalColumns = 60;
 constexpr std::string_view NotKnownForEdition = "Not known for this edition";
 
-// Plays refusalTune and writes the reason (its first 60 characters) at row 30, column 1.
+// Plays refusalTune and writes the reason at row 30, columns 1 to 60, cut or padded with blanks.
 void refuse(app::SharedState& s, std::string_view reason);
 // Blanks the reason's row left of the panel; the caller redraws the map cells under it.
 void clearRefusal(app::SharedState& s);

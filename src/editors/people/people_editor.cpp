@@ -97,7 +97,8 @@ void clearReason(Session& w) {
 void showReason(Session& w) {
   if (w.reason.empty()) return;
   platform::printAt(app::screenOf(w.s), common::RefusalRow, 1,
-                    std::string_view(w.reason).substr(0, common::RefusalColumns));
+                    app::padText(std::string_view(w.reason).substr(0, common::RefusalColumns),
+                                 common::RefusalColumns));
   w.reason.clear();
   w.reasonShown = true;
 }
