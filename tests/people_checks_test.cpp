@@ -211,8 +211,8 @@ TEST(ThroneRoomChecks, ChestsAndTheDoorMustStayWhereTheGamePreOpensThem) {
   cells.set[{5, 4, 7}] = 6;
   EXPECT_EQ(texts(checkThroneRoom(chests, presets, cells.reader())),
             (std::vector<std::string>{
-                "problem: Chest 2 at Throne Room 5,5: Not where the game pre-opens a chest: it "
-                "can be taken on every visit",
+                "problem: Chest 2 at Throne Room 5,5: Not where the game pre-opens a chest, so "
+                "it can be taken again on every visit",
                 "problem: Throne Room 5,4: the game pre-opens a chest there, but none is there, "
                 "so the cell reads as brick after the first visit",
                 "problem: Throne Room 4,7: the game pre-opens a door there, but none is there, "

@@ -95,7 +95,7 @@ std::optional<std::string> throneChestProblem(const ChestRecord& chest,
   for (const ThroneCell& cell : presets.chests) {
     if (cell.x == chest.x && cell.y == chest.y) return std::nullopt;
   }
-  return "Not where the game pre-opens a chest: it can be taken on every visit";
+  return "Not where the game pre-opens a chest";
 }
 
 std::vector<Finding> checkThroneRoom(const TreasureTableData& chests, const ThronePresets& presets,
@@ -104,7 +104,8 @@ std::vector<Finding> checkThroneRoom(const TreasureTableData& chests, const Thro
   for (std::size_t i = 0; i < chests.size(); ++i) {
     if (auto problem = throneChestProblem(chests[i], presets)) {
       findings.push_back({true, "Chest " + std::to_string(i + 1) + " at Throne Room " +
-                                    cellText(chests[i].x, chests[i].y) + ": " + *problem});
+                                    cellText(chests[i].x, chests[i].y) + ": " + *problem +
+                                    ", so it can be taken again on every visit"});
     }
   }
   for (const ThroneCell& cell : presets.chests) {
