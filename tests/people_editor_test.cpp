@@ -10,7 +10,7 @@
 
 #include "app/rom_dialogue.hpp"
 #include "editors/people/people_files.hpp"
-#include "editors/specials/specials_tables.hpp"
+#include "editors/town/town_editor.hpp"
 #include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/people_tables.hpp"
@@ -340,6 +340,20 @@ TEST(PeopleEditor, ElsewhereItIsRefusedWithTheReason) {
     EXPECT_EQ(trimmed(w.bottomRow()), c.reason);
     EXPECT_TRUE(w.fileChanges().empty());
   }
+}
+
+TEST(PeopleEditor, KeyAOpensItFromTheTownEditorOnPeopleMapsOnly) {
+  Workspace w;
+  w.session.keys("A+S{ESC}{ESC}");
+  ASSERT_EQ(w.session.run([&] { town::runTownEditor(w.s); }), ReturnedNormally);
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
+
+  Workspace v(RomEdition::DragonWarrior, 2);
+  v.session.keys("A");
+  ASSERT_EQ(v.session.run([&] { town::runTownEditor(v.s); }), Exhausted);
+  EXPECT_TRUE(v.refused());
+  EXPECT_EQ(trimmed(v.bottomRow()), "No people on this map");
+  EXPECT_EQ(v.session.panelText(3), "Keys:") << "still the town editor";
 }
 
 }  // namespace
