@@ -109,11 +109,11 @@ TEST(PeopleTables, RemovingAndAddingRepacksTheBlocksAndKeepsEveryOtherList) {
   const auto image = layOutPeople(tables);
   ASSERT_TRUE(image);
   const auto before = *layOutPeople(original);
-  for (std::size_t i : {0, 1, 8, 11, 2, 9, 10}) {
+  for (std::size_t i : {0u, 1u, 8u, 11u, 2u, 9u, 10u}) {
     EXPECT_EQ(walkingAddress(*image, i), walkingAddress(before, i)) << "before Cantlin: " << i;
   }
   EXPECT_EQ(standingAddress(*image, 6), standingAddress(before, 6) - 3);
-  for (std::size_t i : {7, 4, 3, 5}) {
+  for (std::size_t i : {7u, 4u, 3u, 5u}) {
     EXPECT_EQ(walkingAddress(*image, i), walkingAddress(before, i) - 3) << "after Cantlin: " << i;
     EXPECT_EQ(standingAddress(*image, i), standingAddress(before, i) - 3) << i;
   }

@@ -40,7 +40,6 @@ constexpr int SetRow = 12;
 constexpr int ProblemRow = 13;
 constexpr int ProblemRows = 3;
 constexpr int KeysFirstRow = 18;
-constexpr int PlaceKeysRow = 18;
 
 constexpr std::array<std::string_view, 12> KeyLines = {"\x18\x19: Select person",
                                                        "Enter: Move person",
@@ -220,7 +219,7 @@ void stepSelection(Session& w, int step) {
     refuse(w, "No people on this map: N adds one");
     return;
   }
-  w.number = (w.number + count + static_cast<std::size_t>(step + 1) - 1) % count;
+  w.number = step < 0 ? (w.number + count - 1) % count : (w.number + 1) % count;
 }
 
 // Applies an edit that may be refused; a refused one leaves no undo step.
@@ -256,11 +255,11 @@ void placeSelected(Session& w) {
     clearReason(w);
     drawMap(w);
     screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
-    for (int row = PlaceKeysRow; row < PlaceKeysRow + static_cast<int>(KeyLines.size()); ++row) {
+    for (int row = KeysFirstRow; row < KeysFirstRow + static_cast<int>(KeyLines.size()); ++row) {
       print(s, row, "");
     }
-    print(s, PlaceKeysRow, "Enter: Place person");
-    print(s, PlaceKeysRow + 1, "ESC: Cancel");
+    print(s, KeysFirstRow, "Enter: Place person");
+    print(s, KeysFirstRow + 1, "ESC: Cancel");
     showReason(w);
     const std::string k = platform::waitKey(s.platform);
     bool place = k.size() == 1 && k[0] == key::Enter;
