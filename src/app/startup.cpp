@@ -4,6 +4,8 @@
 #include <string>
 
 #include "document/specials_tables.hpp"
+#include "editors/people/people_files.hpp"
+#include "ui/rom_dialogue.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
@@ -34,6 +36,7 @@ void runStartup(SharedState& s, std::string_view commandLine) {
   screen::loadTileSheet(s);
   screen::setGamePalette(s);
   specials::loadSpecialsTables(s);
+  people::loadPeopleTables(s);
   s.editor.currentMap = rom::ThroneRoomMap;
   town::runTownEditor(s);
   platform::endProgram(s.platform);

@@ -24,7 +24,8 @@ enum class EditTarget : std::uint8_t {
   StairsUpTable,
   // A cell of a town or dungeon map in MapBlock, which need not be the map loaded: index is the
   // byte offset * 2, plus 1 for the low nibble (rom::BlockCell::nibble).
-  MapBlockCell
+  MapBlockCell,
+  StairFacingTable  // one value per staircase
 };
 
 constexpr std::size_t ChestRecordFields = 4;

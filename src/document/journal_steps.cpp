@@ -47,6 +47,8 @@ std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t inde
       return tableField(s.StairsDownTable, index, StairFields);
     case EditTarget::StairsUpTable:
       return tableField(s.StairsUpTable, index, StairFields);
+    case EditTarget::StairFacingTable:
+      return cellAt(s.StairFacingTable, index);
     case EditTarget::OverworldBlock:
     case EditTarget::MapBlockCell:
       break;

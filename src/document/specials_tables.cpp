@@ -14,6 +14,7 @@
 #include "rom/chest_pictures.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_records.hpp"
+#include "rom/staircase_facing.hpp"
 
 namespace quarvel::specials {
 namespace {
@@ -129,7 +130,34 @@ void loadSpecialsTables(app::SharedState& s) {
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
   restoreCarriedCells(s);
+  // Where the Japanese edition keeps the facings is not known: they stay 0 there.
+  s.StairFacingTable.fill(0);
+  if (s.editor.edition == app::RomEdition::DragonWarrior) {
+    std::array<std::uint8_t, app::StaircaseCount> facing{};
+    platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+    const std::size_t read =
+        platform::readBlock(s.platform, rom, rom::StairFacingOffset, facing, LoadWhere);
+    rom.close();
+    for (std::size_t j = 0; j < std::min(read, facing.size()); ++j) {
+      s.StairFacingTable[j] = facing[j];
+    }
+  }
+  s.ThronePresets.reset();
+  if (s.editor.edition == app::RomEdition::DragonWarrior) {
+    std::array<std::uint8_t, rom::ThronePresetOffsets.size()> operands{};
+    platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+    bool whole = true;
+    for (std::size_t k = 0; k < operands.size(); ++k) {
+      whole =
+          platform::readBlock(s.platform, rom, rom::ThronePresetOffsets[k],
+                              std::span<std::uint8_t>(operands).subspan(k, 1), LoadWhere) == 1 &&
+          whole;
+    }
+    rom.close();
+    if (whole) s.ThronePresets = rom::thronePresetsOf(operands);
+  }
   app::reloadHistory(s.journal[app::SpecialsHistory]);
+  s.StairFacingTableOnDisk = s.StairFacingTable;
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
@@ -146,12 +174,20 @@ bool saveSpecialsTables(app::SharedState& s) {
   up.addWrites(layout.stairsUpTable, s.StairsUpTable, s.StairsUpTableOnDisk, writes);
   CellChanges cells;
   cells.addWrites(s, writes);
+  std::array<std::uint8_t, app::StaircaseCount> facing{};
+  for (std::size_t j = 0; j < facing.size(); ++j) {
+    facing[j] = static_cast<std::uint8_t>(s.StairFacingTable[j] & 0xFF);
+    if (s.StairFacingTable[j] == s.StairFacingTableOnDisk[j]) continue;
+    writes.push_back({std::int64_t{rom::StairFacingOffset} + static_cast<std::int64_t>(j),
+                      std::span<const std::uint8_t>(facing).subspan(j, 1)});
+  }
   if (!writes.empty() && !platform::writeRanges(s.platform, s.editor.romName, writes, SaveWhere)) {
     return false;
   }
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
+  s.StairFacingTableOnDisk = s.StairFacingTable;
   app::markSaved(s.journal[app::SpecialsHistory]);
   return true;
 }

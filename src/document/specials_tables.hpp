@@ -7,13 +7,13 @@
 
 namespace quarvel::specials {
 
-// Reads the three tables, and the map cells that moving chests carried their pictures through
-// (MapBlock's other cells stay as they are); their edit history goes back to its saved position.
+// Reads the three tables, for Dragon Warrior the staircases' arrival facings, and the map cells
+// that moving chests carried their pictures through (MapBlock's other cells stay as they are);
+// their edit history goes back to its saved position.
 void loadSpecialsTables(app::SharedState& s);
-// Writes the records of the three tables that differ from the file as last loaded or saved, each
-// field as one byte, and the carried map cells that differ from the file, in one save; nothing
-// else in the file changes. Returns true when the save landed (or there was nothing to write),
-// and then marks the history saved.
+// Writes the records of the three tables, the facing bytes and the carried map cells that differ
+// from the file as last loaded or saved, each field as one byte, in one save; nothing else in the file changes. Returns
+// true when the save landed (or there was nothing to write), and then marks the history saved.
 bool saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/edit_journal.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 #include "rom/shared_buffers.hpp"
+#include "rom/staircase_checks.hpp"
 
 namespace quarvel::app {
 
@@ -103,6 +105,13 @@ struct SharedState : rom::SharedBuffers {
   rom::TreasureTableData TreasureTableOnDisk{};
   rom::StairsTableData StairsDownTableOnDisk{};
   rom::StairsTableData StairsUpTableOnDisk{};
+  std::array<std::int16_t, StaircaseCount> StairFacingTableOnDisk{};
+  // The people tables as the ROM holds them, and why they could not be read when they could not.
+  std::optional<rom::PeopleTables> PeopleOnDisk;
+  rom::PeopleImage PeopleImageOnDisk{};
+  // Where the game pre-opens the Throne Room's chests and door (Dragon Warrior only).
+  std::optional<rom::ThronePresets> ThronePresets;
+  std::string PeopleProblem;
 };
 
 // The screen of the shared state's platform, for the drawing procedures.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <span>
 
+#include "rom/map_catalogue.hpp"
+
 namespace quarvel::screen {
 namespace {
 
@@ -27,6 +29,10 @@ constexpr int RightLetterFirst = 129;
 constexpr int RightLetterLast = 254;
 constexpr int LetterZ = 90;
 constexpr int LetterGap = 6;
+// People: their frame is the entity colour, with their type's letter in the middle.
+constexpr int PersonColour = 7;
+constexpr int PersonMarkerFirst = rom::PersonMarkerBase + 'A';
+constexpr int PersonMarkerLast = rom::PersonMarkerBase + 'Z';
 
 bool translatesCells(MapKind kind) {
   return kind == MapKind::Shrine || kind == MapKind::Cave;
@@ -61,6 +67,7 @@ struct MarkerLook {
   int colour;
   std::optional<int> letter;
   bool rightHalf;
+  bool centred = false;
 };
 
 MarkerLook markerLook(int m) {
@@ -71,6 +78,9 @@ MarkerLook markerLook(int m) {
   if (m >= RightLetterFirst && m <= RightLetterLast) {
     const int code = m - 64;
     return {StairsColour, code > LetterZ ? code + LetterGap : code, true};
+  }
+  if (m >= PersonMarkerFirst && m <= PersonMarkerLast) {
+    return {PersonColour, m - rom::PersonMarkerBase, false, true};
   }
   return {0, std::nullopt, false};
 }
@@ -192,8 +202,8 @@ void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, MapKin
   drawBox(raster, px, py, right, bottom, look.colour);
   drawBox(raster, px + 1, py + 1, right - 1, bottom - 1, look.colour);
   if (!look.letter) return;
-  drawGlyph(raster, px + (look.rightHalf ? GlyphWidthPx : 0), py,
-            static_cast<std::uint8_t>(*look.letter), LetterColour, 0);
+  const int letterX = look.centred ? GlyphWidthPx / 2 : (look.rightHalf ? GlyphWidthPx : 0);
+  drawGlyph(raster, px + letterX, py, static_cast<std::uint8_t>(*look.letter), LetterColour, 0);
   // The character cell covers its half of the frame's top and bottom lines; put them back.
   for (int lineY : {py, py + 1, bottom, bottom - 1})
     drawLine(raster, px, lineY, right, lineY, look.colour);

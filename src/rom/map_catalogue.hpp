@@ -87,5 +87,7 @@ constexpr std::int16_t EntityMarker = 7;
 constexpr std::int16_t SearchableMarker = 9;
 constexpr std::int16_t StairsDownMarkerBase = 65;
 constexpr std::int16_t StairsUpMarkerBase = 129;
+// A person from the people tables: this plus the code of its type's first letter.
+constexpr std::int16_t PersonMarkerBase = 256;
 
 }  // namespace quarvel::rom

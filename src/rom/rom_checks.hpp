@@ -16,15 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "rom/findings.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
-
-struct Finding {
-  bool problem;
-  std::string text;
-};
 
 // Why the chest at `index` cannot be taken in the game, in a few words, or nothing. The chest
 // pictures are read from `mapBlock`, laid out as MapBlock.

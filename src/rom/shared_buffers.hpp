@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "rom/people_tables.hpp"
 
 namespace quarvel::rom {
 
@@ -85,6 +88,12 @@ struct SharedBuffers {
   StairsTableData StairsDownTable{};
   StairsTableData StairsUpTable{};
   TileSheetData TileSheet{};
+  // The people tables, or nothing when the ROM's are not valid or not known for its edition.
+  std::optional<PeopleTables> People;
+  // Tantegel Castle shows its people after the Dragonlord's fall.
+  bool PeopleAfterDragonlord = false;
+  // The arrival facing of each staircase (Dragon Warrior only).
+  std::array<std::int16_t, StaircaseCount> StairFacingTable{};
 };
 
 }  // namespace quarvel::rom

@@ -3,6 +3,7 @@
 
 #include "rom/fixed_markers.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 
 namespace quarvel::rom {
 
@@ -27,8 +28,17 @@ void buildSpecialsLayer(SharedBuffers& s, std::int16_t number, int maxX, int max
     const StairRecord& end = s.StairsUpTable[static_cast<std::size_t>(j)];
     if (end.map == number) mark(end.x, end.y, StairsUpMarkerBase + j);
   }
+  // The people tables, when valid, stand in for the fixed people markers.
+  const auto index = peopleIndex(number, s.PeopleAfterDragonlord);
+  const bool fromTables = index && s.People;
   for (const FixedMarker& fixed : FixedMarkers) {
-    if (fixed.map == number) mark(fixed.x, fixed.y, fixed.value);
+    if (fixed.map == number && !(fromTables && fixed.value == EntityMarker)) {
+      mark(fixed.x, fixed.y, fixed.value);
+    }
+  }
+  if (!fromTables) return;
+  for (const MapPerson& p : peopleOnMap(*s.People, number, s.PeopleAfterDragonlord)) {
+    mark(p.person.x, p.person.y, personMarker(p.person.type));
   }
 }
 

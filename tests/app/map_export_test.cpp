@@ -9,6 +9,7 @@
 #include <string>
 
 #include "draw/palette.hpp"
+#include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
@@ -156,6 +157,21 @@ TEST(MapExport, ScaleRepeatsEachPixelAndMarkersAddTheFramesOfTheScreen) {
     EXPECT_EQ(marked.at(48 + k, 49 + 14), Blue);
   }
   EXPECT_TRUE(showsPicture(marked, 3, 2, ChestPicture));
+}
+
+TEST(MapExport, MarkersShowThePeopleOfValidPeopleTablesInPlaceOfTheFixedOnes) {
+  Workspace w;
+  testing::setPeopleTables(w.rom, testing::peopleFixture());
+  writeFile("GAME.NES", w.rom);
+  ASSERT_EQ(runQuarvel({"--export-map", "GAME.NES", "5", "people.png", "--markers"}), 0);
+  const Picture p = readPalettePng("people.png");
+  constexpr int Blue = 7;
+  // The Throne Room's five people stand at (1, 2) to (5, 2).
+  for (int x = 1; x <= 5; ++x) {
+    EXPECT_EQ(p.at(16 * x, 32), Blue) << x;
+    EXPECT_EQ(p.at(16 * x + 15, 47), Blue) << x;
+  }
+  EXPECT_TRUE(showsPicture(p, 3, 3, BrickPicture)) << "no fixed marker at (3, 3)";
 }
 
 TEST(MapExport, TheOverworldIsFourPixelsACellFromItsRowPointers) {

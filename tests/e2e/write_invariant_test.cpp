@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "app/sample/sample_content.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/staircase_facing.hpp"
+#include "ui/tile_sheet.hpp"
 #include "support/program_input.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
@@ -47,7 +51,9 @@ enum class Region {
   StairsDown,
   StairsUp,
   ZoneGrid,
-  EnemyGroup
+  EnemyGroup,
+  People,
+  Facing
 };
 
 // Every key but "L": another ROM file would leave the model of this one. Esc is rarer, so a
@@ -67,6 +73,8 @@ std::string randomKeys(std::mt19937& random, std::size_t count) {
 // staircase from the Throne Room's first cell, so that warps, the specials editor and the
 // overworld's markers all have work.
 void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
+  // The sample's people, facings and presets, where the edition keeps them.
+  if (edition == RomEdition::DragonWarrior) app::sample::placeSamplePeople(rom);
   auto cellOf = [](int map, std::size_t i) {
     const rom::MapEntry* entry = rom::findMap(map);
     return testing::StairBytes{
@@ -207,6 +215,20 @@ class RomModel {
               << "enemy byte " << offset + static_cast<std::int64_t>(k);
         }
         break;
+      case Region::People: {
+        // The people area is laid out again whole; the bytes written are some of that image.
+        ASSERT_TRUE(s.People.has_value());
+        const auto image = rom::layOutPeople(*s.People);
+        ASSERT_TRUE(image.has_value());
+        const auto at = static_cast<std::size_t>(offset - rom::PeopleImageOffset);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(),
+                               image->begin() + static_cast<std::ptrdiff_t>(at)));
+        break;
+      }
+      case Region::Facing:
+        EXPECT_EQ(written[0],
+                  s.StairFacingTable[static_cast<std::size_t>(offset - rom::StairFacingOffset)]);
+        break;
     }
     ++writes_[region];
     std::copy(written.begin(), written.end(), file_.begin() + static_cast<std::ptrdiff_t>(first));
@@ -235,6 +257,10 @@ class RomModel {
     auto inside = [offset](std::int64_t first, std::size_t bytes) {
       return offset >= first && offset < first + static_cast<std::int64_t>(bytes);
     };
+    if (edition_ == RomEdition::DragonWarrior) {
+      if (inside(rom::PeopleImageOffset, rom::PeopleImageBytes)) return Region::People;
+      if (inside(rom::StairFacingOffset, app::StaircaseCount)) return Region::Facing;
+    }
     if (inside(layout_.mapBlock, app::MapBlockBytes)) return Region::MapBlock;
     if (inside(layout_.overworldBlock, app::OverworldBlockBytes)) return Region::Overworld;
     if (offset >= layout_.overworldBlock &&
@@ -346,8 +372,11 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
   }
 
   // The walk reached every kind of save, so every check above had work.
-  for (Region region : {Region::MapBlock, Region::Overworld, Region::Music, Region::Treasure,
-                        Region::StairsDown, Region::StairsUp}) {
+  std::vector<Region> saved = {Region::MapBlock, Region::Overworld,  Region::Music,
+                               Region::Treasure, Region::StairsDown, Region::StairsUp};
+  if (c.edition == RomEdition::DragonWarrior)
+    saved.insert(saved.end(), {Region::People, Region::Facing});
+  for (Region region : saved) {
     EXPECT_GT(model.writes().count(region) ? model.writes().at(region) : 0, 0)
         << "no write of region " << static_cast<int>(region) << " in " << sessions << " sessions";
   }

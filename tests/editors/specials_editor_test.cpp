@@ -234,7 +234,7 @@ TEST(SpecialsEditor, FirstVisitOpensOnTheFirstChestWithTheTreasureTool) {
   EXPECT_EQ(w.s.editor.specialsSelection.contents, 0x0E);
   EXPECT_EQ(w.session.panelText(1), "Tantegel Castle");
   const std::string chestRows =
-      "\n"
+      "L: List Staircases\n"
       "Treasure Editor\n"
       "Chest 1/31\n"
       "\n"
@@ -819,7 +819,9 @@ TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
       {"a chest on its picture", app::Treasure, 0, 0, "\n\n\n\n"},
       {"a staircase end beyond its map", app::StairsUp, 0, 17,
        "Problem:\noutside its 6x30\nmap\n\n"},
-      {"a staircase end inside its map", app::StairsDown, 0, 0, "\n\n\n\n"},
+      // Inside its map, but on a cell that is not stairs down: the game would not find it.
+      {"a staircase end inside its map", app::StairsDown, 0, 0,
+       "Problem:\nNot on stairs down\n\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

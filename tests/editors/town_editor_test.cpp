@@ -75,7 +75,7 @@ TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
                             "\u2190\u2191\u2193\u2192: Move Box     ",
                             "+/-: Change Tile   ",
                             "S: Save Data       ",
-                            "R: Revert          ",
+                            "R: Revert A: People",
                             "L: Load new file   ",
                             "ESC: Quit Program  ",
                             "Enter: Get Tile    ",

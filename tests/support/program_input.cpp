@@ -11,7 +11,10 @@
 #include "document/overworld_files.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/staircase_checks.hpp"
+#include "rom/staircase_facing.hpp"
 #include "ui/tile_pictures.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -222,7 +225,10 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
                       static_cast<std::size_t>(rowPointersPastWindow(layout))) ||
          (rom::enemyZonesKnown(edition) &&
           ((size == 1 && liesIn(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes)) ||
-           isEnemyGroup(offset, size)));
+           isEnemyGroup(offset, size))) ||
+         (edition == app::RomEdition::DragonWarrior &&
+          (liesIn(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
+           liesIn(offset, size, rom::StairFacingOffset, app::StaircaseCount)));
 }
 
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
@@ -241,7 +247,12 @@ bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
                   app::StaircaseCount * rom::StairRecordBytes) ||
          (rom::enemyZonesKnown(edition) &&
           (isRegion(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes) ||
-           isEnemyGroup(offset, size) || isGroupRowByte(offset, size)));
+           isEnemyGroup(offset, size) || isGroupRowByte(offset, size))) ||
+         (edition == app::RomEdition::DragonWarrior &&
+          (isRegion(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
+           isRegion(offset, size, rom::StairFacingOffset, app::StaircaseCount) ||
+           (size == 1 && std::ranges::find(rom::ThronePresetOffsets, offset) !=
+                             rom::ThronePresetOffsets.end())));
 }
 
 }  // namespace quarvel::testing

@@ -30,6 +30,10 @@ SampleOverworld sampleOverworld();
 // The 120x120 terrain those run bytes decode to, row after row.
 std::vector<std::uint8_t> sampleOverworldCells();
 
+// Writes the sample's people tables, staircase facings and Throne Room presets into a Dragon
+// Warrior image (where the Japanese edition keeps them is not known).
+void placeSamplePeople(std::vector<std::uint8_t>& rom);
+
 // A .NES image for the edition: header, signature, and every region of the ROM layout filled
 // with the sample content at that edition's offsets; all other bytes are zero.
 std::vector<std::uint8_t> sampleRom(RomEdition edition);

@@ -129,7 +129,7 @@ constexpr std::array<MapDrawing, 28> MapDrawings = {{
 )"},
     // 5 Throne Room
     {5, R"(
-##########
+#+########
 #$__||__$#
 #___||___#
 #________#

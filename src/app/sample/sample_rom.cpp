@@ -224,6 +224,7 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
   place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
   if (edition == RomEdition::DragonWarrior) placeEnemiesAndStart(rom);
+  if (edition == RomEdition::DragonWarrior) placeSamplePeople(rom);
   return rom;
 }
 

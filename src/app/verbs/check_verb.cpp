@@ -31,7 +31,8 @@ int checkVerb(const std::string& rom, std::ostream& out) {
   if (edition == rom::RomEdition::DragonQuest) {
     return failVerb(rom + ": what these checks read is not known for Dragon Quest");
   }
-  const rom::RomCheck check = rom::checkRom(image.bytes, rom::layoutFor(rom::RomEdition::DragonWarrior));
+  const rom::RomCheck check =
+      rom::checkRom(image.bytes, rom::layoutFor(rom::RomEdition::DragonWarrior));
   if (!check.error.empty()) return failVerb(rom + ": " + check.error);
 
   std::size_t problems = 0;

@@ -15,6 +15,8 @@
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_codec.hpp"
+#include "document/map_loader.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_layer.hpp"
 #include "draw/map_drawing.hpp"
@@ -91,6 +93,9 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   readTable(rom, layout.treasureTable, rom::TreasureRecordBytes, s.TreasureTable);
   readTable(rom, layout.stairsDownTable, rom::StairRecordBytes, s.StairsDownTable);
   readTable(rom, layout.stairsUpTable, rom::StairRecordBytes, s.StairsUpTable);
+  // The people markers come from the people tables where they are known and valid.
+  if (facts.layoutEdition == RomEdition::DragonWarrior)
+    s.People = rom::readPeopleTables(rom).tables;
 
   const std::string tileFile(screen::TileFileName);
   if (!platform::fileExists(tileFile)) return tileFile + " is missing from the working directory";

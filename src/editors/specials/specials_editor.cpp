@@ -11,10 +11,12 @@
 #include "document/map_loader.hpp"
 #include "document/specials_tables.hpp"
 #include "draw/palette.hpp"
+#include "editors/common/refusal_line.hpp"
 #include "editors/specials/chest_picture_moves.hpp"
+#include "editors/specials/specials_info.hpp"
+#include "editors/specials/staircase_list.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "ui/window_title.hpp"
-#include "editors/specials/specials_info.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
@@ -22,6 +24,7 @@
 #include "document/map_loader.hpp"
 #include "draw/palette.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/staircase_facing.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
@@ -60,6 +63,8 @@ constexpr std::array<std::string_view, ToolCount> ToolKeyLine = {
 };
 constexpr int ExitKeyRow = 11;
 constexpr std::string_view ExitKeyLine = "ESC: Exit w/nosave ";
+constexpr int ListKeyRow = 12;
+constexpr std::string_view ListKeyLine = "L: List Staircases ";
 
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
@@ -289,12 +294,48 @@ void moveInHistory(app::SharedState& s, bool forward) {
   }
   const app::EditChange& c = step->changes.front();
   app::SpecialsSelection& sel = selection(s);
-  if (c.target == app::EditTarget::TreasureTable) {
+  if (c.target == app::EditTarget::StairFacingTable) {
+    if (sel.tool == app::Treasure) sel.tool = app::StairsDown;
+    sel.stairIndex = static_cast<std::int16_t>(c.index);
+  } else if (c.target == app::EditTarget::TreasureTable) {
     sel.tool = app::Treasure;
     sel.chestIndex = static_cast<std::int16_t>(c.index / ChestFields);
   } else {
     sel.tool = c.target == app::EditTarget::StairsDownTable ? app::StairsDown : app::StairsUp;
     sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
+  }
+  showActiveObject(s);
+}
+
+// F: the staircase's arrival facing turns Up, Right, Down, Left.
+void turnFacing(app::SharedState& s) {
+  if (s.editor.edition != app::RomEdition::DragonWarrior) {
+    common::refuse(s, common::NotKnownForEdition);
+    return;
+  }
+  if (treasureTool(s)) {
+    common::refuse(s, "F turns a staircase's arrival facing: choose a staircase");
+    return;
+  }
+  const auto j = static_cast<std::size_t>(
+      wrapIndex(selection(s).stairIndex, static_cast<int>(app::StaircaseCount)));
+  common::changeValue(s, app::SpecialsHistory, app::EditTarget::StairFacingTable, j,
+                      rom::nextFacing(s.StairFacingTable[j]), false);
+  drawSpecialsInfo(s);
+}
+
+// L: the list of staircases; the one chosen is shown with the staircase tool.
+void listStaircases(app::SharedState& s) {
+  if (s.editor.edition != app::RomEdition::DragonWarrior) {
+    common::refuse(s, common::NotKnownForEdition);
+    return;
+  }
+  app::SpecialsSelection& sel = selection(s);
+  const auto first =
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+  if (const auto chosen = chooseStaircase(s, first)) {
+    if (sel.tool == app::Treasure) sel.tool = app::StairsDown;
+    sel.stairIndex = static_cast<std::int16_t>(*chosen);
   }
   showActiveObject(s);
 }
@@ -367,6 +408,7 @@ void drawSpecialsKeys(app::SharedState& s) {
   platform::printAt(scr, ToolKeyRow, screen::PanelColumn,
                     ToolKeyLine[static_cast<std::size_t>(tool)]);
   platform::printAt(scr, ExitKeyRow, screen::PanelColumn, ExitKeyLine);
+  platform::printAt(scr, ListKeyRow, screen::PanelColumn, ListKeyLine);
   platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, screen::PanelBottomPx,
                      DividerColour);
   drawSpecialsInfo(s);
@@ -445,6 +487,10 @@ void runSpecialsEditor(app::SharedState& s) {
       saveSpecialsTables(s);
     } else if (key == "Z") {
       changeContents(s);
+    } else if (key == "F") {
+      turnFacing(s);
+    } else if (key == "L") {
+      listStaircases(s);
     } else if (isKey(key, platform::key::CtrlZ)) {
       moveInHistory(s, false);
     } else if (isKey(key, platform::key::CtrlY)) {

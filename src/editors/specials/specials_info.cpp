@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "editors/common/map_cells.hpp"
+#include "editors/common/panel_text.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/chest_contents.hpp"
 #include "rom/rom_checks.hpp"
+#include "rom/staircase_checks.hpp"
+#include "rom/staircase_facing.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
@@ -26,6 +30,7 @@ constexpr int DetailTitleRow = 18;
 constexpr int ContentsRow = 19;
 constexpr int ContentsNameColumn = 65;
 constexpr int PartnerRow = 20;
+constexpr int FacingRow = 21;
 // Blanks after a text that erase what a longer one left behind.
 constexpr std::size_t ContentsBlanks = 16;
 constexpr std::size_t PartnerBlanks = 14;
@@ -95,12 +100,31 @@ std::optional<std::string> activeProblem(const app::SharedState& s) {
   if (s.editor.edition != app::RomEdition::DragonWarrior) return std::nullopt;
   const app::SpecialsSelection& sel = s.editor.specialsSelection;
   if (sel.tool == app::Treasure) {
-    const int index = wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount));
-    return rom::chestProblem(s.MapBlock, s.TreasureTable, static_cast<std::size_t>(index));
+    const auto i =
+        static_cast<std::size_t>(wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount)));
+    if (auto problem = rom::chestProblem(s.MapBlock, s.TreasureTable, i)) return problem;
+    if (s.ThronePresets) return rom::throneChestProblem(s.TreasureTable[i], *s.ThronePresets);
+    return std::nullopt;
   }
-  const int index = wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount));
+  const auto j =
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
   const auto& table = sel.tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
-  return rom::stairEndProblem(table[static_cast<std::size_t>(index)]);
+  if (auto problem = rom::stairEndProblem(table[j])) return problem;
+  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j,
+                                  sel.tool == app::StairsUp, common::editorCellReader(s));
+}
+
+// Row 21: the staircase's arrival facing.
+void drawFacing(app::SharedState& s) {
+  const app::SpecialsSelection& sel = s.editor.specialsSelection;
+  const bool known = s.editor.edition == app::RomEdition::DragonWarrior;
+  const auto j =
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+  std::string facing;
+  if (known && sel.tool != app::Treasure) {
+    facing = "Facing(F): " + std::string(rom::facingName(s.StairFacingTable[j]));
+  }
+  print(s, FacingRow, screen::PanelColumn, app::padText(facing, common::PanelColumns));
 }
 
 }  // namespace
@@ -136,6 +160,7 @@ void drawSpecialsInfo(app::SharedState& s) {
   }
   print(s, PositionRow, screen::PanelColumn, "Pg=" + app::numberText(e.currentMap));
   print(s, PositionRow, PositionColumn, positionText(e.cursorX, e.cursorY) + "  ");
+  drawFacing(s);
 }
 
 void chooseChestContents(app::SharedState& s) {

@@ -15,6 +15,9 @@
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/cell_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
+#include "editors/overworld/cell_editor.hpp"
+#include "editors/people/people_editor.hpp"
+#include "editors/people/people_files.hpp"
 #include "editors/specials/specials_editor.hpp"
 #include "editors/town/emulator.hpp"
 #include "editors/town/test_play.hpp"
@@ -397,6 +400,7 @@ void loadNewFile(SharedState& s) {
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
   specials::loadSpecialsTables(s);
+  people::loadPeopleTables(s);
   clear(s);
   load(s);
   drawTownKeys(s);
@@ -523,6 +527,13 @@ bool actOnKey(SharedState& s, const std::string& k) {
       case 'M':
         music::runMusicEditor(s);
         drawTownKeys(s);
+        break;
+      case 'A':
+        if (people::runPeopleEditor(s)) {
+          load(s);
+          clampCursor(s);
+          drawTownKeys(s);
+        }
         break;
       default:
         break;

@@ -24,7 +24,7 @@ struct PanelLine {
 
 // Blanks after a text are part of it: they overwrite what stood there before.
 // clang-format off
-constexpr std::array<PanelLine, 24> TownKeyPanel = {{
+constexpr std::array<PanelLine, 25> TownKeyPanel = {{
     {3, "Keys:              "},
     {4, "Pgup/dn: Change Map"},
     {5, "\x1b\x18\x19\x1a: Move Box    "},
@@ -68,7 +68,8 @@ struct PanelNote {
   int column;
   std::string_view text;
 };
-constexpr std::array<PanelNote, 2> TownKeyNotes = {{
+constexpr std::array<PanelNote, 3> TownKeyNotes = {{
+    {8, 72, "A: People"},
     {14, 70, "V: Palette"},
     // Copy, cut and paste, as everywhere.
     {19, 75, "^C^X^V"},

@@ -1,0 +1,15 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The maps' cells as the editors hold them, for the checks the panels show.
+#pragma once
+
+#include "document/state.hpp"
+#include "rom/findings.hpp"
+
+namespace quarvel::common {
+
+// The current map's cells from TileGrid, the other town and dungeon maps' from MapBlock; the
+// overworld's only while it is the current map. Reads `s` when called, so it must outlive the
+// reader.
+rom::CellReader editorCellReader(const app::SharedState& s);
+
+}  // namespace quarvel::common

@@ -1,0 +1,467 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/people/people_editor.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/rom_dialogue.hpp"
+#include "rom/text.hpp"
+#include "editors/common/map_cells.hpp"
+#include "editors/common/panel_text.hpp"
+#include "editors/common/refusal_line.hpp"
+#include "ui/window_title.hpp"
+#include "editors/people/people_edits.hpp"
+#include "editors/people/people_files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/pointer.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+#include "document/map_loader.hpp"
+#include "ui/map_pages.hpp"
+#include "rom/people_checks.hpp"
+#include "ui/cell_drawing.hpp"
+#include "ui/cursor_frame.hpp"
+#include "draw/palette.hpp"
+#include "ui/pointer_cells.hpp"
+
+namespace quarvel::people {
+namespace {
+
+namespace key = platform::key;
+
+constexpr int SelectedColour = 15;
+// The cell N adds at, apart from the selection's white frame.
+constexpr int AddCursorColour = 2;
+constexpr std::size_t PanelColumns = common::PanelColumns;
+constexpr int TitleRow = 3;
+constexpr int UsageRow = 10;
+constexpr int SetRow = 12;
+constexpr int ProblemRow = 13;
+constexpr int ProblemRows = 3;
+constexpr int KeysFirstRow = 18;
+
+constexpr std::array<std::string_view, 12> KeyLines = {"\x18\x19: Select person",
+                                                       "Enter: Move person",
+                                                       "+/-: Type",
+                                                       "F: Facing",
+                                                       "[/]: Talk",
+                                                       "W: Walking/standing",
+                                                       "X: Remove",
+                                                       "N: Add at cursor",
+                                                       "TAB: Tantegel set",
+                                                       "S: Save people",
+                                                       "^Z/^Y: Undo/redo",
+                                                       "ESC: Exit"};
+
+struct Snapshot {
+  rom::PeopleTables tables;
+  std::size_t index;
+  std::size_t number;
+};
+
+struct Session {
+  Session(app::SharedState& state, std::size_t first) : s(state), index(first) {}
+  app::SharedState& s;
+  std::size_t index;
+  std::size_t number = 0;
+  std::vector<Snapshot> undo;
+  std::vector<Snapshot> redo;
+  std::string reason;        // of a refusal, for the bottom row once the screen is drawn
+  bool reasonShown = false;  // the bottom row holds a reason until the next key
+
+  rom::PeopleBlock& block() { return s.People->blocks[index]; }
+  int width() const { return s.editor.maxX + 1; }
+  int height() const { return s.editor.maxY + 1; }
+};
+
+void print(app::SharedState& s, int row, std::string_view text) {
+  platform::printAt(app::screenOf(s), row, screen::PanelColumn,
+                    app::padText(text.substr(0, PanelColumns), PanelColumns));
+}
+
+void refuse(Session& w, std::string_view reason) {
+  platform::playTune(w.s.platform, w.s.editor.refusalTune);
+  w.reason = std::string(reason);
+}
+
+// Before drawing: the last reason goes. Blanking its row covers map cells, drawn again next.
+void clearReason(Session& w) {
+  if (!w.reasonShown) return;
+  common::clearRefusal(w.s);
+  w.reasonShown = false;
+}
+
+// After drawing: a new reason stands on the bottom row until the next key.
+void showReason(Session& w) {
+  if (w.reason.empty()) return;
+  platform::printAt(app::screenOf(w.s), common::RefusalRow, 1,
+                    app::padText(std::string_view(w.reason).substr(0, common::RefusalColumns),
+                                 common::RefusalColumns));
+  w.reason.clear();
+  w.reasonShown = true;
+}
+
+bool changed(const app::SharedState& s) {
+  return s.People != s.PeopleOnDisk;
+}
+
+void showTitle(Session& w) {
+  common::showTitle(w.s, common::mapName(w.s.editor.currentMap), changed(w.s));
+}
+
+void drawPanel(Session& w) {
+  app::SharedState& s = w.s;
+  const rom::PeopleBlock& block = w.block();
+  const std::size_t count = peopleCount(block);
+  print(s, TitleRow, "People Editor");
+  if (count == 0) {
+    print(s, TitleRow + 1, "No people");
+    for (int row = TitleRow + 2; row < UsageRow; ++row) print(s, row, "");
+  } else {
+    const rom::Person& p = personAt(block, w.number);
+    print(s, TitleRow + 1,
+          "Person " + app::numberText(static_cast<std::int32_t>(w.number + 1)) + "/" +
+              app::numberText(static_cast<std::int32_t>(count)));
+    print(s, TitleRow + 2, isWalking(block, w.number) ? "Walking" : "Standing");
+    print(s, TitleRow + 3, rom::PersonTypeNames[p.type & 7]);
+    print(s, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[p.facing & 3]));
+    print(s, TitleRow + 5,
+          "Talk: " + app::hexText(p.talk) + " " + std::string(rom::talkKind(p.talk)));
+    print(s, TitleRow + 6, "X,Y=" + app::numberText(p.x) + "," + app::numberText(p.y));
+  }
+  // The panel is 19 columns wide: the usage takes two rows.
+  print(s, UsageRow, "People:");
+  print(s, UsageRow + 1,
+        app::numberText(static_cast<std::int32_t>(rom::peopleBytesUsed(*s.People))) + "/" +
+            app::numberText(static_cast<std::int32_t>(rom::PeopleAreaBytes)) + " bytes");
+  if (s.editor.currentMap == rom::FirstPeopleMap) {
+    print(s, SetRow, w.index == rom::AfterDragonlordIndex ? "Set: after the fall" : "Set: castle");
+  } else {
+    print(s, SetRow, "");
+  }
+  std::vector<std::string> problem;
+  if (count > 0) {
+    if (auto text = rom::personProblem(*s.People, w.index, w.number, common::editorCellReader(s))) {
+      problem = common::wrapText("Problem: " + *text);
+    }
+  }
+  for (int k = 0; k < ProblemRows; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    print(s, ProblemRow + k, row < problem.size() ? problem[row] : "");
+  }
+  int row = KeysFirstRow;
+  for (std::string_view line : KeyLines) print(s, row++, line);
+}
+
+// The map with the people as they are now, the cursor and the selection's frame.
+void drawMap(Session& w) {
+  app::SharedState& s = w.s;
+  app::EditorState& e = s.editor;
+  rom::buildSpecialsLayer(s, e.currentMap);
+  screen::drawMapView(s, e.maxX, e.maxY);
+  screen::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
+  const rom::PeopleBlock& block = w.block();
+  if (w.number < peopleCount(block)) {
+    const rom::Person& p = personAt(block, w.number);
+    if (p.x <= e.maxX && p.y <= e.maxY) {
+      screen::drawCursorFrame(s, p.x, p.y, SelectedColour);
+      screen::drawInnerFrame(s, p.x, p.y, SelectedColour);
+    }
+  }
+}
+
+void redraw(Session& w) {
+  drawMap(w);
+  drawPanel(w);
+}
+
+void remember(Session& w) {
+  w.undo.push_back({*w.s.People, w.index, w.number});
+  w.redo.clear();
+}
+
+void keepSelectionInside(Session& w) {
+  const std::size_t count = peopleCount(w.block());
+  if (w.number >= count) w.number = count == 0 ? 0 : count - 1;
+}
+
+void moveInHistory(Session& w, bool forward) {
+  auto& from = forward ? w.redo : w.undo;
+  auto& to = forward ? w.undo : w.redo;
+  if (from.empty()) {
+    refuse(w, forward ? "Nothing to redo" : "Nothing to undo");
+    return;
+  }
+  to.push_back({*w.s.People, w.index, w.number});
+  *w.s.People = from.back().tables;
+  w.index = from.back().index;
+  w.number = from.back().number;
+  w.s.PeopleAfterDragonlord = w.index == rom::AfterDragonlordIndex;
+  from.pop_back();
+  keepSelectionInside(w);
+}
+
+// Changes the selected person with `change`, as one undo step.
+template <typename Change>
+void changeSelected(Session& w, Change change) {
+  if (w.number >= peopleCount(w.block())) {
+    refuse(w, "No one to change: N adds a person");
+    return;
+  }
+  remember(w);
+  change(personAt(w.block(), w.number));
+}
+
+void stepSelection(Session& w, int step) {
+  const std::size_t count = peopleCount(w.block());
+  if (count == 0) {
+    refuse(w, "No people on this map: N adds one");
+    return;
+  }
+  w.number = step < 0 ? (w.number + count - 1) % count : (w.number + 1) % count;
+}
+
+// Applies an edit that may be refused; a refused one leaves no undo step.
+template <typename Edit>
+void tryEdit(Session& w, Edit edit) {
+  const rom::PeopleTables before = *w.s.People;
+  const std::size_t number = w.number;
+  if (Refusal reason = edit()) {
+    *w.s.People = before;
+    w.number = number;
+    refuse(w, *reason);
+    return;
+  }
+  w.undo.push_back({before, w.index, number});
+  w.redo.clear();
+}
+
+// Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
+void placeSelected(Session& w) {
+  app::SharedState& s = w.s;
+  app::EditorState& e = s.editor;
+  if (w.number >= peopleCount(w.block())) {
+    refuse(w, "No one to move: N adds a person");
+    return;
+  }
+  const rom::Person& p = personAt(w.block(), w.number);
+  const std::int16_t startX = e.cursorX;
+  const std::int16_t startY = e.cursorY;
+  e.cursorX = static_cast<std::int16_t>(std::min<int>(p.x, e.maxX));
+  e.cursorY = static_cast<std::int16_t>(std::min<int>(p.y, e.maxY));
+  const screen::MapView view{screen::CellPx, w.width(), w.height()};
+  for (;;) {
+    clearReason(w);
+    drawMap(w);
+    screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+    for (int row = KeysFirstRow; row < KeysFirstRow + static_cast<int>(KeyLines.size()); ++row) {
+      print(s, row, "");
+    }
+    print(s, KeysFirstRow, "Enter: Place person");
+    print(s, KeysFirstRow + 1, "ESC: Cancel");
+    showReason(w);
+    const std::string k = platform::waitKey(s.platform);
+    bool place = k.size() == 1 && k[0] == key::Enter;
+    if (k.size() == 1 && k[0] == key::Esc) {
+      e.cursorX = startX;
+      e.cursorY = startY;
+      return;
+    }
+    if (auto pointer = platform::pointerEventOf(k)) {
+      const auto cells = pointer->action == platform::PointerAction::RightClick
+                             ? std::vector<screen::MapCell>{}
+                             : screen::cellsEntered(view, *pointer);
+      for (screen::MapCell cell : cells) {
+        e.cursorX = static_cast<std::int16_t>(cell.x);
+        e.cursorY = static_cast<std::int16_t>(cell.y);
+      }
+      if (pointer->action == platform::PointerAction::RightClick) {
+        if (auto cell = screen::cellAt(view, pointer->at)) {
+          e.cursorX = static_cast<std::int16_t>(cell->x);
+          e.cursorY = static_cast<std::int16_t>(cell->y);
+          place = true;
+        }
+      }
+    } else if (k == key::Up) {
+      e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
+    } else if (k == key::Down) {
+      e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
+    } else if (k == key::Left) {
+      e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
+    } else if (k == key::Right) {
+      e.cursorX = static_cast<std::int16_t>(e.cursorX >= e.maxX ? 0 : e.cursorX + 1);
+    }
+    if (!place) continue;
+    const int x = e.cursorX;
+    const int y = e.cursorY;
+    if (auto reason = placeProblem(w.block(), w.number, x, y, w.width(), w.height())) {
+      refuse(w, *reason);
+      continue;
+    }
+    tryEdit(w, [&] { return movePerson(w.block(), w.number, x, y, w.width(), w.height()); });
+    return;
+  }
+}
+
+// A click on the map moves the add cursor, and selects whoever stands there.
+void pointAt(Session& w, const platform::PointerEvent& pointer) {
+  app::EditorState& e = w.s.editor;
+  const screen::MapView view{screen::CellPx, w.width(), w.height()};
+  if (pointer.action != platform::PointerAction::Click) return;
+  const auto cell = screen::cellAt(view, pointer.at);
+  if (!cell) return;
+  e.cursorX = static_cast<std::int16_t>(cell->x);
+  e.cursorY = static_cast<std::int16_t>(cell->y);
+  const rom::PeopleBlock& block = w.block();
+  for (std::size_t n = 0; n < peopleCount(block); ++n) {
+    const rom::Person& p = personAt(block, n);
+    if (p.x == cell->x && p.y == cell->y) w.number = n;
+  }
+}
+
+void switchSet(Session& w) {
+  if (w.s.editor.currentMap != rom::FirstPeopleMap) {
+    refuse(w, "Only Tantegel Castle has a second set of people");
+    return;
+  }
+  w.index = w.index == rom::AfterDragonlordIndex ? 0 : rom::AfterDragonlordIndex;
+  w.s.PeopleAfterDragonlord = w.index == rom::AfterDragonlordIndex;
+  w.number = 0;
+}
+
+void save(Session& w) {
+  switch (savePeopleTables(w.s)) {
+    case PeopleSave::TooBig:
+      refuse(w, "The people area is full: remove someone first");
+      break;
+    case PeopleSave::Saved:
+    case PeopleSave::NothingChanged:
+    case PeopleSave::Failed:
+      break;
+  }
+}
+
+void leave(Session& w) {
+  app::SharedState& s = w.s;
+  if (changed(s)) {
+    platform::Screen& scr = app::screenOf(s);
+    platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
+    platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
+    platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
+    if (app::askYesNo(s) == 1) save(w);
+  }
+  // Unsaved edits are dropped.
+  s.People = s.PeopleOnDisk;
+  s.PeopleAfterDragonlord = false;
+  platform::clearScreen(app::screenOf(s));
+}
+
+// Acts on one key; false for ESC.
+bool actOnKey(Session& w, const std::string& k) {
+  app::SharedState& s = w.s;
+  app::EditorState& e = s.editor;
+  if (k == key::Up) {
+    stepSelection(w, -1);
+  } else if (k == key::Down) {
+    stepSelection(w, 1);
+  } else if (auto pointer = platform::pointerEventOf(k)) {
+    pointAt(w, *pointer);
+  } else if (k.size() == 1) {
+    switch (k[0]) {
+      case key::Esc:
+        return false;
+      case key::Enter:
+        placeSelected(w);
+        break;
+      case '+':
+      case '=':
+        changeSelected(
+            w, [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + 1) & 7); });
+        break;
+      case '-':
+        changeSelected(
+            w, [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + 7) & 7); });
+        break;
+      case 'F':
+        changeSelected(
+            w, [](rom::Person& p) { p.facing = static_cast<std::uint8_t>((p.facing + 1) & 3); });
+        break;
+      case '[':
+        changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk - 1); });
+        break;
+      case ']':
+        changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk + 1); });
+        break;
+      case 'W':
+        tryEdit(w, [&] { return switchList(w.block(), w.number); });
+        break;
+      case 'X':
+        if (w.number >= peopleCount(w.block())) {
+          refuse(w, "No one to remove");
+          break;
+        }
+        remember(w);
+        removePerson(w.block(), w.number);
+        keepSelectionInside(w);
+        break;
+      case 'N':
+        tryEdit(w, [&] {
+          return addPerson(*s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(),
+                           w.number);
+        });
+        break;
+      case key::Tab:
+        switchSet(w);
+        break;
+      case 'S':
+        save(w);
+        break;
+      case key::CtrlZ:
+        moveInHistory(w, false);
+        break;
+      case key::CtrlY:
+        moveInHistory(w, true);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool runPeopleEditor(app::SharedState& s) {
+  app::EditorState& e = s.editor;
+  if (e.edition != app::RomEdition::DragonWarrior) {
+    common::refuse(s, common::NotKnownForEdition);
+    return false;
+  }
+  const auto index = rom::peopleIndex(e.currentMap);
+  if (!index || e.mapKind == app::MapKind::Overworld) {
+    common::refuse(s, "No people on this map");
+    return false;
+  }
+  if (!s.People) {
+    common::refuse(s, "People tables not valid: " + s.PeopleProblem);
+    return false;
+  }
+  Session w(s, *index);
+  s.PeopleAfterDragonlord = false;
+  platform::clearScreen(app::screenOf(s));
+  rom::loadMap(s, e.currentMap);
+  for (;;) {
+    clearReason(w);
+    redraw(w);
+    showReason(w);
+    showTitle(w);
+    const std::string k = platform::waitKey(s.platform);
+    if (!actOnKey(w, k)) break;
+  }
+  leave(w);
+  return true;
+}
+
+}  // namespace quarvel::people

@@ -1,0 +1,20 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The people tables between the ROM file and the shared state (their format is
+// core/rom/people_tables.hpp).
+#pragma once
+
+#include "document/state.hpp"
+
+namespace quarvel::people {
+
+// Reads both pointer tables and the people area into People and PeopleOnDisk; nothing there
+// (and PeopleProblem says why) when they are not valid or, for Dragon Quest, not known.
+void loadPeopleTables(app::SharedState& s);
+
+enum class PeopleSave { Saved, NothingChanged, TooBig, Failed };
+// Lays People out again and writes the bytes of the pointer tables and the area that differ
+// from the file as last read or saved, in one save. TooBig writes nothing; Failed after a
+// reported failure of the save.
+PeopleSave savePeopleTables(app::SharedState& s);
+
+}  // namespace quarvel::people

@@ -1,0 +1,360 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The people editor driven by keys on a fixture ROM whose people tables fill the whole area with
+// the game's list lengths, judged by the panel, the map's pixels and the file's bytes.
+#include "editors/people/people_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/rom_dialogue.hpp"
+#include "editors/people/people_files.hpp"
+#include "editors/town/town_editor.hpp"
+#include "people_fixture.hpp"
+#include "platform/screen.hpp"
+#include "rom/people_tables.hpp"
+#include "rom/rom_layout.hpp"
+#include "ui/tile_sheet.hpp"
+#include "support/test_workspace.hpp"
+
+namespace quarvel::people {
+namespace {
+
+using app::RomEdition;
+using testing::ByteRange;
+using testing::ReturnedNormally;
+
+constexpr const char* RomFile = "GAME.NES";
+constexpr int Exhausted = platform::KeysExhaustedStatus;
+constexpr int Kol = 7;  // index 3: 9 walking and 7 standing people
+constexpr std::size_t KolIndex = 3;
+// Where Kol's block starts with the game's block order and lengths: its first person's bytes.
+constexpr std::size_t KolAt = 0x18C3;
+constexpr int PictureColour = 1;
+constexpr int PersonColour = 7;
+constexpr int SelectedColour = 15;
+
+void solidTileSheet(app::SharedState& s) {
+  for (int n = 0; n < screen::TownPictureCount; ++n) {
+    const std::size_t w = screen::townPictureWord(n);
+    s.TileSheet[w] = 16;
+    s.TileSheet[w + 1] = 16;
+    for (std::size_t row = 0; row < 16; ++row) s.TileSheet[w + 2 + row * 4] = 0xFFFF;
+  }
+}
+
+struct Workspace {
+  testing::ScratchDir dir;
+  testing::Session session;
+  app::SharedState& s = session.s();
+  std::vector<std::uint8_t> original;
+  rom::PeopleTables tables = testing::peopleFixture();
+
+  explicit Workspace(RomEdition edition = RomEdition::DragonWarrior, int map = Kol) {
+    original = testing::makeFixtureRom(edition);
+    if (edition == RomEdition::DragonWarrior) testing::setPeopleTables(original, tables);
+    testing::writeFile(dir.file(RomFile), original);
+    s.editor.romName = RomFile;
+    s.editor.edition = edition;
+    const auto& layout = rom::layoutFor(edition);
+    std::copy_n(original.begin() + layout.mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    session.platform->soundLogPath = dir.file("sound.log");
+    platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
+    solidTileSheet(s);
+    loadPeopleTables(s);
+    s.editor.currentMap = static_cast<std::int16_t>(map);
+    s.editor.cursorX = 5;
+    s.editor.cursorY = 10;
+  }
+
+  int run(const std::string& keys) {
+    session.keys(keys);
+    return session.run([&] { runPeopleEditor(s); });
+  }
+  std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
+  std::vector<ByteRange> fileChanges() const { return testing::changedRanges(original, file()); }
+  rom::PeopleTables onDisk() const { return *rom::readPeopleTables(file()).tables; }
+  bool refused() const {
+    return session.soundLog().find(testing::playedTune(s.editor.refusalTune)) != std::string::npos;
+  }
+  std::string bottomRow() const { return session.textAt(30, 1, 60); }
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(PeopleEditor, ThePanelDescribesTheSelectedPersonAndTheArea) {
+  Workspace w;
+  ASSERT_EQ(w.run(""), Exhausted);
+  EXPECT_EQ(w.session.panelText(1), "Village of Kol");
+  // Kol's first person: type 3, (1, 4), facing up, talk 0x25.
+  EXPECT_EQ(w.session.panelText(3, 12),
+            "People Editor\n"
+            "Person 1/16\n"
+            "Walking\n"
+            "Shopkeeper\n"
+            "Facing: Up\n"
+            "Talk: 25 text\n"
+            "X,Y=1,4\n"
+            "People:\n"
+            "432/432 bytes\n"
+            "\n");
+  EXPECT_EQ(w.session.panelText(18), "\u2191\u2193: Select person");
+  EXPECT_EQ(w.session.panelText(29), "ESC: Exit");
+
+  ASSERT_EQ(w.run("{UP}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(4, 5), "Person 16/16\nStanding\n") << "Up wraps to the last";
+}
+
+TEST(PeopleEditor, PeopleAreFramedInColour7WithTheSelectedOneIn15) {
+  Workspace w;
+  ASSERT_EQ(w.run("{DOWN}"), Exhausted);
+  // Person 1 (2, 4) is selected; person 0 at (1, 4) and person 2 at (3, 4) are not.
+  for (auto [x, selected] : {std::pair{1, false}, {2, true}, {3, false}}) {
+    const int px = 16 * x;
+    const int py = 16 * 4;
+    const int colour = selected ? SelectedColour : PersonColour;
+    for (auto [dx, dy] : {std::pair{0, 0}, {15, 15}, {1, 1}, {14, 8}}) {
+      EXPECT_EQ(w.session.pixel(px + dx, py + dy), colour) << x << " at " << dx << "," << dy;
+    }
+  }
+  EXPECT_EQ(w.session.pixel(16 * 20 + 8, 16 * 4 + 8), PictureColour) << "nobody at (20, 4)";
+  // The fixed markers are gone: the people tables stand in for them.
+  EXPECT_EQ(w.session.pixel(16 * 12, 16 * 1), PictureColour) << "Kol's fixed marker at (12, 1)";
+}
+
+TEST(PeopleEditor, EachChangeWritesExactlyItsByte) {
+  struct Case {
+    const char* keys;
+    std::size_t at;
+    std::uint8_t value;
+  };
+  // Person 0: TTTXXXXX = 011 00001, 0FFYYYYY = 000 00100, talk 0x25; person 1 follows.
+  const Case cases[] = {
+      {"+S", KolAt, 0x81},
+      {"--S", KolAt, 0x21},
+      {"=S", KolAt, 0x81},
+      {"FFS", KolAt + 1, 0x44},
+      {"FFFFS", KolAt + 1, 0x04},
+      {"]S", KolAt + 2, 0x26},
+      {"[[S", KolAt + 2, 0x23},
+      {"{ENTER}{DOWN}{DOWN}{ENTER}S", KolAt + 1, 0x06},
+      {"{ENTER}{UP}{UP}{UP}{UP}{UP}{ENTER}S", KolAt + 1, 0x17},
+      {"{DOWN}{ENTER}{DOWN}{ENTER}S", KolAt + 4, 0x25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Workspace w;
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    const auto after = w.file();
+    if (c.value == w.original[c.at]) {
+      EXPECT_TRUE(w.fileChanges().empty());
+      continue;
+    }
+    EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{c.at, c.at}}));
+    EXPECT_EQ(after[c.at], c.value);
+  }
+}
+
+TEST(PeopleEditor, RemovingRepacksTheAreaAndKeepsEveryOtherList) {
+  Workspace w;
+  ASSERT_EQ(w.run("XS"), Exhausted);
+  EXPECT_EQ(w.session.panelText(11), "429/432 bytes");
+  const rom::PeopleTables after = w.onDisk();
+  for (std::size_t i = 0; i < rom::PeopleIndexCount; ++i) {
+    if (i == KolIndex) continue;
+    EXPECT_EQ(after.blocks[i], w.tables.blocks[i]) << "index " << i;
+  }
+  auto kol = w.tables.blocks[KolIndex];
+  kol.walking.erase(kol.walking.begin());
+  EXPECT_EQ(after.blocks[KolIndex], kol);
+  const auto bytes = w.file();
+  const std::size_t areaEnd = rom::PeopleAreaOffset + rom::PeopleAreaBytes;
+  EXPECT_EQ(std::vector(bytes.begin() + areaEnd - 3, bytes.begin() + areaEnd),
+            std::vector<std::uint8_t>(3, 0xFF));
+  // Kol's standing address and Garinham's two moved; nothing outside the tables changed.
+  for (const ByteRange& r : w.fileChanges()) {
+    EXPECT_GE(r.first, static_cast<std::size_t>(rom::PeopleImageOffset));
+    EXPECT_LT(r.last, areaEnd);
+  }
+  EXPECT_EQ(w.fileChanges().front(), (ByteRange{0x1744 + 2 * 5, 0x1744 + 2 * 5}))
+      << "Garinham's walking address, first in the file, moves 3 bytes back";
+}
+
+TEST(PeopleEditor, AddingPutsAStandingPersonAtTheCursor) {
+  Workspace w;
+  ASSERT_EQ(w.run("{DOWN}XNS"), Exhausted);
+  const rom::PeopleTables after = w.onDisk();
+  ASSERT_EQ(after.blocks[KolIndex].standing.size(), 8u);
+  EXPECT_EQ(after.blocks[KolIndex].standing.back(), (rom::Person{0, 5, 10, 2, 0x16, false}));
+  EXPECT_EQ(after.blocks[KolIndex].walking.size(), 8u);
+  EXPECT_EQ(w.session.panelText(4, 6), "Person 16/16\nStanding\nMan\n") << "the new one selected";
+  for (std::size_t i = 0; i < rom::PeopleIndexCount; ++i) {
+    if (i == KolIndex) continue;
+    EXPECT_EQ(after.blocks[i], w.tables.blocks[i]) << "index " << i;
+  }
+}
+
+TEST(PeopleEditor, RefusalsSayWhyAndChangeNothing) {
+  struct Case {
+    const char* what;
+    int map;
+    int cursorX, cursorY;
+    const char* setup;
+    const char* keys;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"adding to a full area", Kol, 5, 10, "", "N",
+       "The people area is full: remove someone first"},
+      {"adding at 0,0", Kol, 0, 0, "X", "N",
+       "No one can stand at 0,0: the game takes it for an empty slot"},
+      {"adding on someone", Kol, 3, 4, "X", "N", "Someone already stands there"},
+      {"adding to ten standing people", 8, 5, 10, "X", "N", "The standing list already holds 10"},
+      {"walking to a full standing list", 8, 5, 10, "", "W", "The standing list already holds 10"},
+      {"moving onto someone", Kol, 5, 10, "", "{ENTER}{RIGHT}{ENTER}",
+       "Someone already stands there"},
+      {"Tab off Tantegel", Kol, 5, 10, "", "{TAB}",
+       "Only Tantegel Castle has a second set of people"},
+      {"undo with nothing done", Kol, 5, 10, "", "{CTRLZ}", "Nothing to undo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(RomEdition::DragonWarrior, c.map);
+    w.s.editor.cursorX = static_cast<std::int16_t>(c.cursorX);
+    w.s.editor.cursorY = static_cast<std::int16_t>(c.cursorY);
+    ASSERT_EQ(w.run(c.setup), Exhausted);
+    const rom::PeopleTables before = *w.s.People;
+    const bool setupChanged = before != *w.s.PeopleOnDisk;
+    ASSERT_FALSE(w.refused());
+    ASSERT_EQ(w.run(std::string(c.keys) + "S"), Exhausted);
+    EXPECT_TRUE(w.refused());
+    EXPECT_EQ(*w.s.People, before);
+    EXPECT_EQ(w.fileChanges().empty(), !setupChanged) << "S writes only what the setup did";
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    EXPECT_EQ(trimmed(w.bottomRow()), c.reason);
+  }
+}
+
+TEST(PeopleEditor, TheReasonGoesWithTheNextKey) {
+  Workspace w;
+  ASSERT_EQ(w.run("N{DOWN}"), Exhausted);
+  EXPECT_EQ(trimmed(w.bottomRow()), "");
+}
+
+TEST(PeopleEditor, TabOnTantegelEditsThePeopleAfterTheFall) {
+  Workspace w(RomEdition::DragonWarrior, 4);
+  ASSERT_EQ(w.run("{TAB}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(12), "Set: after the fall");
+  EXPECT_EQ(w.session.panelText(4), "Person 1/16");
+  ASSERT_EQ(w.run("{TAB}+S"), Exhausted);
+  // Index 11's block is the fourth in the area, at 0x17C8: its first person's type 3 -> 4.
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{0x17C8, 0x17C8}}));
+  EXPECT_EQ(w.file()[0x17C8], (4 << 5) | 1);
+  ASSERT_EQ(w.run("{TAB}{TAB}"), Exhausted);
+  EXPECT_EQ(w.session.panelText(12), "Set: castle");
+}
+
+TEST(PeopleEditor, UndoAndRedoStepThroughTheEdits) {
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+F{CTRLZ}"), Exhausted);
+    EXPECT_EQ(w.s.People->blocks[KolIndex].walking[0].type, 4);
+    EXPECT_EQ(w.s.People->blocks[KolIndex].walking[0].facing, 0);
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+F{CTRLZ}{CTRLZ}"), Exhausted);
+    EXPECT_EQ(w.s.People, w.s.PeopleOnDisk);
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("X{CTRLZ}{CTRLY}{CTRLY}"), Exhausted);
+    EXPECT_EQ(trimmed(w.bottomRow()), "Nothing to redo");
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("X{CTRLZ}{CTRLY}S"), Exhausted);
+    EXPECT_EQ(w.onDisk().blocks[KolIndex].walking.size(), 8u);
+  }
+}
+
+TEST(PeopleEditor, LeavingAsksToSaveOnlyWhenSomethingChanged) {
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("{ESC}"), ReturnedNormally);
+    EXPECT_TRUE(w.fileChanges().empty());
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+{CTRLZ}{ESC}"), ReturnedNormally) << "undone to what the ROM holds";
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+{ESC}"), Exhausted);
+    EXPECT_EQ(w.session.panelText(1, 2), "Save First?\nY/N\n");
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+{ESC}N"), ReturnedNormally);
+    EXPECT_TRUE(w.fileChanges().empty());
+    EXPECT_EQ(w.s.People, w.s.PeopleOnDisk) << "the edit is dropped";
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+{ESC}Y"), ReturnedNormally);
+    EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
+  }
+}
+
+TEST(PeopleEditor, ElsewhereItIsRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    RomEdition edition;
+    int map;
+    bool breakTables;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Dragon Quest", RomEdition::DragonQuest, Kol, false, "Not known for this edition"},
+      {"a map with no people", RomEdition::DragonWarrior, 15, false, "No people on this map"},
+      {"tables not valid", RomEdition::DragonWarrior, Kol, true,
+       "People tables not valid: entry 0 points outside the area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(c.edition, c.map);
+    if (c.breakTables) {
+      w.original[rom::PeopleImageOffset + 1] = 0;
+      testing::writeFile(w.dir.file(RomFile), w.original);
+      loadPeopleTables(w.s);
+    }
+    bool ran = true;
+    w.session.keys("+S{ESC}");
+    ASSERT_EQ(w.session.run([&] { ran = runPeopleEditor(w.s); }), ReturnedNormally);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(w.refused());
+    EXPECT_EQ(trimmed(w.bottomRow()), c.reason);
+    EXPECT_TRUE(w.fileChanges().empty());
+  }
+}
+
+TEST(PeopleEditor, KeyAOpensItFromTheTownEditorOnPeopleMapsOnly) {
+  Workspace w;
+  w.session.keys("A+S{ESC}{ESC}");
+  ASSERT_EQ(w.session.run([&] { town::runTownEditor(w.s); }), ReturnedNormally);
+  EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
+
+  Workspace v(RomEdition::DragonWarrior, 2);
+  v.session.keys("A");
+  ASSERT_EQ(v.session.run([&] { town::runTownEditor(v.s); }), Exhausted);
+  EXPECT_TRUE(v.refused());
+  EXPECT_EQ(trimmed(v.bottomRow()), "No people on this map");
+  EXPECT_EQ(v.session.panelText(3), "Keys:") << "still the town editor";
+}
+
+}  // namespace
+}  // namespace quarvel::people
