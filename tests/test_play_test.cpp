@@ -190,5 +190,20 @@ TEST_F(TestPlay, AFolderForTheCopyThatCannotBeMadeIsReportedAndNothingStarts) {
   EXPECT_FALSE(fs::exists(tmpdir));
 }
 
+// An empty TMPDIR chooses nothing: the copy goes under /tmp.
+TEST_F(TestPlay, AnEmptyTmpdirMeansTmp) {
+  tmpdir = "";
+  const Run played = run("{RIGHT}+++{SPACE}X", emulator);
+  EXPECT_EQ(played.text.find("Unhandled Error"), std::string::npos) << played.text;
+  std::ifstream args(dir.file("args.txt"));
+  std::string count;
+  std::string copy;
+  std::getline(args, count);
+  std::getline(args, copy);
+  EXPECT_EQ(fs::path(copy).parent_path().parent_path(), "/tmp") << copy;
+  EXPECT_FALSE(copy.empty() || fs::exists(fs::path(copy).parent_path()));
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
 }  // namespace
 }  // namespace quarvel

@@ -33,4 +33,9 @@ void checkRomEdition(SharedState& s, platform::File& rom);
 // names the default file in that folder.
 std::string romFileName(std::string_view text);
 
+// The name the dialogue opens for a typed or command-line name: a file with exactly the typed
+// name (".NES" added when the name has no such ending) wins; otherwise romFileName, which opening
+// then matches to a file whose name differs only in letter case.
+std::string romPathFor(std::string_view text);
+
 }  // namespace quarvel::app

@@ -262,7 +262,8 @@ FileCheck checkFile(std::string_view name) {
     return {FileKind::Unreachable, path, err};
   }
   if (!S_ISREG(st.st_mode)) return {FileKind::NotRegular, path, 0};
-  return {st.st_size == 0 ? FileKind::Empty : FileKind::Regular, path, 0};
+  return {st.st_size == 0 ? FileKind::Empty : FileKind::Regular, path, 0,
+          static_cast<std::int64_t>(st.st_size)};
 }
 
 std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {

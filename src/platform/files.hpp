@@ -46,9 +46,14 @@ int errorNumberFor(int errnoValue, std::string_view name);
 enum class FileKind { Missing, Regular, Empty, NotRegular, Unreachable };
 struct FileCheck {
   FileKind kind;
-  std::string name;  // the resolved name
-  int errnoValue;    // for Unreachable
+  std::string name;       // the resolved name
+  int errnoValue;         // for Unreachable
+  std::int64_t size = 0;  // for Regular
 };
+
+// The largest file taken as a ROM or a side file: far above any NES cartridge, and small enough
+// that reading one whole is instant.
+constexpr std::int64_t MaxRomFileBytes = std::int64_t{16} << 20;
 FileCheck checkFile(std::string_view name);
 
 // Opens an existing file for reading; never creates one. A missing file reports "File not found".

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,19 +26,18 @@ namespace fs = std::filesystem;
 constexpr std::string_view Where = "testPlay";
 constexpr std::string_view FolderPattern = "quarvel-play-XXXXXX";
 
+// TMPDIR when it names anything, else /tmp; a TMPDIR that is set but empty means no choice.
+fs::path temporaryFolder() {
+  const char* chosen = std::getenv("TMPDIR");
+  return chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::path("/tmp");
+}
+
 // A new folder of our own under the system's temporary folder, removed with all it holds when
 // the object goes.
 class PlayFolder {
  public:
   PlayFolder() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    if (error) {
-      // TMPDIR names no folder.
-      failure_ = platform::error::PathNotFound;
-      return;
-    }
-    std::string pattern = (base / FolderPattern).string();
+    std::string pattern = (temporaryFolder() / FolderPattern).string();
     if (::mkdtemp(pattern.data()) != nullptr) {
       path_ = pattern;
     } else {
