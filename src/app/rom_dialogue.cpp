@@ -252,6 +252,10 @@ int askYesNo(SharedState& s) {
 }
 
 void checkRomEdition(SharedState& s, platform::File& rom) {
+  std::array<std::uint8_t, rom::InesHeaderBytes> header{};
+  const std::size_t headerRead =
+      platform::readBlock(s.platform, rom, 0, header, "checkRomEdition reading the header");
+  s.editor.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
   s.editor.edition = RomEdition::DragonWarrior;

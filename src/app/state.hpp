@@ -10,6 +10,7 @@
 
 #include "app/edit_journal.hpp"
 #include "platform/platform.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"
 
 namespace quarvel::app {
@@ -50,6 +51,7 @@ struct EditorState {
   std::string romName;
   std::string commandLine;
   RomEdition edition = RomEdition::DragonWarrior;
+  rom::PrgRange prg;  // of the open ROM, by its iNES header
   std::int16_t currentMap = 0;
   MapKind mapKind = MapKind::Town;
   std::int16_t maxX = 0;

@@ -11,6 +11,7 @@
 #include "editors/music/song_names.hpp"
 #include "editors/overworld/overworld_files.hpp"
 #include "rom/rom_facts.hpp"
+#include "rom/rom_layout.hpp"
 
 namespace quarvel::app::verbs {
 namespace {
@@ -44,6 +45,7 @@ std::string_view plainName(std::string_view name) {
 void writeText(const rom::RomFacts& facts, std::ostream& out) {
   out << "edition: " << editionName(facts.edition) << '\n';
   out << "file size: " << facts.fileBytes << " bytes\n";
+  if (!facts.specialsKnown) out << "chests and staircases: " << rom::NotKnownForEdition << '\n';
   for (const rom::MapFacts& m : facts.maps) {
     const rom::MapEntry& e = *m.entry;
     out << "map " << e.number << ": " << plainName(e.name) << ", " << e.width << "x" << e.height;
@@ -51,8 +53,11 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
       out << ", block " << e.blockOffset << "-" << e.blockOffset + rom::mapBytes(e) - 1;
     }
     out << ", file " << hex(m.fileFirst) << "-" << hex(m.fileLast) << ", song " << m.song << " ("
-        << music::songName(m.song) << "), chests " << m.chests << ", staircase ends "
-        << m.staircaseEnds << '\n';
+        << music::songName(m.song) << ")";
+    if (facts.specialsKnown) {
+      out << ", chests " << m.chests << ", staircase ends " << m.staircaseEnds;
+    }
+    out << '\n';
   }
   const rom::OverworldFacts& world = facts.overworld;
   out << "overworld rows from: " << rowSourceName(world.rowSource) << '\n';
@@ -72,6 +77,8 @@ void writeJson(const rom::RomFacts& facts, std::ostream& out) {
   ordered_json doc;
   doc["edition"] = editionName(facts.edition);
   doc["fileBytes"] = facts.fileBytes;
+  doc["chestsAndStaircases"] =
+      facts.specialsKnown ? std::string("known") : std::string(rom::NotKnownForEdition);
   ordered_json maps = ordered_json::array();
   for (const rom::MapFacts& m : facts.maps) {
     const rom::MapEntry& e = *m.entry;
@@ -91,8 +98,13 @@ void writeJson(const rom::RomFacts& facts, std::ostream& out) {
     map["fileLast"] = m.fileLast;
     map["song"] = m.song;
     map["songName"] = music::songName(m.song);
-    map["chests"] = m.chests;
-    map["staircaseEnds"] = m.staircaseEnds;
+    if (facts.specialsKnown) {
+      map["chests"] = m.chests;
+      map["staircaseEnds"] = m.staircaseEnds;
+    } else {
+      map["chests"] = nullptr;
+      map["staircaseEnds"] = nullptr;
+    }
     maps.push_back(std::move(map));
   }
   doc["maps"] = std::move(maps);

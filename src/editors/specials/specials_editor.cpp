@@ -17,6 +17,7 @@
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_loader.hpp"
+#include "rom/rom_layout.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/cursor_frame.hpp"
 #include "screen/page_order.hpp"
@@ -354,7 +355,13 @@ void placeObject(app::SharedState& s) {
   }
 }
 
+std::optional<std::string> specialsRefusal(const app::SharedState& s) {
+  if (rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) return std::nullopt;
+  return std::string(rom::NotKnownForEdition);
+}
+
 void runSpecialsEditor(app::SharedState& s) {
+  if (specialsRefusal(s)) return;
   normaliseSelection(s);
   platform::clearScreen(app::screenOf(s));
   showActiveObject(s);

@@ -19,6 +19,13 @@ namespace {
 constexpr std::string_view LoadWhere = "loadSpecialsTables";
 constexpr std::string_view SaveWhere = "saveSpecialsTables";
 
+// Every record of a table on map 0xFF, which no map has.
+constexpr auto UnknownRecords = [] {
+  std::array<std::uint8_t, std::max(rom::TreasureTableBytes, rom::StairsTableBytes)> bytes{};
+  bytes.fill(0xFF);
+  return bytes;
+}();
+
 // Only the bytes the file holds reach the table, so a short ROM leaves the other fields as
 // they were.
 template <std::size_t Bytes, typename Table>
@@ -57,9 +64,16 @@ struct TableChanges {
 
 void loadSpecialsTables(app::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
-  loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
-  loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
+  if (rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) {
+    loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
+    loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
+    loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
+  } else {
+    // Outside the PRG-ROM: nothing is read, and records on no map put no chest or stairs anywhere.
+    rom::decodeSpecialsTable(UnknownRecords, s.TreasureTable);
+    rom::decodeSpecialsTable(UnknownRecords, s.StairsDownTable);
+    rom::decodeSpecialsTable(UnknownRecords, s.StairsUpTable);
+  }
   app::reloadHistory(s.journal[app::SpecialsHistory]);
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
@@ -67,6 +81,7 @@ void loadSpecialsTables(app::SharedState& s) {
 }
 
 bool saveSpecialsTables(app::SharedState& s) {
+  if (!rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) return false;
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   std::vector<platform::ByteWrite> writes;
   TableChanges<rom::TreasureTableData, rom::TreasureRecordBytes> chests;

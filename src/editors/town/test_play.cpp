@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -44,11 +45,15 @@ class PlayFolder {
       failure_ = platform::errorNumberFor(errno, pattern);
     }
   }
-  ~PlayFolder() {
+  ~PlayFolder() { remove(); }
+  void remove() {
     if (path_.empty()) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    path_.clear();
   }
+  // Leaves the folder for whoever still uses it.
+  void keep() { path_.clear(); }
   PlayFolder(const PlayFolder&) = delete;
   PlayFolder& operator=(const PlayFolder&) = delete;
 
@@ -90,6 +95,8 @@ std::optional<std::string> testPlay(app::SharedState& s) {
     platform::playTune(s.platform, s.editor.refusalTune);
     return missingEmulatorReason();
   }
+  // A signal that ends Quarvel while the emulator runs still removes the folder first.
+  platform::EndingSignals signals;
   PlayFolder folder;
   if (!folder.made()) {
     platform::raiseRuntimeError(s.platform, folder.failure(), Where);
@@ -98,8 +105,20 @@ std::optional<std::string> testPlay(app::SharedState& s) {
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
   const std::string copy = (folder.path() / fs::path(s.editor.romName).filename()).string();
   if (!writeCopy(s, copy)) return std::nullopt;
-  std::optional<std::string> problem =
-      platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+  std::optional<std::string> problem;
+  try {
+    problem = platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+  } catch (const platform::ProgramEnd&) {
+    // The window was closed while the emulator runs: it keeps its copy, and the user learns where.
+    std::cerr << "quarvel: the test play copy is left for the running emulator in "
+              << folder.path().string() << "\n";
+    folder.keep();
+    throw;
+  }
+  if (signals.caught() != 0) {
+    folder.remove();
+    signals.endAsCaught();
+  }
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   return problem;
 }
