@@ -97,9 +97,9 @@ ProgramRun runProgram(
 // specials tables, or the overworld's row pointers after the window.
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
-// Whether [offset, offset + size) is a place the program reads from a ROM: the edition
-// signature, the overworld's row pointer table, or exactly one of MapBlock, the OverworldBlock
-// window, a music byte or a table.
+// Whether [offset, offset + size) is a place the program reads from a ROM: the iNES header, the
+// edition signature, the overworld's row pointer table, or exactly one of MapBlock, the
+// OverworldBlock window, a music byte or a table.
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing
