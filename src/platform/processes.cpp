@@ -66,7 +66,9 @@ EndingSignals::EndingSignals() {
   // No SA_RESTART: a wait for the program returns with EINTR.
   action.sa_flags = 0;
   for (std::size_t k = 0; k < EndingSignalNumbers.size(); ++k) {
-    ::sigaction(EndingSignalNumbers[k], &action, &KeptActions[k]);
+    ::sigaction(EndingSignalNumbers[k], nullptr, &KeptActions[k]);
+    // A signal the program was started ignoring (as nohup does) stays ignored.
+    if (KeptActions[k].sa_handler != SIG_IGN) ::sigaction(EndingSignalNumbers[k], &action, nullptr);
   }
 }
 
