@@ -56,6 +56,10 @@ extern "C" void noteEndingSignal(int number) {
   CaughtSignal = number;
 }
 
+std::string endingSignalReason() {
+  return "Quarvel was asked to end by signal " + std::to_string(CaughtSignal);
+}
+
 }  // namespace
 
 EndingSignals::EndingSignals() {
@@ -117,6 +121,7 @@ std::optional<std::string> runProgramAndWait(Platform& platform, const std::stri
   // The argument is handed over as one argv entry: no shell sees it.
   std::vector<char*> argv = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
+  if (CaughtSignal != 0) return endingSignalReason();
   if (const int failed =
           ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
       failed != 0) {
@@ -127,8 +132,7 @@ std::optional<std::string> runProgramAndWait(Platform& platform, const std::stri
   for (;;) {
     const pid_t ended = ::waitpid(pid, &status, platform.display->hasLiveKeys() ? WNOHANG : 0);
     if (ended == pid) return endReason(path, status);
-    if (CaughtSignal != 0)
-      return "Quarvel was asked to end by signal " + std::to_string(CaughtSignal);
+    if (CaughtSignal != 0) return endingSignalReason();
     if (ended < 0 && errno != EINTR) return shortName(path) + " was lost";
     if (ended == 0) {
       // Redraws after a resize or exposure; a closed window ends the program here.
