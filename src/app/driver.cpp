@@ -105,11 +105,11 @@ std::optional<std::string> keyScriptText(const Options& options) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (options.keysFile != "-") {
-    if (platform::checkFile(options.keysFile).kind != platform::FileKind::Regular &&
-        platform::checkFile(options.keysFile).kind != platform::FileKind::Empty) {
+    const platform::FileCheck check = platform::checkFile(options.keysFile);
+    if (check.kind != platform::FileKind::Regular && check.kind != platform::FileKind::Empty) {
       return std::nullopt;
     }
-    file.open(options.keysFile, std::ios::binary);
+    file.open(check.name, std::ios::binary);
     in = &file;
   }
   std::string text;
