@@ -5,6 +5,7 @@
 //          --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,8 @@ Bytes noise(std::size_t size, std::uint32_t seed) {
 }
 
 // Arg 0: one byte changed; 1: 16 bytes removed at 0x10; 2: 2 KB moved 3 bytes on and rewritten
-// in places; 3: two unrelated ROMs.
+// in places; 3: two unrelated ROMs; 4: every 100th byte changed in a ROM of zeros (the longest
+// chains of candidates).
 Bytes editedRom(const Bytes& original, std::int64_t edit) {
   Bytes edited = original;
   switch (edit) {
@@ -42,15 +44,19 @@ Bytes editedRom(const Bytes& original, std::int64_t edit) {
       std::copy(original.begin() + 0x1D6D, original.begin() + 0x2560, edited.begin() + 0x1D70);
       for (std::size_t at = 0x1E00; at < 0x2500; at += 97) edited[at] ^= 0x0F;
       break;
-    default:
+    case 3:
       edited = noise(RomBytes, 777);
+      break;
+    default:
+      std::fill(edited.begin(), edited.end(), std::uint8_t{0});
+      for (std::size_t at = 0; at < edited.size(); at += 100) edited[at] = 1;
       break;
   }
   return edited;
 }
 
 void BM_BpsWriter(benchmark::State& state) {
-  const Bytes original = noise(RomBytes, 12345);
+  const Bytes original = state.range(0) == 4 ? Bytes(RomBytes, 0) : noise(RomBytes, 12345);
   const Bytes edited = editedRom(original, state.range(0));
   std::size_t size = 0;
   for (auto _ : state) {
@@ -60,7 +66,7 @@ void BM_BpsWriter(benchmark::State& state) {
   }
   state.counters["patch_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_BpsWriter)->DenseRange(0, 3)->ArgName("edit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BpsWriter)->DenseRange(0, 4)->ArgName("edit")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quarvel::rom
