@@ -50,11 +50,11 @@ struct FileCheck {
   int errnoValue;         // for Unreachable
   std::int64_t size = 0;  // for Regular
 };
+FileCheck checkFile(std::string_view name);
 
 // The largest file taken as a ROM or a side file: far above any NES cartridge, and small enough
 // that reading one whole is instant.
 constexpr std::int64_t MaxRomFileBytes = std::int64_t{16} << 20;
-FileCheck checkFile(std::string_view name);
 
 // Opens an existing file for reading; never creates one. A missing file reports "File not found".
 File openFile(Platform& platform, std::string_view name, std::string_view where);
