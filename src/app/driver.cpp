@@ -2,6 +2,7 @@
 #include "app/driver.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,25 +12,32 @@
 #include <utility>
 #include <vector>
 
+#include "ui/rom_dialogue.hpp"
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
 #include "document/state.hpp"
+#include "platform/files.hpp"
+#include "rom/overworld_format.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"
 #include "platform/window.hpp"
+#include "rom/tile_file.hpp"
 
 namespace quarvel::app {
 namespace {
 
 constexpr int BadOptionsStatus = 2;
 constexpr int OutputFailedStatus = 4;
+// Far more keys than any script types; a larger file is taken for a mistake.
+constexpr std::size_t MaxKeyFileBytes = 64u << 20;
 
 struct Options {
   bool headless = false;
   std::string keys;
+  std::string keysFile;
   std::string screenshot;
   std::string screenText;
   std::string soundLog;
@@ -57,20 +65,61 @@ bool writeOutputs(const platform::Platform& platform, const Options& options) {
   return written;
 }
 
-// An output file named twice would be overwritten by the other: the name of such a file, if any.
-std::optional<std::string> namedTwice(const Options& options) {
-  std::vector<std::pair<std::filesystem::path, std::string>> seen;
+// The path a name leads to, links followed, so two names of one file compare equal.
+std::filesystem::path comparablePath(const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::weakly_canonical(name, ignored);
+  if (path.empty()) path = std::filesystem::absolute(name, ignored);
+  return path;
+}
+
+// What an output must not overwrite: the ROM named on the command line and the side files, each
+// as the path that would be opened.
+std::vector<std::filesystem::path> inputPaths(const std::string& commandLine) {
+  std::vector<std::string> names = {platform::resolveFileName(screen::TileFileName),
+                                    platform::resolveFileName(overworld::RowLengthFileName)};
+  if (!commandLine.empty()) names.push_back(platform::resolveFileName(romPathFor(commandLine)));
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : names) paths.push_back(comparablePath(name));
+  return paths;
+}
+
+// An output file that is an input or is named twice would be overwritten: why, if so.
+std::optional<std::string> clashingOutput(const Options& options, const std::string& commandLine) {
+  const std::vector<std::filesystem::path> inputs = inputPaths(commandLine);
+  std::vector<std::filesystem::path> seen;
   for (const std::string* name : {&options.screenshot, &options.screenText, &options.soundLog}) {
     if (name->empty()) continue;
-    std::error_code ignored;
-    std::filesystem::path path = std::filesystem::weakly_canonical(*name, ignored);
-    if (path.empty()) path = std::filesystem::absolute(*name, ignored);
-    for (const auto& [other, otherName] : seen) {
-      if (other == path) return *name;
-    }
-    seen.emplace_back(path, *name);
+    const std::filesystem::path path = comparablePath(*name);
+    if (std::ranges::find(inputs, path) != inputs.end()) return *name + " is an input file";
+    if (std::ranges::find(seen, path) != seen.end()) return *name + " is named as two outputs";
+    seen.push_back(path);
   }
   return std::nullopt;
+}
+
+// The key script of --keys, or of --keys-file read whole ("-": standard input). Line breaks in
+// a file only split a long script over lines.
+std::optional<std::string> keyScriptText(const Options& options) {
+  if (options.keysFile.empty()) return options.keys;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (options.keysFile != "-") {
+    const platform::FileCheck check = platform::checkFile(options.keysFile);
+    if (check.kind != platform::FileKind::Regular && check.kind != platform::FileKind::Empty) {
+      return std::nullopt;
+    }
+    file.open(check.name, std::ios::binary);
+    in = &file;
+  }
+  std::string text;
+  for (char c = 0; text.size() <= MaxKeyFileBytes && in->get(c);) {
+    if (c != '\n' && c != '\r') text += c;
+  }
+  if (in->bad() || (options.keysFile != "-" && !file.is_open()) || text.size() > MaxKeyFileBytes) {
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace
@@ -85,6 +134,10 @@ int runDriver(int argc, char** argv) {
                  "Keys typed before any live key, e.g. \"abc{ENTER}\"; the mouse at a pixel of the "
                  "640x480 screen as {CLICK x,y} {DRAG x,y} {RCLICK x,y} {WHEELUP x,y} "
                  "{WHEELDN x,y}");
+  cli.add_option("--keys-file", options.keysFile,
+                 "Keys typed before any live key, read from FILE (- for standard input) in the "
+                 "syntax of --keys; line breaks are ignored")
+      ->excludes(cli.get_option("--keys"));
   cli.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a palette PNG");
   cli.add_option("--screen-text", options.screenText,
@@ -117,20 +170,26 @@ int runDriver(int argc, char** argv) {
     return writeOffsets(options.writeOffsets, verbOptions.force, std::cerr);
   if (auto status = verbs::runVerb(cli, verbOptions, options.rom)) return *status;
 
-  auto script = platform::parseKeyScript(options.keys);
+  const std::optional<std::string> keys = keyScriptText(options);
+  if (!keys) {
+    std::cerr << "quarvel: --keys-file: cannot read " << options.keysFile << "\n";
+    return BadOptionsStatus;
+  }
+  auto script = platform::parseKeyScript(*keys);
   if (!script) {
-    std::cerr << "quarvel: --keys: unknown key name in braces\n";
+    std::cerr << "quarvel: " << (options.keysFile.empty() ? "--keys" : "--keys-file")
+              << ": unknown key name in braces\n";
     return BadOptionsStatus;
   }
 
-  if (auto twice = namedTwice(options)) {
-    std::cerr << "quarvel: " << *twice << " is named as two outputs\n";
-    return BadOptionsStatus;
-  }
   std::string commandLine;
   for (const std::string& arg : options.rom) {
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += arg;
+  }
+  if (auto clash = clashingOutput(options, commandLine)) {
+    std::cerr << "quarvel: " << *clash << "\n";
+    return BadOptionsStatus;
   }
 
   if (!options.soundLog.empty()) {

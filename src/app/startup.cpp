@@ -1,12 +1,14 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "app/startup.hpp"
 
+#include <filesystem>
 #include <string>
 
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "editors/town/town_editor.hpp"
+#include "platform/files.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "ui/cell_drawing.hpp"
@@ -31,6 +33,9 @@ void runStartup(SharedState& s, std::string_view commandLine) {
   platform::newLine(scr);
 
   chooseRomFile(s);
+  // What a killed save or copy left beside the ROM.
+  platform::removeStaleTemporaryFiles(
+      std::filesystem::path(s.editor.romName).parent_path().string());
 
   platform::setScreenMode(scr, platform::ScreenMode::Picture);
   screen::loadTileSheet(s);

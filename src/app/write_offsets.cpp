@@ -1,14 +1,19 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "app/write_offsets.hpp"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "document/overworld_files.hpp"
@@ -20,14 +25,37 @@ namespace {
 
 constexpr int Refused = 1;
 constexpr int MaxRowBytes = 255;
+// The new offset.dw is written under a name of its own before it is renamed into place.
+constexpr std::string_view TemporaryPattern = ".quarvel-XXXXXX";
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// The whole of a regular file of at most MaxRomFileBytes, or the reason it cannot be had.
+struct WholeFile {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+};
+
+WholeFile readWholeFile(const std::string& name) {
+  const platform::FileCheck check = platform::checkFile(name);
+  switch (check.kind) {
+    case platform::FileKind::Missing:
+    case platform::FileKind::Unreachable:
+      return {{}, "cannot read " + name};
+    case platform::FileKind::NotRegular:
+      return {{}, name + " is not a regular file"};
+    default:
+      break;
+  }
+  if (check.size > platform::MaxRomFileBytes) {
+    return {{},
+            name + " is larger than " + std::to_string(platform::MaxRomFileBytes >> 20) + " MiB"};
+  }
+  std::ifstream in(check.name, std::ios::binary);
+  WholeFile file;
+  if (in) {
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (!in.is_open() || in.bad()) file.error = "cannot read " + name;
+  return file;
 }
 
 RomEdition editionOf(const std::vector<std::uint8_t>& rom) {
@@ -42,20 +70,48 @@ int refuse(std::ostream& err, std::string_view why) {
   return Refused;
 }
 
+// Writes `bytes` as `target` through a new file of a unique name renamed over it, so neither a
+// half-written file nor a link planted under a fixed name is ever written through. An empty
+// result, or why it failed.
+std::string replaceFile(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+  std::string temporary(TemporaryPattern);
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return "cannot write a temporary file beside " + target + ": " + std::strerror(errno);
+  // A new file gets the usual permissions, not the temporary file's private ones.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  written = written && ::fsync(fd) == 0;
+  const int failure = errno;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int why = written ? errno : failure;
+    ::unlink(temporary.c_str());
+    return "cannot replace " + target + ": " + std::strerror(why);
+  }
+  return {};
+}
+
 }  // namespace
 
 int writeOffsets(std::string_view romName, bool force, std::ostream& err) {
   const std::string name = platform::resolveFileName(romName);
-  const std::optional<std::vector<std::uint8_t>> rom = readWholeFile(name);
-  if (!rom) return refuse(err, "cannot read " + name);
+  const WholeFile rom = readWholeFile(name);
+  if (!rom.error.empty()) return refuse(err, rom.error);
 
-  const rom::EditionLayout& layout = rom::layoutFor(editionOf(*rom));
+  const rom::EditionLayout& layout = rom::layoutFor(editionOf(rom.bytes));
   const auto window = static_cast<std::size_t>(layout.overworldBlock);
   const auto table = static_cast<std::size_t>(layout.overworldRowPointers);
-  if (rom->size() < table + overworld::RowPointerBytes) {
+  if (rom.bytes.size() < table + overworld::RowPointerBytes) {
     return refuse(err, name + " is too short to hold the row pointer table");
   }
-  const std::span<const std::uint8_t> bytes(*rom);
+  const std::span<const std::uint8_t> bytes(rom.bytes);
   const std::optional<overworld::RowStarts> starts = overworld::rowStartsFromPointers(
       bytes.subspan(table, overworld::RowPointerBytes), bytes.subspan(window, table - window),
       layout.overworldBlock);
@@ -72,31 +128,19 @@ int writeOffsets(std::string_view romName, bool force, std::ostream& err) {
   }
 
   const std::string target(overworld::RowLengthFileName);
-  if (std::filesystem::exists(target)) {
-    const std::optional<std::vector<std::uint8_t>> present = readWholeFile(target);
-    if (present && *present == lengths) {
+  if (platform::checkFile(target).kind != platform::FileKind::Missing) {
+    const WholeFile present = readWholeFile(target);
+    if (present.error.empty() && present.bytes == lengths) {
       std::cout << "quarvel: " << target << " already holds these row lengths\n";
       return 0;
     }
+    if (platform::checkFile(target).kind == platform::FileKind::NotRegular) {
+      return refuse(err, present.error);
+    }
     if (!force) return refuse(err, target + " exists and differs (--force replaces it)");
   }
-
-  // Written whole beside it and renamed over it, so no half-written offset.dw is ever left.
-  const std::string fresh = target + ".new";
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(lengths.data()),
-              static_cast<std::streamsize>(lengths.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(fresh);
-      return refuse(err, "cannot write " + fresh);
-    }
-  }
-  std::error_code failure;
-  std::filesystem::rename(fresh, target, failure);
-  if (failure) {
-    std::filesystem::remove(fresh, failure);
-    return refuse(err, "cannot replace " + target);
+  if (const std::string failure = replaceFile(target, lengths); !failure.empty()) {
+    return refuse(err, failure);
   }
   std::cout << "quarvel: wrote " << target << "\n";
   return 0;

@@ -12,6 +12,7 @@
 #include "document/edit_journal.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"
 #include "rom/staircase_checks.hpp"
 
@@ -73,6 +74,7 @@ struct EditorState {
   std::string romName;
   std::string commandLine;
   RomEdition edition = RomEdition::DragonWarrior;
+  rom::PrgRange prg;  // of the open ROM, by its iNES header
   std::int16_t currentMap = 0;
   MapKind mapKind = MapKind::Town;
   std::int16_t maxX = 0;

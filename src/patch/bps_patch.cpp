@@ -9,39 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "patch/bps_numbers.hpp"
+
 namespace quarvel::rom {
 namespace {
 
-enum Action : std::uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
-constexpr std::uint64_t ActionBits = 2;
-constexpr std::size_t CrcBytes = 4;
-constexpr std::size_t FooterBytes = 3 * CrcBytes;
-// An unchanged stretch shorter than this costs more as its own action than carried as data.
-constexpr std::size_t MinSourceRead = 4;
-// A run of one byte at least this long is cheaper as a TargetCopy of the byte before it.
-constexpr std::size_t MinRun = 6;
-
-void putNumber(std::vector<std::uint8_t>& out, std::uint64_t n) {
-  for (;;) {
-    const auto low = static_cast<std::uint8_t>(n & 0x7F);
-    n >>= 7;
-    if (n == 0) {
-      out.push_back(static_cast<std::uint8_t>(0x80 | low));
-      return;
-    }
-    out.push_back(low);
-    --n;
-  }
-}
-
-void putCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
-  for (std::size_t k = 0; k < CrcBytes; ++k)
-    out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
-}
-
-void putAction(std::vector<std::uint8_t>& out, Action kind, std::size_t length) {
-  putNumber(out, (static_cast<std::uint64_t>(length - 1) << ActionBits) | kind);
-}
+constexpr std::size_t FooterBytes = 3 * BpsCrcBytes;
 
 std::string hex8(std::uint32_t value) {
   char text[9];
@@ -92,7 +65,7 @@ class Reader {
 
 std::uint32_t getCrc(std::span<const std::uint8_t> bytes) {
   std::uint32_t value = 0;
-  for (std::size_t k = 0; k < CrcBytes; ++k)
+  for (std::size_t k = 0; k < BpsCrcBytes; ++k)
     value |= static_cast<std::uint32_t>(bytes[k]) << (8 * k);
   return value;
 }
@@ -114,51 +87,6 @@ bool moveCursor(std::uint64_t coded, std::size_t& cursor, std::size_t limit) {
   return true;
 }
 
-class BpsWriter {
- public:
-  BpsWriter(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> edited)
-      : out_(out), edited_(edited) {}
-
-  void sourceRead(std::size_t length) { putAction(out_, SourceRead, length); }
-
-  // edited[first, end), written next, as TargetRead data, with runs of one byte as a TargetCopy of
-  // it.
-  void data(std::size_t first, std::size_t end) {
-    std::size_t pending = first;
-    std::size_t pos = first;
-    while (pos < end) {
-      std::size_t runEnd = pos + 1;
-      while (runEnd < end && edited_[runEnd] == edited_[pos]) ++runEnd;
-      if (runEnd - pos >= MinRun) {
-        targetRead(pending, pos + 1);
-        targetCopy(pos, runEnd - pos - 1);
-        pending = runEnd;
-      }
-      pos = runEnd;
-    }
-    if (pending < end) targetRead(pending, end);
-  }
-
- private:
-  void targetRead(std::size_t first, std::size_t end) {
-    putAction(out_, TargetRead, end - first);
-    out_.insert(out_.end(), edited_.begin() + static_cast<std::ptrdiff_t>(first),
-                edited_.begin() + static_cast<std::ptrdiff_t>(end));
-  }
-
-  void targetCopy(std::size_t from, std::size_t length) {
-    putAction(out_, TargetCopy, length);
-    const bool back = from < targetCursor_;
-    const std::size_t distance = back ? targetCursor_ - from : from - targetCursor_;
-    putNumber(out_, (static_cast<std::uint64_t>(distance) << 1) | (back ? 1u : 0u));
-    targetCursor_ = from + length;
-  }
-
-  std::vector<std::uint8_t>& out_;
-  std::span<const std::uint8_t> edited_;
-  std::size_t targetCursor_ = 0;
-};
-
 }  // namespace
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
@@ -172,42 +100,6 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(crc);
 }
 
-PatchResult makeBpsPatch(std::span<const std::uint8_t> original,
-                         std::span<const std::uint8_t> edited) {
-  PatchResult result;
-  std::vector<std::uint8_t>& out = result.bytes;
-  out.assign(BpsMagic.begin(), BpsMagic.end());
-  putNumber(out, original.size());
-  putNumber(out, edited.size());
-  putNumber(out, 0);
-
-  BpsWriter writer(out, edited);
-  auto same = [&](std::size_t i) { return i < original.size() && original[i] == edited[i]; };
-  const std::size_t n = edited.size();
-  std::size_t pending = 0;  // start of the bytes not yet written
-  std::size_t i = 0;
-  while (i < n) {
-    if (!same(i)) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    while (j < n && same(j)) ++j;
-    if (j - i >= MinSourceRead) {
-      writer.data(pending, i);
-      writer.sourceRead(j - i);
-      pending = j;
-    }
-    i = j;
-  }
-  writer.data(pending, n);
-
-  putCrc(out, crc32Of(original));
-  putCrc(out, crc32Of(edited));
-  putCrc(out, crc32Of(out));
-  return result;
-}
-
 PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
                           std::span<const std::uint8_t> patch) {
   if (patch.size() < BpsMagic.size() ||
@@ -218,9 +110,9 @@ PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
     return damaged("it is too short to hold its CRC32s");
   const std::size_t bodyEnd = patch.size() - FooterBytes;
   const std::uint32_t sourceCrc = getCrc(patch.subspan(bodyEnd));
-  const std::uint32_t targetCrc = getCrc(patch.subspan(bodyEnd + CrcBytes));
-  const std::uint32_t patchCrc = getCrc(patch.subspan(bodyEnd + 2 * CrcBytes));
-  if (crc32Of(patch.first(bodyEnd + 2 * CrcBytes)) != patchCrc) {
+  const std::uint32_t targetCrc = getCrc(patch.subspan(bodyEnd + BpsCrcBytes));
+  const std::uint32_t patchCrc = getCrc(patch.subspan(bodyEnd + 2 * BpsCrcBytes));
+  if (crc32Of(patch.first(bodyEnd + 2 * BpsCrcBytes)) != patchCrc) {
     return damaged("its own CRC32 does not match");
   }
   const std::uint32_t foundCrc = crc32Of(source);
@@ -231,9 +123,15 @@ PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
   if (!sourceSize || !targetSize || !metadataSize || *metadataSize > in.left()) {
     return damaged("its header is cut short");
   }
-  if (*sourceSize != source.size() || foundCrc != sourceCrc) {
+  if (foundCrc != sourceCrc) {
     return PatchResult::failure("this patch is for a different file: expected CRC32 " +
                                 hex8(sourceCrc) + ", found " + hex8(foundCrc));
+  }
+  // The right contents with the wrong size: the size field is what differs, so name it.
+  if (*sourceSize != source.size()) {
+    return PatchResult::failure("this patch is for a file of " + std::to_string(*sourceSize) +
+                                " bytes; this one has " + std::to_string(source.size()) +
+                                " bytes (its CRC32 " + hex8(foundCrc) + " matches)");
   }
   if (*targetSize > MaxPatchedFileBytes) {
     return damaged("it makes a file of " + std::to_string(*targetSize) + " bytes");
@@ -250,20 +148,20 @@ PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
   while (in.left() > 0) {
     const auto action = in.number();
     if (!action) return damaged("an action is cut short");
-    const std::uint64_t length = (*action >> ActionBits) + 1;
+    const std::uint64_t length = (*action >> BpsActionBits) + 1;
     if (length > size - outputPos) return damaged("an action writes past the end of the file");
     const auto count = static_cast<std::size_t>(length);
     switch (*action & 3u) {
-      case SourceRead:
+      case static_cast<std::uint64_t>(BpsAction::SourceRead):
         if (outputPos + count > source.size()) return damaged("it reads past the source");
         std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(outputPos), count,
                     out.begin() + static_cast<std::ptrdiff_t>(outputPos));
         break;
-      case TargetRead:
+      case static_cast<std::uint64_t>(BpsAction::TargetRead):
         if (count > in.left()) return damaged("its data is cut short");
         std::ranges::copy(in.take(count), out.begin() + static_cast<std::ptrdiff_t>(outputPos));
         break;
-      case SourceCopy: {
+      case static_cast<std::uint64_t>(BpsAction::SourceCopy): {
         const auto delta = in.number();
         if (!delta || !moveCursor(*delta, sourceCursor, source.size()) ||
             count > source.size() - sourceCursor) {

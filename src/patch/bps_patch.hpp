@@ -30,13 +30,16 @@ constexpr std::string_view BpsMagic = "BPS1";
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
 
-// The patch that turns `original` into `edited`: unchanged stretches as SourceRead, changed ones
-// as TargetRead, and runs of one byte as a TargetCopy of the byte before.
+// The patch that turns `original` into `edited`, as small as a match search makes it: stretches
+// found at the same place in `original` as SourceRead, found elsewhere in `original` or earlier in
+// `edited` as SourceCopy or TargetCopy (runs of one byte among them), the rest as TargetRead.
+// Lives in bps_writer.cpp.
 PatchResult makeBpsPatch(std::span<const std::uint8_t> original,
                          std::span<const std::uint8_t> edited);
 
-// `source` with the patch applied. A source whose CRC32 or size differs from the patch's gives
-// "this patch is for a different file" with both CRC32s; a damaged or truncated patch, or a
+// `source` with the patch applied. A source whose CRC32 differs from the patch's gives "this patch
+// is for a different file" with both CRC32s; one with the right CRC32 but another size than the
+// patch's source-size field is refused naming both sizes; a damaged or truncated patch, or a
 // result whose CRC32 differs, is refused.
 PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
                           std::span<const std::uint8_t> patch);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -70,11 +71,21 @@ bool writeAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t
   return true;
 }
 
-// A temporary file in `folder`, named short so that a long target name never makes it too long.
+// Temporary files last changed longer ago than this, and locked by nobody, were left by a run
+// that was killed: they are removed.
+constexpr std::time_t StaleAfterSeconds = 60;
+// A save that did not keep the file's owner and group: written in place instead.
+constexpr int OwnerNotKept = -1;
+
+// A temporary file in `folder`, named short so that a long target name never makes it too long,
+// and locked while it is open so that no other run takes it for one left behind.
 int makeTemporaryFile(const std::string& folder, std::string& tempName) {
   std::string pattern = folder + "/" + std::string(TemporaryPrefix) + "XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) tempName = pattern;
+  if (fd >= 0) {
+    tempName = pattern;
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+  }
   return fd;
 }
 
@@ -150,9 +161,13 @@ int replaceContents(const std::string& target, const struct stat& old,
     ::unlink(tempName.c_str());
     return err;
   };
-  if (::fchmod(out, old.st_mode & 07777) != 0) return fail(errno);
-  // Only the owner or root may give the file back its group and owner; others keep their own.
+  // Owner and group first: changing them may clear the set-ID bits that fchmod then sets. Where
+  // they cannot be kept, the caller writes in place instead.
+  struct stat made {};
   (void)::fchown(out, old.st_uid, old.st_gid);
+  if (::fstat(out, &made) != 0) return fail(errno);
+  if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) return fail(OwnerNotKept);
+  if (::fchmod(out, old.st_mode & 07777) != 0) return fail(errno);
   if (!writeAll(out, 0, contents.data(), contents.size())) return fail(errno);
   if (::fsync(out) != 0) return fail(errno);
   if (::close(out) != 0) {
@@ -167,6 +182,23 @@ int replaceContents(const std::string& target, const struct stat& old,
   }
   syncFolder(folder);
   return 0;
+}
+
+// Whether a new file renamed over `target` could be the same file to everyone who uses it: one
+// name only (a rename would split hard links), a folder this run may write, and an owner this run
+// can give the new file.
+bool canReplaceByRename(const std::string& target, const struct stat& old) {
+  return old.st_nlink == 1 &&
+         ::faccessat(AT_FDCWD, parentOf(target).c_str(), W_OK, AT_EACCESS) == 0 &&
+         (::geteuid() == 0 || ::geteuid() == old.st_uid);
+}
+
+// Puts the writes into the locked file itself, in order, and syncs it; 0 or the errno value.
+int writeInPlace(int fd, std::span<const ByteWrite> writes) {
+  for (const ByteWrite& w : writes) {
+    if (!writeAll(fd, w.offset, w.bytes.data(), w.bytes.size())) return errno;
+  }
+  return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -262,7 +294,8 @@ FileCheck checkFile(std::string_view name) {
     return {FileKind::Unreachable, path, err};
   }
   if (!S_ISREG(st.st_mode)) return {FileKind::NotRegular, path, 0};
-  return {st.st_size == 0 ? FileKind::Empty : FileKind::Regular, path, 0};
+  return {st.st_size == 0 ? FileKind::Empty : FileKind::Regular, path, 0,
+          static_cast<std::int64_t>(st.st_size)};
 }
 
 std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {
@@ -327,6 +360,9 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
   struct stat old {};
   if (::fstat(fd, &old) != 0) return report(errorNumberFor(errno, *target));
   if (!S_ISREG(old.st_mode)) return report(error::BadFileMode);
+  // A file past the limit was not opened as a ROM: never read it whole.
+  if (old.st_size > MaxRomFileBytes) return report(error::BadFileMode);
+  removeStaleTemporaryFiles(parentOf(*target));
   if (!backUpBeforeFirstWrite(platform, locked, where)) return false;
 
   std::vector<std::uint8_t> contents(static_cast<std::size_t>(old.st_size));
@@ -336,14 +372,48 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
   }
   contents.resize(got);
   if (auto refused = applyWrites(contents, writes)) return report(*refused);
-  if (int failure = replaceContents(*target, old, contents); failure != 0) {
-    return report(errorNumberFor(failure, *target));
-  }
+  int failure = OwnerNotKept;
+  if (canReplaceByRename(*target, old)) failure = replaceContents(*target, old, contents);
+  if (failure == OwnerNotKept) failure = writeInPlace(fd, writes);
+  if (failure != 0) return report(errorNumberFor(failure, *target));
   locked.close();
   if (platform.afterWrite) {
     for (const ByteWrite& w : writes) platform.afterWrite(path, w.offset, w.bytes.size());
   }
   return true;
+}
+
+void removeStaleTemporaryFiles(std::string_view folder) {
+  const std::string path(folder.empty() ? "." : folder);
+  const int dirFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* handle = ::fdopendir(dirFd);
+  if (handle == nullptr) {
+    ::close(dirFd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(handle)) {
+    if (std::string_view(entry->d_name).starts_with(TemporaryPrefix))
+      names.emplace_back(entry->d_name);
+  }
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& name : names) {
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Held locked, the file belongs to a save or copy under way; it goes only while this holds it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < now - StaleAfterSeconds &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      struct stat named {};
+      if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          named.st_ino == st.st_ino && named.st_dev == st.st_dev) {
+        ::unlinkat(dirFd, name.c_str(), 0);
+      }
+    }
+    ::close(fd);
+  }
+  ::closedir(handle);
 }
 
 bool fileExists(std::string_view name) {

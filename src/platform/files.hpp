@@ -46,10 +46,15 @@ int errorNumberFor(int errnoValue, std::string_view name);
 enum class FileKind { Missing, Regular, Empty, NotRegular, Unreachable };
 struct FileCheck {
   FileKind kind;
-  std::string name;  // the resolved name
-  int errnoValue;    // for Unreachable
+  std::string name;       // the resolved name
+  int errnoValue;         // for Unreachable
+  std::int64_t size = 0;  // for Regular
 };
 FileCheck checkFile(std::string_view name);
+
+// The largest file taken as a ROM or a side file: far above any NES cartridge, and small enough
+// that reading one whole is instant.
+constexpr std::int64_t MaxRomFileBytes = std::int64_t{16} << 20;
 
 // Opens an existing file for reading; never creates one. A missing file reports "File not found".
 File openFile(Platform& platform, std::string_view name, std::string_view where);
@@ -76,7 +81,12 @@ struct ByteWrite {
 // Under an exclusive advisory lock (flock) on the file, it reads the current file, applies the
 // writes in order, writes the result to a temporary file in the same folder, syncs it, and renames
 // it over the file. A symbolic link is followed to its target, which gets the new contents; the
-// file's permissions are kept. Another writer that waited for the lock sees the renamed file.
+// file's permissions, owner and group are kept. Another writer that waited for the lock sees the
+// renamed file. Where a rename could not leave the same file (the folder is not writable, the
+// file has other hard links, or its owner or group cannot be given to a new file), the writes go
+// into the file itself, still under the lock and after the --backup copy: then a crash part-way
+// may leave some of them written. Files past MaxRomFileBytes are refused with "Bad file mode".
+// Stale temporary files in the folder are removed first (removeStaleTemporaryFiles).
 //
 // The file must exist and be writable: a missing one reports "File not found" and is never made.
 // A write that would start past the end of the file (as it stands when earlier writes of the
@@ -85,6 +95,11 @@ struct ByteWrite {
 // reported failure, with the file as it was.
 bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
                  std::string_view where);
+
+// Removes the files named .quarvel-* in `folder` that were last changed over a minute ago and
+// that no process holds locked (every run locks its own while it writes them): what a save or
+// copy left when its run was killed. Nothing else is touched.
+void removeStaleTemporaryFiles(std::string_view folder);
 
 // Makes `target` a byte-for-byte copy of `source` and reads it back to verify it. On failure the
 // errno-based error number is returned and no partial target is left behind.

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,7 +48,50 @@ std::optional<std::string> endReason(const std::string& path, int status) {
   return who + " ended abnormally";
 }
 
+constexpr std::array<int, 3> EndingSignalNumbers = {SIGTERM, SIGHUP, SIGINT};
+volatile std::sig_atomic_t CaughtSignal = 0;
+std::array<struct sigaction, EndingSignalNumbers.size()> KeptActions{};
+
+extern "C" void noteEndingSignal(int number) {
+  CaughtSignal = number;
+}
+
+std::string endingSignalReason() {
+  return "Quarvel was asked to end by signal " + std::to_string(CaughtSignal);
+}
+
 }  // namespace
+
+EndingSignals::EndingSignals() {
+  CaughtSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = noteEndingSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait for the program returns with EINTR.
+  action.sa_flags = 0;
+  for (std::size_t k = 0; k < EndingSignalNumbers.size(); ++k) {
+    ::sigaction(EndingSignalNumbers[k], nullptr, &KeptActions[k]);
+    // A signal the program was started ignoring (as nohup does) stays ignored.
+    if (KeptActions[k].sa_handler != SIG_IGN) ::sigaction(EndingSignalNumbers[k], &action, nullptr);
+  }
+}
+
+EndingSignals::~EndingSignals() {
+  for (std::size_t k = 0; k < EndingSignalNumbers.size(); ++k) {
+    ::sigaction(EndingSignalNumbers[k], &KeptActions[k], nullptr);
+  }
+}
+
+int EndingSignals::caught() const {
+  return CaughtSignal;
+}
+
+void EndingSignals::endAsCaught() {
+  const int number = CaughtSignal;
+  for (int signal : EndingSignalNumbers) std::signal(signal, SIG_DFL);
+  std::raise(number);
+  std::_Exit(128 + number);
+}
 
 std::optional<std::string> findProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;
@@ -76,6 +121,7 @@ std::optional<std::string> runProgramAndWait(Platform& platform, const std::stri
   // The argument is handed over as one argv entry: no shell sees it.
   std::vector<char*> argv = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
+  if (CaughtSignal != 0) return endingSignalReason();
   if (const int failed =
           ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
       failed != 0) {
@@ -86,6 +132,7 @@ std::optional<std::string> runProgramAndWait(Platform& platform, const std::stri
   for (;;) {
     const pid_t ended = ::waitpid(pid, &status, platform.display->hasLiveKeys() ? WNOHANG : 0);
     if (ended == pid) return endReason(path, status);
+    if (CaughtSignal != 0) return endingSignalReason();
     if (ended < 0 && errno != EINTR) return shortName(path) + " was lost";
     if (ended == 0) {
       // Redraws after a resize or exposure; a closed window ends the program here.

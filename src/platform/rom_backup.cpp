@@ -2,10 +2,15 @@
 #include "platform/rom_backup.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "platform/runtime_error.hpp"
@@ -14,6 +19,7 @@ namespace quarvel::platform {
 namespace {
 
 constexpr std::size_t ChunkBytes = 1 << 16;
+constexpr std::string_view TemporaryPattern = ".quarvel-XXXXXX";
 // Far more copies than anyone keeps; past this the copy fails rather than searching forever.
 constexpr int MaxBackupAttempts = 10000;
 
@@ -69,6 +75,16 @@ bool copyAndVerify(int source, int target) {
   }
 }
 
+// Moves `from` onto `to` unless `to` exists; 0 or an errno value (EEXIST when it exists).
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a hard link fails the same way on an existing name.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
 
 std::string backupName(std::string_view name, int attempt) {
@@ -83,24 +99,38 @@ std::string backupName(std::string_view name, int attempt) {
 
 std::optional<std::string> writeBackupCopy(const File& file, int& errnoValue) {
   errnoValue = 0;
-  for (int attempt = 0; attempt < MaxBackupAttempts; ++attempt) {
-    std::string copy = backupName(file.name(), attempt);
-    // O_EXCL: an existing file of that name, even one made a moment ago, is never touched.
-    const int fd = ::open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      errnoValue = errno;
-      return std::nullopt;
-    }
-    const bool copied = copyAndVerify(file.fd(), fd);
-    const int copyErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (copied && closed) return copy;
-    errnoValue = copied ? errno : copyErrno;
-    ::unlink(copy.c_str());
+  // Written whole and verified under a temporary name (locked, so no other run removes it as
+  // left behind), then given the first free backup name: a killed copy never has a backup's name.
+  const std::filesystem::path folder = std::filesystem::path(file.name()).parent_path();
+  std::string temporary =
+      (folder.empty() ? std::string(".") : folder.string()) + "/" + std::string(TemporaryPattern);
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    errnoValue = errno;
     return std::nullopt;
   }
-  errnoValue = EEXIST;
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const bool copied = ::fchmod(fd, 0666 & ~mask) == 0 && copyAndVerify(file.fd(), fd);
+  const int copyErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!copied || !closed) {
+    errnoValue = copied ? errno : copyErrno;
+    ::unlink(temporary.c_str());
+    return std::nullopt;
+  }
+  for (int attempt = 0; attempt < MaxBackupAttempts; ++attempt) {
+    std::string copy = backupName(file.name(), attempt);
+    // An existing file of that name, even one made a moment ago, is never touched.
+    const int failure = renameNoReplace(temporary, copy);
+    if (failure == EEXIST) continue;
+    if (failure == 0) return copy;
+    errnoValue = failure;
+    break;
+  }
+  if (errnoValue == 0) errnoValue = EEXIST;
+  ::unlink(temporary.c_str());
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // --backup: before a run first writes into a file, a verified copy of the whole file goes beside
 // it as NAME.bak, or NAME.1.bak, NAME.2.bak, ... when that name is taken. A copy never replaces
-// an existing file.
+// an existing file, and it takes its name only when complete.
 #pragma once
 
 #include <optional>

@@ -18,15 +18,18 @@ std::int32_t pointerTableOffset(RomEdition edition) {
 }
 
 // One past the last byte the edition's layout reads.
-std::size_t bytesNeeded(RomEdition edition) {
+std::size_t bytesNeeded(RomEdition edition, bool specialsKnown) {
   const EditionLayout& layout = layoutFor(edition);
   const std::int64_t ends[] = {
       layout.mapBlock + std::int64_t{MapBlockBytes},
       layout.overworldBlock + std::int64_t{OverworldBlockBytes},
       layout.musicTable + std::int64_t{MapCount},
-      layout.treasureTable + std::int64_t{TreasureCount * TreasureRecordBytes},
-      layout.stairsDownTable + std::int64_t{StaircaseCount * StairRecordBytes},
-      layout.stairsUpTable + std::int64_t{StaircaseCount * StairRecordBytes},
+      specialsKnown ? layout.treasureTable + std::int64_t{TreasureCount * TreasureRecordBytes}
+                    : 0,
+      specialsKnown ? layout.stairsDownTable + std::int64_t{StaircaseCount * StairRecordBytes}
+                    : 0,
+      specialsKnown ? layout.stairsUpTable + std::int64_t{StaircaseCount * StairRecordBytes}
+                    : 0,
       pointerTableOffset(edition) + std::int64_t{RowPointerBytes},
   };
   return static_cast<std::size_t>(*std::ranges::max_element(ends));
@@ -104,7 +107,9 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
   facts.edition = editionOf(rom);
   facts.layoutEdition = facts.edition.value_or(RomEdition::DragonWarrior);
   facts.fileBytes = rom.size();
-  const std::size_t needed = bytesNeeded(facts.layoutEdition);
+  facts.specialsKnown = specialsTablesKnown(
+      facts.layoutEdition, prgRangeOf(rom.first(std::min(rom.size(), InesHeaderBytes))));
+  const std::size_t needed = bytesNeeded(facts.layoutEdition, facts.specialsKnown);
   if (rom.size() < needed) {
     result.error = "the ROM is " + std::to_string(rom.size()) +
                    " bytes, too short to hold its maps (" + std::to_string(needed) + " needed)";
@@ -124,7 +129,7 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
     }
     m.song = rom[static_cast<std::size_t>(layout.musicTable + entry.number)];
   }
-  countSpecials(rom, layout, facts);
+  if (facts.specialsKnown) countSpecials(rom, layout, facts);
 
   OverworldFacts& world = facts.overworld;
   world.dataAreaBytes = pointerTableOffset(facts.layoutEdition) - layout.overworldBlock;

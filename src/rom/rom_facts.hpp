@@ -59,6 +59,9 @@ struct RomFacts {
   std::optional<RomEdition> edition;  // nothing when the signature is neither edition's
   RomEdition layoutEdition = RomEdition::DragonWarrior;  // the layout read
   std::size_t fileBytes = 0;
+  // False when the chest and staircase tables lie outside the PRG-ROM: then they are not read
+  // and every map's chests and staircaseEnds are 0.
+  bool specialsKnown = true;
   std::array<MapFacts, MapCount> maps{};
   OverworldFacts overworld;
 };

@@ -1,6 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "ui/rom_dialogue.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -52,13 +54,16 @@ void sayCannotOpen(SharedState& s, std::string_view name, int errnoValue) {
 }
 
 // Why an existing file cannot serve as a ROM, or empty when it can.
-std::string_view unusableReason(platform::FileKind kind) {
-  switch (kind) {
+std::string unusableReason(const platform::FileCheck& check) {
+  switch (check.kind) {
     case platform::FileKind::Empty:
       return "it is empty.";
     case platform::FileKind::NotRegular:
       return "it is not a regular file.";
     default:
+      if (check.size > platform::MaxRomFileBytes) {
+        return "it is larger than " + std::to_string(platform::MaxRomFileBytes >> 20) + " MiB.";
+      }
       return "";
   }
 }
@@ -82,7 +87,7 @@ std::optional<platform::File> openUsable(SharedState& s, const std::string& name
     sayCannotOpen(s, name, check.errnoValue);
     return std::nullopt;
   }
-  if (std::string_view reason = unusableReason(check.kind); !reason.empty()) {
+  if (const std::string reason = unusableReason(check); !reason.empty()) {
     sayUnusable(s, name, reason);
     return std::nullopt;
   }
@@ -121,12 +126,11 @@ void copyFromSource(SharedState& s, const std::string& target) {
   }
 }
 
-}  // namespace
-
-std::string romFileName(std::string_view text) {
+// The ROM name formed from `text`, its last part upper-cased or kept as typed.
+std::string formRomName(std::string_view text, bool upperCase) {
   const std::size_t slash = text.rfind('/');
   const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string base = upperText(text.substr(baseStart));
+  std::string base(text.substr(baseStart));
   std::string name(text.substr(0, baseStart));
   if (base.empty() || base == "." || base == "..") {
     name = text;
@@ -136,17 +140,30 @@ std::string romFileName(std::string_view text) {
   }
   std::string ending(1, '.');
   ending += RomExtension;
-  if (!base.ends_with(ending)) base += ending;
-  name += base;
+  if (!upperText(base).ends_with(ending)) base += ending;
+  name += upperCase ? upperText(base) : base;
   return name;
+}
+
+}  // namespace
+
+std::string romFileName(std::string_view text) {
+  return formRomName(text, true);
+}
+
+std::string romPathFor(std::string_view text) {
+  const std::string asTyped = formRomName(text, false);
+  struct stat st {};
+  if (::lstat(asTyped.c_str(), &st) == 0) return asTyped;
+  return romFileName(text);
 }
 
 void chooseRomFile(SharedState& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
-      s.editor.romName = romFileName(askFileName(s, "File Name:", RomExtension, DefaultRomName));
+      s.editor.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
     } else {
-      s.editor.romName = romFileName(s.editor.commandLine);
+      s.editor.romName = romPathFor(s.editor.commandLine);
     }
     s.editor.commandLine.clear();
 
@@ -235,6 +252,10 @@ int askYesNo(SharedState& s) {
 }
 
 void checkRomEdition(SharedState& s, platform::File& rom) {
+  std::array<std::uint8_t, rom::InesHeaderBytes> header{};
+  const std::size_t headerRead =
+      platform::readBlock(s.platform, rom, 0, header, "checkRomEdition reading the header");
+  s.editor.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
   s.editor.edition = RomEdition::DragonWarrior;

@@ -24,7 +24,7 @@ std::string askFileName(SharedState& s, std::string_view prompt, std::string_vie
 // Waits for Y or N (either case); 1 for yes, 0 for no. Nothing is echoed.
 int askYesNo(SharedState& s);
 
-// Reads the signature of the open ROM and sets edition; reports a mismatch and may end the
+// Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a mismatch and may end the
 // program.
 void checkRomEdition(SharedState& s, platform::File& rom);
 
@@ -32,5 +32,10 @@ void checkRomEdition(SharedState& s, platform::File& rom);
 // ".NES" unless it ends so; the folders before it are kept as typed. A name that ends in "/"
 // names the default file in that folder.
 std::string romFileName(std::string_view text);
+
+// The name the dialogue opens for a typed or command-line name: a file with exactly the typed
+// name (".NES" added when the name has no such ending) wins; otherwise romFileName, which opening
+// then matches to a file whose name differs only in letter case.
+std::string romPathFor(std::string_view text);
 
 }  // namespace quarvel::app

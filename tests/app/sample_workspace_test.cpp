@@ -100,10 +100,13 @@ TEST_F(Sample, CommandLineMakesTheWorkspaceOnceOnly) {
 
 TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
   const auto japanese = readFile(dir.file("work/SAMPLEJ.NES"));
-  ASSERT_EQ(japanese.size(), rom.size());
-  const std::vector<std::uint8_t> header = {'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0};
-  EXPECT_EQ(region(rom, 0, 8), header);
-  EXPECT_EQ(region(japanese, 0, 8), header);
+  // Each cartridge's shape: Dragon Warrior mapper 1 with 4 PRG and 2 CHR banks, Dragon Quest
+  // mapper 3 with 2 PRG banks (0x10-0x800F) and 4 CHR banks (0x8010-0x1000F).
+  ASSERT_EQ(rom.size(), 81936u);
+  ASSERT_EQ(japanese.size(), 65552u);
+  EXPECT_EQ(region(rom, 0, 8), (std::vector<std::uint8_t>{'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0}));
+  EXPECT_EQ(region(japanese, 0, 8),
+            (std::vector<std::uint8_t>{'N', 'E', 'S', 0x1A, 2, 4, 0x30, 0}));
   const auto& signatures = rom::EditionSignature;
   EXPECT_EQ(region(rom, 0x10, 15),
             std::vector<std::uint8_t>(signatures[0].begin(), signatures[0].end()));
@@ -121,14 +124,20 @@ TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
   for (Region r : {Region{"MapBlock", dw.mapBlock, dq.mapBlock, MapBlockBytes},
                    // The map data; the row pointers after it hold each edition's own addresses.
                    Region{"overworld", dw.overworldBlock, dq.overworldBlock, 2294},
-                   Region{"songs", dw.musicTable, dq.musicTable, 30},
-                   Region{"chests", dw.treasureTable, dq.treasureTable, 124},
-                   Region{"stairs down", dw.stairsDownTable, dq.stairsDownTable, 153},
-                   Region{"stairs up", dw.stairsUpTable, dq.stairsUpTable, 153}}) {
+                   Region{"songs", dw.musicTable, dq.musicTable, 30}}) {
     const auto bytes = region(rom, r.dwOffset, r.size);
     EXPECT_EQ(bytes, region(japanese, r.dqOffset, r.size)) << r.what;
     EXPECT_NE(std::accumulate(bytes.begin(), bytes.end(), 0), 0) << r.what << " is filled";
   }
+  for (Region r : {Region{"chests", dw.treasureTable, dq.treasureTable, 124},
+                   Region{"stairs down", dw.stairsDownTable, dq.stairsDownTable, 153},
+                   Region{"stairs up", dw.stairsUpTable, dq.stairsUpTable, 153}}) {
+    const auto bytes = region(rom, r.dwOffset, r.size);
+    EXPECT_NE(std::accumulate(bytes.begin(), bytes.end(), 0), 0) << r.what << " is filled";
+  }
+  // Dragon Quest's tables would fall in its graphics banks, where the sample writes nothing.
+  const auto graphics = region(japanese, 0x8010, japanese.size() - 0x8010);
+  EXPECT_EQ(std::accumulate(graphics.begin(), graphics.end(), 0), 0);
   const auto block = sample::sampleMapBlock();
   EXPECT_EQ(region(rom, dw.mapBlock, MapBlockBytes),
             std::vector<std::uint8_t>(block.begin(), block.end()));

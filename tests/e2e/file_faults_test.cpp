@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -469,6 +470,35 @@ TEST_F(FileFaults, SaveWaitsForAnotherWritersLockAndKeepsItsChange) {
       differencesFrom(romWith({{SongAt, 0x0E}, {ThroneRoomAt, 0x53}, {ThroneRoomLastAt, 0x63}})),
       "")
       << "both saves are in the file";
+}
+
+// --backup killed while it copies: no file ever has the backup's name unless it is whole, and the
+// next start-up removes the copy's temporary file once it is a minute old.
+TEST_F(FileFaults, BackupKilledPartWayLeavesNoBackupAndItsTemporaryFileGoesLater) {
+  testing::writeFile(dir.file("GAME.NES"), rom);
+  const auto run = [&](const Environment& environment) {
+    ScopedEnvironment scoped(environment);
+    return testing::runQuarvel({"--headless", "--backup", "--keys", "{RIGHT}+++{SPACE}S", "GAME"},
+                               "output.txt");
+  };
+  EXPECT_EQ(run({{"LD_PRELOAD", faultPreload()},
+                 {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                 {"QUARVEL_FAULT_KILL_AFTER_BYTES", "20000"}}),
+            128 + SIGKILL);
+  EXPECT_EQ(romOnDisk(), rom);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("GAME.NES.bak"))) << filesBeside();
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with(".quarvel-")) left.push_back(entry.path());
+  }
+  ASSERT_EQ(left.size(), 1u) << filesBeside();
+
+  // A minute later, the next run takes it away and makes a whole backup.
+  std::filesystem::last_write_time(
+      left[0], std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  EXPECT_EQ(run({}), platform::KeysExhaustedStatus);
+  EXPECT_FALSE(std::filesystem::exists(left[0])) << filesBeside();
+  EXPECT_EQ(readFile(dir.file("GAME.NES.bak")), rom);
 }
 
 }  // namespace

@@ -132,6 +132,56 @@ TEST(HeadlessDriver, SameOutputFileNamedTwiceIsRefusedWithTwoAndLeftAlone) {
   }
 }
 
+// An output over the ROM named on the command line, the tile pictures or offset.dw (by any name
+// that leads to them) would destroy it: bad usage, and every file stays as it was.
+TEST(HeadlessDriver, AnOutputThatIsAnInputFileIsRefusedWithTwoAndLeftAlone) {
+  ScratchDir dir;
+  testing::writeSampleSideFiles(dir.path());
+  const auto rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  testing::writeFile("A.NES", rom);
+  std::filesystem::create_symlink("A.NES", "link.txt");
+  const auto tiles = readFile("dw1tiles.dw");
+  const auto offsets = readFile("offset.dw");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--screen-text", "A.NES", "A.NES"},       {"--sound-log", "A.NES", "a"},
+      {"--screenshot", "link.txt", "A.NES"},     {"--screenshot", "dw1tiles.dw"},
+      {"--screen-text", "./offset.dw", "A.NES"}, {"--sound-log", "sub/../dw1tiles.dw"},
+  };
+  std::filesystem::create_directory("sub");
+  for (const auto& args : cases) {
+    std::vector<std::string> all = {"--headless", "--keys", "{ESC}Y"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_EQ(runQuarvel(all, "out.txt"), 2) << args[1];
+    EXPECT_NE(readText("out.txt").find("is an input file"), std::string::npos)
+        << readText("out.txt");
+    EXPECT_EQ(readFile("A.NES"), rom);
+    EXPECT_EQ(readFile("dw1tiles.dw"), tiles);
+    EXPECT_EQ(readFile("offset.dw"), offsets);
+  }
+}
+
+// A script from a file, past the length one argument may have, or from standard input.
+TEST(HeadlessDriver, KeysFileTypesItsScriptAsKeysWould) {
+  ScratchDir dir;
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "x{BKSP}";
+  script += "ab\n{ESC}\nY\n";
+  { std::ofstream("keys.txt", std::ios::binary) << script; }
+  EXPECT_EQ(runQuarvel({"--headless", "--keys-file", "keys.txt", "--screen-text", "a.txt"}), 0);
+  EXPECT_EQ(readLines("a.txt")[2].substr(0, 23), "File Name:ab______.NES ");
+
+  const std::string command = "printf 'cd{ESC}Y' | " + std::string(QUARVEL_BINARY) +
+                              " --headless --keys-file - --screen-text b.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readLines("b.txt")[2].substr(0, 23), "File Name:cd______.NES ");
+
+  { std::ofstream("bad.txt") << "{FOO}"; }
+  EXPECT_EQ(runQuarvel({"--headless", "--keys-file", "bad.txt"}), 2);
+  EXPECT_EQ(runQuarvel({"--headless", "--keys-file", "missing.txt"}), 2);
+  EXPECT_EQ(runQuarvel({"--headless", "--keys-file", "."}), 2);
+  EXPECT_EQ(runQuarvel({"--headless", "--keys", "a", "--keys-file", "keys.txt"}), 2);
+}
+
 // The options are the same wherever they stand; after "--" every word is the ROM's name, even
 // one that starts with "-".
 TEST(HeadlessDriver, OptionsMayFollowTheRomNameAndDoubleDashEndsThem) {

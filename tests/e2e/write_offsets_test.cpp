@@ -94,5 +94,58 @@ TEST(WriteOffsets, RefusesAnInvalidTableAndADifferentOffsetFileUnlessForced) {
   }
 }
 
+// A folder, a file past the size limit or a folder where offset.dw goes: one line, status 1, and
+// nothing written.
+TEST(WriteOffsets, InputsThatAreNoFilesOrTooLargeAreRefusedOnOneLine) {
+  enum class Setup { RomIsFolder, RomTooLarge, OffsetFileIsFolder };
+  const struct {
+    const char* what;
+    Setup setup;
+    bool force;
+  } cases[] = {
+      {"the ROM a folder", Setup::RomIsFolder, false},
+      {"the ROM past 16 MiB", Setup::RomTooLarge, false},
+      {"offset.dw a folder", Setup::OffsetFileIsFolder, false},
+      {"offset.dw a folder, forced", Setup::OffsetFileIsFolder, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    sampleWithoutOffsetFile(dir);
+    std::string rom = "SAMPLE.NES";
+    if (c.setup == Setup::RomIsFolder) {
+      rom = "FOLDER.NES";
+      std::filesystem::create_directory(rom);
+    } else if (c.setup == Setup::RomTooLarge) {
+      rom = "HUGE.NES";
+      std::filesystem::copy_file("SAMPLE.NES", rom);
+      std::filesystem::resize_file(rom, (16u << 20) + 1);
+    } else {
+      std::filesystem::create_directory(OffsetFile);
+    }
+    std::vector<std::string> args = {"--write-offsets", rom};
+    if (c.force) args.push_back("--force");
+    EXPECT_EQ(runQuarvel(args, dir.file("out.txt")), 1);
+    const std::string out = readText(dir.file("out.txt"));
+    EXPECT_EQ(lineCount(out), 1) << out;
+    EXPECT_EQ(std::filesystem::is_directory(OffsetFile), c.setup == Setup::OffsetFileIsFolder);
+    EXPECT_EQ(std::filesystem::exists(OffsetFile), c.setup == Setup::OffsetFileIsFolder);
+  }
+}
+
+// A link planted under the name a fixed temporary file would have is never written through.
+TEST(WriteOffsets, WritesUnderAUniqueTemporaryName) {
+  ScratchDir dir;
+  const std::vector<std::uint8_t> lengths = sampleWithoutOffsetFile(dir);
+  writeFile("victim", {'k', 'e', 'p', 't'});
+  std::filesystem::create_symlink("victim", "offset.dw.new");
+  EXPECT_EQ(runQuarvel({"--write-offsets", "SAMPLE.NES"}), 0);
+  EXPECT_EQ(readText("victim"), "kept");
+  EXPECT_EQ(readFile(OffsetFile), lengths);
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".quarvel-")) << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace quarvel

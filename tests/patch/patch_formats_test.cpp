@@ -11,6 +11,7 @@
 #include "patch/bps_patch.hpp"
 #include "patch/ips_patch.hpp"
 #include "patch/patches.hpp"
+#include "patch/bps_numbers.hpp"
 
 namespace quarvel::rom {
 namespace {
@@ -29,6 +30,29 @@ Bytes noise(std::size_t size, std::uint32_t seed = 12345) {
     b = static_cast<std::uint8_t>(x >> 24);
   }
   return bytes;
+}
+
+// What a repack does to a Dragon Warrior ROM: inside the 2,320-byte overworld window, rows are
+// encoded again (one row grows by 5 bytes, so every row after it moves), the last 5 bytes before
+// the pointer table fall away, and the 120 row pointers after the grown row gain 5.
+void repackOverworld(Bytes& b) {
+  constexpr std::size_t Window = 0x1D6D;
+  constexpr std::size_t Table = 0x2663;
+  constexpr std::size_t RowBytes = 19;
+  constexpr std::size_t GrownRow = 14;
+  const auto at = [&](std::size_t offset) {
+    return b.begin() + static_cast<std::ptrdiff_t>(offset);
+  };
+  const std::size_t grownEnd = Window + (GrownRow + 1) * RowBytes;
+  const Bytes moved(at(grownEnd), at(Table - 5));
+  for (std::size_t k = 0; k < 5; ++k) b[grownEnd + k] = static_cast<std::uint8_t>(0x90 + k);
+  std::copy(moved.begin(), moved.end(), at(grownEnd + 5));
+  for (std::size_t row = 0; row < 120; ++row) {
+    const std::size_t start = Window + row * RowBytes + (row > GrownRow ? 5 : 0);
+    const std::size_t address = start - 0x10 + 0x8000;
+    b[Table + 2 * row] = static_cast<std::uint8_t>(address & 0xFF);
+    b[Table + 2 * row + 1] = static_cast<std::uint8_t>(address >> 8);
+  }
 }
 
 struct Edit {
@@ -78,6 +102,14 @@ const std::vector<Edit>& edits() {
          b.resize(b.size() + 2000, 0);
        }},
       {"empty", RomBytes, [](Bytes& b) { b.clear(); }},
+      {"16 bytes removed at 0x10", RomBytes,
+       [](Bytes& b) { b.erase(b.begin() + 0x10, b.begin() + 0x20); }},
+      {"an overworld repacked", RomBytes, repackOverworld},
+      {"a block moved forward", RomBytes,
+       [](Bytes& b) {
+         const Bytes block(b.begin() + 60000, b.begin() + 64000);
+         std::copy(block.begin(), block.end(), b.begin() + 100);
+       }},
       {"a byte at 0x454F46", 0x500000, [](Bytes& b) { b[EofOffset] ^= 0x80; }},
       {"a run from 0x454F46", 0x500000,
        [](Bytes& b) {
@@ -210,6 +242,35 @@ TEST(BpsPatch, ALongRunIsCopiedNotSpelledOut) {
   EXPECT_LE(patch.bytes.size(), 40u);
 }
 
+// Sizes the best public BPS tool reaches on these edits, or less.
+TEST(BpsPatch, MovedDataIsCopiedNotSpelledOut) {
+  const struct {
+    std::string edit;
+    std::size_t maxBytes;
+  } cases[] = {
+      {"16 bytes removed at 0x10", 28},
+      {"a block moved forward", 40},
+      {"an overworld repacked", 300},
+  };
+  for (const auto& c : cases) {
+    const Case made = makeCase(editNamed(c.edit));
+    const PatchResult patch = makeBpsPatch(made.original, made.edited);
+    ASSERT_TRUE(patch.ok()) << c.edit;
+    EXPECT_LE(patch.bytes.size(), c.maxBytes) << c.edit;
+    EXPECT_EQ(applyBpsPatch(made.original, patch.bytes).bytes, made.edited) << c.edit;
+  }
+}
+
+TEST(BpsNumbers, NumberBytesCountsWhatPutNumberWrites) {
+  for (std::uint64_t n :
+       {0ull, 127ull, 128ull, 16511ull, 16512ull, 2113663ull, 2113664ull, 0xFFFFFFFFull, ~0ull}) {
+    Bytes out;
+    putNumber(out, n);
+    EXPECT_EQ(out.size(), numberBytes(n)) << n;
+    EXPECT_EQ(out.back() & 0x80, 0x80) << n;
+  }
+}
+
 TEST(BpsPatch, TheFooterHoldsZlibCrc32sOfSourceTargetAndPatch) {
   const Bytes original = {'a', 'b', 'c'};
   const Bytes edited = {'a', 'x', 'c', 'd'};
@@ -241,6 +302,25 @@ TEST(BpsPatch, AnotherSourceIsRefusedNamingBothCrcs) {
   std::snprintf(expected, sizeof expected,
                 "this patch is for a different file: expected CRC32 %08X, found %08X",
                 crc32Of(c.original), crc32Of(other));
+  EXPECT_EQ(applied.error, expected);
+}
+
+TEST(BpsPatch, TheRightFileWithAWrongSourceSizeFieldIsRefusedNamingTheSizes) {
+  const Bytes source = {10, 11, 12, 13};
+  // Source size 5 (0x85) where the file has 4; the CRC32 in the footer is the file's own.
+  Bytes patch(BpsMagic.begin(), BpsMagic.end());
+  for (int b : {0x85, 0x84, 0x80, 0x80 | (3 << 2) | 0})
+    patch.push_back(static_cast<std::uint8_t>(b));
+  putCrc(patch, crc32Of(source));
+  putCrc(patch, crc32Of(source));
+  putCrc(patch, crc32Of(patch));
+  const PatchResult applied = applyBpsPatch(source, patch);
+  EXPECT_FALSE(applied.ok());
+  char expected[120];
+  std::snprintf(expected, sizeof expected,
+                "this patch is for a file of 5 bytes; this one has 4 bytes (its CRC32 %08X "
+                "matches)",
+                crc32Of(source));
   EXPECT_EQ(applied.error, expected);
 }
 

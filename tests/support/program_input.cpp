@@ -234,7 +234,8 @@ bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
-  return isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
+  return isRegion(offset, size, 0, rom::InesHeaderBytes) ||
+         isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
          isRegion(offset, size, layout.overworldRowPointers, app::OverworldRowPointerBytes) ||
          isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
          isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||

@@ -98,10 +98,10 @@ ProgramRun runProgram(
 // the enemy zone grid or one row of the enemy group table.
 bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
-// Whether [offset, offset + size) is a place the program reads from a ROM: the edition
-// signature, the overworld's row pointer table, or exactly one of MapBlock, the OverworldBlock
-// window, a music byte or a table, or (Dragon Warrior) the zone grid, a group row or a map's
-// group row byte.
+// Whether [offset, offset + size) is a place the program reads from a ROM: the iNES header, the
+// edition signature, the overworld's row pointer table, or exactly one of MapBlock, the
+// OverworldBlock window, a music byte or a table, or (Dragon Warrior) the zone grid, a group row
+// or a map's group row byte.
 bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing

@@ -153,6 +153,29 @@ TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
   EXPECT_FALSE(std::filesystem::exists("GAME.NES")) << "no second, empty file is made";
 }
 
+// Where both exist, the file named exactly as typed wins over one that differs in letter case.
+TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
+  ScratchDir dir;
+  writeFile("ROM.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("rom.nes", makeFixtureRom(RomEdition::DragonQuest));
+  writeFile("Rom.NES", makeFixtureRom(RomEdition::DragonQuest));
+  struct Case {
+    const char* typed;
+    const char* opened;
+    RomEdition edition;
+  };
+  for (Case c : {Case{"rom.nes", "rom.nes", RomEdition::DragonQuest},
+                 Case{"Rom", "Rom.NES", RomEdition::DragonQuest},
+                 Case{"ROM.NES", "ROM.NES", RomEdition::DragonWarrior},
+                 Case{"rom", "ROM.NES", RomEdition::DragonWarrior}}) {
+    Session session;
+    session.s().editor.commandLine = c.typed;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.typed;
+    EXPECT_EQ(session.s().editor.romName, c.opened) << c.typed;
+    EXPECT_EQ(session.s().editor.edition, c.edition) << c.typed;
+  }
+}
+
 TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   ScratchDir dir;
   auto rom = makeFixtureRom(RomEdition::DragonWarrior);
@@ -260,6 +283,9 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
   ASSERT_EQ(::mkfifo("PIPE.NES", 0644), 0);
   std::filesystem::create_symlink("/dev/zero", "ZERO.NES");
   std::filesystem::create_directory("FOLDER.NES");
+  // Sparse: a gibibyte on the disk's word only. It must be refused, never read or written whole.
+  writeFile("HUGE.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  std::filesystem::resize_file("HUGE.NES", std::uintmax_t{1} << 30);
   struct Case {
     const char* commandLine;
     const char* name;
@@ -270,7 +296,8 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
   for (Case c : {Case{"empty", "EMPTY.NES", "it is empty.", Type::regular},
                  Case{"pipe", "PIPE.NES", "it is not a regular file.", Type::fifo},
                  Case{"zero", "ZERO.NES", "it is not a regular file.", Type::symlink},
-                 Case{"folder", "FOLDER.NES", "it is not a regular file.", Type::directory}}) {
+                 Case{"folder", "FOLDER.NES", "it is not a regular file.", Type::directory},
+                 Case{"huge", "HUGE.NES", "it is larger than 16 MiB.", Type::regular}}) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("game{ENTER}");
@@ -284,6 +311,7 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
     EXPECT_EQ(std::filesystem::symlink_status(c.name).type(), c.type) << "left as it was";
   }
   EXPECT_EQ(std::filesystem::file_size("EMPTY.NES"), 0u);
+  EXPECT_EQ(std::filesystem::file_size("HUGE.NES"), std::uintmax_t{1} << 30);
 }
 
 TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {

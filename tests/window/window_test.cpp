@@ -1241,5 +1241,52 @@ TEST(Window, StaysDrawnResizableAndClosableWhileTheEmulatorRuns) {
   }
 }
 
+// Test play's copy belongs to the emulator while it runs: closing the window then ends Quarvel,
+// leaves the folder with the copy, and names it on standard error.
+TEST(Window, ClosingTheWindowDuringTestPlayLeavesTheCopyToTheEmulator) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  const fs::path pidFile = x.dir() / "emulator.pid";
+  const fs::path copyFile = x.dir() / "copy.txt";
+  const fs::path temp = x.dir() / "tmp";
+  try {
+    x.startServer();
+    fs::create_directory(temp);
+    testing::writeSampleSideFiles(x.dir());
+    testing::writeFile((x.dir() / "GAME.NES").string(),
+                       testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+    const fs::path emulator = x.dir() / "emulator.sh";
+    std::ofstream(emulator) << "#!/bin/sh\necho \"$1\" > " << copyFile << "\necho $$ > " << pidFile
+                            << ".new\nmv " << pidFile << ".new " << pidFile << "\nexec sleep 120\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+    x.startProgram({"GAME"}, {{"QUARVEL_EMULATOR", emulator.string()}, {"TMPDIR", temp.string()}});
+    x.settledShot([](const Picture& p) { return anyLit(p); }, "the map");
+    x.focus();
+    x.xdotool({"type", "X"});
+    const auto until = Clock::now() + ToolTimeout;
+    while (!fs::exists(pidFile) && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(pidFile)) << "the emulator did not start; " << x.log("quarvel.log");
+    std::string copy;
+    std::getline(std::ifstream(copyFile), copy);
+
+    x.closeLikeAWindowManager();
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "the window could not be closed while the emulator ran";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+    EXPECT_TRUE(fs::exists(copy)) << copy << " was removed under the running emulator";
+    const fs::path folder = fs::path(copy).parent_path();
+    EXPECT_NE(x.log("quarvel.log").find(folder.string()), std::string::npos)
+        << x.log("quarvel.log");
+    fs::remove_all(folder);
+  } catch (const HarnessError& e) {
+    ADD_FAILURE() << e.what;
+  }
+  std::ifstream pidText(pidFile);
+  pid_t pid = 0;
+  if (pidText >> pid && pid > 0) kill(pid, SIGKILL);
+}
+
 }  // namespace
 }  // namespace quarvel::platform

@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The sample ROM images: the iNES header of a Dragon Warrior cartridge, the edition's signature,
-// and the sample's maps, overworld with its row pointers, chests, staircases and songs at the
-// edition's offsets.
+// The sample ROM images, each of its cartridge's shape: the iNES header, the edition's signature,
+// and the sample's maps, overworld with its row pointers, songs and (where they lie in the
+// PRG-ROM) chests and staircases at the edition's offsets.
 #include <algorithm>
 #include <cstdlib>
 #include <span>
@@ -15,18 +15,24 @@
 namespace quarvel::app::sample {
 namespace {
 
-// iNES header:
-//   offset  size  meaning
+// iNES headers of the two cartridges:
+//   offset  size  meaning                          Dragon Warrior   Dragon Quest
 //   0       4     "NES" and 0x1A
-//   4       1     PRG ROM banks of 16 KiB (4)
-//   5       1     CHR ROM banks of 8 KiB (2)
-//   6       1     mapper 1 in the high nibble, battery-backed RAM (0x12)
+//   4       1     PRG-ROM banks of 16 KiB          4                2
+//   5       1     CHR-ROM banks of 8 KiB           2                4
+//   6       1     mapper low nibble on top, flags  0x12 (1, RAM)    0x30 (3)
 //   7       9     zero
-constexpr std::array<std::uint8_t, 16> InesHeader = {'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0,
-                                                     0,   0,   0,   0,    0, 0, 0,    0};
-constexpr std::size_t PrgBankBytes = 16384;
+constexpr std::array<std::array<std::uint8_t, rom::InesHeaderBytes>, 2> InesHeaders = {{
+    {'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {'N', 'E', 'S', 0x1A, 2, 4, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+}};
 constexpr std::size_t ChrBankBytes = 8192;
-constexpr std::size_t RomBytes = InesHeader.size() + 4 * PrgBankBytes + 2 * ChrBankBytes;
+
+// The header's file size: 65,552 bytes for Dragon Quest, 81,936 for Dragon Warrior.
+constexpr std::size_t romBytes(const std::array<std::uint8_t, rom::InesHeaderBytes>& header) {
+  return rom::InesHeaderBytes + header[4] * static_cast<std::size_t>(rom::PrgBankBytes) +
+         header[5] * ChrBankBytes;
+}
 
 struct Chest {
   std::uint8_t map;
@@ -211,8 +217,9 @@ void placeEnemiesAndStart(std::vector<std::uint8_t>& rom) {
 
 std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
-  std::vector<std::uint8_t> rom(RomBytes, 0);
-  place(rom, 0, InesHeader);
+  const auto& header = InesHeaders[edition == RomEdition::DragonQuest ? 1 : 0];
+  std::vector<std::uint8_t> rom(romBytes(header), 0);
+  place(rom, 0, header);
   place(rom, rom::SignatureOffset,
         rom::EditionSignature[edition == RomEdition::DragonQuest ? 1 : 0]);
   place(rom, layout.mapBlock, sampleMapBlock());
@@ -220,9 +227,12 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
   place(rom, layout.overworldBlock, overworld.block);
   place(rom, layout.overworldRowPointers, rowPointers(overworld, layout.overworldBlock));
   place(rom, layout.musicTable, SampleSongs);
-  place(rom, layout.treasureTable, treasureBlock());
-  place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
-  place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
+  // Where the tables would fall in graphics data, the cartridge holds none for Quarvel to edit.
+  if (rom::specialsTablesKnown(edition, rom::prgRangeOf(header))) {
+    place(rom, layout.treasureTable, treasureBlock());
+    place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
+    place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
+  }
   if (edition == RomEdition::DragonWarrior) placeEnemiesAndStart(rom);
   if (edition == RomEdition::DragonWarrior) placeSamplePeople(rom);
   return rom;

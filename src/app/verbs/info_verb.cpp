@@ -49,6 +49,7 @@ std::string_view plainName(std::string_view name) {
 void writeText(const rom::RomFacts& facts, std::ostream& out) {
   out << "edition: " << editionName(facts.edition) << '\n';
   out << "file size: " << facts.fileBytes << " bytes\n";
+  if (!facts.specialsKnown) out << "chests and staircases: " << rom::NotKnownForEdition << '\n';
   for (const rom::MapFacts& m : facts.maps) {
     const rom::MapEntry& e = *m.entry;
     out << "map " << e.number << ": " << plainName(e.name) << ", " << e.width << "x" << e.height;
@@ -56,8 +57,11 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
       out << ", block " << e.blockOffset << "-" << e.blockOffset + rom::mapBytes(e) - 1;
     }
     out << ", file " << hex(m.fileFirst) << "-" << hex(m.fileLast) << ", song " << m.song << " ("
-        << music::songName(m.song) << "), chests " << m.chests << ", staircase ends "
-        << m.staircaseEnds << '\n';
+        << music::songName(m.song) << ")";
+    if (facts.specialsKnown) {
+      out << ", chests " << m.chests << ", staircase ends " << m.staircaseEnds;
+    }
+    out << '\n';
   }
   const rom::OverworldFacts& world = facts.overworld;
   out << "overworld rows from: " << rowSourceName(world.rowSource) << '\n';
@@ -82,6 +86,8 @@ struct SpecialsTables {
 SpecialsTables readTables(std::span<const std::uint8_t> rom, const rom::RomFacts& facts) {
   const rom::EditionLayout& layout = rom::layoutFor(facts.layoutEdition);
   SpecialsTables tables;
+  // Tables outside the PRG-ROM are never read (and need not lie inside the file).
+  if (!facts.specialsKnown) return tables;
   rom::decodeSpecialsTable(rom.subspan(static_cast<std::size_t>(layout.treasureTable)),
                            tables.chests);
   rom::decodeSpecialsTable(rom.subspan(static_cast<std::size_t>(layout.stairsDownTable)),
@@ -123,6 +129,8 @@ void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
   ordered_json doc;
   doc["edition"] = editionName(facts.edition);
   doc["fileBytes"] = facts.fileBytes;
+  doc["chestsAndStaircases"] =
+      facts.specialsKnown ? std::string("known") : std::string(rom::NotKnownForEdition);
   ordered_json maps = ordered_json::array();
   for (const rom::MapFacts& m : facts.maps) {
     const rom::MapEntry& e = *m.entry;
@@ -142,10 +150,15 @@ void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
     map["fileLast"] = m.fileLast;
     map["song"] = m.song;
     map["songName"] = music::songName(m.song);
-    map["chests"] = m.chests;
-    map["staircaseEnds"] = m.staircaseEnds;
-    map["chestList"] = chestList(tables, e.number);
-    map["staircaseEndList"] = staircaseEndList(tables, e.number);
+    if (facts.specialsKnown) {
+      map["chests"] = m.chests;
+      map["staircaseEnds"] = m.staircaseEnds;
+      map["chestList"] = chestList(tables, e.number);
+      map["staircaseEndList"] = staircaseEndList(tables, e.number);
+    } else {
+      map["chests"] = nullptr;
+      map["staircaseEnds"] = nullptr;
+    }
     maps.push_back(std::move(map));
   }
   doc["maps"] = std::move(maps);

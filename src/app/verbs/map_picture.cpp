@@ -90,9 +90,12 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
   std::copy_n(rom.begin() + layout.mapBlock, s.MapBlock.size(), s.MapBlock.begin());
   std::copy_n(rom.begin() + layout.overworldBlock, s.OverworldBlock.size(),
               s.OverworldBlock.begin());
-  readTable(rom, layout.treasureTable, rom::TreasureRecordBytes, s.TreasureTable);
-  readTable(rom, layout.stairsDownTable, rom::StairRecordBytes, s.StairsDownTable);
-  readTable(rom, layout.stairsUpTable, rom::StairRecordBytes, s.StairsUpTable);
+  // Tables outside the PRG-ROM are never read.
+  if (facts.specialsKnown) {
+    readTable(rom, layout.treasureTable, rom::TreasureRecordBytes, s.TreasureTable);
+    readTable(rom, layout.stairsDownTable, rom::StairRecordBytes, s.StairsDownTable);
+    readTable(rom, layout.stairsUpTable, rom::StairRecordBytes, s.StairsUpTable);
+  }
   // The people markers come from the people tables where they are known and valid.
   if (facts.layoutEdition == RomEdition::DragonWarrior)
     s.People = rom::readPeopleTables(rom).tables;

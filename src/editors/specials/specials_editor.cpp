@@ -24,6 +24,7 @@
 #include "document/map_loader.hpp"
 #include "draw/palette.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
@@ -456,7 +457,13 @@ void placeObject(app::SharedState& s) {
   }
 }
 
+std::optional<std::string> specialsRefusal(const app::SharedState& s) {
+  if (rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) return std::nullopt;
+  return std::string(rom::NotKnownForEdition);
+}
+
 void runSpecialsEditor(app::SharedState& s) {
+  if (specialsRefusal(s)) return;
   normaliseSelection(s);
   platform::clearScreen(app::screenOf(s));
   showActiveObject(s);

@@ -5,12 +5,18 @@
 #pragma once
 
 #include "document/state.hpp"
+#include <optional>
+#include <string>
 
 namespace quarvel::specials {
 
-// Runs until ESC and the "Save First?" answer. On return the screen is clear, the tables hold
-// the ROM's contents again (unsaved edits are gone) and currentMap, cursorX and cursorY are those
-// of the last active object.
+// Why the editor cannot run on the open ROM ("Not known for this edition" when the chest and
+// staircase tables lie outside its PRG-ROM), or nothing when it can.
+std::optional<std::string> specialsRefusal(const app::SharedState& s);
+
+// Does nothing when specialsRefusal gives a reason. Otherwise runs until ESC and the "Save First?"
+// answer. On return the screen is clear, the tables hold the ROM's contents again (unsaved edits
+// are gone) and currentMap, cursorX and cursorY are those of the last active object.
 void runSpecialsEditor(app::SharedState& s);
 
 // The key panel (rows 3 to 11, column 62), the divider, then the info panel.

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -29,30 +31,33 @@ namespace fs = std::filesystem;
 constexpr std::string_view Where = "testPlay";
 constexpr std::string_view FolderPattern = "quarvel-play-XXXXXX";
 
+// TMPDIR when it names anything, else /tmp; a TMPDIR that is set but empty means no choice.
+fs::path temporaryFolder() {
+  const char* chosen = std::getenv("TMPDIR");
+  return chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::path("/tmp");
+}
+
 // A new folder of our own under the system's temporary folder, removed with all it holds when
 // the object goes.
 class PlayFolder {
  public:
   PlayFolder() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    if (error) {
-      // TMPDIR names no folder.
-      failure_ = platform::error::PathNotFound;
-      return;
-    }
-    std::string pattern = (base / FolderPattern).string();
+    std::string pattern = (temporaryFolder() / FolderPattern).string();
     if (::mkdtemp(pattern.data()) != nullptr) {
       path_ = pattern;
     } else {
       failure_ = platform::errorNumberFor(errno, pattern);
     }
   }
-  ~PlayFolder() {
+  ~PlayFolder() { remove(); }
+  void remove() {
     if (path_.empty()) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    path_.clear();
   }
+  // Leaves the folder for whoever still uses it.
+  void keep() { path_.clear(); }
   PlayFolder(const PlayFolder&) = delete;
   PlayFolder& operator=(const PlayFolder&) = delete;
 
@@ -132,6 +137,8 @@ TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition
     platform::playTune(s.platform, s.editor.refusalTune);
     return {missingEmulatorReason(), {}};
   }
+  // A signal that ends Quarvel while the emulator runs still removes the folder first.
+  platform::EndingSignals signals;
   PlayFolder folder;
   if (!folder.made()) {
     platform::raiseRuntimeError(s.platform, folder.failure(), Where);
@@ -144,8 +151,20 @@ TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition
   if (*started == rom::StartPatchResult::UnknownEdition) {
     platform::playTune(s.platform, s.editor.refusalTune);
   }
-  std::optional<std::string> problem =
-      platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+  std::optional<std::string> problem;
+  try {
+    problem = platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+  } catch (const platform::ProgramEnd&) {
+    // The window was closed while the emulator runs: it keeps its copy, and the user learns where.
+    std::cerr << "quarvel: the test play copy is left for the running emulator in "
+              << folder.path().string() << "\n";
+    folder.keep();
+    throw;
+  }
+  if (signals.caught() != 0) {
+    folder.remove();
+    signals.endAsCaught();
+  }
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   return {problem, startLines(*started, start)};
 }

@@ -27,7 +27,9 @@ struct TestPlayResult {
 // in a new temporary folder, and over the copy's new-game start routine the rewrite for `start`
 // when the routine is the known one (or an earlier rewrite; Dragon Warrior only), starts the
 // emulator on the copy as the emulator key does and waits for it; then removes the folder with the
-// copy and whatever the emulator saved beside it. The ROM file and MapBlock stay as they were.
+// copy and whatever the emulator saved beside it (also when SIGTERM, SIGHUP or SIGINT ends Quarvel
+// meanwhile). When the window is closed first, the folder is left to the still running emulator
+// and its name is printed on standard error. The ROM file and MapBlock stay as they were.
 // Without an emulator, or when the copy cannot be made (reported as a run-time error), plays
 // refusalTune, as it does for Dragon Quest, whose start routine is not known. Draws nothing.
 TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition start);

@@ -517,6 +517,12 @@ bool actOnKey(SharedState& s, const std::string& k) {
         askForPage(s);
         break;
       case 'T':
+        if (const auto refused = specials::specialsRefusal(s)) {
+          // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
+          platform::playTune(s.platform, s.editor.refusalTune);
+          platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
+          break;
+        }
         specials::runSpecialsEditor(s);
         specials::loadSpecialsTables(s);
         load(s);

@@ -2,13 +2,18 @@
 // X plays the current map from a temporary copy of the ROM: a stand-in emulator records what it
 // was given; the ROM must stay as it was and the copy must be gone afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/startup.hpp"
@@ -17,6 +22,8 @@
 #include "support/start_routine_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
+
+extern "C" char** environ;
 
 namespace quarvel {
 namespace {
@@ -305,6 +312,63 @@ TEST_F(TestPlay, AFolderForTheCopyThatCannotBeMadeIsReportedAndNothingStarts) {
   EXPECT_FALSE(fs::exists(dir.file("args.txt")));
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
   EXPECT_FALSE(fs::exists(tmpdir));
+}
+
+// An empty TMPDIR chooses nothing: the copy goes under /tmp.
+TEST_F(TestPlay, AnEmptyTmpdirMeansTmp) {
+  tmpdir = "";
+  const Run played = run("{RIGHT}+++{SPACE}X", emulator);
+  EXPECT_EQ(played.text.find("Unhandled Error"), std::string::npos) << played.text;
+  std::ifstream args(dir.file("args.txt"));
+  std::string count;
+  std::string copy;
+  std::getline(args, count);
+  std::getline(args, copy);
+  EXPECT_EQ(fs::path(copy).parent_path().parent_path(), "/tmp") << copy;
+  EXPECT_FALSE(copy.empty() || fs::exists(fs::path(copy).parent_path()));
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+// SIGTERM, SIGHUP or SIGINT while the emulator runs: the play folder goes, then Quarvel ends by
+// that signal. The stand-in emulator notes its copy's name and process number, then sleeps.
+TEST_F(TestPlay, AnEndingSignalDuringPlayRemovesTheFolderFirst) {
+  const std::string sleeper = dir.file("sleeper.sh");
+  std::ofstream(sleeper) << "#!/bin/sh\necho $$ > '" << dir.file("pid.txt") << "'\necho \"$1\" > '"
+                         << dir.file("copy.new") << "'\nmv '" << dir.file("copy.new") << "' '"
+                         << dir.file("copy.txt") << "'\nexec sleep 60\n";
+  fs::permissions(sleeper, fs::perms::owner_all);
+  testing::writeFile(dir.file("GAME.NES"), rom);
+  EnvironmentVariable chosen("QUARVEL_EMULATOR", sleeper);
+  EnvironmentVariable tmp("TMPDIR", tmpdir);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir.file("copy.txt"));
+    std::string binary = QUARVEL_BINARY;
+    std::vector<std::string> args = {binary, "--headless", "--keys", "X", "GAME"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t quarvel = 0;
+    ASSERT_EQ(::posix_spawn(&quarvel, binary.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    for (int waited = 0; !fs::exists(dir.file("copy.txt")) && waited < 1000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(dir.file("copy.txt")));
+    std::string copy;
+    std::getline(std::ifstream(dir.file("copy.txt")), copy);
+    const fs::path folder = fs::path(copy).parent_path();
+    EXPECT_TRUE(fs::exists(folder)) << folder;
+    ::kill(quarvel, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(quarvel, &status, 0), quarvel);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_TRUE(tempIsEmpty());
+    pid_t emulatorPid = 0;
+    std::ifstream(dir.file("pid.txt")) >> emulatorPid;
+    if (emulatorPid > 0) ::kill(emulatorPid, SIGKILL);
+  }
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
 }
 
 }  // namespace
