@@ -312,11 +312,25 @@ std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
 
 bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
                  std::string_view where) {
+  std::optional<int> refused;
+  const SaveResult result = mergeIntoFile(
+      platform, name,
+      [&](std::vector<std::uint8_t>& contents) {
+        refused = applyWrites(contents, writes);
+        return refused ? MergeVerdict::Refuse : MergeVerdict::Write;
+      },
+      writes, where);
+  if (refused) raiseRuntimeError(platform, *refused, where);
+  return result == SaveResult::Saved;
+}
+
+SaveResult mergeIntoFile(Platform& platform, std::string_view name, const ContentsMerge& merge,
+                         std::span<const ByteWrite> written, std::string_view where) {
   const std::string path = resolveFileName(name);
   int err = 0;
   auto report = [&](int number) {
     raiseRuntimeError(platform, number, where);
-    return false;
+    return SaveResult::Failed;
   };
   const std::optional<std::string> target = followLinks(path, err);
   if (!target) return report(errorNumberFor(err, path));
@@ -327,7 +341,7 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
   struct stat old {};
   if (::fstat(fd, &old) != 0) return report(errorNumberFor(errno, *target));
   if (!S_ISREG(old.st_mode)) return report(error::BadFileMode);
-  if (!backUpBeforeFirstWrite(platform, locked, where)) return false;
+  if (!backUpBeforeFirstWrite(platform, locked, where)) return SaveResult::Failed;
 
   std::vector<std::uint8_t> contents(static_cast<std::size_t>(old.st_size));
   std::size_t got = 0;
@@ -335,15 +349,15 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
     return report(errorNumberFor(errno, *target));
   }
   contents.resize(got);
-  if (auto refused = applyWrites(contents, writes)) return report(*refused);
+  if (merge(contents) == MergeVerdict::Refuse) return SaveResult::Refused;
   if (int failure = replaceContents(*target, old, contents); failure != 0) {
     return report(errorNumberFor(failure, *target));
   }
   locked.close();
   if (platform.afterWrite) {
-    for (const ByteWrite& w : writes) platform.afterWrite(path, w.offset, w.bytes.size());
+    for (const ByteWrite& w : written) platform.afterWrite(path, w.offset, w.bytes.size());
   }
-  return true;
+  return SaveResult::Saved;
 }
 
 bool fileExists(std::string_view name) {

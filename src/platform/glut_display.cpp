@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/glut_keys.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
 #include "platform/window.hpp"
@@ -122,6 +123,28 @@ void onReshape(int width, int height) {
 
 void onClose() {
   Events.closed = true;
+}
+
+// The close button reaches the program as the window manager's WM_DELETE_WINDOW message. Taken
+// from the queue before freeglut sees it, the window stays open and the close becomes a key, so
+// the program can ask about unsaved work first; the other client messages go back in order.
+bool takeCloseRequest() {
+  ::Display* x = glXGetCurrentDisplay();
+  if (x == nullptr) return false;
+  const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", True);
+  if (deleteWindow == None) return false;
+  bool taken = false;
+  std::vector<XEvent> others;
+  XEvent event{};
+  while (XCheckTypedEvent(x, ClientMessage, &event)) {
+    if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+      taken = true;
+    } else {
+      others.push_back(event);
+    }
+  }
+  for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(x, &*it);
+  return taken;
 }
 
 // freeglut carries on after a fatal error once this returns, into a crash; so it never returns.
@@ -244,6 +267,7 @@ class GlutDisplay final : public Display {
   }
 
   void pumpEvents(std::deque<char>& keys) override {
+    if (!Events.closed && takeCloseRequest()) Events.keys += key::CloseWindow;
     if (!Events.closed) glutMainLoopEvent();
     if (!Events.closed && Events.keys.empty() && !Events.repaint && !Events.toggleFullScreen) {
       const auto now = std::chrono::steady_clock::now();
@@ -251,7 +275,10 @@ class GlutDisplay final : public Display {
         // glutMainLoopEvent has read everything queued and flushed the requests, so waiting on
         // the socket misses nothing. Without a socket (-1) this is a plain pause.
         pollfd connection{xConnection_, POLLIN, 0};
-        if (poll(&connection, 1, IdleWaitMs) > 0) glutMainLoopEvent();
+        if (poll(&connection, 1, IdleWaitMs) > 0) {
+          if (takeCloseRequest()) Events.keys += key::CloseWindow;
+          glutMainLoopEvent();
+        }
       }
     }
     if (!Events.keys.empty() || Events.repaint || Events.closed || Events.toggleFullScreen) {

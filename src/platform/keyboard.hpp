@@ -31,11 +31,14 @@ inline const std::string Left{'\0', 'K'};
 inline const std::string Right{'\0', 'M'};
 inline const std::string PageUp{'\0', 'I'};
 inline const std::string PageDown{'\0', 'Q'};
+// The window's close button: a key only while Platform::windowCloseIsKey is set, otherwise the
+// program ends at once.
+inline const std::string CloseWindow{'\0', 'W'};
 }  // namespace key
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {CTRLZ} {CTRLY} {LBRACE}; pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y}
+// {CTRLG} {CTRLZ} {CTRLY} {LBRACE} {CLOSE} (the window's close button); pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y}
 // {WHEELUP x,y} {WHEELDN x,y} and {DRAG x,y}, a drag from the point of the pointer key before it;
 // every other character stands for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);

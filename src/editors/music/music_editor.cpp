@@ -43,11 +43,11 @@ int readSong(app::SharedState& s) {
   return song[0];
 }
 
-void writeSong(app::SharedState& s, int value) {
+bool writeSong(app::SharedState& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
-  const platform::ByteWrite write{songOffset(s), song};
-  platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
+  const platform::ByteWrite write{rom::songOffset(s.editor.edition, map), song};
+  return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
 }
 
 void clearPanel(app::SharedState& s) {
@@ -98,7 +98,8 @@ void runMusicEditor(app::SharedState& s) {
     clearPanel(s);
     return;
   }
-  int value = readSong(s);
+  const int before = readSong(s);
+  int value = before;
   clearPanel(s);
   drawKeys(s);
   for (;;) {
@@ -113,8 +114,18 @@ void runMusicEditor(app::SharedState& s) {
   }
   platform::printAt(app::screenOf(s), WritingRow, screen::PanelColumn,
                     "Music=" + app::hexText(static_cast<std::uint32_t>(value)));
-  writeSong(s, value);
+  const std::int16_t map = s.editor.currentMap;
+  if (writeSong(s, map, value) && value != before) {
+    app::recordStep(s.journal[app::mapHistory(map)],
+                    {{{app::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
+                       static_cast<std::int16_t>(value)}}});
+  }
   clearPanel(s);
+}
+
+bool writeSongByte(app::SharedState& s, std::int16_t map, std::int16_t value) {
+  if (rom::findMap(map) == nullptr) return false;
+  return writeSong(s, map, value);
 }
 
 }  // namespace quarvel::music

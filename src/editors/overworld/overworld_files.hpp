@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/state.hpp"
+#include "platform/files.hpp"
 #include "overworld/overworld_format.hpp"
 
 namespace quarvel::overworld {
@@ -27,8 +28,16 @@ RowLengthsResult loadRowLengths(app::SharedState& s);
 RowLengthsResult loadOverworldRows(app::SharedState& s);
 
 void readOverworldBlock(app::SharedState& s);
-// Writes the window, and after a repack the rest of the row pointer table; false after a
-// reported failure.
-bool writeOverworldBlock(app::SharedState& s);
+
+// The refusal of a save whose overworld bytes another program changed since they were read.
+constexpr std::string_view OverworldChangedMessage =
+    "The overworld changed on disk: open the ROM again";
+
+// Writes the run bytes that differ from the ROM as read or last saved, merged into the file's
+// current bytes; after a repack the whole window and the whole row pointer table, which nothing
+// else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
+// would overwrite changed since it was read (another program saved the overworld): the rows
+// would no longer fit together. Failed after a reported failure.
+platform::SaveResult writeOverworldBlock(app::SharedState& s);
 
 }  // namespace quarvel::overworld

@@ -10,6 +10,7 @@
 
 #include "app/rom_dialogue.hpp"
 #include "app/text.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/common/journal_steps.hpp"
 #include "editors/common/window_title.hpp"
 #include "editors/overworld/overworld_files.hpp"
@@ -226,7 +227,7 @@ void moveInHistory(app::SharedState& s, bool forward) {
   const app::EditStep* step = forward ? common::redoEdit(s, app::OverworldBytesHistory)
                                       : common::undoEdit(s, app::OverworldBytesHistory);
   if (step == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   int first = WindowBytes;
@@ -243,7 +244,16 @@ void moveInHistory(app::SharedState& s, bool forward) {
 }
 
 void save(app::SharedState& s) {
-  if (writeOverworldBlock(s)) app::markSaved(bytesHistory(s));
+  switch (writeOverworldBlock(s)) {
+    case platform::SaveResult::Saved:
+      app::markSaved(bytesHistory(s));
+      break;
+    case platform::SaveResult::Refused:
+      common::refuse(s, OverworldChangedMessage);
+      break;
+    case platform::SaveResult::Failed:
+      break;
+  }
 }
 
 void showRunTitle(app::SharedState& s) {
@@ -307,6 +317,10 @@ void runOverworldEditor(app::SharedState& s) {
   for (;;) {
     showRunTitle(s);
     const std::string k = platform::waitKey(s.platform);
+    if (common::clearBottomLine(s)) {
+      drawRunRows(s, 0, LastRow);
+      drawRunCursor(s);
+    }
     if (k == std::string(1, key::Esc)) break;
     if (k == key::Up) {
       moveRow(s, -1);

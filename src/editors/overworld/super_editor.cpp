@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/text.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/common/journal_steps.hpp"
 #include "editors/common/window_title.hpp"
 #include "editors/music/music_editor.hpp"
@@ -22,6 +23,7 @@
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_loader.hpp"
+#include "rom/rom_layout.hpp"
 #include "screen/cell_drawing.hpp"
 #include "screen/page_order.hpp"
 #include "screen/palette.hpp"
@@ -176,7 +178,7 @@ void moveInHistory(app::SharedState& s, Mode mode, bool forward) {
                    : common::undoEdit(s, app::OverworldCellsHistory);
   }
   if (step == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   for (const app::EditChange& c : step->changes) {
@@ -315,6 +317,19 @@ void runMusicForOverworld(app::SharedState& s, Mode mode) {
   drawSuperPanel(s, mode);
 }
 
+// Why a row stops the save, named as the cursor line counts rows, with what R would do.
+std::string rowTooLongReason(app::SharedState& s, int row) {
+  const int over = rowBytesNeeded(s, row) - rowAllocation(s, row);
+  std::string why = "Row " + app::numberText(row) + " does not fit: over by " +
+                    common::countText(over, "byte", "bytes");
+  if (!s.OverworldRowPointers.valid) return why;
+  int needed = 0;
+  for (int r = 0; r < OverworldRows; ++r) needed += rowBytesNeeded(s, r);
+  const int spare = dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
+  if (spare < 0) return why + ". Too big to repack by " + common::countText(-spare, "byte", "bytes");
+  return why + ". R repacks the rows (" + common::countText(spare, "byte", "bytes") + " free)";
+}
+
 // True when every row fits its bytes and the map has been encoded; otherwise the cursor stands
 // on the first row that does not fit and nothing is encoded.
 bool keepChanges(app::SharedState& s) {
@@ -323,7 +338,7 @@ bool keepChanges(app::SharedState& s) {
     if (!rowFits(s, cursorY(s))) {
       drawCellBox(s, screen::CursorColour);
       drawSuperStatus(s);
-      platform::playTune(s.platform, s.editor.refusalTune);
+      common::refuse(s, rowTooLongReason(s, cursorY(s)));
       return false;
     }
   }
@@ -371,10 +386,10 @@ bool repackRows(app::SharedState& s) {
     platform::clearScreen(scr(s));
     return true;
   }
-  platform::playTune(s.platform, s.editor.refusalTune);
   const std::string why = result == RepackResult::NoRowPointers
                               ? std::string(NoRowPointersMessage)
-                              : "Too big by " + app::numberText(excess) + " bytes";
+                              : "Too big by " + common::countText(excess, "byte", "bytes");
+  common::refuse(s, why);
   printPanelText(s, RepackReasonRow, RepackReasonRows, why);
   return false;
 }
@@ -409,6 +424,7 @@ void runSuperEditor(app::SharedState& s) {
 
     showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
+    if (common::clearBottomLine(s)) drawOverworldView(s);
     const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
     // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
     // the pointer; a click starts a stroke of its own.
