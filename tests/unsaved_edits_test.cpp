@@ -89,11 +89,11 @@ class UnsavedEdits : public ::testing::Test {
   // The same on the ROM as the file stands now.
   int runOnDisk(const std::string& keys) {
     session = Session();
-    writes = 0;
-    // Each save reports its ranges once it landed: counted per save of the ROM.
-    session.platform->afterWrite = [this](const std::string& name, std::int64_t offset,
-                                          std::size_t) {
-      if (name.ends_with("GAME.NES") && offset == static_cast<std::int64_t>(MapBlockAt)) ++writes;
+    firstSave.reset();
+    // A save reports its ranges once the whole save landed: what the file holds at its first
+    // report shows what one save wrote.
+    session.platform->afterWrite = [this](const std::string& name, std::int64_t, std::size_t) {
+      if (name.ends_with("GAME.NES") && !firstSave) firstSave = onDisk();
     };
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.platform->soundLogPath = dir.file("sound.log");
@@ -118,7 +118,7 @@ class UnsavedEdits : public ::testing::Test {
   ScratchDir dir;
   Session session;
   std::vector<std::uint8_t> rom;
-  int writes = 0;
+  std::optional<std::vector<std::uint8_t>> firstSave;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -322,7 +322,7 @@ TEST_F(UnsavedEdits, LeavingWithUnsavedMapsAsksAndEachAnswerDoesWhatItSays) {
     int status;
     std::string bottomLine;  // as the program ended
     std::vector<std::uint8_t> expected;
-    int writes;
+    bool saves;
   };
   const std::string one = "+++{SPACE}";
   const std::string two = one + "{PGDN}+{SPACE}{PGUP}";
@@ -330,27 +330,30 @@ TEST_F(UnsavedEdits, LeavingWithUnsavedMapsAsksAndEachAnswerDoesWhatItSays) {
   const std::string askTwo = "Save changes to 2 maps? (Y/N)";
   constexpr int Exhausted = platform::KeysExhaustedStatus;
   const Case cases[] = {
-      {"{ESC}", 0, "", rom, 0},
-      {"{CLOSE}", 0, "", rom, 0},
-      {one + "S{ESC}", 0, "", throneSaved, 1},
-      {one + "{ESC}", Exhausted, askOne, rom, 0},
-      {one + "{ESC}Y", 0, askOne, throneSaved, 1},
-      {one + "{ESC}N", 0, askOne, rom, 0},
-      {one + "{ESC}{ESC}", Exhausted, "", rom, 0},
-      {one + "{ESC}{ESC}{ESC}Y", 0, askOne, throneSaved, 1},
-      {one + "{CLOSE}", Exhausted, askOne, rom, 0},
-      {one + "{CLOSE}N", 0, askOne, rom, 0},
-      {two + "{CLOSE}Y", 0, askTwo, bothSaved, 1},
-      {two + "{ESC}Y", 0, askTwo, bothSaved, 1},
-      {one + "L", Exhausted, askOne, rom, 0},
-      {one + "L{ESC}", Exhausted, "", rom, 0},
+      {"{ESC}", 0, "", rom, false},
+      {"{CLOSE}", 0, "", rom, false},
+      {one + "S{ESC}", 0, "", throneSaved, true},
+      {one + "{ESC}", Exhausted, askOne, rom, false},
+      {one + "{ESC}Y", 0, askOne, throneSaved, true},
+      {one + "{ESC}N", 0, askOne, rom, false},
+      {one + "{ESC}{ESC}", Exhausted, "", rom, false},
+      {one + "{ESC}{ESC}{ESC}Y", 0, askOne, throneSaved, true},
+      {one + "{CLOSE}", Exhausted, askOne, rom, false},
+      {one + "{CLOSE}N", 0, askOne, rom, false},
+      {two + "{CLOSE}Y", 0, askTwo, bothSaved, true},
+      {two + "{ESC}Y", 0, askTwo, bothSaved, true},
+      {one + "L", Exhausted, askOne, rom, false},
+      {one + "L{ESC}", Exhausted, "", rom, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(run(c.keys), c.status);
     EXPECT_EQ(bottomLine(), padded(c.bottomLine));
     EXPECT_EQ(changedRanges(c.expected, onDisk()), std::vector<ByteRange>{});
-    EXPECT_EQ(writes, c.writes) << "all of it in one write";
+    EXPECT_EQ(firstSave.has_value(), c.saves);
+    if (firstSave) {
+      EXPECT_EQ(*firstSave, c.expected) << "all of it in one write";
+    }
   }
   // Y to the question L asks saves, then the next ROM is asked for; N asks for it at once.
   EXPECT_EQ(run(one + "LY"), Exhausted);

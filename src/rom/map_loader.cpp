@@ -191,27 +191,31 @@ std::vector<std::int16_t> changedMaps(const app::SharedState& s) {
 
 platform::SaveResult saveMaps(app::SharedState& s, std::span<const std::int16_t> numbers) {
   constexpr std::string_view where = "writeMapBlock";
-  // The mask of every byte to write, taken before the write so a failure changes nothing.
+  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
+  // The mask of every byte to write, taken before the write so a failure changes nothing, and
+  // the layers they lie in.
   std::vector<std::pair<std::size_t, std::uint8_t>> masked;
+  std::vector<platform::ByteWrite> written;
+  std::size_t lastAt = 0;
   for (std::int16_t number : numbers) {
     for (const OwnedBytes& layer : ownedBytes(number)) {
+      const std::size_t before = masked.size();
       for (std::size_t i = layer.first; i < layer.first + layer.count; ++i) {
         const std::uint8_t mask = ownedMask(s.MapBlock[i] ^ s.MapBlockOnDisk[i], layer.nibbleMask);
         if (mask != 0) masked.emplace_back(i, mask);
       }
+      if (masked.size() == before) continue;
+      written.push_back({start + static_cast<std::int64_t>(layer.first),
+                         std::span<const std::uint8_t>(s.MapBlock).subspan(layer.first, layer.count)});
+      lastAt = std::max(lastAt, static_cast<std::size_t>(start) + layer.first + layer.count - 1);
     }
   }
   if (masked.empty()) return platform::SaveResult::Saved;
-  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
-  const auto firstAt = static_cast<std::size_t>(start) + masked.front().first;
-  const auto lastAt = static_cast<std::size_t>(start) + masked.back().first;
-  const std::array<platform::ByteWrite, 1> written{
-      {{start, std::span<const std::uint8_t>(s.MapBlock)}}};
   const platform::SaveResult result = platform::mergeIntoFile(
       s.platform, s.editor.romName,
       [&](std::vector<std::uint8_t>& contents) {
         // A file too short for the maps is not lengthened with bytes nobody asked for.
-        if (std::max(firstAt, lastAt) >= contents.size()) {
+        if (lastAt >= contents.size()) {
           platform::raiseRuntimeError(s.platform, platform::error::BadFileMode, where);
           return platform::MergeVerdict::Refuse;
         }

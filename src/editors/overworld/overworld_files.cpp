@@ -85,9 +85,11 @@ RowLengthsResult loadOverworldRows(app::SharedState& s) {
 
 void readOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "readOverworldBlock";
+  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                      s.OverworldBlock, where);
+  platform::readBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where);
+  platform::readBlock(s.platform, rom, layout.overworldRowPointers, s.OverworldRowPointersOnDisk,
+                      where);
   s.OverworldBlockOnDisk = s.OverworldBlock;
 }
 

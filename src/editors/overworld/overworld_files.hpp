@@ -27,6 +27,7 @@ RowLengthsResult loadRowLengths(app::SharedState& s);
 // is Loaded, OverworldBlock and OverworldRowStart are left as they were.
 RowLengthsResult loadOverworldRows(app::SharedState& s);
 
+// Reads the window, and the row pointer table as the ROM holds it, for writeOverworldBlock.
 void readOverworldBlock(app::SharedState& s);
 
 // The refusal of a save whose overworld bytes another program changed since they were read.
