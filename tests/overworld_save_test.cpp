@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editors/common/bottom_line.hpp"
 #include "editors/overworld/overworld_files.hpp"
+#include "editors/overworld/overworld_view.hpp"
 #include "editors/overworld/run_editor.hpp"
+#include "editors/overworld/super_editor.hpp"
 #include "overworld_fixture.hpp"
 
 namespace quarvel::overworld {
@@ -38,7 +41,7 @@ int runWithAnotherSave(Workspace& w, const std::string& keys,
 TEST(OverworldSave, WritesOnlyItsOwnRunBytesOrRefusesWhenTheyChangedOnDisk) {
   struct Case {
     const char* what;
-    int otherAt;          // file offset from the window's start (negative: the pointer table's)
+    int otherAt;  // file offset from the window's start (negative: the pointer table's)
     bool refused;
   };
   // "{RIGHT}-" shortens row 0's second run: window byte 1, 0x1B -> 0x1A.
@@ -54,10 +57,11 @@ TEST(OverworldSave, WritesOnlyItsOwnRunBytesOrRefusesWhenTheyChangedOnDisk) {
     const std::size_t otherAt = c.otherAt >= 0 ? windowAt + static_cast<std::size_t>(c.otherAt)
                                                : static_cast<std::size_t>(w.tableOffset() + 7);
     std::vector<std::uint8_t> other;
-    EXPECT_EQ(runWithAnotherSave(w, "{RIGHT}-S", [&](std::vector<std::uint8_t>& rom) {
-                rom[otherAt] ^= 0x01;
-                other = rom;
-              }),
+    EXPECT_EQ(runWithAnotherSave(w, "{RIGHT}-S",
+                                 [&](std::vector<std::uint8_t>& rom) {
+                                   rom[otherAt] ^= 0x01;
+                                   other = rom;
+                                 }),
               platform::KeysExhaustedStatus);
     const std::vector<std::uint8_t> after = w.romBytes();
     if (c.refused) {
@@ -103,6 +107,30 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
                                         {tableEnd, tableEnd}}));
     }
   }
+}
+
+// With usable row pointers the reason offers the repack and says what it would leave free.
+TEST(OverworldKeep, ARowThatDoesNotFitSaysByHowMuchAndWhatARepackLeaves) {
+  Workspace w;
+  w.installGameLike();
+  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
+  decodeOverworldRows(w.s, 0, 119);
+  w.s.editor.currentMap = 5;  // anything but the overworld's own number edits rather than browses
+  w.s.editor.mapKind = app::MapKind::Overworld;
+  // Terrain 0 inside row 1's first 16-cell land run splits it in three: two bytes more.
+  w.session.keys("{DOWN}" + fixture::repeat("{RIGHT}", 10) + "{SPACE}S");
+  EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
+  const std::string reason = w.session.textAt(30, 1, 60);
+  const std::string expected = "Row 1: 2 bytes too many. R repacks (";
+  EXPECT_EQ(reason.substr(0, expected.size()), expected) << reason;
+  EXPECT_NE(reason.find(" bytes free)"), std::string::npos) << reason;
+  EXPECT_EQ(w.session.soundLog(), fixture::refusal());
+}
+
+TEST(OverworldKeep, CountsAreSingularForOne) {
+  EXPECT_EQ(common::countText(1, "byte", "bytes"), "1 byte");
+  EXPECT_EQ(common::countText(2, "byte", "bytes"), "2 bytes");
+  EXPECT_EQ(common::countText(0, "map", "maps"), "0 maps");
 }
 
 }  // namespace

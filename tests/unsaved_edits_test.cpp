@@ -69,8 +69,7 @@ class UnsavedEdits : public ::testing::Test {
     for (std::size_t j = 0; j < 51; ++j) {
       testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Down, j,
                            {29, 9, 9});
-      testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j,
-                           {29, 9, 9});
+      testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, {29, 9, 9});
     }
     // Known cells: Throne Room (0, 0) = 2, (1, 0) = 5; Sunlight's (0, 0) = 4 with bit 3, which is
     // Breconary's roof cell (0, 0), clear; Tantegel's and Erdrick's Cave B1's (0, 0) = 0.
@@ -134,8 +133,8 @@ TEST_F(UnsavedEdits, StayWithTheirMapWhereverTheUserGoesAndSaveThen) {
       {"P12{ENTER}P5{ENTER}"},
       {"{PGDN}+{SPACE}{PGUP}"},  // an edit of another map on the way
       {"M{ESC}"},
-      {"Dx"},                   // the display's reset takes the key after it
-      {"T{ESC}NP5{ENTER}"},     // the specials editor ends on its last object's map
+      {"Dx"},                // the display's reset takes the key after it
+      {"T{ESC}NP5{ENTER}"},  // the specials editor ends on its last object's map
       {"O{ESC}N"},
   };
   for (const Case& c : cases) {

@@ -38,9 +38,9 @@ inline const std::string CloseWindow{'\0', 'W'};
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {CTRLZ} {CTRLY} {LBRACE} {CLOSE} (the window's close button); pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y}
-// {WHEELUP x,y} {WHEELDN x,y} and {DRAG x,y}, a drag from the point of the pointer key before it;
-// every other character stands for itself.
+// {CTRLG} {CTRLZ} {CTRLY} {LBRACE} {CLOSE} (the window's close button); pointer keys at a screen
+// pixel {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y} and {DRAG x,y}, a drag from the point
+// of the pointer key before it; every other character stands for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);
 
 // Returns the next key or an empty text when none is waiting. A headless run whose script is

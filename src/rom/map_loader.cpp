@@ -205,8 +205,9 @@ platform::SaveResult saveMaps(app::SharedState& s, std::span<const std::int16_t>
         if (mask != 0) masked.emplace_back(i, mask);
       }
       if (masked.size() == before) continue;
-      written.push_back({start + static_cast<std::int64_t>(layer.first),
-                         std::span<const std::uint8_t>(s.MapBlock).subspan(layer.first, layer.count)});
+      written.push_back(
+          {start + static_cast<std::int64_t>(layer.first),
+           std::span<const std::uint8_t>(s.MapBlock).subspan(layer.first, layer.count)});
       lastAt = std::max(lastAt, static_cast<std::size_t>(start) + layer.first + layer.count - 1);
     }
   }

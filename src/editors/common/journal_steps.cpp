@@ -75,7 +75,8 @@ void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
     if (isCell(c.target) && now) {
       // Only the bits the change made: another history's bits of the same nibble stay.
       const auto changed = static_cast<std::int16_t>(c.before ^ c.after);
-      writeValue(s, c.target, c.index, static_cast<std::int16_t>((*now & ~changed) | (value & changed)));
+      writeValue(s, c.target, c.index,
+                 static_cast<std::int16_t>((*now & ~changed) | (value & changed)));
     } else {
       writeValue(s, c.target, c.index, value);
     }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/state.hpp"
-#include "platform/files.hpp"
 #include "overworld/overworld_format.hpp"
+#include "platform/files.hpp"
 
 namespace quarvel::overworld {
 

@@ -317,17 +317,19 @@ void runMusicForOverworld(app::SharedState& s, Mode mode) {
   drawSuperPanel(s, mode);
 }
 
-// Why a row stops the save, named as the cursor line counts rows, with what R would do.
+// Why a row stops the save, named as the cursor line counts rows, with what R would do; short
+// enough for the bottom line's 60 columns with any row and byte counts.
 std::string rowTooLongReason(app::SharedState& s, int row) {
   const int over = rowBytesNeeded(s, row) - rowAllocation(s, row);
-  std::string why = "Row " + app::numberText(row) + " does not fit: over by " +
-                    common::countText(over, "byte", "bytes");
+  std::string why =
+      "Row " + app::numberText(row) + ": " + common::countText(over, "byte", "bytes") + " too many";
   if (!s.OverworldRowPointers.valid) return why;
   int needed = 0;
   for (int r = 0; r < OverworldRows; ++r) needed += rowBytesNeeded(s, r);
   const int spare = dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
-  if (spare < 0) return why + ". Too big to repack by " + common::countText(-spare, "byte", "bytes");
-  return why + ". R repacks the rows (" + common::countText(spare, "byte", "bytes") + " free)";
+  if (spare < 0)
+    return why + ". Too big to repack by " + common::countText(-spare, "byte", "bytes");
+  return why + ". R repacks (" + common::countText(spare, "byte", "bytes") + " free)";
 }
 
 // True when every row fits its bytes and the map has been encoded; otherwise the cursor stands

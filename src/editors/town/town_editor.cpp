@@ -342,9 +342,9 @@ bool mayLeave(SharedState& s) {
   rom::keepCurrentMap(s);
   const std::vector<std::int16_t> maps = rom::changedMaps(s);
   if (maps.empty()) return true;
-  const std::string what = maps.size() == 1 ? std::string(common::mapName(maps.front()))
-                                            : common::countText(static_cast<int>(maps.size()),
-                                                                "map", "maps");
+  const std::string what = maps.size() == 1
+                               ? std::string(common::mapName(maps.front()))
+                               : common::countText(static_cast<int>(maps.size()), "map", "maps");
   common::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
   for (;;) {
     const std::string k = waitTownKey(s);
