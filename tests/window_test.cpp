@@ -1161,7 +1161,8 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
                   "the editor back after the copy's fceux");
     x.focus();
-    x.xdotool({"key", "Next", "Escape"});
+    // The edit X played is still unsaved: ESC asks, and N ends without saving it.
+    x.xdotool({"key", "Next", "Escape", "n"});
     const std::optional<int> status = x.program().waitFor(ToolTimeout);
     ASSERT_TRUE(status.has_value()) << "the program did not end after ESC";
     EXPECT_EQ(*status, 0) << x.log("quarvel.log");

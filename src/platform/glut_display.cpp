@@ -267,7 +267,7 @@ class GlutDisplay final : public Display {
   }
 
   void pumpEvents(std::deque<char>& keys) override {
-    if (!Events.closed && takeCloseRequest()) Events.keys += key::CloseWindow;
+    takeCloseRequests();
     if (!Events.closed) glutMainLoopEvent();
     if (!Events.closed && Events.keys.empty() && !Events.repaint && !Events.toggleFullScreen) {
       const auto now = std::chrono::steady_clock::now();
@@ -276,7 +276,7 @@ class GlutDisplay final : public Display {
         // the socket misses nothing. Without a socket (-1) this is a plain pause.
         pollfd connection{xConnection_, POLLIN, 0};
         if (poll(&connection, 1, IdleWaitMs) > 0) {
-          if (takeCloseRequest()) Events.keys += key::CloseWindow;
+          takeCloseRequests();
           glutMainLoopEvent();
         }
       }
@@ -306,6 +306,14 @@ class GlutDisplay final : public Display {
   bool hasLiveKeys() const override { return true; }
 
  private:
+  // A close box clicked while a screen asks before closing becomes its key; at any other time it
+  // ends the program at once, as the window manager's close does.
+  void takeCloseRequests() {
+    if (Events.closed || !takeCloseRequest()) return;
+    if (!closeIsKey) throw ProgramEnd{0};
+    Events.keys += key::CloseWindow;
+  }
+
   void draw() {
     Events.repaint = false;
     const int width = Events.widthPx;

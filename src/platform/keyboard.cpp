@@ -83,7 +83,7 @@ std::string pollKey(Platform& platform) {
     key.append(platform.keys.begin(), end);
     platform.keys.erase(platform.keys.begin(), end);
   }
-  if (key == key::CloseWindow && !platform.windowCloseIsKey) endProgram(platform, 0);
+  if (key == key::CloseWindow && !platform.display->closeIsKey) endProgram(platform, 0);
   return key;
 }
 

@@ -31,8 +31,8 @@ inline const std::string Left{'\0', 'K'};
 inline const std::string Right{'\0', 'M'};
 inline const std::string PageUp{'\0', 'I'};
 inline const std::string PageDown{'\0', 'Q'};
-// The window's close button: a key only while Platform::windowCloseIsKey is set, otherwise the
-// program ends at once.
+// The window's close box: a key only while Display::closeIsKey is set, otherwise the program
+// ends at once.
 inline const std::string CloseWindow{'\0', 'W'};
 }  // namespace key
 

@@ -35,9 +35,6 @@ struct Platform {
   std::string title;
   // --backup: a verified copy of a ROM goes beside it before the run first writes into it.
   bool backupBeforeWrite = false;
-  // Set while a screen that asks before closing waits for a key: the window's close button then
-  // arrives as key::CloseWindow instead of ending the program.
-  bool windowCloseIsKey = false;
   // The files this run has written into (resolved names), so each is copied only once.
   std::set<std::string> writtenFiles;
   // Test hooks, never set by the program: called after each successful readBlock, and for each

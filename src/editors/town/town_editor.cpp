@@ -330,9 +330,9 @@ void askForPage(SharedState& s) {
 
 // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
 std::string waitTownKey(SharedState& s) {
-  s.platform.windowCloseIsKey = true;
+  s.platform.display->closeIsKey = true;
   std::string k = platform::waitKey(s.platform);
-  s.platform.windowCloseIsKey = false;
+  s.platform.display->closeIsKey = false;
   return k;
 }
 
