@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/text.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/music/song_names.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
@@ -94,7 +95,7 @@ void runMusicEditor(app::SharedState& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "Map " + app::numberText(s.editor.currentMap) + " has no song byte");
     clearPanel(s);
     return;
   }

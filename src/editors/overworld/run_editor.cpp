@@ -179,7 +179,7 @@ void swapWithNextByte(app::SharedState& s) {
   app::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, OverworldRows)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "The map's last byte has nothing to swap with");
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);

@@ -481,7 +481,7 @@ void runSuperEditor(app::SharedState& s) {
       if (k == "W") {
         s.editor.cursorX = cursorX(s);
         s.editor.cursorY = cursorY(s);
-        rom::warp(s);
+        if (!rom::warp(s)) common::sayOnBottomLine(s, "No staircase starts under the cursor");
         if (s.editor.currentMap != rom::OverworldMap) return;
         // A warp that lands on the overworld again has cleared the panel with the screen.
         keepCursorOnMap(s);
