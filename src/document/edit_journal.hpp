@@ -25,12 +25,16 @@ enum class EditTarget : std::uint8_t {
   // A cell of a town or dungeon map in MapBlock, which need not be the map loaded: index is the
   // byte offset * 2, plus 1 for the low nibble (rom::BlockCell::nibble).
   MapBlockCell,
-  StairFacingTable  // one value per staircase
+  StairFacingTable,  // one value per staircase
+  // The map's song byte, written into the ROM as soon as it is chosen; index 0.
+  SongByte
 };
 
 constexpr std::size_t ChestRecordFields = 4;
 constexpr std::size_t StairRecordFields = 3;
 
+// Undo and redo of a cell change put back only the bits it changed (before ^ after): a roofed
+// town's roof bit and a shrine's or cave's low three bits share one nibble and one byte.
 struct EditChange {
   EditTarget target = EditTarget::TileGrid;
   std::uint16_t index = 0;  // cell y * width + x, byte offset, or table field
@@ -56,7 +60,8 @@ struct EditHistory {
   std::uint32_t sourceStamp = 0;
 };
 
-constexpr std::size_t MapHistoryCount = 29;
+// One history for each map number 0..29.
+constexpr std::size_t MapHistoryCount = 30;
 using HistoryId = std::size_t;
 constexpr HistoryId OverworldCellsHistory = MapHistoryCount;
 constexpr HistoryId OverworldBytesHistory = MapHistoryCount + 1;

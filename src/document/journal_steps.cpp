@@ -51,9 +51,14 @@ std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t inde
       return cellAt(s.StairFacingTable, index);
     case EditTarget::OverworldBlock:
     case EditTarget::MapBlockCell:
+    case EditTarget::SongByte:
       break;
   }
   return nullptr;
+}
+
+bool isCell(EditTarget target) {
+  return target == EditTarget::TileGrid || target == EditTarget::RoofLayer;
 }
 
 void writeValue(app::SharedState& s, EditTarget target, std::size_t index, std::int16_t value) {
@@ -75,7 +80,16 @@ void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
   const std::size_t n = step.changes.size();
   for (std::size_t i = 0; i < n; ++i) {
     const app::EditChange& c = step.changes[forward ? i : n - 1 - i];
-    writeValue(s, c.target, c.index, forward ? c.after : c.before);
+    const std::int16_t value = forward ? c.after : c.before;
+    const std::optional<std::int16_t> now = readValue(s, c.target, c.index);
+    if (isCell(c.target) && now) {
+      // Only the bits the change made: another history's bits of the same nibble stay.
+      const auto changed = static_cast<std::int16_t>(c.before ^ c.after);
+      writeValue(s, c.target, c.index,
+                 static_cast<std::int16_t>((*now & ~changed) | (value & changed)));
+    } else {
+      writeValue(s, c.target, c.index, value);
+    }
   }
 }
 

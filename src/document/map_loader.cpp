@@ -1,12 +1,18 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "document/map_loader.hpp"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "document/journal_steps.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/files.hpp"
+#include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
@@ -15,6 +21,42 @@
 
 namespace quarvel::rom {
 namespace {
+
+constexpr std::uint8_t WholeNibbleMask = 0x0F;
+constexpr std::uint8_t LowBitsMask = 0x07;
+constexpr std::uint8_t RoofBitMask = 0x08;
+
+// A map's bytes of MapBlock and the bits of each nibble that are its own: a roof layer owns bit
+// 3 of the shrine and cave cells it shares bytes with, the shrines and caves the other three.
+struct OwnedBytes {
+  std::size_t first;
+  std::size_t count;
+  std::uint8_t nibbleMask;
+};
+
+std::vector<OwnedBytes> ownedBytes(std::int16_t number) {
+  const MapEntry* entry = findMap(number);
+  std::vector<OwnedBytes> layers;
+  if (entry == nullptr || number == NullMap || entry->blockOffset < 0) return layers;
+  const auto bytes = static_cast<std::size_t>(mapBytes(*entry));
+  auto add = [&](int offset, std::uint8_t nibbleMask) {
+    if (offset >= 0 && static_cast<std::size_t>(offset) + bytes <= MapBlockBytes) {
+      layers.push_back({static_cast<std::size_t>(offset), bytes, nibbleMask});
+    }
+  };
+  const bool underRoof = entry->kind == MapKind::Shrine || entry->kind == MapKind::Cave;
+  add(entry->blockOffset, underRoof ? LowBitsMask : WholeNibbleMask);
+  if (entry->kind == MapKind::RoofedTown) add(entry->roofOffset, RoofBitMask);
+  return layers;
+}
+
+// The bits of a byte to write: for each nibble whose own bits changed, all its own bits.
+std::uint8_t ownedMask(int changedBits, std::uint8_t nibbleMask) {
+  std::uint8_t mask = 0;
+  if (((changedBits >> 4) & nibbleMask) != 0) mask = static_cast<std::uint8_t>(nibbleMask << 4);
+  if ((changedBits & nibbleMask) != 0) mask = static_cast<std::uint8_t>(mask | nibbleMask);
+  return mask;
+}
 
 void refuse(app::SharedState& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
@@ -53,11 +95,110 @@ bool writeMapBytes(app::SharedState& s, std::int16_t number, std::span<const std
 }
 
 bool writeMapBlock(app::SharedState& s, std::int16_t number) {
-  return writeMapBytes(s, number, s.MapBlock, s.editor.romName);
+  return saveMaps(s, {&number, 1}) == platform::SaveResult::Saved;
 }
 
 bool saveCurrentMap(app::SharedState& s) {
   return storeMap(s, s.editor.currentMap) && writeMapBlock(s, s.editor.currentMap);
+}
+
+void keepCurrentMap(app::SharedState& s) {
+  const MapEntry* entry = findMap(s.editor.currentMap);
+  if (entry == nullptr || entry->blockOffset < 0 || entry->number == NullMap) return;
+  if (s.editor.mapKind == app::MapKind::Overworld) return;
+  packMap(s, *entry);
+}
+
+bool mapDiffers(const app::SharedState& s, std::int16_t number) {
+  for (const OwnedBytes& layer : ownedBytes(number)) {
+    for (std::size_t i = layer.first; i < layer.first + layer.count; ++i) {
+      if (ownedMask(s.MapBlock[i] ^ s.MapBlockOnDisk[i], layer.nibbleMask) != 0) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::int16_t> changedMaps(const app::SharedState& s) {
+  std::vector<std::int16_t> maps;
+  for (const MapEntry& entry : MapCatalogue) {
+    if (mapDiffers(s, entry.number)) maps.push_back(entry.number);
+  }
+  return maps;
+}
+
+platform::SaveResult saveMaps(app::SharedState& s, std::span<const std::int16_t> numbers) {
+  constexpr std::string_view where = "writeMapBlock";
+  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
+  // The mask of every byte to write, taken before the write so a failure changes nothing, and
+  // the layers they lie in.
+  std::vector<std::pair<std::size_t, std::uint8_t>> masked;
+  std::vector<platform::ByteWrite> written;
+  std::size_t lastAt = 0;
+  for (std::int16_t number : numbers) {
+    for (const OwnedBytes& layer : ownedBytes(number)) {
+      const std::size_t before = masked.size();
+      for (std::size_t i = layer.first; i < layer.first + layer.count; ++i) {
+        const std::uint8_t mask = ownedMask(s.MapBlock[i] ^ s.MapBlockOnDisk[i], layer.nibbleMask);
+        if (mask != 0) masked.emplace_back(i, mask);
+      }
+      if (masked.size() == before) continue;
+      written.push_back(
+          {start + static_cast<std::int64_t>(layer.first),
+           std::span<const std::uint8_t>(s.MapBlock).subspan(layer.first, layer.count)});
+      lastAt = std::max(lastAt, static_cast<std::size_t>(start) + layer.first + layer.count - 1);
+    }
+  }
+  if (masked.empty()) return platform::SaveResult::Saved;
+  const platform::SaveResult result = platform::mergeIntoFile(
+      s.platform, s.editor.romName,
+      [&](std::vector<std::uint8_t>& contents) {
+        // A file too short for the maps is not lengthened with bytes nobody asked for.
+        if (lastAt >= contents.size()) {
+          platform::raiseRuntimeError(s.platform, platform::error::BadFileMode, where);
+          return platform::MergeVerdict::Refuse;
+        }
+        for (const auto& [i, mask] : masked) {
+          std::uint8_t& b = contents[static_cast<std::size_t>(start) + i];
+          b = static_cast<std::uint8_t>((b & ~mask) | (s.MapBlock[i] & mask));
+        }
+        return platform::MergeVerdict::Write;
+      },
+      written, where);
+  if (result != platform::SaveResult::Saved) return result;
+  for (const auto& [i, mask] : masked) {
+    std::uint8_t& b = s.MapBlockOnDisk[i];
+    b = static_cast<std::uint8_t>((b & ~mask) | (s.MapBlock[i] & mask));
+  }
+  return result;
+}
+
+bool revertCurrentMap(app::SharedState& s) {
+  const std::int16_t number = s.editor.currentMap;
+  keepCurrentMap(s);
+  const MapEntry* entry = findMap(number);
+  if (entry == nullptr || !mapDiffers(s, number)) return false;
+  const app::HistoryId history = app::mapHistory(number);
+  app::closeStep(s.journal[history]);
+  for (const OwnedBytes& layer : ownedBytes(number)) {
+    const bool roof = layer.first == static_cast<std::size_t>(entry->roofOffset);
+    const int width = roof ? app::RoofLayerSize : app::OverworldSize;
+    for (int y = 0; y < entry->height; ++y) {
+      for (int x = 0; x < entry->width; ++x) {
+        const std::size_t at = layer.first + static_cast<std::size_t>((y * entry->width + x) / 2);
+        const int onDisk = (s.MapBlockOnDisk[at] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+        const auto target = roof ? app::EditTarget::RoofLayer : app::EditTarget::TileGrid;
+        const std::size_t index = common::cellIndex(x, y, width);
+        const std::optional<std::int16_t> now = common::readValue(s, target, index);
+        if (!now) continue;
+        const int mask = layer.nibbleMask;
+        common::changeValue(s, history, target, index,
+                            static_cast<std::int16_t>((*now & ~mask) | (onDisk & mask)), true);
+      }
+    }
+  }
+  app::closeStep(s.journal[history]);
+  keepCurrentMap(s);
+  return true;
 }
 
 void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {

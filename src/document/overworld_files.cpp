@@ -1,12 +1,15 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "document/overworld_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/files.hpp"
+#include "platform/runtime_error.hpp"
 #include "rom/rom_layout.hpp"
 
 namespace quarvel::overworld {
@@ -75,20 +78,78 @@ RowLengthsResult loadOverworldRows(app::SharedState& s) {
   pointers.valid = starts.has_value();
   pointers.repacked = false;
   s.OverworldBlock = window;
+  s.OverworldBlockOnDisk = window;
+  s.OverworldRowPointersOnDisk = table;
   return RowLengthsResult::Loaded;
 }
 
 void readOverworldBlock(app::SharedState& s) {
   constexpr std::string_view where = "readOverworldBlock";
+  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).overworldBlock,
-                      s.OverworldBlock, where);
+  platform::readBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where);
+  platform::readBlock(s.platform, rom, layout.overworldRowPointers, s.OverworldRowPointersOnDisk,
+                      where);
+  s.OverworldBlockOnDisk = s.OverworldBlock;
 }
 
-bool writeOverworldBlock(app::SharedState& s) {
-  if (!writeOverworldBytes(s, s.editor.romName)) return false;
-  s.OverworldRowPointers.repacked = false;
-  return true;
+platform::SaveResult writeOverworldBlock(app::SharedState& s) {
+  constexpr std::string_view where = "writeOverworldBlock";
+  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  rom::RowPointerState& pointers = s.OverworldRowPointers;
+  const bool repacked = pointers.repacked;
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < s.OverworldBlock.size(); ++i) {
+    if (repacked || s.OverworldBlock[i] != s.OverworldBlockOnDisk[i]) changed.push_back(i);
+  }
+  if (changed.empty()) return platform::SaveResult::Saved;
+
+  const auto windowAt = static_cast<std::size_t>(layout.overworldBlock);
+  const auto tableAt = static_cast<std::size_t>(layout.overworldRowPointers);
+  const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
+  const std::array<platform::ByteWrite, 2> written{{
+      {layout.overworldBlock, s.OverworldBlock},
+      {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
+       std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
+  }};
+  bool tooShort = false;
+  const platform::SaveResult result = platform::mergeIntoFile(
+      s.platform, s.editor.romName,
+      [&](std::vector<std::uint8_t>& contents) {
+        const std::size_t end =
+            std::max(windowAt + s.OverworldBlock.size(), tableAt + pointers.bytes.size());
+        if (contents.size() < end) {
+          tooShort = true;
+          return platform::MergeVerdict::Refuse;
+        }
+        // The rows are only whole with the pointer table they were read with.
+        const auto table = contents.begin() + static_cast<std::ptrdiff_t>(tableAt);
+        if (!std::equal(s.OverworldRowPointersOnDisk.begin(), s.OverworldRowPointersOnDisk.end(),
+                        table)) {
+          return platform::MergeVerdict::Refuse;
+        }
+        for (std::size_t i : changed) {
+          if (contents[windowAt + i] != s.OverworldBlockOnDisk[i]) {
+            return platform::MergeVerdict::Refuse;
+          }
+        }
+        for (std::size_t i : changed) contents[windowAt + i] = s.OverworldBlock[i];
+        if (repacked) {
+          std::copy(pointers.bytes.begin() + static_cast<std::ptrdiff_t>(inWindow),
+                    pointers.bytes.end(), table + static_cast<std::ptrdiff_t>(inWindow));
+        }
+        return platform::MergeVerdict::Write;
+      },
+      std::span<const platform::ByteWrite>(written).first(repacked ? 2 : 1), where);
+  if (tooShort) {
+    platform::raiseRuntimeError(s.platform, platform::error::BadFileMode, where);
+    return platform::SaveResult::Failed;
+  }
+  if (result != platform::SaveResult::Saved) return result;
+  s.OverworldBlockOnDisk = s.OverworldBlock;
+  if (repacked) s.OverworldRowPointersOnDisk = pointers.bytes;
+  pointers.repacked = false;
+  return result;
 }
 
 bool writeOverworldBytes(app::SharedState& s, std::string_view fileName) {

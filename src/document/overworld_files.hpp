@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "document/state.hpp"
+#include "platform/files.hpp"
 #include "rom/overworld_format.hpp"
 
 namespace quarvel::overworld {
@@ -26,11 +27,21 @@ RowLengthsResult loadRowLengths(app::SharedState& s);
 // is Loaded, OverworldBlock and OverworldRowStart are left as they were.
 RowLengthsResult loadOverworldRows(app::SharedState& s);
 
+// Reads the window, and the row pointer table as the ROM holds it, for writeOverworldBlock.
 void readOverworldBlock(app::SharedState& s);
-// Writes the window, and after a repack the rest of the row pointer table; false after a
-// reported failure.
-bool writeOverworldBlock(app::SharedState& s);
-// The same into the file `fileName` (a copy of the ROM), leaving the repack mark as it was.
+
+// The refusal of a save whose overworld bytes another program changed since they were read.
+constexpr std::string_view OverworldChangedMessage =
+    "The overworld changed on disk: open the ROM again";
+
+// Writes the run bytes that differ from the ROM as read or last saved, merged into the file's
+// current bytes; after a repack the whole window and the whole row pointer table, which nothing
+// else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
+// would overwrite changed since it was read (another program saved the overworld): the rows
+// would no longer fit together. Failed after a reported failure.
+platform::SaveResult writeOverworldBlock(app::SharedState& s);
+// The window (and after a repack the rest of the row pointer table) whole into the file
+// `fileName`, a copy of the ROM; false after a reported failure.
 bool writeOverworldBytes(app::SharedState& s, std::string_view fileName);
 
 }  // namespace quarvel::overworld

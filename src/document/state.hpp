@@ -93,6 +93,8 @@ struct EditorState {
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;
+  // A refusal's reason or a question stands on the bottom row (editors/common/bottom_line).
+  bool bottomLineUsed = false;
 };
 
 // The buffers of the core together with the editors' scalars and the machine they run on.
@@ -114,6 +116,13 @@ struct SharedState : rom::SharedBuffers {
   // Where the game pre-opens the Throne Room's chests and door (Dragon Warrior only).
   std::optional<rom::ThronePresets> ThronePresets;
   std::string PeopleProblem;
+  // MapBlock as the ROM held it when read or last saved. MapBlock itself carries every map's
+  // unsaved edits, so they stay while other maps are shown; a save writes the bits that differ.
+  std::array<std::uint8_t, rom::MapBlockBytes> MapBlockOnDisk{};
+  // The overworld's window and row pointer table as read or last saved: a save writes the run
+  // bytes that differ, and refuses when another program changed what it would overwrite.
+  std::array<std::uint8_t, rom::OverworldBlockBytes> OverworldBlockOnDisk{};
+  std::array<std::uint8_t, rom::OverworldRowPointerBytes> OverworldRowPointersOnDisk{};
 };
 
 // The screen of the shared state's platform, for the drawing procedures.

@@ -23,6 +23,10 @@ class Display {
   virtual bool hasLiveKeys() const = 0;
   // Shows the title on the window; a display without one keeps it only in Platform::title.
   virtual void setTitle(const std::string&) {}
+
+  // Set while a screen that asks before closing waits for a key: the window's close box then
+  // arrives as key::CloseWindow instead of ending the program.
+  bool closeIsKey = false;
 };
 
 class SoundOutput {

@@ -345,11 +345,25 @@ std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
 
 bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
                  std::string_view where) {
+  std::optional<int> refused;
+  const SaveResult result = mergeIntoFile(
+      platform, name,
+      [&](std::vector<std::uint8_t>& contents) {
+        refused = applyWrites(contents, writes);
+        return refused ? MergeVerdict::Refuse : MergeVerdict::Write;
+      },
+      writes, where);
+  if (refused) raiseRuntimeError(platform, *refused, where);
+  return result == SaveResult::Saved;
+}
+
+SaveResult mergeIntoFile(Platform& platform, std::string_view name, const ContentsMerge& merge,
+                         std::span<const ByteWrite> written, std::string_view where) {
   const std::string path = resolveFileName(name);
   int err = 0;
   auto report = [&](int number) {
     raiseRuntimeError(platform, number, where);
-    return false;
+    return SaveResult::Failed;
   };
   const std::optional<std::string> target = followLinks(path, err);
   if (!target) return report(errorNumberFor(err, path));
@@ -363,7 +377,7 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
   // A file past the limit was not opened as a ROM: never read it whole.
   if (old.st_size > MaxRomFileBytes) return report(error::BadFileMode);
   removeStaleTemporaryFiles(parentOf(*target));
-  if (!backUpBeforeFirstWrite(platform, locked, where)) return false;
+  if (!backUpBeforeFirstWrite(platform, locked, where)) return SaveResult::Failed;
 
   std::vector<std::uint8_t> contents(static_cast<std::size_t>(old.st_size));
   std::size_t got = 0;
@@ -371,16 +385,26 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
     return report(errorNumberFor(errno, *target));
   }
   contents.resize(got);
-  if (auto refused = applyWrites(contents, writes)) return report(*refused);
+  if (merge(contents) == MergeVerdict::Refuse) return SaveResult::Refused;
   int failure = OwnerNotKept;
   if (canReplaceByRename(*target, old)) failure = replaceContents(*target, old, contents);
-  if (failure == OwnerNotKept) failure = writeInPlace(fd, writes);
+  if (failure == OwnerNotKept) {
+    // In place, the ranges the save may change are written with the merged bytes.
+    std::vector<ByteWrite> inPlace;
+    for (const ByteWrite& w : written) {
+      const auto at = static_cast<std::size_t>(w.offset);
+      if (w.offset < 0 || at > contents.size()) continue;
+      const std::size_t count = std::min(w.bytes.size(), contents.size() - at);
+      inPlace.push_back({w.offset, std::span<const std::uint8_t>(contents).subspan(at, count)});
+    }
+    failure = writeInPlace(fd, inPlace);
+  }
   if (failure != 0) return report(errorNumberFor(failure, *target));
   locked.close();
   if (platform.afterWrite) {
-    for (const ByteWrite& w : writes) platform.afterWrite(path, w.offset, w.bytes.size());
+    for (const ByteWrite& w : written) platform.afterWrite(path, w.offset, w.bytes.size());
   }
-  return true;
+  return SaveResult::Saved;
 }
 
 void removeStaleTemporaryFiles(std::string_view folder) {

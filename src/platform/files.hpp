@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -100,6 +102,16 @@ bool writeRanges(Platform& platform, std::string_view name, std::span<const Byte
 // that no process holds locked (every run locks its own while it writes them): what a save or
 // copy left when its run was killed. Nothing else is touched.
 void removeStaleTemporaryFiles(std::string_view folder);
+
+// A save whose bytes depend on what the file holds when it is written: under writeRanges' lock
+// the merge gets the file's current contents and puts its changes into them (per cell, per bit,
+// or not at all). It returns Write, or Refuse to leave the file as it is, with a reason of the
+// caller's own that nothing reports. `written` names the ranges it may change, for the test hooks.
+enum class MergeVerdict { Write, Refuse };
+enum class SaveResult { Saved, Failed, Refused };
+using ContentsMerge = std::function<MergeVerdict(std::vector<std::uint8_t>& contents)>;
+SaveResult mergeIntoFile(Platform& platform, std::string_view name, const ContentsMerge& merge,
+                         std::span<const ByteWrite> written, std::string_view where);
 
 // Makes `target` a byte-for-byte copy of `source` and reads it back to verify it. On failure the
 // errno-based error number is returned and no partial target is left behind.

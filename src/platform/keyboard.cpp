@@ -13,7 +13,8 @@
 namespace quarvel::platform {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 18> NamedKeys = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> NamedKeys = {{
+    {"CLOSE", std::string_view("\0W", 2)},
     {"UP", std::string_view("\0H", 2)},
     {"DOWN", std::string_view("\0P", 2)},
     {"LEFT", std::string_view("\0K", 2)},
@@ -85,6 +86,7 @@ std::string pollKey(Platform& platform) {
     key.append(platform.keys.begin(), end);
     platform.keys.erase(platform.keys.begin(), end);
   }
+  if (key == key::CloseWindow && !platform.display->closeIsKey) endProgram(platform, 0);
   return key;
 }
 

@@ -35,14 +35,17 @@ inline const std::string Left{'\0', 'K'};
 inline const std::string Right{'\0', 'M'};
 inline const std::string PageUp{'\0', 'I'};
 inline const std::string PageDown{'\0', 'Q'};
+// The window's close box: a key only while Display::closeIsKey is set, otherwise the program
+// ends at once.
+inline const std::string CloseWindow{'\0', 'W'};
 }  // namespace key
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {CTRLZ} {CTRLY} {CTRLC} {CTRLX} {CTRLV} {LBRACE}; pointer keys at a screen pixel
-// {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y}, {DRAG x,y}, a drag from the point of the
-// pointer key before it, and {SDRAG x,y}, the same with Shift held; every other character stands
-// for itself.
+// {CTRLG} {CTRLZ} {CTRLY} {CTRLC} {CTRLX} {CTRLV} {LBRACE} {CLOSE} (the window's close button);
+// pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y},
+// {DRAG x,y}, a drag from the point of the pointer key before it, and {SDRAG x,y}, the same with
+// Shift held; every other character stands for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);
 
 // Returns the next key or an empty text when none is waiting. A headless run whose script is

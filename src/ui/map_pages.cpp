@@ -76,12 +76,11 @@ void loadMap(app::SharedState& s, std::int16_t number) {
   platform::newLine(scr);
 
   unpackMap(s, *entry);
-  app::reloadHistory(s.journal[app::mapHistory(entry->number)]);
   buildSpecialsLayer(s, entry->number);
   screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-void warp(app::SharedState& s) {
+bool warp(app::SharedState& s) {
   app::EditorState& e = s.editor;
   for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
     const app::StairRecord* other = nullptr;
@@ -100,9 +99,10 @@ void warp(app::SharedState& s) {
     platform::playTune(s.platform, e.warpTune);
     platform::clearScreen(app::screenOf(s));
     loadMap(s, e.currentMap);
-    return;
+    return true;
   }
   refuse(s);
+  return false;
 }
 
 }  // namespace quarvel::rom

@@ -11,12 +11,13 @@ namespace quarvel::rom {
 // Sets mapKind, maxX, maxY; fills TileGrid (and RoofLayer) from MapBlock, or the overworld from
 // the ROM for map 1; builds SpecialsLayer; writes the two label lines at row 1 and 2, column 62;
 // draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
-// The map's edit history goes back to its saved position; later steps can be redone.
+// MapBlock carries the maps' unsaved edits, so the map comes back as it was left; its edit
+// history stays where it was.
 void loadMap(app::SharedState& s, std::int16_t number);
 
 // Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the
 // cursor to the other end, clears and loads. With no end under the cursor, or an other end that
-// names no map, plays refusalTune and changes nothing.
-void warp(app::SharedState& s);
+// names no map, plays refusalTune, changes nothing and returns false.
+bool warp(app::SharedState& s);
 
 }  // namespace quarvel::rom

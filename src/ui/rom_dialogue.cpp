@@ -42,6 +42,7 @@ void sayLine(SharedState& s, std::string_view text) {
 void readMapBlock(SharedState& s, platform::File& rom) {
   platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock, s.MapBlock,
                       "chooseRomFile reading the map block");
+  s.MapBlockOnDisk = s.MapBlock;
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.

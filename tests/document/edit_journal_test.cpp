@@ -189,9 +189,9 @@ TEST_F(EditJournalRun, NothingToUndoOrRedoPlaysTheRefusalTune) {
   EXPECT_TRUE(refused(run("{PGUP}" + Undo)));
 }
 
-// Leaving a map or an editor drops its unsaved steps from the buffers, but Ctrl+Y brings them
-// back one by one.
-TEST_F(EditJournalRun, StepsDroppedByLeavingComeBackWithRedo) {
+// A map's unsaved steps stay with it when the user leaves it: coming back shows them, and there
+// is nothing to redo. R puts the ROM's cells back as one step that Ctrl+Z takes back.
+TEST_F(EditJournalRun, MapStepsStayWhenLeavingAndRevertIsAStep) {
   struct Case {
     const char* name;
     std::string edits;
@@ -200,9 +200,33 @@ TEST_F(EditJournalRun, StepsDroppedByLeavingComeBackWithRedo) {
   const Case cases[] = {
       {"page keys", "{RIGHT}++{SPACE}{DOWN}{SPACE}", "{PGDN}{PGUP}"},
       {"P", "{RIGHT}++{SPACE}{DOWN}{SPACE}", "P5{ENTER}"},
-      {"R", "{RIGHT}++{SPACE}{DOWN}{SPACE}", "R"},
       // The run bytes are read when the overworld is first entered.
       {"overworld", "O{ESC}N{RIGHT}++{SPACE}{DOWN}{SPACE}", "O{ESC}N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Buffers edited = run(c.edits).buffers;
+    const Outcome back = run(c.edits + c.leave);
+    EXPECT_TRUE(back.buffers == edited);
+    EXPECT_FALSE(refused(back));
+    EXPECT_TRUE(refused(run(c.edits + c.leave + Redo)));
+  }
+  const std::string edits = "{RIGHT}++{SPACE}{DOWN}{SPACE}";
+  EXPECT_TRUE(run(edits + "R").buffers == run("").buffers);
+  EXPECT_TRUE(run(edits + "R" + Undo).buffers == run(edits).buffers);
+  EXPECT_TRUE(run(edits + "R" + Undo + Redo).buffers == run("").buffers);
+  EXPECT_TRUE(run(edits + "R" + Undo + Undo + Undo).buffers == run("").buffers);
+}
+
+// Leaving the other editors drops their unsaved steps from the buffers, but Ctrl+Y brings them
+// back one by one.
+TEST_F(EditJournalRun, StepsDroppedByLeavingComeBackWithRedo) {
+  struct Case {
+    const char* name;
+    std::string edits;
+    std::string leave;
+  };
+  const Case cases[] = {
       {"specials", "T{PGDN}Z{DOWN}{ENTER}", "{ESC}NT"},
       {"run editor", "O-{DOWN}]", "{ESC}NO"},
       {"super editor", "OE+{SPACE}{RIGHT}{SPACE}", "{ESC}E"},
@@ -215,16 +239,16 @@ TEST_F(EditJournalRun, StepsDroppedByLeavingComeBackWithRedo) {
     EXPECT_FALSE(refused(back));
     EXPECT_TRUE(refused(run(c.edits + c.leave + Redo + Redo + Redo)));
   }
-  // The page change alone shows the map as last saved.
-  EXPECT_TRUE(run("{RIGHT}++{SPACE}{PGDN}{PGUP}").buffers == run("").buffers);
 }
 
-TEST_F(EditJournalRun, NewEditAfterLeavingStartsANewHistory) {
+TEST_F(EditJournalRun, NewEditAfterLeavingKeepsTheEarlierOnes) {
   const Outcome o = run("{RIGHT}++{SPACE}{PGDN}{PGUP}{DOWN}{SPACE}" + Redo);
   EXPECT_TRUE(refused(o));
   // Cells (1, 0) and (1, 1) of the 10-cell-wide Throne Room.
-  EXPECT_EQ(o.buffers.tiles[1], run("").buffers.tiles[1]);
+  EXPECT_EQ(o.buffers.tiles[1], 2);
   EXPECT_EQ(o.buffers.tiles[11], 2);
+  EXPECT_TRUE(run("{RIGHT}++{SPACE}{PGDN}{PGUP}{DOWN}{SPACE}" + Undo + Undo).buffers ==
+              run("").buffers);
 }
 
 // Saving keeps the history: undoing past a save makes the map differ from the ROM again, and a
@@ -237,8 +261,9 @@ TEST_F(EditJournalRun, UndoPastASaveDiffersFromTheRomAndSavesBack) {
   EXPECT_EQ(run(edit + "S").title, ThroneRoomTitle);
   EXPECT_EQ(run(edit + "S" + Undo).title, starred);
   EXPECT_EQ(run(edit + "S" + Undo + Redo).title, ThroneRoomTitle);
-  EXPECT_EQ(run(edit + "{PGDN}").title, "Quarvel - SAMPLE.NES - Tantegel Castle");
-  EXPECT_EQ(run(edit + "{PGDN}{PGUP}").title, ThroneRoomTitle);
+  EXPECT_EQ(run(edit + "{PGDN}").title, "Quarvel - SAMPLE.NES - Tantegel Castle *");
+  EXPECT_EQ(run(edit + "{PGDN}{PGUP}").title, starred);
+  EXPECT_EQ(run(edit + "S{PGDN}").title, "Quarvel - SAMPLE.NES - Tantegel Castle");
 
   const std::vector<std::uint8_t> savedEdit = run(edit + "S").rom;
   ASSERT_NE(savedEdit, original);
@@ -295,7 +320,7 @@ TEST_F(EditJournalRun, BackupIsAVerifiedCopyThatNeverReplacesOne) {
 
 TEST_F(EditJournalRun, BackupComesBeforeTheFirstWriteOfEveryEditor) {
   // The specials save writes only changed records, so its save moves a chest first.
-  const std::string saves[] = {"S", "OS", "T{PGDN}S", "M{ENTER}"};
+  const std::string saves[] = {"{RIGHT}++{SPACE}S", "O-S", "T{PGDN}S", "M{ENTER}"};
   for (const std::string& save : saves) {
     SCOPED_TRACE(save);
     std::filesystem::remove(dir.file("SAMPLE.NES.bak"));
@@ -303,9 +328,12 @@ TEST_F(EditJournalRun, BackupComesBeforeTheFirstWriteOfEveryEditor) {
     EXPECT_EQ(readFile(dir.file("SAMPLE.NES.bak")), original);
   }
   // A save with nothing to write writes nothing, so no copy is made either.
-  std::filesystem::remove(dir.file("SAMPLE.NES.bak"));
-  run("TS", true);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("SAMPLE.NES.bak")));
+  for (const char* save : {"TS", "S", "OS"}) {
+    SCOPED_TRACE(save);
+    std::filesystem::remove(dir.file("SAMPLE.NES.bak"));
+    run(save, true);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("SAMPLE.NES.bak")));
+  }
 }
 
 // The journal's bookkeeping on its own: positions, strokes, saved position and reloads.

@@ -277,8 +277,9 @@ TEST_F(FileFaults, RomThatCannotBeOpenedForWritingLoadsAndRefusesSavesWithPermis
     expectReport(screen, 70, "Permission denied", "writeMapBlock");
     EXPECT_EQ(differencesFrom(rom), "");
 
-    // Yes goes back to the editor, which still moves its cursor; saving is refused again.
-    EXPECT_EQ(runProgram(std::string(MapSave.keys) + "Y{RIGHT}{RIGHT}SY{ESC}", environment), 0);
+    // Yes goes back to the editor, which still moves its cursor; saving is refused again, and
+    // the map, still unsaved, is asked about on ESC.
+    EXPECT_EQ(runProgram(std::string(MapSave.keys) + "Y{RIGHT}{RIGHT}SY{ESC}N", environment), 0);
     EXPECT_NE(screen.find("Page=5  X,Y=1,9"), std::string::npos) << screen;
     EXPECT_EQ(differencesFrom(rom), "");
   }
@@ -290,15 +291,15 @@ TEST_F(FileFaults, RomRemovedWhileTheEmulatorRanIsReportedNotFoundAndNeverMadeAg
   std::filesystem::permissions(emulator, std::filesystem::perms::owner_all);
   const Environment environment = {{"QUARVEL_EMULATOR", emulator}};
 
-  // N saves the map and starts the emulator, which removes the ROM; then S saves again.
-  EXPECT_EQ(runProgram("NSN", environment), 0);
+  // N saves the map and starts the emulator, which removes the ROM; then S saves a paint.
+  EXPECT_EQ(runProgram("N+{SPACE}SN", environment), 0);
   expectReport(screen, 53, "File not found", "writeMapBlock");
   EXPECT_FALSE(romExistsInAnyCase(dir.path())) << "the save did not make a new ROM file";
 
-  EXPECT_EQ(runProgram("NSYM", environment), platform::KeysExhaustedStatus);
+  EXPECT_EQ(runProgram("N+{SPACE}SYM", environment), platform::KeysExhaustedStatus);
   expectReport(screen, 53, "File not found", "runMusicEditor reading the song");
 
-  EXPECT_EQ(runProgram("NSYMY{ESC}{RIGHT}{RIGHT}{ESC}", environment), 0);
+  EXPECT_EQ(runProgram("N+{SPACE}SYMY{ESC}{RIGHT}{RIGHT}{ESC}N", environment), 0);
   EXPECT_NE(screen.find("Page=5  X,Y=2,0"), std::string::npos) << screen;
   EXPECT_FALSE(romExistsInAnyCase(dir.path()));
 }

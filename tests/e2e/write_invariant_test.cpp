@@ -152,10 +152,18 @@ class RomModel {
     switch (region) {
       case Region::MapBlock: {
         const auto inBlock = static_cast<std::size_t>(offset - layout_.mapBlock);
-        EXPECT_TRUE(std::equal(written.begin(), written.end(),
-                               s.MapBlock.begin() + static_cast<std::ptrdiff_t>(inBlock)));
-        EXPECT_TRUE(isCurrentMapLayer(s, {inBlock, inBlock + size - 1}) ||
-                    (size == 1 && isCarriedCell(s, inBlock)))
+        // A save merges each map's own changed bits into the file: every bit written is the
+        // editor's or the file's as it was. Leaving asks to save every changed map, so any map's
+        // layer may come.
+        for (std::size_t i = 0; i < size; ++i) {
+          const int fromEditor = written[i] ^ s.MapBlock[inBlock + i];
+          const int fromFile = written[i] ^ file_[first + i];
+          EXPECT_EQ(fromEditor & fromFile, 0) << "MapBlock byte " << inBlock + i;
+        }
+        // The specials editor writes the single bytes of cells its chests carried their pictures
+        // through.
+        EXPECT_TRUE(isMapLayer({inBlock, inBlock + size - 1}) ||
+                    (size == 1 && (isCarriedCell(s, inBlock) || liesInAMapLayer(inBlock))))
             << "MapBlock bytes " << inBlock << " +" << size << " written saving map "
             << s.editor.currentMap;
         break;
@@ -184,10 +192,23 @@ class RomModel {
             written.begin(), written.end(),
             s.OverworldRowPointers.bytes.end() - static_cast<std::ptrdiff_t>(written.size())));
         break;
-      case Region::Music:
+      case Region::Music: {
         EXPECT_EQ(offset - layout_.musicTable, s.editor.currentMap);
-        EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
+        if (shownSongValue(s) >= 0) {
+          EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
+          break;
+        }
+        // Undo and redo of a song step write its old or its new byte back.
+        bool stepValue = false;
+        for (const app::EditStep& step : s.journal[app::mapHistory(s.editor.currentMap)].steps) {
+          for (const app::EditChange& c : step.changes) {
+            stepValue = stepValue || (c.target == app::EditTarget::SongByte &&
+                                      (written[0] == c.before || written[0] == c.after));
+          }
+        }
+        EXPECT_TRUE(stepValue) << "a song byte no step names";
         break;
+      }
       case Region::Treasure:
         expectRecord(written, tableBytes(s.TreasureTable), offset - layout_.treasureTable,
                      rom::TreasureRecordBytes);
@@ -284,18 +305,35 @@ class RomModel {
     return Region::Music;
   }
 
-  // Saving writes exactly the current map's layer, or its roof layer.
-  static bool isCurrentMapLayer(const app::SharedState& s, ByteRange written) {
-    const int map = s.editor.currentMap;
-    const rom::MapEntry* entry = rom::findMap(map);
-    if (entry == nullptr || map == rom::NullMap || map == rom::OverworldMap) return false;
-    const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
-    const ByteRange tiles{static_cast<std::size_t>(entry->blockOffset),
-                          static_cast<std::size_t>(entry->blockOffset) + bytes - 1};
-    if (written == tiles) return true;
-    return entry->kind == app::MapKind::RoofedTown &&
-           written == ByteRange{static_cast<std::size_t>(entry->roofOffset),
-                                static_cast<std::size_t>(entry->roofOffset) + bytes - 1};
+  // Saving writes exactly a map's layer, or its roof layer; map 0 is never saved.
+  static bool liesInAMapLayer(std::size_t byte) {
+    for (const rom::MapEntry& entry : rom::MapCatalogue) {
+      if (entry.number == rom::NullMap || entry.number == rom::OverworldMap) continue;
+      const auto bytes = static_cast<std::size_t>(rom::mapBytes(entry));
+      for (const int first : {entry.blockOffset, entry.roofOffset}) {
+        if (first >= 0 && byte >= static_cast<std::size_t>(first) &&
+            byte < static_cast<std::size_t>(first) + bytes) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  static bool isMapLayer(ByteRange written) {
+    for (const rom::MapEntry& entry : rom::MapCatalogue) {
+      if (entry.number == rom::NullMap || entry.number == rom::OverworldMap) continue;
+      const auto bytes = static_cast<std::size_t>(rom::mapBytes(entry));
+      const ByteRange tiles{static_cast<std::size_t>(entry.blockOffset),
+                            static_cast<std::size_t>(entry.blockOffset) + bytes - 1};
+      if (written == tiles) return true;
+      if (entry.kind == app::MapKind::RoofedTown &&
+          written == ByteRange{static_cast<std::size_t>(entry.roofOffset),
+                               static_cast<std::size_t>(entry.roofOffset) + bytes - 1}) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // The specials editor saves the byte of a cell a moving chest carried its picture through.

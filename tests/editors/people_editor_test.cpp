@@ -59,6 +59,7 @@ struct Workspace {
     s.editor.edition = edition;
     const auto& layout = rom::layoutFor(edition);
     std::copy_n(original.begin() + layout.mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    s.MapBlockOnDisk = s.MapBlock;
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     solidTileSheet(s);

@@ -175,6 +175,8 @@ TEST(SuperEditorKeep, RefusesWhileARowDoesNotFitThenKeepsOnceItDoes) {
   EXPECT_EQ(glyphColour(w, 16, 70), 12);
   EXPECT_EQ(w.session.pixel(96, 28), 15) << "the box on the row that does not fit";
   EXPECT_EQ(w.session.textAt(14, 62, 16), "Cursor X,Y=24, 7");
+  EXPECT_EQ(w.session.textAt(30, 1, 60), "Row 7: 1 byte too many" + std::string(38, ' '))
+      << "the reason, without a repack to offer: the ROM's row pointers are not usable";
 
   // Back to terrain 9 with Enter on the neighbour, and "S" again.
   EXPECT_EQ(runSuper(w, "{RIGHT}{ENTER}{LEFT} S"), ReturnedNormally);

@@ -109,9 +109,10 @@ TEST_F(TownEditor, StartUpOpensTheThroneRoomWithTheKeyPanel) {
   EXPECT_TRUE(session.soundLog().empty()) << "no tune sounds during start-up";
 }
 
-TEST_F(TownEditor, EscQuitsAtOnceWithoutSavingAndSaveChangesExactlyThePaintedByte) {
-  EXPECT_EQ(run("{RIGHT}+++{SPACE}{ESC}"), 0);
-  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "ESC saves nothing";
+TEST_F(TownEditor, EscWithAnUnsavedMapAsksAndSaveChangesExactlyThePaintedByte) {
+  EXPECT_EQ(run("{ESC}"), 0) << "nothing unsaved: ESC quits at once";
+  EXPECT_EQ(run("{RIGHT}+++{SPACE}{ESC}N"), 0);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "N saves nothing";
 
   const std::uint8_t before = rom[ThroneRoomAt];
   EXPECT_EQ(run("{RIGHT}+++{SPACE}S{ESC}"), 0);
@@ -120,12 +121,12 @@ TEST_F(TownEditor, EscQuitsAtOnceWithoutSavingAndSaveChangesExactlyThePaintedByt
   EXPECT_EQ(after[ThroneRoomAt], (before & 0xF0) | 3) << "cell (1, 0) is the low nibble";
 }
 
-TEST_F(TownEditor, RevertAndPageChangesDropEditsAndWriteNothing) {
+TEST_F(TownEditor, RevertDropsEditsAndPageChangesKeepThemAndNeitherWrites) {
   const int original = rom[ThroneRoomAt] >> 4;
   EXPECT_EQ(run("{ENTER}+{SPACE}R"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.s().TileGrid.at(0, 0), original);
-  EXPECT_EQ(run("{ENTER}+{SPACE}{PGDN}{PGUP}{ESC}"), 0);
-  EXPECT_EQ(session.s().TileGrid.at(0, 0), original);
+  EXPECT_EQ(run("{ENTER}+{SPACE}{PGDN}{PGUP}{ESC}N"), 0);
+  EXPECT_EQ(session.s().TileGrid.at(0, 0), (original + 1) % 16);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
 }
 

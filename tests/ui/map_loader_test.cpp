@@ -108,7 +108,7 @@ TEST(LoadMap, NumberWithoutCatalogueRowShowsTheNullMap) {
   }
 }
 
-TEST(LoadMap, LoadingMapEightAgainRevertsToTheStoredStateAndStoringItChangesMapTwelve) {
+TEST(LoadMap, LoadingMapEightAgainShowsTheStoredStateAndStoringItChangesMapTwelve) {
   Workspace w;
   loadMap(w.s, 8);
   w.s.RoofLayer.at(0, 0) = 9;
@@ -119,7 +119,7 @@ TEST(LoadMap, LoadingMapEightAgainRevertsToTheStoredStateAndStoringItChangesMapT
   EXPECT_EQ(w.s.MapBlock[3188], 0x98);
   EXPECT_EQ(w.s.MapBlock[1638], 0x33);
 
-  w.s.TileGrid.at(0, 0) = 1;  // not stored: loading drops it
+  w.s.TileGrid.at(0, 0) = 1;  // not stored: loading shows MapBlock's cells
   loadMap(w.s, 8);
   EXPECT_EQ(w.s.TileGrid.at(0, 0), 3);
 
@@ -155,15 +155,25 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   EXPECT_EQ(w.session.soundLog(), "");
 }
 
-// Every byte of MapBlock differs from the file, so whatever a save writes shows: only the map's
-// own bytes and its roof layer's may change.
-TEST(WriteMapBlock, WritesOnlyTheMapsOwnBytesAndItsRoofBytes) {
+// Every bit of MapBlock differs from the file as read, so whatever a save writes shows: only the
+// map's own bits may change: whole nibbles of a town, the low three bits of a cave's cells, bit 3
+// of a roof layer's.
+TEST(WriteMapBlock, WritesOnlyTheMapsOwnBitsAndItsRoofBits) {
+  struct Range {
+    std::size_t first;  // inside MapBlock
+    std::size_t last;
+    std::uint8_t flipped;
+  };
   struct Case {
     std::int16_t map;
-    std::vector<ByteRange> blockRanges;  // inside MapBlock
+    std::vector<Range> ranges;
   };
   const Case cases[] = {
-      {5, {{850, 899}}}, {8, {{1638, 2087}, {3188, 3637}}}, {25, {{4524, 4607}}}, {0, {}}, {1, {}},
+      {5, {{850, 899, 0xFF}}},
+      {8, {{1638, 2087, 0xFF}, {3188, 3637, 0x88}}},
+      {25, {{4524, 4607, 0x77}}},
+      {0, {}},
+      {1, {}},
   };
   for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
     for (const Case& c : cases) {
@@ -172,18 +182,19 @@ TEST(WriteMapBlock, WritesOnlyTheMapsOwnBytesAndItsRoofBytes) {
       const auto before = testing::readFile(w.dir.file(RomFile));
       const std::size_t first = edition == RomEdition::DragonWarrior ? 0xC0 : 0x15C6;
       for (std::size_t i = 0; i < w.s.MapBlock.size(); ++i) {
+        w.s.MapBlockOnDisk[i] = before[first + i];
         w.s.MapBlock[i] = static_cast<std::uint8_t>(before[first + i] ^ 0xFF);
       }
       writeMapBlock(w.s, c.map);
-      const auto after = testing::readFile(w.dir.file(RomFile));
-      std::vector<ByteRange> expected;
-      for (const ByteRange& r : c.blockRanges) {
-        expected.push_back({first + r.first, first + r.last});
-        EXPECT_TRUE(std::equal(w.s.MapBlock.begin() + static_cast<std::ptrdiff_t>(r.first),
-                               w.s.MapBlock.begin() + static_cast<std::ptrdiff_t>(r.last + 1),
-                               after.begin() + static_cast<std::ptrdiff_t>(first + r.first)));
+      auto expected = before;
+      for (const Range& r : c.ranges) {
+        for (std::size_t i = r.first; i <= r.last; ++i) expected[first + i] ^= r.flipped;
       }
-      EXPECT_EQ(testing::changedRanges(before, after), expected);
+      EXPECT_EQ(testing::changedRanges(expected, testing::readFile(w.dir.file(RomFile))),
+                std::vector<ByteRange>{});
+      for (const Range& r : c.ranges) {
+        EXPECT_EQ(w.s.MapBlockOnDisk[r.first], expected[first + r.first]) << "saved as written";
+      }
     }
   }
 }

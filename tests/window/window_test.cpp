@@ -857,6 +857,46 @@ TEST(Window, ClosingTheWindowEndsTheProgramAtOnce) {
   }
 }
 
+// In the town and dungeon editor with a map unsaved, the close box asks first: the program goes
+// on until the answer, ESC stays, and Y saves the map and ends.
+TEST(Window, ClosingTheWindowWithAnUnsavedMapAsksBeforeEnding) {
+  WindowSession x;
+  ASSERT_TRUE(x.hasTools());
+  try {
+    ASSERT_EQ(app::makeSampleWorkspace(x.dir().string()), 0);
+    const fs::path rom = x.dir() / "SAMPLE.NES";
+    std::ifstream in(rom, std::ios::binary);
+    const std::vector<std::uint8_t> before{std::istreambuf_iterator<char>(in), {}};
+    const std::string saved = "Quarvel - SAMPLE.NES - Throne Room";
+    x.startServer();
+    x.startProgram({"SAMPLE.NES"}, {}, "^Quarvel - SAMPLE.NES - Throne Room$");
+    x.focus();
+    x.xdotool({"key", "--delay", "30", "equal", "space"});
+    EXPECT_EQ(x.titleOnceItIs(saved + " *"), saved + " *");
+    x.closeLikeAWindowManager();
+    EXPECT_FALSE(x.program().waitFor(std::chrono::seconds(2)).has_value())
+        << "the program ended without asking";
+    x.xdotool({"key", "Escape"});
+    x.closeLikeAWindowManager();
+    EXPECT_FALSE(x.program().waitFor(std::chrono::seconds(1)).has_value());
+    x.xdotool({"key", "y"});
+    const std::optional<int> status = x.program().waitFor(ToolTimeout);
+    ASSERT_TRUE(status.has_value()) << "Y did not end the program";
+    EXPECT_EQ(*status, 0) << x.log("quarvel.log");
+    std::ifstream out(rom, std::ios::binary);
+    const std::vector<std::uint8_t> after{std::istreambuf_iterator<char>(out), {}};
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i] ? 1 : 0;
+    EXPECT_EQ(changed, 1u) << "the painted cell's byte, saved by Y";
+    const std::vector<std::string> text = lines(x.log("final.txt"));
+    ASSERT_GE(text.size(), 30u);
+    EXPECT_EQ(text[29].substr(0, 34), "Save changes to Throne Room? (Y/N)");
+  } catch (const HarnessError& e) {
+    FAIL() << e.what;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The mouse, and a real emulator.
 
@@ -1175,7 +1215,8 @@ TEST(Window, FceuxPlaysTheSavedRomOnNAndACopyOnXThenTheEditorTakesKeysAgain) {
     x.settledShot([](const Picture& p) { return showsRaster(p, PictureHeightPx); },
                   "the editor back after the copy's fceux");
     x.focus();
-    x.xdotool({"key", "Next", "Escape"});
+    // The edit X played is still unsaved: ESC asks, and N ends without saving it.
+    x.xdotool({"key", "Next", "Escape", "n"});
     const std::optional<int> status = x.program().waitFor(ToolTimeout);
     ASSERT_TRUE(status.has_value()) << "the program did not end after ESC";
     EXPECT_EQ(*status, 0) << x.log("quarvel.log");

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "editors/common/bottom_line.hpp"
+#include "rom/song_names.hpp"
+#include "rom/text.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -43,11 +46,11 @@ int readSong(app::SharedState& s) {
   return song[0];
 }
 
-void writeSong(app::SharedState& s, int value) {
+bool writeSong(app::SharedState& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
-  const platform::ByteWrite write{songOffset(s), song};
-  platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
+  const platform::ByteWrite write{rom::songOffset(s.editor.edition, map), song};
+  return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
 }
 
 void clearPanel(app::SharedState& s) {
@@ -94,11 +97,12 @@ void runMusicEditor(app::SharedState& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "Map " + app::numberText(s.editor.currentMap) + " has no song byte");
     clearPanel(s);
     return;
   }
-  int value = readSong(s);
+  const int before = readSong(s);
+  int value = before;
   clearPanel(s);
   drawKeys(s);
   for (;;) {
@@ -113,8 +117,18 @@ void runMusicEditor(app::SharedState& s) {
   }
   platform::printAt(app::screenOf(s), WritingRow, screen::PanelColumn,
                     "Music=" + app::hexText(static_cast<std::uint32_t>(value)));
-  writeSong(s, value);
+  const std::int16_t map = s.editor.currentMap;
+  if (writeSong(s, map, value) && value != before) {
+    app::recordStep(s.journal[app::mapHistory(map)],
+                    {{{app::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
+                       static_cast<std::int16_t>(value)}}});
+  }
   clearPanel(s);
+}
+
+bool writeSongByte(app::SharedState& s, std::int16_t map, std::int16_t value) {
+  if (rom::findMap(map) == nullptr) return false;
+  return writeSong(s, map, value);
 }
 
 }  // namespace quarvel::music

@@ -13,7 +13,10 @@
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
 #include "draw/palette.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/common/drawing_tools.hpp"
+#include "rom/text.hpp"
+#include "ui/window_title.hpp"
 #include "editors/music/music_editor.hpp"
 #include "editors/overworld/zoom_view.hpp"
 #include "editors/town/test_play.hpp"
@@ -31,6 +34,7 @@
 #include "rom/map_catalogue.hpp"
 #include "document/map_loader.hpp"
 #include "draw/palette.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/cell_drawing.hpp"
@@ -250,7 +254,7 @@ void moveInHistory(app::SharedState& s, Mode mode, bool forward) {
                    : common::undoEdit(s, app::OverworldCellsHistory);
   }
   if (step == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   if (zoom(s).on) {
@@ -438,6 +442,21 @@ void runMusicForOverworld(app::SharedState& s, Mode mode) {
   drawSuperPanel(s, mode);
 }
 
+// Why a row stops the save, named as the cursor line counts rows, with what R would do; short
+// enough for the bottom line's 60 columns with any row and byte counts.
+std::string rowTooLongReason(app::SharedState& s, int row) {
+  const int over = rowBytesNeeded(s, row) - rowAllocation(s, row);
+  std::string why =
+      "Row " + app::numberText(row) + ": " + common::countText(over, "byte", "bytes") + " too many";
+  if (!s.OverworldRowPointers.valid) return why;
+  int needed = 0;
+  for (int r = 0; r < OverworldRows; ++r) needed += rowBytesNeeded(s, r);
+  const int spare = dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
+  if (spare < 0)
+    return why + ". Too big to repack by " + common::countText(-spare, "byte", "bytes");
+  return why + ". R repacks (" + common::countText(spare, "byte", "bytes") + " free)";
+}
+
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
 // rows are blanked first.
 void printPanelText(app::SharedState& s, int firstRow, int rows, std::string_view text) {
@@ -476,10 +495,10 @@ bool repackRows(app::SharedState& s) {
     platform::clearScreen(scr(s));
     return true;
   }
-  platform::playTune(s.platform, s.editor.refusalTune);
   const std::string why = result == RepackResult::NoRowPointers
                               ? std::string(NoRowPointersMessage)
-                              : "Too big by " + app::numberText(excess) + " bytes";
+                              : "Too big by " + common::countText(excess, "byte", "bytes");
+  common::refuse(s, why);
   printPanelText(s, RepackReasonRow, RepackReasonRows, why);
   return false;
 }
@@ -508,11 +527,11 @@ bool keepChanges(app::SharedState& s) {
     printPanelText(s, RepackReasonRow, RepackReasonRows, "");
   } else {
     const std::string why = s.OverworldRowPointers.valid
-                                ? "Too big by " + app::numberText(-free) + " bytes"
+                                ? "Too big by " + common::countText(-free, "byte", "bytes")
                                 : std::string(NoRowPointersMessage);
     printPanelText(s, RepackReasonRow, RepackReasonRows, why);
   }
-  platform::playTune(s.platform, s.editor.refusalTune);
+  common::refuse(s, rowTooLongReason(s, cursorY(s)));
   return false;
 }
 
@@ -623,6 +642,7 @@ void runSuperEditor(app::SharedState& s) {
 
     showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
+    if (common::clearBottomLine(s)) drawOverworldView(s);
     const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
     // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
     // the pointer; a click starts a stroke of its own.
@@ -705,7 +725,7 @@ void runSuperEditor(app::SharedState& s) {
       if (k == "W") {
         s.editor.cursorX = cursorX(s);
         s.editor.cursorY = cursorY(s);
-        rom::warp(s);
+        if (!rom::warp(s)) common::sayOnBottomLine(s, "No staircase starts under the cursor");
         if (s.editor.currentMap != rom::OverworldMap) return;
         // A warp that lands on the overworld again has cleared the panel with the screen.
         keepCursorOnMap(s);

@@ -11,6 +11,7 @@
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/overworld/cell_editor.hpp"
 #include "editors/town/test_play.hpp"
 #include "editors/zones/zone_view.hpp"
@@ -197,7 +198,7 @@ void swapWithNextByte(app::SharedState& s) {
   app::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, OverworldRows)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "The map's last byte has nothing to swap with");
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
@@ -245,7 +246,7 @@ void moveInHistory(app::SharedState& s, bool forward) {
   const app::EditStep* step = forward ? common::redoEdit(s, app::OverworldBytesHistory)
                                       : common::undoEdit(s, app::OverworldBytesHistory);
   if (step == nullptr) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   int first = WindowBytes;
@@ -262,7 +263,16 @@ void moveInHistory(app::SharedState& s, bool forward) {
 }
 
 void save(app::SharedState& s) {
-  if (writeOverworldBlock(s)) app::markSaved(bytesHistory(s));
+  switch (writeOverworldBlock(s)) {
+    case platform::SaveResult::Saved:
+      app::markSaved(bytesHistory(s));
+      break;
+    case platform::SaveResult::Refused:
+      common::refuse(s, OverworldChangedMessage);
+      break;
+    case platform::SaveResult::Failed:
+      break;
+  }
 }
 
 void showRunTitle(app::SharedState& s) {
@@ -354,6 +364,10 @@ void runOverworldEditor(app::SharedState& s) {
   for (;;) {
     showRunTitle(s);
     const std::string k = platform::waitKey(s.platform);
+    if (common::clearBottomLine(s)) {
+      drawRunRows(s, 0, LastRow);
+      drawRunCursor(s);
+    }
     if (k == std::string(1, key::Esc)) break;
     if (k == key::Up) {
       moveRow(s, -1);

@@ -10,7 +10,8 @@
 #include "rom/text.hpp"
 #include "editors/common/map_cells.hpp"
 #include "editors/common/panel_text.hpp"
-#include "editors/common/refusal_line.hpp"
+#include "editors/common/bottom_line.hpp"
+#include "rom/rom_layout.hpp"
 #include "ui/window_title.hpp"
 #include "editors/people/people_edits.hpp"
 #include "editors/people/people_files.hpp"
@@ -89,16 +90,14 @@ void refuse(Session& w, std::string_view reason) {
 // Before drawing: the last reason goes. Blanking its row covers map cells, drawn again next.
 void clearReason(Session& w) {
   if (!w.reasonShown) return;
-  common::clearRefusal(w.s);
+  common::clearBottomLine(w.s);
   w.reasonShown = false;
 }
 
 // After drawing: a new reason stands on the bottom row until the next key.
 void showReason(Session& w) {
   if (w.reason.empty()) return;
-  platform::printAt(app::screenOf(w.s), common::RefusalRow, 1,
-                    app::padText(std::string_view(w.reason).substr(0, common::RefusalColumns),
-                                 common::RefusalColumns));
+  common::sayOnBottomLine(w.s, w.reason);
   w.reason.clear();
   w.reasonShown = true;
 }
@@ -436,7 +435,7 @@ bool actOnKey(Session& w, const std::string& k) {
 bool runPeopleEditor(app::SharedState& s) {
   app::EditorState& e = s.editor;
   if (e.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, common::NotKnownForEdition);
+    common::refuse(s, rom::NotKnownForEdition);
     return false;
   }
   const auto index = rom::peopleIndex(e.currentMap);

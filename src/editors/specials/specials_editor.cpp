@@ -11,7 +11,7 @@
 #include "document/map_loader.hpp"
 #include "document/specials_tables.hpp"
 #include "draw/palette.hpp"
-#include "editors/common/refusal_line.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/specials/chest_picture_moves.hpp"
 #include "editors/specials/specials_info.hpp"
 #include "editors/specials/staircase_list.hpp"
@@ -311,7 +311,7 @@ void moveInHistory(app::SharedState& s, bool forward) {
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
 void turnFacing(app::SharedState& s) {
   if (s.editor.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, common::NotKnownForEdition);
+    common::refuse(s, rom::NotKnownForEdition);
     return;
   }
   if (treasureTool(s)) {
@@ -328,7 +328,7 @@ void turnFacing(app::SharedState& s) {
 // L: the list of staircases; the one chosen is shown with the staircase tool.
 void listStaircases(app::SharedState& s) {
   if (s.editor.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, common::NotKnownForEdition);
+    common::refuse(s, rom::NotKnownForEdition);
     return;
   }
   app::SpecialsSelection& sel = selection(s);

@@ -3,13 +3,15 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
 #include "document/specials_tables.hpp"
 #include "draw/palette.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/common/drawing_tools.hpp"
+#include "rom/text.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "ui/window_title.hpp"
 #include "editors/music/music_editor.hpp"
@@ -100,13 +102,23 @@ bool continuesStroke(const std::string& k) {
   return pointer && pointer->action == platform::PointerAction::Drag;
 }
 
+// Every map's unsaved edits stay in MapBlock, so the title says whether any map differs.
 void showTownTitle(SharedState& s) {
-  common::showTitle(s, common::mapName(s.editor.currentMap), app::differsFromRom(history(s)));
+  rom::keepCurrentMap(s);
+  common::showTitle(s, common::mapName(s.editor.currentMap), !rom::changedMaps(s).empty());
+}
+
+// Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
+bool refuseNullMap(SharedState& s) {
+  if (s.editor.currentMap != rom::NullMap) return false;
+  common::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
+  return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
 void paintCursorCell(SharedState& s) {
   app::EditorState& e = s.editor;
+  if (refuseNullMap(s)) return;
   common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::TileGrid,
                       common::cellIndex(e.cursorX, e.cursorY, app::OverworldSize), e.paintTile,
                       e.drawMode != 0);
@@ -214,7 +226,7 @@ void toggleDrawMode(SharedState& s) {
 void toggleRoof(SharedState& s) {
   app::EditorState& e = s.editor;
   if (e.mapKind != MapKind::RoofedTown) {
-    platform::playTune(s.platform, e.refusalTune);
+    common::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
     return;
   }
   const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
@@ -233,8 +245,17 @@ void resetDisplay(SharedState& s, bool pause) {
   screen::setGamePalette(s);
 }
 
+// Saves the current map's changes; the other maps' stay unsaved.
 void save(SharedState& s) {
-  if (rom::saveCurrentMap(s)) app::markSaved(history(s));
+  if (s.editor.currentMap == rom::NullMap) {
+    common::refuse(s, "Map 0 is part of Rimuldar: save map 11");
+    return;
+  }
+  rom::keepCurrentMap(s);
+  const std::int16_t map = s.editor.currentMap;
+  if (rom::saveMaps(s, {&map, 1}) == platform::SaveResult::Refused) {
+    common::refuse(s, "The ROM is too short for its maps");
+  }
 }
 
 constexpr int BlockFrameColour = 14;
@@ -292,10 +313,14 @@ void moveInTownHistory(SharedState& s, bool forward) {
   const app::HistoryId id = app::mapHistory(e.currentMap);
   const app::EditStep* step = forward ? common::redoEdit(s, id) : common::undoEdit(s, id);
   if (step == nullptr) {
-    platform::playTune(s.platform, e.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   for (const app::EditChange& c : step->changes) {
+    if (c.target == app::EditTarget::SongByte) {
+      music::writeSongByte(s, e.currentMap, forward ? c.after : c.before);
+      continue;
+    }
     const int width =
         c.target == app::EditTarget::RoofLayer ? app::RoofLayerSize : app::OverworldSize;
     const int x = c.index % width;
@@ -323,17 +348,10 @@ void runEmulator(SharedState& s) {
                       problem->substr(0, EmulatorReasonColumns));
 }
 
-// The map with its unsaved edits comes back as it was after another screen cleared it. Nothing
-// was saved, so the map's history stays where it was rather than where loading puts it.
+// The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
+// carries them, and loading leaves the map's history where it was.
 void redrawKeepingEdits(SharedState& s) {
-  const auto tiles = s.TileGrid;
-  const auto roofs = s.RoofLayer;
-  app::EditHistory edits = std::move(history(s));
   load(s);
-  s.TileGrid = tiles;
-  s.RoofLayer = roofs;
-  history(s) = std::move(edits);
-  screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
   drawTownKeys(s);
 }
 
@@ -373,10 +391,26 @@ void changePageBy(SharedState& s, int direction) {
   drawTownKeys(s);
 }
 
+// Every page the prompt takes, with its map's name, in two columns below the prompt.
+void listPages(SharedState& s) {
+  constexpr int FirstRow = 3;
+  constexpr int PagesPerColumn = 15;
+  constexpr int ColumnWidth = 30;
+  for (int page = 0; page <= LastValidPage; ++page) {
+    const int row = FirstRow + page % PagesPerColumn;
+    const int column = 1 + ColumnWidth * (page / PagesPerColumn);
+    std::string number = app::numberText(page);
+    number.insert(0, 2 - number.size(), ' ');
+    platform::printAt(s.platform.screen, row, column,
+                      number + " " + std::string(common::mapName(static_cast<std::int16_t>(page))));
+  }
+}
+
 void askForPage(SharedState& s) {
   app::EditorState& e = s.editor;
   const std::int16_t remembered = e.currentMap;
   clear(s);
+  listPages(s);
   platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
   auto page = platform::readNumber(s.platform);
   if (page && *page >= 0 && *page <= LastValidPage) {
@@ -392,6 +426,42 @@ void askForPage(SharedState& s) {
   clampCursor(s);
   applyBit3Rule(s);
   drawTownKeys(s);
+}
+
+// Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
+std::string waitTownKey(SharedState& s) {
+  s.platform.display->closeIsKey = true;
+  std::string k = platform::waitKey(s.platform);
+  s.platform.display->closeIsKey = false;
+  return k;
+}
+
+// The question ESC, L and closing the window ask while any map differs from the ROM: true to go
+// on (after Y saved every changed map in one write, or after N), false to stay in the editor.
+bool mayLeave(SharedState& s) {
+  rom::keepCurrentMap(s);
+  const std::vector<std::int16_t> maps = rom::changedMaps(s);
+  if (maps.empty()) return true;
+  const std::string what = maps.size() == 1
+                               ? std::string(common::mapName(maps.front()))
+                               : common::countText(static_cast<int>(maps.size()), "map", "maps");
+  common::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
+  for (;;) {
+    const std::string k = waitTownKey(s);
+    if (k == "Y") {
+      const platform::SaveResult saved = rom::saveMaps(s, maps);
+      if (saved == platform::SaveResult::Saved) return true;
+      if (saved == platform::SaveResult::Refused) {
+        common::refuse(s, "The ROM is too short for its maps");
+      }
+      return false;
+    }
+    if (k == "N") return true;
+    if (k == std::string(1, key::Esc)) {
+      common::clearBottomLine(s);
+      return false;
+    }
+  }
 }
 
 void loadNewFile(SharedState& s) {
@@ -424,6 +494,7 @@ void editOverworld(SharedState& s) {
 bool actOnKey(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
   if (!continuesStroke(k)) app::closeStep(history(s));
+  if (k == key::CloseWindow) return !mayLeave(s);
   const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
   if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) common::endBlockDrag(s);
   if (common::isToolKey(k)) {
@@ -445,8 +516,8 @@ bool actOnKey(SharedState& s, const std::string& k) {
   } else if (k.size() == 1) {
     switch (k[0]) {
       case key::Esc:
-        // ESC drops a marked block before it quits.
-        if (!shownBlock(s)) return false;
+        // ESC drops a marked block before it asks to leave.
+        if (!shownBlock(s)) return !mayLeave(s);
         common::dropBlock(s);
         break;
       case 'V':
@@ -494,16 +565,16 @@ bool actOnKey(SharedState& s, const std::string& k) {
         moveInTownHistory(s, true);
         break;
       case 'R':
-        load(s);
+        if (rom::revertCurrentMap(s)) screen::drawMapView(s, e.maxX, e.maxY);
         break;
       case 'W':
-        rom::warp(s);
+        if (!rom::warp(s)) common::sayOnBottomLine(s, "No staircase starts under the cursor");
         // The ROM's staircase tables may put the far end anywhere up to 255.
         clampCursor(s);
         drawTownKeys(s);
         break;
       case 'L':
-        loadNewFile(s);
+        if (mayLeave(s)) loadNewFile(s);
         break;
       case 'D':
         resetDisplay(s, true);
@@ -548,6 +619,14 @@ bool actOnKey(SharedState& s, const std::string& k) {
   return true;
 }
 
+// The cells under the bottom row, which a reason or a question covered.
+void redrawBottomCells(SharedState& s) {
+  const app::EditorState& e = s.editor;
+  constexpr int BottomCellRow = common::BottomRow - 1;
+  if (e.mapKind == MapKind::Overworld || e.maxY < BottomCellRow) return;
+  for (int x = 0; x <= e.maxX; ++x) screen::drawCell(s, x, BottomCellRow);
+}
+
 }  // namespace
 
 void runTownEditor(SharedState& s) {
@@ -560,9 +639,11 @@ void runTownEditor(SharedState& s) {
     drawTownKeys(s);
     showTownTitle(s);
     for (;;) {
-      const std::string k = platform::waitKey(s.platform);
+      const std::string k = waitTownKey(s);
+      if (common::clearBottomLine(s)) redrawBottomCells(s);
       const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
       const bool goOn = actOnKey(s, k);
+      rom::keepCurrentMap(s);
       if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);
       // A cursor move outside draw mode changes neither the map nor what differs from the ROM.

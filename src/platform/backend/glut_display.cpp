@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend/glut_keys.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
 #include "platform/window.hpp"
@@ -126,6 +127,28 @@ void onReshape(int width, int height) {
 
 void onClose() {
   Events.closed = true;
+}
+
+// The close button reaches the program as the window manager's WM_DELETE_WINDOW message. Taken
+// from the queue before freeglut sees it, the window stays open and the close becomes a key, so
+// the program can ask about unsaved work first; the other client messages go back in order.
+bool takeCloseRequest() {
+  ::Display* x = glXGetCurrentDisplay();
+  if (x == nullptr) return false;
+  const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", True);
+  if (deleteWindow == None) return false;
+  bool taken = false;
+  std::vector<XEvent> others;
+  XEvent event{};
+  while (XCheckTypedEvent(x, ClientMessage, &event)) {
+    if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+      taken = true;
+    } else {
+      others.push_back(event);
+    }
+  }
+  for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(x, &*it);
+  return taken;
 }
 
 // freeglut carries on after a fatal error once this returns, into a crash; so it never returns.
@@ -248,6 +271,7 @@ class GlutDisplay final : public Display {
   }
 
   void pumpEvents(std::deque<char>& keys) override {
+    takeCloseRequests();
     if (!Events.closed) glutMainLoopEvent();
     if (!Events.closed && Events.keys.empty() && !Events.repaint && !Events.toggleFullScreen) {
       const auto now = std::chrono::steady_clock::now();
@@ -255,7 +279,10 @@ class GlutDisplay final : public Display {
         // glutMainLoopEvent has read everything queued and flushed the requests, so waiting on
         // the socket misses nothing. Without a socket (-1) this is a plain pause.
         pollfd connection{xConnection_, POLLIN, 0};
-        if (poll(&connection, 1, IdleWaitMs) > 0) glutMainLoopEvent();
+        if (poll(&connection, 1, IdleWaitMs) > 0) {
+          takeCloseRequests();
+          glutMainLoopEvent();
+        }
       }
     }
     if (!Events.keys.empty() || Events.repaint || Events.closed || Events.toggleFullScreen) {
@@ -283,6 +310,14 @@ class GlutDisplay final : public Display {
   bool hasLiveKeys() const override { return true; }
 
  private:
+  // A close box clicked while a screen asks before closing becomes its key; at any other time it
+  // ends the program at once, as the window manager's close does.
+  void takeCloseRequests() {
+    if (Events.closed || !takeCloseRequest()) return;
+    if (!closeIsKey) throw ProgramEnd{0};
+    Events.keys += key::CloseWindow;
+  }
+
   void draw() {
     Events.repaint = false;
     const int width = Events.widthPx;

@@ -1,0 +1,40 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The cost the town and dungeon editor adds to every key for keeping unsaved edits: packing the
+// map on show into MapBlock and finding the maps that differ from the ROM, for the title.
+// Medians: quarvel_bench --benchmark_filter=UnsavedMaps --benchmark_repetitions=10
+//          --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/sample/sample_content.hpp"
+#include "document/state.hpp"
+#include "platform/platform.hpp"
+#include "rom/map_catalogue.hpp"
+#include "rom/map_codec.hpp"
+#include "document/map_loader.hpp"
+
+namespace quarvel::rom {
+namespace {
+
+constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
+
+void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
+  auto platform = platform::makeHeadlessPlatform();
+  auto s = std::make_unique<app::SharedState>(*platform);
+  s->MapBlock = app::sample::sampleMapBlock();
+  s->MapBlockOnDisk = s->MapBlock;
+  // Every third byte of the block edited: every map differs, so none is passed over early.
+  for (std::size_t i = 0; i < s->MapBlock.size(); i += 3) s->MapBlock[i] ^= 0x11;
+  s->editor.currentMap = TantegelCastle;
+  s->editor.mapKind = app::MapKind::Town;
+  unpackMap(*s, *findMap(TantegelCastle));
+  for (auto _ : state) {
+    keepCurrentMap(*s);
+    benchmark::DoNotOptimize(changedMaps(*s));
+  }
+}
+BENCHMARK(BM_UnsavedMapsKeepAndFindPerKey);
+
+}  // namespace
+}  // namespace quarvel::rom

@@ -1,0 +1,33 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "editors/common/bottom_line.hpp"
+
+#include "rom/text.hpp"
+#include "platform/screen.hpp"
+#include "platform/sound.hpp"
+
+namespace quarvel::common {
+
+void refuse(app::SharedState& s, std::string_view reason) {
+  platform::playTune(s.platform, s.editor.refusalTune);
+  sayOnBottomLine(s, reason);
+}
+
+void sayOnBottomLine(app::SharedState& s, std::string_view text) {
+  std::string line(text.substr(0, BottomColumns));
+  line.resize(BottomColumns, ' ');
+  platform::printAt(s.platform.screen, BottomRow, 1, line);
+  s.editor.bottomLineUsed = true;
+}
+
+bool clearBottomLine(app::SharedState& s) {
+  if (!s.editor.bottomLineUsed) return false;
+  platform::printAt(s.platform.screen, BottomRow, 1, std::string(BottomColumns, ' '));
+  s.editor.bottomLineUsed = false;
+  return true;
+}
+
+std::string countText(int count, std::string_view one, std::string_view many) {
+  return app::numberText(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace quarvel::common

@@ -1,0 +1,137 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+// The run editor's save writes only the run bytes its user changed, merged into the file as it
+// stands; when another program saved the overworld since it was read and the save would
+// overwrite that, it refuses with its reason and writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors/common/bottom_line.hpp"
+#include "document/overworld_files.hpp"
+#include "ui/overworld_view.hpp"
+#include "editors/overworld/run_editor.hpp"
+#include "editors/overworld/cell_editor.hpp"
+#include "support/overworld_fixture.hpp"
+
+namespace quarvel::overworld {
+namespace {
+
+using fixture::Workspace;
+using testing::ByteRange;
+
+constexpr const char* ChangedReason = "The overworld changed on disk: open the ROM again";
+
+// Runs the run editor with the keys; once the editor has read the overworld (its row pointer
+// table is read last), `otherSave` changes the file as another program's save would.
+int runWithAnotherSave(Workspace& w, const std::string& keys,
+                       const std::function<void(std::vector<std::uint8_t>&)>& otherSave) {
+  bool saved = false;
+  w.session.platform->afterRead = [&](const std::string&, std::int64_t offset, std::size_t) {
+    if (saved || offset != w.tableOffset()) return;
+    saved = true;
+    std::vector<std::uint8_t> rom = w.romBytes();
+    otherSave(rom);
+    testing::writeFile(w.dir.file(fixture::RomFile), rom);
+  };
+  w.session.keys(keys);
+  return w.session.run([&] { runOverworldEditor(w.s); });
+}
+
+TEST(OverworldSave, WritesOnlyItsOwnRunBytesOrRefusesWhenTheyChangedOnDisk) {
+  struct Case {
+    const char* what;
+    int otherAt;  // file offset from the window's start (negative: the pointer table's)
+    bool refused;
+  };
+  // "{RIGHT}-" shortens row 0's second run: window byte 1, 0x1B -> 0x1A.
+  const Case cases[] = {
+      {"another row's byte", 55, false},
+      {"the same byte", 1, true},
+      {"the row pointer table (a repack)", -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    const auto windowAt = static_cast<std::size_t>(w.windowOffset());
+    const std::size_t otherAt = c.otherAt >= 0 ? windowAt + static_cast<std::size_t>(c.otherAt)
+                                               : static_cast<std::size_t>(w.tableOffset() + 7);
+    std::vector<std::uint8_t> other;
+    EXPECT_EQ(runWithAnotherSave(w, "{RIGHT}-S",
+                                 [&](std::vector<std::uint8_t>& rom) {
+                                   rom[otherAt] ^= 0x01;
+                                   other = rom;
+                                 }),
+              platform::KeysExhaustedStatus);
+    const std::vector<std::uint8_t> after = w.romBytes();
+    if (c.refused) {
+      EXPECT_EQ(after, other) << "nothing written";
+      EXPECT_EQ(w.session.textAt(30, 1, 49), ChangedReason);
+      EXPECT_EQ(w.session.soundLog(), fixture::refusal());
+    } else {
+      std::vector<std::uint8_t> expected = other;
+      expected[windowAt + 1] = 0x1A;
+      EXPECT_EQ(after, expected) << "the other program's byte stays";
+      EXPECT_EQ(w.session.soundLog(), "");
+    }
+  }
+}
+
+TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
+  for (bool changedOnDisk : {false, true}) {
+    SCOPED_TRACE(changedOnDisk);
+    Workspace w;
+    ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
+    std::vector<std::uint8_t> rom = w.romBytes();
+    const auto last = static_cast<std::size_t>(w.windowOffset()) + app::OverworldBlockBytes - 1;
+    if (changedOnDisk) {
+      rom[last] ^= 0xFF;
+      testing::writeFile(w.dir.file(fixture::RomFile), rom);
+    }
+    // As a repack leaves them: new row bytes and a new pointer table.
+    w.s.OverworldBlock[0] ^= 0x10;
+    w.s.OverworldRowPointers.bytes.back() ^= 0x01;
+    w.s.OverworldRowPointers.repacked = true;
+    platform::SaveResult result = platform::SaveResult::Failed;
+    w.session.run([&] { result = writeOverworldBlock(w.s); });
+    if (changedOnDisk) {
+      EXPECT_EQ(result, platform::SaveResult::Refused);
+      EXPECT_EQ(w.romBytes(), rom);
+      EXPECT_TRUE(w.s.OverworldRowPointers.repacked) << "still to be saved";
+    } else {
+      EXPECT_EQ(result, platform::SaveResult::Saved);
+      const auto tableEnd = static_cast<std::size_t>(w.tableOffset()) + 239;
+      EXPECT_EQ(testing::changedRanges(rom, w.romBytes()),
+                (std::vector<ByteRange>{{static_cast<std::size_t>(w.windowOffset()),
+                                         static_cast<std::size_t>(w.windowOffset())},
+                                        {tableEnd, tableEnd}}));
+    }
+  }
+}
+
+// With usable row pointers the reason offers the repack and says what it would leave free.
+TEST(OverworldKeep, ARowThatDoesNotFitSaysByHowMuchAndWhatARepackLeaves) {
+  Workspace w;
+  w.installGameLike();
+  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
+  decodeOverworldRows(w.s, 0, 119);
+  w.s.editor.currentMap = 5;  // anything but the overworld's own number edits rather than browses
+  w.s.editor.mapKind = app::MapKind::Overworld;
+  // Terrain 0 inside row 1's first 16-cell land run splits it in three: two bytes more.
+  w.session.keys("{DOWN}" + fixture::repeat("{RIGHT}", 10) + "{SPACE}SN");
+  EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
+  const std::string reason = w.session.textAt(30, 1, 60);
+  const std::string expected = "Row 1: 2 bytes too many. R repacks (";
+  EXPECT_EQ(reason.substr(0, expected.size()), expected) << reason;
+  EXPECT_NE(reason.find(" bytes free)"), std::string::npos) << reason;
+  EXPECT_EQ(w.session.soundLog(), fixture::refusal());
+}
+
+TEST(OverworldKeep, CountsAreSingularForOne) {
+  EXPECT_EQ(common::countText(1, "byte", "bytes"), "1 byte");
+  EXPECT_EQ(common::countText(2, "byte", "bytes"), "2 bytes");
+  EXPECT_EQ(common::countText(0, "map", "maps"), "0 maps");
+}
+
+}  // namespace
+}  // namespace quarvel::overworld
