@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "document/journal_steps.hpp"
 #include "document/state.hpp"
 #include "editors/common/drawing_tools.hpp"
-#include "document/journal_steps.hpp"
-#include "rom/overworld_budget.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
+#include "rom/overworld_budget.hpp"
 
 namespace quarvel::common {
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "app/sample/sample_content.hpp"
+#include "document/map_loader.hpp"
 #include "document/state.hpp"
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
-#include "document/map_loader.hpp"
 
 namespace quarvel::rom {
 namespace {

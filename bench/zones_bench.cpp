@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "document/state.hpp"
+#include "draw/zone_drawing.hpp"
 #include "platform/platform.hpp"
 #include "platform/screen.hpp"
 #include "rom/enemy_zones.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_pictures.hpp"
-#include "draw/zone_drawing.hpp"
 
 namespace quarvel::zones {
 namespace {

@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "ui/rom_dialogue.hpp"
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
 #include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
 #include "document/state.hpp"
 #include "platform/files.hpp"
-#include "rom/overworld_format.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"
 #include "platform/window.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/rom_dialogue.hpp"
 
 namespace quarvel::app {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
-#include "ui/rom_dialogue.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"

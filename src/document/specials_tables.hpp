@@ -12,8 +12,9 @@ namespace quarvel::specials {
 // their edit history goes back to its saved position.
 void loadSpecialsTables(app::SharedState& s);
 // Writes the records of the three tables, the facing bytes and the carried map cells that differ
-// from the file as last loaded or saved, each field as one byte, in one save; nothing else in the file changes. Returns
-// true when the save landed (or there was nothing to write), and then marks the history saved.
+// from the file as last loaded or saved, each field as one byte, in one save; nothing else in the
+// file changes. Returns true when the save landed (or there was nothing to write), and then marks
+// the history saved.
 bool saveSpecialsTables(app::SharedState& s);
 
 }  // namespace quarvel::specials

@@ -3,8 +3,8 @@
 // just inside its top-left corner.
 #pragma once
 
-#include "rom/enemy_zones.hpp"
 #include "draw/raster.hpp"
+#include "rom/enemy_zones.hpp"
 
 namespace quarvel::screen {
 

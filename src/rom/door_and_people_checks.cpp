@@ -1,8 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "rom/door_and_people_checks.hpp"
 
-#include "rom/overworld_format.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/people_checks.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"

@@ -24,12 +24,9 @@ std::size_t bytesNeeded(RomEdition edition, bool specialsKnown) {
       layout.mapBlock + std::int64_t{MapBlockBytes},
       layout.overworldBlock + std::int64_t{OverworldBlockBytes},
       layout.musicTable + std::int64_t{MapCount},
-      specialsKnown ? layout.treasureTable + std::int64_t{TreasureCount * TreasureRecordBytes}
-                    : 0,
-      specialsKnown ? layout.stairsDownTable + std::int64_t{StaircaseCount * StairRecordBytes}
-                    : 0,
-      specialsKnown ? layout.stairsUpTable + std::int64_t{StaircaseCount * StairRecordBytes}
-                    : 0,
+      specialsKnown ? layout.treasureTable + std::int64_t{TreasureCount * TreasureRecordBytes} : 0,
+      specialsKnown ? layout.stairsDownTable + std::int64_t{StaircaseCount * StairRecordBytes} : 0,
+      specialsKnown ? layout.stairsUpTable + std::int64_t{StaircaseCount * StairRecordBytes} : 0,
       pointerTableOffset(edition) + std::int64_t{RowPointerBytes},
   };
   return static_cast<std::size_t>(*std::ranges::max_element(ends));

@@ -24,8 +24,8 @@ std::string askFileName(SharedState& s, std::string_view prompt, std::string_vie
 // Waits for Y or N (either case); 1 for yes, 0 for no. Nothing is echoed.
 int askYesNo(SharedState& s);
 
-// Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a mismatch and may end the
-// program.
+// Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a
+// mismatch and may end the program.
 void checkRomEdition(SharedState& s, platform::File& rom);
 
 // The ROM name formed from a typed or command-line name: its last part is upper-cased and gets

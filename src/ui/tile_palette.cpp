@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "rom/text.hpp"
+#include "draw/map_drawing.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
+#include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/magnified.hpp"
-#include "draw/map_drawing.hpp"
 
 namespace quarvel::screen {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "rom/overworld_budget.hpp"
 #include "rom/overworld_format.hpp"
-#include "support/overworld_fixture.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/tile_names.hpp"
+#include "support/overworld_fixture.hpp"
 
 namespace quarvel::rom {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/sample/sample_content.hpp"
-#include "editors/specials/specials_editor.hpp"
 #include "document/specials_tables.hpp"
+#include "editors/specials/specials_editor.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
-#include "ui/tile_sheet.hpp"
 #include "support/test_workspace.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace quarvel::specials {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "document/edit_journal.hpp"
 #include "app/startup.hpp"
+#include "document/edit_journal.hpp"
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"

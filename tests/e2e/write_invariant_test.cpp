@@ -25,7 +25,6 @@
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
-#include "ui/tile_sheet.hpp"
 #include "support/program_input.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"

@@ -14,13 +14,13 @@
 
 #include "app/startup.hpp"
 #include "document/overworld_files.hpp"
-#include "ui/overworld_view.hpp"
-#include "editors/overworld/run_editor.hpp"
 #include "editors/overworld/cell_editor.hpp"
-#include "support/overworld_fixture.hpp"
+#include "editors/overworld/run_editor.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/overworld_fixture.hpp"
 #include "support/test_workspace.hpp"
+#include "ui/overworld_view.hpp"
 
 namespace quarvel {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editors/common/bottom_line.hpp"
 #include "document/overworld_files.hpp"
-#include "ui/overworld_view.hpp"
-#include "editors/overworld/run_editor.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/overworld/cell_editor.hpp"
+#include "editors/overworld/run_editor.hpp"
 #include "support/overworld_fixture.hpp"
+#include "ui/overworld_view.hpp"
 
 namespace quarvel::overworld {
 namespace {

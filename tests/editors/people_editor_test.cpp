@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "ui/rom_dialogue.hpp"
 #include "editors/people/people_files.hpp"
 #include "editors/town/town_editor.hpp"
 #include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
-#include "ui/tile_sheet.hpp"
 #include "support/test_workspace.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/tile_sheet.hpp"
 
 namespace quarvel::people {
 namespace {

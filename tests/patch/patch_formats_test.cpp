@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "patch/bps_numbers.hpp"
 #include "patch/bps_patch.hpp"
 #include "patch/ips_patch.hpp"
 #include "patch/patches.hpp"
-#include "patch/bps_numbers.hpp"
 
 namespace quarvel::rom {
 namespace {

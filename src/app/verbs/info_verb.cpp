@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/verbs/enemy_zones_json.hpp"
-#include "rom/text.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "document/overworld_files.hpp"

@@ -122,7 +122,8 @@ std::string applyCells(rom::SharedBuffers& s, const rom::MapEntry& entry, const 
            std::to_string(entry.number) + " is " + std::to_string(entry.width) + "x" +
            std::to_string(entry.height);
   }
-  const TiledLayer* roofs = entry.kind == rom::MapKind::RoofedTown ? findLayer(doc, "roofs") : nullptr;
+  const TiledLayer* roofs =
+      entry.kind == rom::MapKind::RoofedTown ? findLayer(doc, "roofs") : nullptr;
   for (int y = 0; y < entry.height; ++y) {
     for (int x = 0; x < entry.width; ++x) {
       const auto k = static_cast<std::size_t>(y * entry.width + x);

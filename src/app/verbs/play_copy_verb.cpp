@@ -22,7 +22,8 @@ int playCopyVerb(const std::string& romName, const PlayStart& start, const std::
   InputFile image = readInputFile(romName);
   if (!image.error.empty()) return failVerb(image.error);
   // A ROM of neither edition is gated by the routine's bytes alone, as Dragon Warrior is.
-  const rom::RomEdition edition = rom::editionOf(image.bytes).value_or(rom::RomEdition::DragonWarrior);
+  const rom::RomEdition edition =
+      rom::editionOf(image.bytes).value_or(rom::RomEdition::DragonWarrior);
   const rom::StartPatchResult result = rom::patchStartPosition(
       image.bytes, edition,
       {static_cast<std::uint8_t>(start.map), static_cast<std::uint8_t>(start.x),

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include "patch/patch_result.hpp"
 #include <fstream>
 #include <optional>
+
+#include "patch/patch_result.hpp"
 
 namespace quarvel::app::verbs {
 namespace {

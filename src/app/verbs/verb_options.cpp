@@ -74,7 +74,7 @@ const VerbShape& shapeOf(std::string_view flag) {
 void addVerbOptions(CLI::App& cli, VerbOptions& options) {
   const std::array<bool*, VerbShapes.size()> flags = {
       &options.makePatch, &options.applyPatch, &options.exportMap, &options.exportMaps,
-      &options.importMap, &options.info,       &options.check,      &options.playCopy};
+      &options.importMap, &options.info,       &options.check,     &options.playCopy};
   for (std::size_t k = 0; k < VerbShapes.size(); ++k) {
     const VerbShape& shape = VerbShapes[k];
     cli.add_flag(std::string(shape.flag), *flags[k], std::string(shape.help))

@@ -3,9 +3,9 @@
 //
 //   quarvel --make-patch ORIGINAL EDITED PATCH    IPS or BPS, by PATCH's extension
 //   quarvel --apply-patch ORIGINAL PATCH OUTPUT   IPS or BPS, by the patch's contents
-//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N] [--zones]; .tmx .tmj .json .csv
-//   quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png [--format F]
-//   quarvel --import-map ROM MAP IN               [--repack] [--dry-run] [--backup]
+//   quarvel --export-map ROM MAP OUT.png          [--markers] [--scale N] [--zones]; .tmx .tmj
+//   .json .csv quarvel --export-maps ROM DIR                 maps 1..29 as DIR/NN-name.png
+//   [--format F] quarvel --import-map ROM MAP IN               [--repack] [--dry-run] [--backup]
 //   quarvel --info ROM                            [--json]
 //   quarvel --check ROM                           findings, then a count; 1 when a problem
 //   quarvel --play-copy ROM MAP X Y OUT           a copy whose new game starts at MAP X,Y

@@ -1,9 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/common/bottom_line.hpp"
 
-#include "rom/text.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
+#include "rom/text.hpp"
 
 namespace quarvel::common {
 

@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "editors/common/bottom_line.hpp"
-#include "rom/song_names.hpp"
-#include "rom/text.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "document/state.hpp"
-#include "ui/magnified.hpp"
 #include "draw/map_drawing.hpp"
+#include "ui/magnified.hpp"
 
 namespace quarvel::overworld {
 

@@ -6,26 +6,26 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/rom_dialogue.hpp"
-#include "rom/text.hpp"
+#include "document/map_loader.hpp"
+#include "draw/palette.hpp"
+#include "editors/common/bottom_line.hpp"
 #include "editors/common/map_cells.hpp"
 #include "editors/common/panel_text.hpp"
-#include "editors/common/bottom_line.hpp"
-#include "rom/rom_layout.hpp"
-#include "ui/window_title.hpp"
 #include "editors/people/people_edits.hpp"
 #include "editors/people/people_files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
-#include "document/map_loader.hpp"
-#include "ui/map_pages.hpp"
 #include "rom/people_checks.hpp"
+#include "rom/rom_layout.hpp"
+#include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
-#include "draw/palette.hpp"
+#include "ui/map_pages.hpp"
 #include "ui/pointer_cells.hpp"
+#include "ui/rom_dialogue.hpp"
+#include "ui/window_title.hpp"
 
 namespace quarvel::people {
 namespace {

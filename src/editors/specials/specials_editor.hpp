@@ -4,9 +4,10 @@
 // in-memory tables until S or the Y answer on leaving writes them.
 #pragma once
 
-#include "document/state.hpp"
 #include <optional>
 #include <string>
+
+#include "document/state.hpp"
 
 namespace quarvel::specials {
 

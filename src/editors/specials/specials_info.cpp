@@ -110,8 +110,8 @@ std::optional<std::string> activeProblem(const app::SharedState& s) {
       static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
   const auto& table = sel.tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   if (auto problem = rom::stairEndProblem(table[j])) return problem;
-  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j,
-                                  sel.tool == app::StairsUp, common::editorCellReader(s));
+  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j, sel.tool == app::StairsUp,
+                                  common::editorCellReader(s));
 }
 
 // Row 21: the staircase's arrival facing.

@@ -3,8 +3,9 @@
 // chooser that steps a chest's contents code.
 #pragma once
 
-#include "document/state.hpp"
 #include <string_view>
+
+#include "document/state.hpp"
 
 namespace quarvel::specials {
 

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "rom/text.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/text.hpp"
 
 namespace quarvel::specials {
 namespace {

@@ -14,13 +14,12 @@
 
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
-#include "rom/text.hpp"
 #include "editors/town/emulator.hpp"
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
-#include "document/map_loader.hpp"
+#include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
 namespace quarvel::town {

@@ -8,7 +8,6 @@
 #include "editors/town/town_editor.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "platform/screen.hpp"
-#include "draw/palette.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/cell_drawing.hpp"

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "ui/rom_dialogue.hpp"
-#include "rom/text.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
+#include "rom/text.hpp"
+#include "ui/rom_dialogue.hpp"
 
 namespace quarvel::zones {
 namespace {

@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "ui/rom_dialogue.hpp"
-#include "rom/text.hpp"
-#include "ui/overworld_view.hpp"
+#include "draw/zone_drawing.hpp"
 #include "editors/zones/enemy_group_screen.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
+#include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
-#include "draw/zone_drawing.hpp"
+#include "ui/overworld_view.hpp"
+#include "ui/rom_dialogue.hpp"
 
 namespace quarvel::zones {
 namespace {
