@@ -18,6 +18,7 @@ constexpr int OverworldRowCells = OverworldSize;
 constexpr std::size_t RowPointerCount = OverworldSize;
 constexpr std::int32_t CpuBankStart = 0x8000;
 constexpr std::int32_t FileHeaderBytes = 0x10;
+constexpr int FirstUnusedOverworldValue = 13;
 
 std::string hex(std::int32_t value) {
   std::array<char, 16> buffer{};
@@ -170,6 +171,18 @@ std::vector<Finding> overworldRowFindings(std::span<const std::uint8_t> dataArea
       findings.push_back({false, name + " is stored outside the map data (CPU address " + hex(cpu) +
                                      "); not followed"});
       continue;
+    }
+    // Values 13 to 15 are never in the game's own overworld; the first such run of a row is named.
+    int column = 0;
+    for (auto at = static_cast<std::size_t>(start);
+         at < dataArea.size() && column < OverworldRowCells; ++at) {
+      const int terrain = dataArea[at] >> 4;
+      if (terrain >= FirstUnusedOverworldValue) {
+        findings.push_back({true, name + ", column " + std::to_string(column) + ": value " +
+                                      std::to_string(terrain) + " is not a tile of the game"});
+        break;
+      }
+      column += (dataArea[at] & 0x0F) + 1;
     }
     const int cells = cellsBefore(dataArea, static_cast<std::size_t>(start));
     if (cells < OverworldRowCells) {

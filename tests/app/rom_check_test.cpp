@@ -168,6 +168,29 @@ TEST(RomCheck, AnOverworldRowIsAProblemOnlyWhenItsCellsRunPastTheData) {
   }
 }
 
+TEST(RomCheck, OverworldValuesTheGameNeverUsesAreProblems) {
+  // One row from byte 0: 30 cells of grass, then 90 of value 13, 14 or 15.
+  for (const int terrain : {13, 14, 15}) {
+    SCOPED_TRACE(terrain);
+    Bytes data = {0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E};
+    data[2] = static_cast<std::uint8_t>(terrain << 4 | 0x0F);
+    data[1] = 0x0D;
+    Bytes pointers(2, 0);
+    constexpr int Window = 0x100;
+    const int cpu = Window - 0x10 + 0x8000;
+    pointers[0] = static_cast<std::uint8_t>(cpu & 0xFF);
+    pointers[1] = static_cast<std::uint8_t>(cpu >> 8);
+    const auto findings = rom::overworldRowFindings(data, pointers, Window);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(findings[0].problem);
+    EXPECT_EQ(findings[0].text, "overworld row 0, column 29: value " + std::to_string(terrain) +
+                                    " is not a tile of the game");
+  }
+  const Bytes grass(8, 0x0E);
+  Bytes pointers = {0xF0, 0x80};
+  EXPECT_TRUE(rom::overworldRowFindings(grass, pointers, 0x100).empty());
+}
+
 TEST(RomCheck, RefusalsAreOneLineWithStatusOne) {
   ScratchDir dir;
   writeFile("DQ.NES", testing::makeFixtureRom(RomEdition::DragonQuest));

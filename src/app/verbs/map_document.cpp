@@ -8,6 +8,7 @@
 
 #include "rom/chest_contents.hpp"
 #include "rom/fixed_markers.hpp"
+#include "rom/tile_names.hpp"
 
 namespace quarvel::app::verbs {
 namespace {
@@ -246,8 +247,11 @@ TileSet cellTileSet(rom::MapKind kind) {
   return TileSet::Town;
 }
 
-std::string tileName(TileSet, int value) {
-  return std::to_string(value);
+std::string tileName(TileSet set, int value) {
+  constexpr std::array<rom::MapKind, 5> Kinds = {rom::MapKind::Town, rom::MapKind::Shrine,
+                                                 rom::MapKind::Cave, rom::MapKind::Overworld,
+                                                 rom::MapKind::RoofedTown};
+  return std::string(rom::tileName(Kinds[static_cast<std::size_t>(set)], value));
 }
 
 TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, const MapFacts& facts,
