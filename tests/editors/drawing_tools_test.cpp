@@ -182,6 +182,7 @@ class TownTools : public ::testing::Test {
     lastScreen.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     paletteText.clear();
     panelText.clear();
+    bottomRow = session.textAt(30, 1, 60);
     for (int row = 1; row <= 30; ++row) {
       paletteText.push_back(session.textAt(row, 7, 16));
       panelText.push_back(session.textAt(row, 62, 19));
@@ -211,6 +212,7 @@ class TownTools : public ::testing::Test {
   // Rows 1 to 30 of the palette box's text (columns 7 to 22) and of the panel.
   std::vector<std::string> paletteText;
   std::vector<std::string> panelText;
+  std::string bottomRow;
 };
 
 TEST_F(TownTools, FloodFillFillsTheJoinedCellsAsOneStep) {
@@ -253,6 +255,11 @@ TEST_F(TownTools, ABlockFollowsTheCursorUntilFixedAndEscOrAThirdBDropsIt) {
   const Outcome refused = run(page(4) + "G{CTRLC}{CTRLX}{CTRLV}");
   EXPECT_EQ(refused.cells, run(page(4)).cells);
   EXPECT_EQ(refused.sounds, repeat(testing::playedTune(app::RefusalTune), 4));
+  // Each refusal says why on the bottom row.
+  run(page(4) + "G");
+  EXPECT_EQ(bottomRow.substr(0, 28), "No block marked: B marks one");
+  run(page(4) + "{CTRLV}");
+  EXPECT_EQ(bottomRow.substr(0, 46), "Nothing to paste: Ctrl+C copies a marked block");
 }
 
 TEST_F(TownTools, TheClipboardIsPastedOntoAnotherMapByWhatItCanHold) {

@@ -29,6 +29,13 @@ bool isToolKey(const std::string& key) {
   return c == 'F' || c == 'G' || c == k::CtrlC || c == k::CtrlX || c == k::CtrlV;
 }
 
+std::string_view toolRefusal(const std::string& key) {
+  if (key.size() == 1 && key[0] == platform::key::CtrlV) {
+    return "Nothing to paste: Ctrl+C copies a marked block";
+  }
+  return "No block marked: B marks one";
+}
+
 std::optional<rom::CellBlock> markedBlock(const app::SharedState& s, std::int16_t map, int cursorX,
                                           int cursorY) {
   const app::BlockSelection& b = s.editor.block;

@@ -23,6 +23,8 @@ struct ToolTarget {
 
 // Whether the key is one of the tools run by useTool: F, G, Ctrl+C, Ctrl+X or Ctrl+V.
 bool isToolKey(const std::string& key);
+// Why a tool key did nothing: no block marked, or nothing copied yet.
+std::string_view toolRefusal(const std::string& key);
 
 // Runs the tool of `key` at the cursor and returns the cells it changed (written and recorded as
 // one step), or nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map,

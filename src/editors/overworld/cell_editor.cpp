@@ -592,7 +592,7 @@ void useDrawingTool(app::SharedState& s, const std::string& k) {
                                   rom::OverworldMap};
   const auto written = common::useTool(s, target, k, cursorX(s), cursorY(s));
   if (!written) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, common::toolRefusal(k));
     return;
   }
   if (!written->empty()) drawWholeView(s);

@@ -284,7 +284,7 @@ void useDrawingTool(SharedState& s, const std::string& k) {
   app::EditorState& e = s.editor;
   const auto written = common::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
-    platform::playTune(s.platform, e.refusalTune);
+    common::refuse(s, common::toolRefusal(k));
     return;
   }
   for (const rom::CellWrite& w : *written) screen::drawCell(s, w.x, w.y);
@@ -370,7 +370,7 @@ void openEnemyGroup(SharedState& s) {
   }
   const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
   if (!row) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "No random fights on this map");
     return;
   }
   zones::runEnemyGroupScreen(s, *row);
