@@ -138,11 +138,12 @@ TEST(StaircaseFacing, RefusedWithAChestAndForDragonQuest) {
     const char* reason;
   };
   const Case cases[] = {
-      {"F with a chest", RomEdition::DragonWarrior, app::Treasure, "FS",
+      // The reason stays until the next key: the last key is the refused one again.
+      {"F with a chest", RomEdition::DragonWarrior, app::Treasure, "FSF",
        "F turns a staircase's arrival facing: choose a staircase"},
-      {"F on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "FS",
+      {"F on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "FSF",
        "Not known for this edition"},
-      {"L on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "LS",
+      {"L on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "LSL",
        "Not known for this edition"},
   };
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/text.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -246,6 +247,28 @@ TEST(SpecialsEditor, FirstVisitOpensOnTheFirstChestWithTheTreasureTool) {
   EXPECT_EQ(w.session.panelText(3, 20), TreasureKeyRows + chestRows);
   expectSelectionFrame(w, 3, 5);
   for (int y : {0, 240, 479}) EXPECT_EQ(w.session.pixel(483, y), 15) << "divider at y " << y;
+}
+
+TEST(SpecialsEditor, RefusalsSayWhyOnTheBottomRowUntilTheNextKey) {
+  struct Case {
+    const char* keys;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"{CTRLZ}", "Nothing to undo"}, Case{"{CTRLY}", "Nothing to redo"},
+                        Case{"{RIGHT}Z", "Only a chest has contents"}}) {
+    SCOPED_TRACE(c.keys);
+    Workspace w;
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    EXPECT_EQ(w.session.textAt(30, 1, 60), app::padText(c.reason, 60));
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
+    Workspace next;
+    ASSERT_EQ(next.run(std::string(c.keys) + "{DOWN}"), Exhausted);
+    Workspace plain;
+    ASSERT_EQ(plain.run(std::string(c.keys).starts_with("{RIGHT}") ? "{RIGHT}{DOWN}" : "{DOWN}"),
+              Exhausted);
+    EXPECT_EQ(next.session.textAt(30, 1, 60), plain.session.textAt(30, 1, 60))
+        << "the next key clears it";
+  }
 }
 
 TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
@@ -555,7 +578,12 @@ TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
   Workspace z;
   z.select(app::StairsDown, 0, 9);
   ASSERT_EQ(z.run("Z"), Exhausted);
-  EXPECT_EQ(z.session.platform->screen.pixels, idle.session.platform->screen.pixels);
+  // Only the bottom row differs: it says why.
+  constexpr std::size_t BottomRowFirstPixel = 29 * 16 * 640;
+  const auto& shown = z.session.platform->screen.pixels;
+  const auto& before = idle.session.platform->screen.pixels;
+  EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + BottomRowFirstPixel, before.begin()));
+  EXPECT_EQ(z.session.textAt(30, 1, 25), "Only a chest has contents");
   EXPECT_EQ(z.s.StairsDownTable[9].map, idle.s.StairsDownTable[9].map);
   EXPECT_EQ(z.s.editor.specialsSelection.contents, idle.s.editor.specialsSelection.contents);
 }

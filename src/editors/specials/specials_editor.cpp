@@ -271,7 +271,7 @@ std::string_view moveOnMap(app::SharedState& s) {
 
 void changeContents(app::SharedState& s) {
   if (!treasureTool(s)) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, "Only a chest has contents");
     return;
   }
   chooseChestContents(s);
@@ -286,7 +286,7 @@ void moveInHistory(app::SharedState& s, bool forward) {
   const app::EditStep* step = forward ? common::redoEdit(s, app::SpecialsHistory)
                                       : common::undoEdit(s, app::SpecialsHistory);
   if (step == nullptr || step->changes.empty()) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   const app::EditChange& c = step->changes.front();
@@ -469,6 +469,11 @@ void runSpecialsEditor(app::SharedState& s) {
     showSpecialsTitle(s);
     drawSpecialsNotes(s, notice);
     const std::string key = platform::waitKey(s.platform);
+    // A refusal's reason stands on the bottom row until the next key; the cells under it return.
+    if (common::clearBottomLine(s)) {
+      screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
+      refresh(s);
+    }
     if (isKey(key, platform::key::Esc)) break;
     notice = {};
     if (key != platform::key::PageUp && key != platform::key::PageDown) pageRun = {};

@@ -352,6 +352,10 @@ void redrawKeepingEdits(SharedState& s) {
 
 void runTestPlay(SharedState& s) {
   const app::EditorState& e = s.editor;
+  if (e.currentMap == rom::NullMap) {
+    common::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
+    return;
+  }
   const TestPlayResult played =
       testPlay(s, PlayEdits::CurrentMap,
                {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
