@@ -19,6 +19,7 @@
 #include "app/startup.hpp"
 #include "platform/screen.hpp"
 #include "rom/text.hpp"
+#include "support/environment_variable.hpp"
 #include "support/start_routine_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
@@ -38,27 +39,7 @@ using testing::readText;
 using testing::ScratchDir;
 using testing::Session;
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::EnvironmentVariable;
 
 class TestPlay : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "document/edit_journal.hpp"
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/environment_variable.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -35,27 +36,7 @@ constexpr std::size_t SunlightAt = MapBlockAt + 3188;   // map 12, and map 8's f
 constexpr std::size_t ErdrickB1At = MapBlockAt + 4608;  // map 28
 constexpr int BottomRow = 30;
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::EnvironmentVariable;
 
 class UnsavedEdits : public ::testing::Test {
  protected:
