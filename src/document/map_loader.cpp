@@ -34,9 +34,18 @@ struct OwnedBytes {
   std::uint8_t nibbleMask;
 };
 
-std::vector<OwnedBytes> ownedBytes(std::int16_t number) {
+// A map owns one layer, or two for a roofed town: held in place, as the title asks after every key.
+struct OwnedLayers {
+  std::array<OwnedBytes, 2> layers{};
+  std::size_t count = 0;
+  void push_back(OwnedBytes layer) { layers[count++] = layer; }
+  const OwnedBytes* begin() const { return layers.data(); }
+  const OwnedBytes* end() const { return layers.data() + count; }
+};
+
+OwnedLayers ownedBytes(std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
-  std::vector<OwnedBytes> layers;
+  OwnedLayers layers;
   if (entry == nullptr || number == rom::NullMap || entry->blockOffset < 0) return layers;
   const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
   auto add = [&](int offset, std::uint8_t nibbleMask) {
@@ -112,11 +121,22 @@ void keepCurrentMap(document::SharedState& s) {
 
 bool mapDiffers(const document::SharedState& s, std::int16_t number) {
   for (const OwnedBytes& layer : ownedBytes(number)) {
+    // Whole equal layers are the common case, which the title asks about after every key.
+    if (std::equal(s.MapBlock.begin() + static_cast<std::ptrdiff_t>(layer.first),
+                   s.MapBlock.begin() + static_cast<std::ptrdiff_t>(layer.first + layer.count),
+                   s.MapBlockOnDisk.begin() + static_cast<std::ptrdiff_t>(layer.first))) {
+      continue;
+    }
     for (std::size_t i = layer.first; i < layer.first + layer.count; ++i) {
       if (ownedMask(s.MapBlock[i] ^ s.MapBlockOnDisk[i], layer.nibbleMask) != 0) return true;
     }
   }
   return false;
+}
+
+bool anyMapChanged(const document::SharedState& s) {
+  return std::ranges::any_of(
+      rom::MapCatalogue, [&](const rom::MapEntry& entry) { return mapDiffers(s, entry.number); });
 }
 
 std::vector<std::int16_t> changedMaps(const document::SharedState& s) {

@@ -22,6 +22,7 @@ void keepCurrentMap(document::SharedState& s);
 bool mapDiffers(const document::SharedState& s, std::int16_t number);
 // The maps 2..29 that differ, in number order.
 std::vector<std::int16_t> changedMaps(const document::SharedState& s);
+bool anyMapChanged(const document::SharedState& s);
 
 // Saves the maps' own changed bits in one all-or-nothing write, merged into what the file holds
 // then, so another program's changes to other cells and bits survive. Only after the write

@@ -100,7 +100,7 @@ bool continuesStroke(const std::string& k) {
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs.
 void showTownTitle(document::SharedState& s) {
   document::keepCurrentMap(s);
-  ui::showTitle(s, ui::mapName(s.editor.currentMap), !document::changedMaps(s).empty());
+  ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
