@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/verbs/enemy_zones_json.hpp"
-#include "app/verbs/people_json.hpp"
+#include "app/verbs/people_info.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "document/overworld_files.hpp"
@@ -46,7 +46,7 @@ std::string_view plainName(std::string_view name) {
   return name.substr(0, name.find("  "));
 }
 
-void writeText(const rom::RomFacts& facts, const PeopleJson& people, std::ostream& out) {
+void writeText(const rom::RomFacts& facts, const PeopleInfo& people, std::ostream& out) {
   out << "edition: " << editionName(facts.edition) << '\n';
   out << "file size: " << facts.fileBytes << " bytes\n";
   if (!facts.specialsKnown) out << "chests and staircases: " << rom::NotKnownForEdition << '\n';
@@ -124,7 +124,7 @@ nlohmann::ordered_json staircaseEndList(const SpecialsTables& tables, int map) {
   return list;
 }
 
-void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, PeopleJson people,
+void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, PeopleInfo people,
                std::span<const std::uint8_t> romBytes, std::ostream& out) {
   using nlohmann::ordered_json;
   ordered_json doc;
@@ -198,7 +198,7 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   if (!read.error.empty()) return failVerb(rom + ": " + read.error);
   // Written whole, so a failure part-way shows no half list.
   std::ostringstream text;
-  PeopleJson people = peopleJson(image.bytes, read.facts.layoutEdition);
+  PeopleInfo people = peopleInfo(image.bytes, read.facts.layoutEdition);
   if (json) {
     writeJson(read.facts, readTables(image.bytes, read.facts), std::move(people), image.bytes,
               text);

@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "app/verbs/people_json.hpp"
+#include "app/verbs/people_info.hpp"
 
 #include "rom/map_catalogue.hpp"
 #include "rom/people_tables.hpp"
@@ -25,9 +25,9 @@ nlohmann::ordered_json personJson(const rom::MapPerson& mp) {
 
 }  // namespace
 
-PeopleJson peopleJson(std::span<const std::uint8_t> rom, RomEdition edition) {
+PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, RomEdition edition) {
   using nlohmann::ordered_json;
-  PeopleJson out;
+  PeopleInfo out;
   if (edition != RomEdition::DragonWarrior) {
     out.tables = rom::NotKnownForEdition;
     out.summary = out.tables;

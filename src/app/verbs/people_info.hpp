@@ -11,7 +11,7 @@
 
 namespace quarvel::app::verbs {
 
-struct PeopleJson {
+struct PeopleInfo {
   // "valid", or why the people cannot be listed ("Not known for this edition", "not valid: ...").
   std::string tables;
   // {"bytesUsed", "bytesTotal", "lists": one per table entry in entry order, each {"map", "name",
@@ -19,10 +19,10 @@ struct PeopleJson {
   // people first), "x", "y", "kind", "kindName", "facing", "facingName", "talk", "talkKind"}};
   // null when `tables` is not "valid".
   nlohmann::ordered_json people;
-  // "N on 11 maps, used/432 bytes", or `tables` when not valid.
+  // The line of text: "N on 11 maps, used/432 bytes", or `tables` when not valid.
   std::string summary;
 };
 
-PeopleJson peopleJson(std::span<const std::uint8_t> rom, RomEdition edition);
+PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, RomEdition edition);
 
 }  // namespace quarvel::app::verbs
