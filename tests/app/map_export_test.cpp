@@ -21,7 +21,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::folderNames;
 using testing::makeFixtureRom;
 using testing::readText;
@@ -110,10 +110,10 @@ struct Workspace {
                                                 entry.blockOffset);
     std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(first), rom::mapBytes(entry), 0x66);
     rom[first + 2 * 5 + 1] = 0x63;  // row 2: cells 2 and 3
-    for (std::size_t k = 0; k < app::TreasureCount; ++k) {
+    for (std::size_t k = 0; k < rom::TreasureCount; ++k) {
       testing::setChest(rom, RomEdition::DragonWarrior, k, {0xFF, 0, 0, 0});
     }
-    for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+    for (std::size_t k = 0; k < rom::StaircaseCount; ++k) {
       for (auto table : {testing::StairsTable::Down, testing::StairsTable::Up}) {
         testing::setStairEnd(rom, RomEdition::DragonWarrior, table, k, {0xFF, 0, 0});
       }
@@ -135,9 +135,9 @@ TEST(MapExport, ATownMapIsItsTilePicturesAtSixteenPixelsACellInTheEditorsPalette
   }
   ASSERT_EQ(p.palette.size(), 3u * platform::PaletteSize);
   // Entry 2 of the game palette, (50, 8, 0) in 6-bit components.
-  EXPECT_EQ(p.palette[6], platform::expandComponent(screen::GamePalette[3]));
-  EXPECT_EQ(p.palette[7], platform::expandComponent(screen::GamePalette[4]));
-  EXPECT_EQ(p.palette[8], platform::expandComponent(screen::GamePalette[5]));
+  EXPECT_EQ(p.palette[6], platform::expandComponent(draw::GamePalette[3]));
+  EXPECT_EQ(p.palette[7], platform::expandComponent(draw::GamePalette[4]));
+  EXPECT_EQ(p.palette[8], platform::expandComponent(draw::GamePalette[5]));
 }
 
 TEST(MapExport, ScaleRepeatsEachPixelAndMarkersAddTheFramesOfTheScreen) {
@@ -193,7 +193,7 @@ CellPicture framed(const std::array<std::string_view, 16>& under) {
 // middle eight columns between the frame's top and bottom lines.
 CellPicture personMarker(char letter, const std::array<std::string_view, 16>& under) {
   CellPicture cell = framed(under);
-  const screen::Glyph& glyph = screen::Cp437Font[static_cast<unsigned char>(letter)];
+  const draw::Glyph& glyph = draw::Cp437Font[static_cast<unsigned char>(letter)];
   for (std::size_t y = 2; y < 14; ++y) {
     for (std::size_t x = 0; x < 8; ++x) cell[y][4 + x] = (glyph[y] >> (7 - x)) & 1 ? 'F' : '0';
   }

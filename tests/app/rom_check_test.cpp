@@ -22,7 +22,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::readFile;
 using testing::readText;
 using testing::runQuarvel;
@@ -43,7 +43,7 @@ void setCell(Bytes& rom, int map, int x, int y, int value) {
   const auto cell = rom::blockCell(map, x, y);
   ASSERT_TRUE(cell);
   rom::writeBlockCell(std::span(rom).subspan(static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock),
-                                             app::MapBlockBytes),
+                                             rom::MapBlockBytes),
                       *cell, value);
 }
 
@@ -60,8 +60,8 @@ void pointRow(Bytes& rom, std::size_t row, int cpuAddress) {
 Bytes cleanRom() {
   Bytes rom = testing::makeFixtureRom(Dw);
   const auto block = static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock);
-  std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(block), app::MapBlockBytes, 0);
-  for (std::uint8_t k = 0; k < app::TreasureCount; ++k) {
+  std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(block), rom::MapBlockBytes, 0);
+  for (std::uint8_t k = 0; k < rom::TreasureCount; ++k) {
     const std::uint8_t x = k < 30 ? k : 0;
     const std::uint8_t y = k < 30 ? 0 : 1;
     setChest(rom, Dw, k, {4, x, y, 2});
@@ -80,7 +80,7 @@ Bytes cleanRom() {
   }
   setCell(rom, ThroneRoom, 4, 7, rom::TownDoorNibble);
   constexpr std::uint8_t FirstStairsDown = 14;
-  for (std::uint8_t j = 0; j < app::StaircaseCount; ++j) {
+  for (std::uint8_t j = 0; j < rom::StaircaseCount; ++j) {
     const auto x = static_cast<std::uint8_t>(j % 30);
     const auto y = static_cast<std::uint8_t>(j / 30);
     if (j < FirstStairsDown) {

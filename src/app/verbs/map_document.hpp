@@ -19,7 +19,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/shared_buffers.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 // The kinds of tile picture sets: each is one tileset image.
 enum class TileSet { Town, Shrine, Cave, Overworld, Roofs };
@@ -60,4 +60,4 @@ struct MapChanges {
 // the buffers may be partly changed: the caller discards them.
 MapChanges applyMapDocument(rom::SharedBuffers& s, const rom::MapEntry& entry, const TiledMap& doc);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -5,7 +5,7 @@
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr int PeopleMapCount = rom::LastPeopleMap - rom::FirstPeopleMap + 1;
@@ -25,10 +25,10 @@ nlohmann::ordered_json personJson(const rom::MapPerson& mp) {
 
 }  // namespace
 
-PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, RomEdition edition) {
+PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, rom::RomEdition edition) {
   using nlohmann::ordered_json;
   PeopleInfo out;
-  if (edition != RomEdition::DragonWarrior) {
+  if (edition != rom::RomEdition::DragonWarrior) {
     out.tables = rom::NotKnownForEdition;
     out.summary = out.tables;
     return out;
@@ -66,4 +66,4 @@ PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, RomEdition edition) {
   return out;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

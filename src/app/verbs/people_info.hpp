@@ -9,7 +9,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 struct PeopleInfo {
   // "valid", or why the people cannot be listed ("Not known for this edition", "not valid: ...").
@@ -23,6 +23,6 @@ struct PeopleInfo {
   std::string summary;
 };
 
-PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, RomEdition edition);
+PeopleInfo peopleInfo(std::span<const std::uint8_t> rom, rom::RomEdition edition);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

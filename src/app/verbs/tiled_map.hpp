@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 struct TiledProperty {
   std::string name;
@@ -91,4 +91,4 @@ const TiledProperty* findProperty(std::span<const TiledProperty> properties, std
 std::optional<long long> intProperty(std::span<const TiledProperty> properties,
                                      std::string_view name);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -9,7 +9,7 @@
 #include "app/verbs/tiled_layer_data.hpp"
 #include "app/verbs/tiled_map.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 // Far above the largest map here (120 cells a side), and small enough that no file can make the
@@ -333,4 +333,4 @@ std::optional<long long> intProperty(std::span<const TiledProperty> properties,
   return value;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app
