@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "draw/font.hpp"
 #include "draw/palette.hpp"
 #include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
@@ -72,10 +74,9 @@ Picture readPalettePng(const std::string& path) {
 }
 
 // Whether the cell of `cellPx` pixels at (cx, cy), each pixel `scale` times, shows `expected`.
-template <std::size_t N>
+template <typename Row, std::size_t N>
 ::testing::AssertionResult showsPicture(const Picture& p, int cx, int cy,
-                                        const std::array<std::string_view, N>& expected,
-                                        int scale = 1) {
+                                        const std::array<Row, N>& expected, int scale = 1) {
   constexpr int cellPx = static_cast<int>(N);
   for (int y = 0; y < cellPx * scale; ++y) {
     for (int x = 0; x < cellPx * scale; ++x) {
@@ -172,6 +173,74 @@ TEST(MapExport, MarkersShowThePeopleOfValidPeopleTablesInPlaceOfTheFixedOnes) {
     EXPECT_EQ(p.at(16 * x + 15, 47), Blue) << x;
   }
   EXPECT_TRUE(showsPicture(p, 3, 3, BrickPicture)) << "no fixed marker at (3, 3)";
+}
+
+using CellPicture = std::array<std::string, 16>;
+
+// `under` with the double frame of a marker in colour 7 around it.
+CellPicture framed(const std::array<std::string_view, 16>& under) {
+  CellPicture cell;
+  for (std::size_t y = 0; y < cell.size(); ++y) {
+    cell[y] = under[y];
+    for (std::size_t x = 0; x < cell.size(); ++x) {
+      if (x < 2 || x > 13 || y < 2 || y > 13) cell[y][x] = '7';
+    }
+  }
+  return cell;
+}
+
+// A person's marker on `under`: the frame, and the font's `letter` in colour 15 on black in the
+// middle eight columns between the frame's top and bottom lines.
+CellPicture personMarker(char letter, const std::array<std::string_view, 16>& under) {
+  CellPicture cell = framed(under);
+  const draw::Glyph& glyph = draw::Cp437Font[static_cast<unsigned char>(letter)];
+  for (std::size_t y = 2; y < 14; ++y) {
+    for (std::size_t x = 0; x < 8; ++x) cell[y][4 + x] = (glyph[y] >> (7 - x)) & 1 ? 'F' : '0';
+  }
+  return cell;
+}
+
+TEST(MapExport, PeopleShowTheirTypesLetterOnlyWhereThePeopleTablesAreKnownAndValid) {
+  // Village of Kol (map 7), all brick, with the fixture's people at 0x1744: its entry lists
+  // people of types 3, 4, 5, 6, 7, 0, ... at (1, 4), (2, 4), ...; a fixed marker stands at (1, 1).
+  // In Dragon Quest these bytes lie in Tantegel Castle, not under Kol.
+  constexpr int Kol = 7;
+  struct Case {
+    std::string what;
+    RomEdition edition;
+    bool breakTables;
+    bool people;
+  };
+  for (const Case& c : {Case{"valid tables", RomEdition::DragonWarrior, false, true},
+                        Case{"tables not valid", RomEdition::DragonWarrior, true, false},
+                        Case{"Dragon Quest", RomEdition::DragonQuest, false, false}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    testing::writeSampleSideFiles(dir.path());
+    Bytes rom = makeFixtureRom(c.edition);
+    const auto& entry = *rom::findMap(Kol);
+    std::fill_n(rom.begin() + rom::layoutFor(c.edition).mapBlock + entry.blockOffset,
+                rom::mapBytes(entry), 0x66);
+    testing::setPeopleTables(rom, testing::peopleFixture());
+    if (c.breakTables) rom[rom::PeopleImageOffset + 2 * 3 + 1] = 0x20;
+    writeFile("GAME.NES", rom);
+    ASSERT_EQ(runQuarvel({"--export-map", "GAME.NES", "7", "kol.png", "--markers"}), 0);
+    const Picture p = readPalettePng("kol.png");
+    ASSERT_EQ(p.width, 24 * 16);
+    if (c.people) {
+      const std::string letters = "SKWLTMFGSKWLTMFG";
+      for (std::size_t k = 0; k < letters.size(); ++k) {
+        EXPECT_TRUE(
+            showsPicture(p, static_cast<int>(1 + k), 4, personMarker(letters[k], BrickPicture)))
+            << k;
+      }
+      EXPECT_TRUE(showsPicture(p, 17, 4, BrickPicture)) << "past the last person";
+      EXPECT_TRUE(showsPicture(p, 1, 1, BrickPicture)) << "no fixed marker";
+    } else {
+      EXPECT_TRUE(showsPicture(p, 1, 1, framed(BrickPicture)));
+      for (int x = 1; x <= 16; ++x) EXPECT_TRUE(showsPicture(p, x, 4, BrickPicture)) << x;
+    }
+  }
 }
 
 TEST(MapExport, TheOverworldIsFourPixelsACellFromItsRowPointers) {

@@ -3,14 +3,19 @@
 // lays out, the exit status, and that checking changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "people_fixture.hpp"
 #include "rom/chest_pictures.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_checks.hpp"
 #include "rom/rom_layout.hpp"
+#include "rom/staircase_checks.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
 
@@ -30,6 +35,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr RomEdition Dw = RomEdition::DragonWarrior;
 constexpr std::size_t RowPointers = 0x2663;
+constexpr std::uint8_t ThroneRoom = 5;
+// An overworld run of 16 towns.
+constexpr std::uint8_t OverworldTowns = rom::OverworldTownNibble << 4 | 0x0F;
 
 void setCell(Bytes& rom, int map, int x, int y, int value) {
   const auto cell = rom::blockCell(map, x, y);
@@ -44,8 +52,11 @@ void pointRow(Bytes& rom, std::size_t row, int cpuAddress) {
   rom[RowPointers + 2 * row + 1] = static_cast<std::uint8_t>(cpuAddress >> 8);
 }
 
-// Every map cell grass or stone, chest k on its picture on map 4 at (k, 0) (chest 31 at (0, 1)),
-// every staircase end inside its map, and 120 full overworld rows.
+// Every map cell grass or stone, chest k on its picture on map 4 at (k, 0) (chest 31 at (0, 1))
+// but for chests 28 to 30, which stand where the game pre-opens the Throne Room's chests, beside
+// its door; staircases 1 to 14 entered from overworld towns, the others from stairs down to stairs
+// up on map 4; valid people tables with every list full, everyone on grass; and 120 full overworld
+// rows.
 Bytes cleanRom() {
   Bytes rom = testing::makeFixtureRom(Dw);
   const auto block = static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock);
@@ -56,12 +67,35 @@ Bytes cleanRom() {
     setChest(rom, Dw, k, {4, x, y, 2});
     setCell(rom, 4, x, y, 3);
   }
-  for (std::uint8_t j = 0; j < rom::StaircaseCount; ++j) {
-    setStairEnd(rom, Dw, StairsTable::Down, j, {1, j, 0});
-    setStairEnd(rom, Dw, StairsTable::Up, j,
-                {4, static_cast<std::uint8_t>(j % 30), static_cast<std::uint8_t>(10 + j / 30)});
+  // The game's operands: chests (4, 4), (5, 4), (6, 1) and the door (4, 7).
+  constexpr std::array<std::uint8_t, 5> Presets = {4, 5, 6, 1, 7};
+  for (std::size_t k = 0; k < Presets.size(); ++k) {
+    rom[static_cast<std::size_t>(rom::ThronePresetOffsets[k])] = Presets[k];
   }
-  testing::layOutOverworld(rom, Dw, testing::plainOverworldRows());
+  for (auto [k, x, y] : {std::tuple{27, 4, 4}, {28, 5, 4}, {29, 6, 1}}) {
+    setCell(rom, 4, k, 0, 0);
+    setChest(rom, Dw, static_cast<std::size_t>(k),
+             {ThroneRoom, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 2});
+    setCell(rom, ThroneRoom, x, y, rom::TownChestNibble);
+  }
+  setCell(rom, ThroneRoom, 4, 7, rom::TownDoorNibble);
+  constexpr std::uint8_t FirstStairsDown = 14;
+  for (std::uint8_t j = 0; j < rom::StaircaseCount; ++j) {
+    const auto x = static_cast<std::uint8_t>(j % 30);
+    const auto y = static_cast<std::uint8_t>(j / 30);
+    if (j < FirstStairsDown) {
+      setStairEnd(rom, Dw, StairsTable::Down, j, {1, j, 0});
+    } else {
+      setStairEnd(rom, Dw, StairsTable::Down, j, {4, x, static_cast<std::uint8_t>(20 + y)});
+      setCell(rom, 4, x, 20 + y, rom::TownStairsDownNibble);
+      setCell(rom, 4, x, 10 + y, rom::TownStairsUpNibble);
+    }
+    setStairEnd(rom, Dw, StairsTable::Up, j, {4, x, static_cast<std::uint8_t>(10 + y)});
+  }
+  testing::setPeopleTables(rom, testing::peopleFixture());
+  auto rows = testing::plainOverworldRows();
+  rows[0][0] = OverworldTowns;
+  testing::layOutOverworld(rom, Dw, rows);
   return rom;
 }
 
@@ -83,6 +117,9 @@ Bytes brokenRom() {
   // Row 119: three runs of 16 cells just before the pointer table.
   pointRow(rom, 119, 0x2660 - 0x10 + 0x8000);
   for (std::size_t p = 0x2660; p < 0x2663; ++p) rom[p] = 0x0F;
+  setCell(rom, 4, 2, 1, 2);           // water under Tantegel's second walking person
+  setCell(rom, 4, 19, 10, 6);         // brick under staircase 20's arrival
+  setCell(rom, ThroneRoom, 4, 7, 4);  // stone where the game pre-opens the Throne Room's door
   return rom;
 }
 
@@ -122,7 +159,14 @@ TEST(RomCheck, EachFindingIsOneLineThenTheCounts) {
                 "followed",
                 "problem: overworld row 119: the game reads past the end of the map data "
                 "(0x2663); the bytes from 0x2660 on give 48 of its 120 cells",
-                "8 problems, 2 notes",
+                "problem: Tantegel Castle: walking person 2 at 2,1: On water: no walking person "
+                "can step there",
+                "problem: Staircase 20, arrival at Tantegel Castle 19,10: Not on stairs up",
+                "problem: Chest 2 at Throne Room 12,3: Not where the game pre-opens a chest, so "
+                "it can be taken again on every visit",
+                "problem: Throne Room 4,7: the game pre-opens a door there, but none is there, so "
+                "the cell reads as brick after the first visit",
+                "12 problems, 2 notes",
             }));
   EXPECT_EQ(readFile("GAME.NES"), rom) << "checking changes nothing";
 }
@@ -136,6 +180,17 @@ TEST(RomCheck, NotesAloneLeaveTheStatusZero) {
   EXPECT_EQ(lines(readText("out.txt")),
             (std::vector<std::string>{"note: map 9 at 19,19 (Town of Garinham): a chest picture "
                                       "with no chest, nothing to take there",
+                                      "0 problems, 1 note"}));
+}
+
+TEST(RomCheck, PeopleTablesThatCannotBeReadAreANote) {
+  ScratchDir dir;
+  Bytes rom = cleanRom();
+  rom[rom::PeopleImageOffset + 1] = 0x20;  // Tantegel's walking list far outside the people area
+  writeFile("GAME.NES", rom);
+  EXPECT_EQ(runQuarvel({"--check", "GAME.NES"}, "out.txt"), 0);
+  EXPECT_EQ(lines(readText("out.txt")),
+            (std::vector<std::string>{"note: People not checked: entry 0 points outside the area",
                                       "0 problems, 1 note"}));
 }
 

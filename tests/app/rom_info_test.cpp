@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "people_fixture.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_facts.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
@@ -31,8 +33,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t NoMap = 0xFF;
 
-// A fixture ROM whose chests and staircases are only the ones set here, with songs 0..29 and an
-// overworld of 8-byte rows where row 5 holds 7 bytes and so borrows from row 6.
+// A fixture ROM whose chests and staircases are only the ones set here, with songs 0..29, an
+// overworld of 8-byte rows where row 5 holds 7 bytes and so borrows from row 6, and (Dragon
+// Warrior) people tables filling the whole area.
 Bytes factsRom(RomEdition edition) {
   Bytes rom = makeFixtureRom(edition);
   for (std::size_t k = 0; k < rom::TreasureCount; ++k) setChest(rom, edition, k, {NoMap, 0, 0, 0});
@@ -50,6 +53,7 @@ Bytes factsRom(RomEdition edition) {
   auto rows = testing::plainOverworldRows();
   rows[5].pop_back();
   layOutOverworld(rom, edition, rows);
+  if (edition == RomEdition::DragonWarrior) testing::setPeopleTables(rom, testing::peopleFixture());
   return rom;
 }
 
@@ -65,7 +69,7 @@ TEST(RomInfo, PrintsEditionSizeMapsSpecialsAndOverworldOnePerLine) {
   ScratchDir dir;
   writeFile("GAME.NES", factsRom(RomEdition::DragonWarrior));
   const auto lines = infoLines({"--info", "GAME.NES"});
-  ASSERT_EQ(lines.size(), 2 + 30 + 5u);
+  ASSERT_EQ(lines.size(), 2 + 30 + 6u);
   EXPECT_EQ(lines[0], "edition: Dragon Warrior");
   EXPECT_EQ(lines[1], "file size: 81936 bytes");
   EXPECT_EQ(lines[2],
@@ -90,6 +94,7 @@ TEST(RomInfo, PrintsEditionSizeMapsSpecialsAndOverworldOnePerLine) {
                            "overworld bytes free: 1335",
                            "overworld rows that borrow: 5",
                            "row pointer table: valid",
+                           "people: 136 on 11 maps, 432/432 bytes",
                        }));
 }
 
@@ -121,6 +126,74 @@ TEST(RomInfo, JsonHoldsTheSameFacts) {
   EXPECT_EQ(overworld["rowPointerTableValid"], true);
 }
 
+TEST(RomInfo, JsonListsThePeopleOfEveryTableEntryWhenTheTablesAreValid) {
+  ScratchDir dir;
+  writeFile("GAME.NES", factsRom(RomEdition::DragonWarrior));
+  ASSERT_EQ(runQuarvel({"--info", "GAME.NES", "--json"}, "info.json"), 0);
+  const auto doc = nlohmann::json::parse(readText("info.json"));
+  EXPECT_EQ(doc["peopleTables"], "valid");
+  const auto& people = doc["people"];
+  EXPECT_EQ(people["bytesUsed"], 432);
+  EXPECT_EQ(people["bytesTotal"], 432);
+  const auto& lists = people["lists"];
+  ASSERT_EQ(lists.size(), rom::PeopleIndexCount);
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lists[i]["map"], i == 11 ? 4 : 4 + i);
+    EXPECT_EQ(lists[i]["afterDragonlordsFall"], i == 11);
+    EXPECT_EQ(lists[i]["walking"].size(), testing::FullAreaLengths[i].walking);
+    EXPECT_EQ(lists[i]["standing"].size(), testing::FullAreaLengths[i].standing);
+  }
+  // The Throne Room's people: person k is of kind 1 + k, at (1 + k, 2), facing k % 4, talk 23 + k.
+  const auto& throne = lists[1];
+  EXPECT_EQ(throne["name"], "Throne Room");
+  EXPECT_EQ(throne["walking"], nlohmann::json::parse(R"([{"index": 0, "x": 1, "y": 2, "kind": 1,
+      "kindName": "Fighter", "facing": 0, "facingName": "Up", "talk": 23, "talkKind": "text"}])"));
+  EXPECT_EQ(throne["standing"][3], nlohmann::json::parse(R"({"index": 4, "x": 5, "y": 2,
+      "kind": 5, "kindName": "Wizard", "facing": 0, "facingName": "Up", "talk": 27,
+      "talkKind": "text"})"));
+  // Talk bytes 16 + k on Tantegel, 93 + k after the fall: every kind of talk.
+  EXPECT_EQ(lists[0]["walking"][5]["talkKind"], "shop");
+  EXPECT_EQ(lists[0]["walking"][6]["talkKind"], "text");
+  EXPECT_EQ(lists[11]["walking"][1]["talkKind"], "yes/no");
+  EXPECT_EQ(lists[11]["standing"][8]["talk"], 0x6C);
+  EXPECT_EQ(lists[11]["standing"][8]["talkKind"], "story");
+  EXPECT_EQ(lists[11]["standing"][8]["facingName"], "Left");
+  EXPECT_EQ(lists[11]["standing"][8]["kindName"], "Guard");
+  EXPECT_EQ(lists[11]["name"], "Tantegel Castle");
+}
+
+TEST(RomInfo, PeopleAreNullWithTheReasonForDragonQuestAndInvalidTables) {
+  ScratchDir dir;
+  const auto withByte = [](std::size_t at, std::uint8_t value) {
+    Bytes rom = factsRom(RomEdition::DragonWarrior);
+    rom.at(at) = value;
+    return rom;
+  };
+  constexpr auto Walking = static_cast<std::size_t>(rom::PeopleImageOffset);
+  constexpr std::size_t Standing = Walking + rom::PeoplePointerTableBytes;
+  const struct {
+    std::string what;
+    Bytes rom;
+    std::string reason;
+  } cases[] = {
+      {"Dragon Quest", factsRom(RomEdition::DragonQuest), "Not known for this edition"},
+      {"a walking list far outside the area", withByte(Walking + 1, 0x20),
+       "not valid: entry 0 points outside the area"},
+      {"a standing list elsewhere in the area", withByte(Standing + 2 * 3, 0),
+       "not valid: entry 3: standing list misplaced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("GAME.NES", c.rom);
+    ASSERT_EQ(runQuarvel({"--info", "GAME.NES", "--json"}, "info.json"), 0);
+    const auto doc = nlohmann::json::parse(readText("info.json"));
+    EXPECT_EQ(doc["peopleTables"], c.reason);
+    EXPECT_EQ(doc["people"], nullptr);
+    EXPECT_EQ(infoLines({"--info", "GAME.NES"}).back(), "people: " + c.reason);
+  }
+}
+
 TEST(RomInfo, WithoutAValidPointerTableTheRowsComeFromOffsetDwOrAreUnknown) {
   ScratchDir dir;
   Bytes rom = factsRom(RomEdition::DragonWarrior);
@@ -128,7 +201,7 @@ TEST(RomInfo, WithoutAValidPointerTableTheRowsComeFromOffsetDwOrAreUnknown) {
   rom[0x2663 + 2 * 7 + 1] = rom[0x2663 + 2 * 6 + 1];
   writeFile("GAME.NES", rom);
   auto lines = infoLines({"--info", "GAME.NES"});
-  ASSERT_EQ(lines.size(), 2 + 30 + 2u);
+  ASSERT_EQ(lines.size(), 2 + 30 + 3u);
   EXPECT_EQ(lines[32], "overworld rows from: unknown");
   EXPECT_EQ(lines[33], "row pointer table: not valid");
 
@@ -137,7 +210,7 @@ TEST(RomInfo, WithoutAValidPointerTableTheRowsComeFromOffsetDwOrAreUnknown) {
   rowLengths[119] = 30;
   writeFile("offset.dw", rowLengths);
   lines = infoLines({"--info", "GAME.NES"});
-  ASSERT_EQ(lines.size(), 2 + 30 + 5u);
+  ASSERT_EQ(lines.size(), 2 + 30 + 6u);
   EXPECT_EQ(lines[32], "overworld rows from: offset.dw");
   EXPECT_EQ(lines[33], "overworld bytes used: 981");
   EXPECT_EQ(lines[35], "overworld rows that borrow: 5");

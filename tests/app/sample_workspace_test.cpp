@@ -98,6 +98,12 @@ TEST_F(Sample, CommandLineMakesTheWorkspaceOnceOnly) {
             std::string::npos);
 }
 
+TEST_F(Sample, TheCheckOfItsDragonWarriorRomFindsNothing) {
+  EXPECT_EQ(testing::runQuarvel({"--check", dir.file("work/SAMPLE.NES")}, dir.file("check.txt")),
+            0);
+  EXPECT_EQ(testing::readText(dir.file("check.txt")), "0 problems, 0 notes\n");
+}
+
 TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
   const auto japanese = readFile(dir.file("work/SAMPLEJ.NES"));
   // Each cartridge's shape: Dragon Warrior mapper 1 with 4 PRG and 2 CHR banks, Dragon Quest

@@ -5,6 +5,7 @@
 
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
+#include "rom/door_and_people_checks.hpp"
 #include "rom/rom_checks.hpp"
 #include "rom/rom_facts.hpp"
 
@@ -25,15 +26,17 @@ int checkVerb(const std::string& rom, std::ostream& out) {
   }
   const InputFile image = readInputFile(rom);
   if (!image.error.empty()) return failVerb(image.error);
-  // Chest pictures, staircases and the overworld's rows are known for Dragon Warrior only; an
-  // image of no known edition is read as one.
+  // Chest pictures, staircases, people and the overworld's rows are known for Dragon Warrior
+  // only; an image of no known edition is read as one.
   const std::optional<rom::RomEdition> edition = rom::editionOf(image.bytes);
   if (edition == rom::RomEdition::DragonQuest) {
     return failVerb(rom + ": what these checks read is not known for Dragon Quest");
   }
-  const rom::RomCheck check =
-      rom::checkRom(image.bytes, rom::layoutFor(rom::RomEdition::DragonWarrior));
+  rom::RomCheck check = rom::checkRom(image.bytes, rom::layoutFor(rom::RomEdition::DragonWarrior));
   if (!check.error.empty()) return failVerb(rom + ": " + check.error);
+  for (rom::Finding& f : rom::checkPeopleAndDoors(image.bytes, rom::RomEdition::DragonWarrior)) {
+    check.findings.push_back(std::move(f));
+  }
 
   std::size_t problems = 0;
   std::ostringstream text;

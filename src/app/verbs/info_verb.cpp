@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/verbs/enemy_zones_json.hpp"
+#include "app/verbs/people_info.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "document/overworld_files.hpp"
@@ -45,7 +46,7 @@ std::string_view plainName(std::string_view name) {
   return name.substr(0, name.find("  "));
 }
 
-void writeText(const rom::RomFacts& facts, std::ostream& out) {
+void writeText(const rom::RomFacts& facts, const PeopleInfo& people, std::ostream& out) {
   out << "edition: " << editionName(facts.edition) << '\n';
   out << "file size: " << facts.fileBytes << " bytes\n";
   if (!facts.specialsKnown) out << "chests and staircases: " << rom::NotKnownForEdition << '\n';
@@ -73,6 +74,7 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
     out << '\n';
   }
   out << "row pointer table: " << (world.pointerTableValid ? "valid" : "not valid") << '\n';
+  out << "people: " << people.summary << '\n';
 }
 
 // The chest and staircase tables as the ROM holds them.
@@ -122,7 +124,7 @@ nlohmann::ordered_json staircaseEndList(const SpecialsTables& tables, int map) {
   return list;
 }
 
-void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
+void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables, PeopleInfo people,
                std::span<const std::uint8_t> romBytes, std::ostream& out) {
   using nlohmann::ordered_json;
   ordered_json doc;
@@ -176,6 +178,8 @@ void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
   overworld["rowPointerTableValid"] = world.pointerTableValid;
   doc["overworld"] = std::move(overworld);
   doc["enemyZones"] = enemyZonesJson(romBytes, facts.layoutEdition);
+  doc["peopleTables"] = std::move(people.tables);
+  doc["people"] = std::move(people.people);
   out << doc.dump(2) << '\n';
 }
 
@@ -194,10 +198,12 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   if (!read.error.empty()) return failVerb(rom + ": " + read.error);
   // Written whole, so a failure part-way shows no half list.
   std::ostringstream text;
+  PeopleInfo people = peopleInfo(image.bytes, read.facts.layoutEdition);
   if (json) {
-    writeJson(read.facts, readTables(image.bytes, read.facts), image.bytes, text);
+    writeJson(read.facts, readTables(image.bytes, read.facts), std::move(people), image.bytes,
+              text);
   } else {
-    writeText(read.facts, text);
+    writeText(read.facts, people, text);
   }
   out << text.str() << std::flush;
   if (!out) return failVerb("cannot write the facts to standard output");

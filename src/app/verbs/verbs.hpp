@@ -52,8 +52,9 @@ int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportO
 int importMapVerb(const std::string& rom, int map, const std::string& in,
                   const ImportOptions& options, std::ostream& out);
 int infoVerb(const std::string& rom, bool json, std::ostream& out);
-// The findings of rom::checkRom, one a line ("problem: " or "note: " first), then the counts of
-// problems and notes; 0 when there is no problem, 1 otherwise and when refused. Changes nothing.
+// The findings of rom::checkRom and rom::checkPeopleAndDoors, one a line ("problem: " or "note: "
+// first), then the counts of problems and notes; 0 when there is no problem, 1 otherwise and when
+// refused. Changes nothing.
 int checkVerb(const std::string& rom, std::ostream& out);
 
 // A cell of a map where test play begins.
