@@ -53,5 +53,17 @@ void PeopleDecodeAndRelay(benchmark::State& state) {
 }
 BENCHMARK(PeopleDecodeAndRelay);
 
+// What --import-map does with changed people: their bytes rewritten where they lie.
+void PeopleRewriteInPlace(benchmark::State& state) {
+  const PeopleImage image = fullArea();
+  PeopleTables tables = *decodePeopleTables(image).tables;
+  tables.blocks[4].standing[3].talk ^= 0x40;
+  for (auto _ : state) {
+    auto rewritten = rewritePeopleInPlace(image, tables);
+    benchmark::DoNotOptimize(rewritten);
+  }
+}
+BENCHMARK(PeopleRewriteInPlace);
+
 }  // namespace
 }  // namespace quarvel::rom
