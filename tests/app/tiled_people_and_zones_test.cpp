@@ -281,6 +281,21 @@ TEST(TiledPeople, AnIndexThatSharedItsBytesAndNowDiffersIsLaidOutOnItsOwn) {
   }
 }
 
+TEST(TiledPeople, AnIndexThatSharedItsBytesAndNoLongerFitsIsRefused) {
+  // The castle's 62 bytes serve both sets in an area otherwise as full as the game's.
+  rom::PeopleTables tables = testing::peopleFixture();
+  tables.blocks[rom::AfterDragonlordIndex] = tables.blocks[0];
+  tables.sharedWith[rom::AfterDragonlordIndex] = 0;
+  ASSERT_GT(rom::peopleBytesUsed(tables) + tables.blocks[0].bytes(), rom::PeopleAreaBytes);
+  Workspace w(RomEdition::DragonWarrior, tables);
+  Json doc = w.exported(Tantegel);
+  setProperty(person(doc, 12), "talk", 0x44);
+  EXPECT_EQ(w.import(Tantegel, doc), 1);
+  EXPECT_EQ(readText("err.txt"),
+            "quarvel: the people area is full: the changed people do not fit\n");
+  EXPECT_EQ(readFile("GAME.NES"), w.rom);
+}
+
 TEST(TiledZones, TheOverworldHasAZonesGroupOfSixtyFourRectanglesUnderTheSpecials) {
   Workspace w;
   Json doc = w.exported(Overworld);
