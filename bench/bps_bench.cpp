@@ -11,7 +11,7 @@
 
 #include "patch/bps_patch.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -60,7 +60,7 @@ void BM_BpsWriter(benchmark::State& state) {
   const Bytes edited = editedRom(original, state.range(0));
   std::size_t size = 0;
   for (auto _ : state) {
-    const PatchResult patch = makeBpsPatch(original, edited);
+    const patch::PatchResult patch = patch::makeBpsPatch(original, edited);
     size = patch.bytes.size();
     benchmark::DoNotOptimize(patch.bytes.data());
   }
@@ -69,4 +69,4 @@ void BM_BpsWriter(benchmark::State& state) {
 BENCHMARK(BM_BpsWriter)->DenseRange(0, 4)->ArgName("edit")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::app

@@ -17,13 +17,13 @@
 #include "rom/grid_tools.hpp"
 #include "rom/overworld_budget.hpp"
 
-namespace quarvel::common {
+namespace quarvel::app {
 namespace {
 
-constexpr int Size = app::OverworldSize;
+constexpr int Size = rom::OverworldSize;
 constexpr int PasteCells = 30;
 const rom::MapArea Overworld{rom::MapKind::Overworld, Size, Size};
-const ToolTarget OverworldTarget{app::OverworldCellsHistory, Overworld, 1};
+const editors::ToolTarget OverworldTarget{document::OverworldCellsHistory, Overworld, 1};
 
 // Long runs of water with land in between, about as busy as the game's map.
 void fillLikeTheGame(rom::MapGrid& g) {
@@ -50,7 +50,7 @@ rom::Clipboard pastedBlock() {
 
 struct Editor {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<app::SharedState> s = std::make_unique<app::SharedState>(*platform);
+  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
 };
 
 void BM_ToolsFloodFillWholeOverworld(benchmark::State& state) {
@@ -72,8 +72,8 @@ void BM_ToolsFloodFillWholeOverworldAsOneStepAndUndo(benchmark::State& state) {
   e.s->editor.paintTile = 6;
   const std::string fill(1, 'F');
   for (auto _ : state) {
-    const auto written = useTool(*e.s, OverworldTarget, fill, 60, 60);
-    undoEdit(*e.s, app::OverworldCellsHistory);
+    const auto written = editors::useTool(*e.s, OverworldTarget, fill, 60, 60);
+    document::undoEdit(*e.s, document::OverworldCellsHistory);
     benchmark::DoNotOptimize(written);
   }
 }
@@ -96,8 +96,8 @@ void BM_ToolsPaste30x30AsOneStepAndUndo(benchmark::State& state) {
   e.s->editor.clipboard = pastedBlock();
   const std::string paste(1, platform::key::CtrlV);
   for (auto _ : state) {
-    const auto written = useTool(*e.s, OverworldTarget, paste, 45, 45);
-    undoEdit(*e.s, app::OverworldCellsHistory);
+    const auto written = editors::useTool(*e.s, OverworldTarget, paste, 45, 45);
+    document::undoEdit(*e.s, document::OverworldCellsHistory);
     benchmark::DoNotOptimize(written);
   }
 }
@@ -111,10 +111,10 @@ void BM_ToolsFreeBytesAfterAPaint(benchmark::State& state) {
     x = (x + 37) % Size;
     std::int16_t& cell = s->TileGrid.at(x, 60);
     cell = static_cast<std::int16_t>((cell + 1) % 8);
-    benchmark::DoNotOptimize(overworld::freeOverworldBytes(*s, rom::RomEdition::DragonWarrior));
+    benchmark::DoNotOptimize(rom::freeOverworldBytes(*s, rom::RomEdition::DragonWarrior));
   }
 }
 BENCHMARK(BM_ToolsFreeBytesAfterAPaint);
 
 }  // namespace
-}  // namespace quarvel::common
+}  // namespace quarvel::app

@@ -19,7 +19,7 @@
 #include "ui/map_pages.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
 constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
@@ -28,25 +28,25 @@ constexpr int MapWidth = 30;
 
 void BM_JournalUndoRedoStroke(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<app::SharedState>(*platform);
+  auto s = std::make_unique<document::SharedState>(*platform);
   platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
-  const auto& data = screen::TilePictureData;
+  const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
     s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
   }
-  screen::setGamePalette(*s);
-  s->MapBlock = app::sample::sampleMapBlock();
+  ui::setGamePalette(*s);
+  s->MapBlock = app::sampleMapBlock();
   s->editor.currentMap = TantegelCastle;
-  rom::loadMap(*s, TantegelCastle);
+  ui::loadMap(*s, TantegelCastle);
   // Every cell of the stroke gets another value, so the step holds all 100.
   for (int i = 0; i < StrokeCells; ++i) {
     const int x = i % MapWidth;
     const int y = i / MapWidth;
     const auto value = static_cast<std::int16_t>((s->TileGrid.at(x, y) + 1) % 16);
-    common::changeValue(*s, app::mapHistory(TantegelCastle), app::EditTarget::TileGrid,
-                        common::cellIndex(x, y, app::OverworldSize), value, true);
+    document::changeValue(*s, document::mapHistory(TantegelCastle), document::EditTarget::TileGrid,
+                          document::cellIndex(x, y, rom::OverworldSize), value, true);
   }
-  if (s->journal[app::mapHistory(TantegelCastle)].steps.back().changes.size() != StrokeCells) {
+  if (s->journal[document::mapHistory(TantegelCastle)].steps.back().changes.size() != StrokeCells) {
     state.SkipWithError("the stroke does not hold 100 cells");
     return;
   }
@@ -59,4 +59,4 @@ void BM_JournalUndoRedoStroke(benchmark::State& state) {
 BENCHMARK(BM_JournalUndoRedoStroke);
 
 }  // namespace
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

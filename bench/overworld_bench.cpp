@@ -13,12 +13,12 @@
 #include "ui/overworld_view.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::app {
 namespace {
 
 // Quarvel's own tile pictures, as loadTileSheet would leave them.
-void loadBuiltInPictures(app::SharedState& s) {
-  const auto& data = screen::TilePictureData;
+void loadBuiltInPictures(document::SharedState& s) {
+  const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s.TileSheet.size(); ++k) {
     s.TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
   }
@@ -26,13 +26,13 @@ void loadBuiltInPictures(app::SharedState& s) {
 
 // A map about as busy as the game's: runs of 1 to 12 cells of changing terrain, each row
 // exactly as long as its runs, and a few hundred marked cells.
-void buildBusyOverworld(app::SharedState& s) {
+void buildBusyOverworld(document::SharedState& s) {
   int p = 0;
   s.OverworldRowStart[-1] = 0;
   s.OverworldRowStart[0] = 0;
-  for (int row = 0; row < OverworldRows; ++row) {
+  for (int row = 0; row < rom::OverworldRows; ++row) {
     int covered = 0;
-    for (int i = 0; covered < OverworldColumns; ++i) {
+    for (int i = 0; covered < rom::OverworldColumns; ++i) {
       const int cells = 1 + (row * 7 + i * 5) % 12;
       const int terrain = (row + i * 3) % 16;
       s.OverworldBlock[static_cast<std::size_t>(p++)] =
@@ -48,23 +48,23 @@ void buildBusyOverworld(app::SharedState& s) {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<app::SharedState> s = std::make_unique<app::SharedState>(*platform);
+  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
-    s->editor.mapKind = app::MapKind::Overworld;
+    s->editor.mapKind = rom::MapKind::Overworld;
     loadBuiltInPictures(*s);
     buildBusyOverworld(*s);
-    decodeOverworldRows(*s, 0, OverworldRows - 1);
+    rom::decodeOverworldRows(*s, 0, rom::OverworldRows - 1);
   }
 };
 
 void BM_EnterOverworld(benchmark::State& state) {
   Bench b;
-  state.counters["mapBytes"] = b.s->OverworldRowStart[OverworldRows];
+  state.counters["mapBytes"] = b.s->OverworldRowStart[rom::OverworldRows];
   for (auto _ : state) {
-    decodeOverworldRows(*b.s, 0, OverworldRows - 1);
-    drawOverworldView(*b.s);
+    rom::decodeOverworldRows(*b.s, 0, rom::OverworldRows - 1);
+    ui::drawOverworldView(*b.s);
     platform::present(*b.platform);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
     benchmark::ClobberMemory();
@@ -76,7 +76,7 @@ BENCHMARK(BM_EnterOverworld)->Unit(benchmark::kMicrosecond);
 void BM_DecodeOverworld(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    decodeOverworldRows(*b.s, 0, OverworldRows - 1);
+    rom::decodeOverworldRows(*b.s, 0, rom::OverworldRows - 1);
     benchmark::DoNotOptimize(b.s->TileGrid.cells.data());
     benchmark::ClobberMemory();
   }
@@ -86,7 +86,7 @@ BENCHMARK(BM_DecodeOverworld)->Unit(benchmark::kMicrosecond);
 void BM_DrawOverworldView(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    drawOverworldView(*b.s);
+    ui::drawOverworldView(*b.s);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
     benchmark::ClobberMemory();
   }
@@ -94,4 +94,4 @@ void BM_DrawOverworldView(benchmark::State& state) {
 BENCHMARK(BM_DrawOverworldView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::app

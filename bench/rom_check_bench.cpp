@@ -7,17 +7,17 @@
 #include "app/sample/sample_content.hpp"
 #include "rom/rom_checks.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::app {
 namespace {
 
 void BM_CheckRom(benchmark::State& state) {
-  const std::vector<std::uint8_t> rom = app::sample::sampleRom(RomEdition::DragonWarrior);
+  const std::vector<std::uint8_t> rom = app::sampleRom(rom::RomEdition::DragonWarrior);
   for (auto _ : state) {
-    const RomCheck check = checkRom(rom, layoutFor(RomEdition::DragonWarrior));
+    const rom::RomCheck check = rom::checkRom(rom, rom::layoutFor(rom::RomEdition::DragonWarrior));
     benchmark::DoNotOptimize(check.findings.data());
   }
 }
 BENCHMARK(BM_CheckRom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::app

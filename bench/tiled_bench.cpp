@@ -16,7 +16,7 @@
 #include "app/verbs/verbs.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,4 +68,4 @@ BENCHMARK(BM_TiledExportAndImportAllMaps)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -18,23 +18,23 @@
 #include "ui/map_pages.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
 constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<app::SharedState> s = std::make_unique<app::SharedState>(*platform);
+  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
-    const auto& data = screen::TilePictureData;
+    const auto& data = ui::TilePictureData;
     for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
       s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
     }
-    screen::setGamePalette(*s);
-    s->MapBlock = app::sample::sampleMapBlock();
+    ui::setGamePalette(*s);
+    s->MapBlock = app::sampleMapBlock();
     s->editor.currentMap = TantegelCastle;
   }
 };
@@ -43,7 +43,7 @@ void BM_TownPageChange(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
     platform::clearScreen(b.platform->screen);
-    rom::loadMap(*b.s, TantegelCastle);
+    ui::loadMap(*b.s, TantegelCastle);
     drawTownKeys(*b.s);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
@@ -52,11 +52,11 @@ BENCHMARK(BM_TownPageChange);
 
 void BM_TownCursorMove(benchmark::State& state) {
   Bench b;
-  rom::loadMap(*b.s, TantegelCastle);
+  ui::loadMap(*b.s, TantegelCastle);
   drawTownKeys(*b.s);
   int x = 0;
   for (auto _ : state) {
-    screen::drawCell(*b.s, x, 5);
+    ui::drawCell(*b.s, x, 5);
     x = (x + 1) % 30;
     drawTownStatus(*b.s);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
@@ -65,4 +65,4 @@ void BM_TownCursorMove(benchmark::State& state) {
 BENCHMARK(BM_TownCursorMove);
 
 }  // namespace
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

@@ -14,27 +14,27 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::app {
 namespace {
 
 constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<app::SharedState>(*platform);
-  s->MapBlock = app::sample::sampleMapBlock();
+  auto s = std::make_unique<document::SharedState>(*platform);
+  s->MapBlock = app::sampleMapBlock();
   s->MapBlockOnDisk = s->MapBlock;
   // Every third byte of the block edited: every map differs, so none is passed over early.
   for (std::size_t i = 0; i < s->MapBlock.size(); i += 3) s->MapBlock[i] ^= 0x11;
   s->editor.currentMap = TantegelCastle;
-  s->editor.mapKind = app::MapKind::Town;
-  unpackMap(*s, *findMap(TantegelCastle));
+  s->editor.mapKind = rom::MapKind::Town;
+  rom::unpackMap(*s, *rom::findMap(TantegelCastle));
   for (auto _ : state) {
-    keepCurrentMap(*s);
-    benchmark::DoNotOptimize(changedMaps(*s));
+    document::keepCurrentMap(*s);
+    benchmark::DoNotOptimize(document::changedMaps(*s));
   }
 }
 BENCHMARK(BM_UnsavedMapsKeepAndFindPerKey);
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::app

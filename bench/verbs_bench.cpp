@@ -17,7 +17,7 @@
 #include "patch/patches.hpp"
 #include "rom/rom_facts.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,8 +45,8 @@ struct SampleFolder {
 void BM_ExportAllMapPictures(benchmark::State& state) {
   const bool encode = state.range(0) != 0;
   SampleFolder folder;
-  const std::vector<std::uint8_t> rom = sample::sampleRom(RomEdition::DragonWarrior);
-  const auto rowLengths = sample::sampleOverworld().rowLengths;
+  const std::vector<std::uint8_t> rom = app::sampleRom(rom::RomEdition::DragonWarrior);
+  const auto rowLengths = app::sampleOverworld().rowLengths;
   for (auto _ : state) {
     const rom::RomFactsResult read = rom::readRomFacts(rom, std::span(rowLengths));
     MapCanvas canvas;
@@ -72,7 +72,7 @@ void BM_ExportMapsVerb(benchmark::State& state) {
 BENCHMARK(BM_ExportMapsVerb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct PatchCase {
-  std::vector<std::uint8_t> original = sample::sampleRom(RomEdition::DragonWarrior);
+  std::vector<std::uint8_t> original = app::sampleRom(rom::RomEdition::DragonWarrior);
   std::vector<std::uint8_t> edited = original;
 
   // A map saved, a chest moved and a song changed: scattered bytes and one longer stretch.
@@ -85,20 +85,20 @@ struct PatchCase {
 };
 
 void BM_MakePatch(benchmark::State& state) {
-  const auto format = static_cast<rom::PatchFormat>(state.range(0));
+  const auto format = static_cast<patch::PatchFormat>(state.range(0));
   const PatchCase c;
   for (auto _ : state)
-    benchmark::DoNotOptimize(rom::makePatch(format, c.original, c.edited).bytes.data());
+    benchmark::DoNotOptimize(patch::makePatch(format, c.original, c.edited).bytes.data());
 }
 BENCHMARK(BM_MakePatch)->Arg(0)->Arg(1)->ArgName("bps")->Unit(benchmark::kMicrosecond);
 
 void BM_ApplyPatch(benchmark::State& state) {
-  const auto format = static_cast<rom::PatchFormat>(state.range(0));
+  const auto format = static_cast<patch::PatchFormat>(state.range(0));
   const PatchCase c;
-  const auto patch = rom::makePatch(format, c.original, c.edited).bytes;
-  for (auto _ : state) benchmark::DoNotOptimize(rom::applyPatch(c.original, patch).bytes.data());
+  const auto patch = patch::makePatch(format, c.original, c.edited).bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(patch::applyPatch(c.original, patch).bytes.data());
 }
 BENCHMARK(BM_ApplyPatch)->Arg(0)->Arg(1)->ArgName("bps")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

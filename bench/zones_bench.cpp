@@ -15,23 +15,23 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 namespace {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<app::SharedState> s = std::make_unique<app::SharedState>(*platform);
+  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
   rom::ZoneGrid grid{};
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
-    s->editor.mapKind = app::MapKind::Overworld;
-    const auto& data = screen::TilePictureData;
+    s->editor.mapKind = rom::MapKind::Overworld;
+    const auto& data = ui::TilePictureData;
     for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
       s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
     }
-    for (int y = 0; y < app::OverworldSize; ++y) {
-      for (int x = 0; x < app::OverworldSize; ++x) {
+    for (int y = 0; y < rom::OverworldSize; ++y) {
+      for (int x = 0; x < rom::OverworldSize; ++x) {
         s->TileGrid.at(x, y) = static_cast<std::int16_t>((x / 3 + y / 5) % 16);
       }
     }
@@ -42,7 +42,7 @@ struct Bench {
 void ZoneGridOverTheOverworld(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    screen::drawZones(platform::rasterOf(b.platform->screen), b.grid, screen::OverworldCellPx);
+    draw::drawZones(platform::rasterOf(b.platform->screen), b.grid, draw::OverworldCellPx);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
@@ -55,13 +55,13 @@ void ZoneRedrawnAfterAKey(benchmark::State& state) {
   const int top = (Zone / rom::ZonesPerSide) * rom::ZoneSideCells;
   for (auto _ : state) {
     for (int y = top; y < top + rom::ZoneSideCells; ++y) {
-      for (int x = left; x < left + rom::ZoneSideCells; ++x) screen::drawOverworldCell(*b.s, x, y);
+      for (int x = left; x < left + rom::ZoneSideCells; ++x) ui::drawOverworldCell(*b.s, x, y);
     }
-    screen::drawZone(platform::rasterOf(b.platform->screen), b.grid, Zone, screen::OverworldCellPx);
+    draw::drawZone(platform::rasterOf(b.platform->screen), b.grid, Zone, draw::OverworldCellPx);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
 BENCHMARK(ZoneRedrawnAfterAKey);
 
 }  // namespace
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

@@ -21,20 +21,21 @@
 
 namespace {
 
-using quarvel::rom::PatchFormat;
+using quarvel::patch::PatchFormat;
 
 // The patch with the BPS header and CRC32s set so that the source matches and the patch's own
 // CRC32 holds: the actions are then read, not refused at the door.
 std::vector<std::uint8_t> sealedBps(std::span<const std::uint8_t> source,
                                     std::span<const std::uint8_t> patch) {
-  std::vector<std::uint8_t> sealed(quarvel::rom::BpsMagic.begin(), quarvel::rom::BpsMagic.end());
+  std::vector<std::uint8_t> sealed(quarvel::patch::BpsMagic.begin(),
+                                   quarvel::patch::BpsMagic.end());
   sealed.insert(sealed.end(), patch.begin(), patch.end());
   auto putCrc = [&](std::uint32_t crc) {
     for (int k = 0; k < 4; ++k) sealed.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
   };
-  putCrc(quarvel::rom::crc32Of(source));
+  putCrc(quarvel::patch::crc32Of(source));
   putCrc(0);
-  putCrc(quarvel::rom::crc32Of(sealed));
+  putCrc(quarvel::patch::crc32Of(sealed));
   return sealed;
 }
 
@@ -47,18 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto source = input.subspan(1, sourceBytes);
   const auto rest = input.subspan(1 + sourceBytes);
 
-  (void)quarvel::rom::applyPatch(source, rest);
-  (void)quarvel::rom::applyIpsPatch(source, rest);
-  std::vector<std::uint8_t> ips(quarvel::rom::IpsMagic.begin(), quarvel::rom::IpsMagic.end());
+  (void)quarvel::patch::applyPatch(source, rest);
+  (void)quarvel::patch::applyIpsPatch(source, rest);
+  std::vector<std::uint8_t> ips(quarvel::patch::IpsMagic.begin(), quarvel::patch::IpsMagic.end());
   ips.insert(ips.end(), rest.begin(), rest.end());
-  (void)quarvel::rom::applyIpsPatch(source, ips);
-  (void)quarvel::rom::applyBpsPatch(source, sealedBps(source, rest));
+  (void)quarvel::patch::applyIpsPatch(source, ips);
+  (void)quarvel::patch::applyBpsPatch(source, sealedBps(source, rest));
   (void)quarvel::rom::readRomFacts(input, rest);
 
   for (PatchFormat format : {PatchFormat::Ips, PatchFormat::Bps}) {
-    const auto made = quarvel::rom::makePatch(format, source, rest);
+    const auto made = quarvel::patch::makePatch(format, source, rest);
     if (!made.ok()) std::abort();
-    const auto applied = quarvel::rom::applyPatch(source, made.bytes);
+    const auto applied = quarvel::patch::applyPatch(source, made.bytes);
     if (!applied.ok() || !std::ranges::equal(applied.bytes, rest)) std::abort();
   }
   return 0;

@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const testing::ProgramInput input =
       testing::decodeProgramInput({data, size}, testing::FuzzMaxKeys);
   testing::layOutWorkspace(scratchDir, input);
-  auto watchWrites = [](platform::Platform& p, app::SharedState& s) {
+  auto watchWrites = [](platform::Platform& p, document::SharedState& s) {
     p.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
-      if (sameName(name, overworld::RowLengthFileName) || sameName(name, screen::TileFileName)) {
+      if (sameName(name, rom::RowLengthFileName) || sameName(name, rom::TileFileName)) {
         fail("wrote into " + name);
       }
       if (!testing::isWritableRomRegion(s.editor.edition, offset, bytes)) {

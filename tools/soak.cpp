@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     }
     const char* rom = sessions % 2 == 0 ? "SAMPLE" : "SAMPLEJ";
     const testing::ProgramRun run =
-        testing::runProgram(rom, keys, [&](platform::Platform& p, app::SharedState& s) {
+        testing::runProgram(rom, keys, [&](platform::Platform& p, document::SharedState& s) {
           p.afterWrite = [&s, &failures, &writes](const std::string& name, std::int64_t offset,
                                                   std::size_t size) {
             const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
                      : offset == layout.overworldBlock ? "overworld"
                      : size == 1                       ? "music"
                                                        : "specials tables"];
-            if (name == overworld::RowLengthFileName || name == screen::TileFileName ||
+            if (name == rom::RowLengthFileName || name == rom::TileFileName ||
                 !testing::isWritableRomRegion(s.editor.edition, offset, size)) {
               std::cerr << "soak: write of " << size << " bytes at " << offset << " into " << name
                         << "\n";

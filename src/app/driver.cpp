@@ -76,9 +76,9 @@ std::filesystem::path comparablePath(const std::string& name) {
 // What an output must not overwrite: the ROM named on the command line and the side files, each
 // as the path that would be opened.
 std::vector<std::filesystem::path> inputPaths(const std::string& commandLine) {
-  std::vector<std::string> names = {platform::resolveFileName(screen::TileFileName),
-                                    platform::resolveFileName(overworld::RowLengthFileName)};
-  if (!commandLine.empty()) names.push_back(platform::resolveFileName(romPathFor(commandLine)));
+  std::vector<std::string> names = {platform::resolveFileName(rom::TileFileName),
+                                    platform::resolveFileName(rom::RowLengthFileName)};
+  if (!commandLine.empty()) names.push_back(platform::resolveFileName(ui::romPathFor(commandLine)));
   std::vector<std::filesystem::path> paths;
   for (const std::string& name : names) paths.push_back(comparablePath(name));
   return paths;
@@ -152,8 +152,8 @@ int runDriver(int argc, char** argv) {
                  "into DIR and exit");
   cli.add_option("--write-offsets", options.writeOffsets,
                  "Write offset.dw from the ROM's row pointer table and exit");
-  verbs::VerbOptions verbOptions;
-  verbs::addVerbOptions(cli, verbOptions);
+  app::VerbOptions verbOptions;
+  app::addVerbOptions(cli, verbOptions);
   cli.add_option("ROM", options.rom,
                  "The .NES file to edit; without it Quarvel asks for a name. Options may follow "
                  "it; after -- every word is part of the name");
@@ -168,7 +168,7 @@ int runDriver(int argc, char** argv) {
   if (!options.makeSample.empty()) return makeSampleWorkspace(options.makeSample);
   if (!options.writeOffsets.empty())
     return writeOffsets(options.writeOffsets, verbOptions.force, std::cerr);
-  if (auto status = verbs::runVerb(cli, verbOptions, options.rom)) return *status;
+  if (auto status = app::runVerb(cli, verbOptions, options.rom)) return *status;
 
   const std::optional<std::string> keys = keyScriptText(options);
   if (!keys) {
@@ -215,7 +215,7 @@ int runDriver(int argc, char** argv) {
   platform->soundLogPath = options.soundLog;
 
   int status = 0;
-  auto state = std::make_unique<SharedState>(*platform);
+  auto state = std::make_unique<document::SharedState>(*platform);
   try {
     runStartup(*state, commandLine);
   } catch (const platform::ProgramEnd& end) {

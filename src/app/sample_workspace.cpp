@@ -45,11 +45,11 @@ int makeSampleWorkspace(const std::string& dir) {
     return 1;
   }
 
-  const sample::SampleOverworld overworld = sample::sampleOverworld();
+  const app::SampleOverworld overworld = app::sampleOverworld();
   const std::vector<SampleFile> files = {
-      {names[0], sample::sampleRom(RomEdition::DragonWarrior)},
-      {names[1], sample::sampleRom(RomEdition::DragonQuest)},
-      {names[2], screen::builtInTileFile()},
+      {names[0], app::sampleRom(rom::RomEdition::DragonWarrior)},
+      {names[1], app::sampleRom(rom::RomEdition::DragonQuest)},
+      {names[2], ui::builtInTileFile()},
       {names[3], {overworld.rowLengths.begin(), overworld.rowLengths.end()}},
   };
   for (const SampleFile& file : files) {

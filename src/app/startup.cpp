@@ -21,7 +21,7 @@ std::string warpTuneText() {
   return "t255mlMBl64o1" + run + run + "ccc<gedc<gedc<gc";
 }
 
-void runStartup(SharedState& s, std::string_view commandLine) {
+void runStartup(document::SharedState& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(RefusalTune);
@@ -31,18 +31,18 @@ void runStartup(SharedState& s, std::string_view commandLine) {
   platform::printText(scr, TitleLine);
   platform::newLine(scr);
 
-  chooseRomFile(s);
+  ui::chooseRomFile(s);
   // What a killed save or copy left beside the ROM.
   platform::removeStaleTemporaryFiles(
       std::filesystem::path(s.editor.romName).parent_path().string());
 
   platform::setScreenMode(scr, platform::ScreenMode::Picture);
-  screen::loadTileSheet(s);
-  screen::setGamePalette(s);
-  specials::loadSpecialsTables(s);
-  people::loadPeopleTables(s);
+  ui::loadTileSheet(s);
+  ui::setGamePalette(s);
+  document::loadSpecialsTables(s);
+  editors::loadPeopleTables(s);
   s.editor.currentMap = rom::ThroneRoomMap;
-  town::runTownEditor(s);
+  editors::runTownEditor(s);
   platform::endProgram(s.platform);
 }
 

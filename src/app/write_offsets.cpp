@@ -58,11 +58,11 @@ WholeFile readWholeFile(const std::string& name) {
   return file;
 }
 
-RomEdition editionOf(const std::vector<std::uint8_t>& rom) {
+rom::RomEdition editionOf(const std::vector<std::uint8_t>& rom) {
   const auto& dq = rom::EditionSignature[1];
   const bool isDq = rom.size() >= rom::SignatureOffset + dq.size() &&
                     std::equal(dq.begin(), dq.end(), rom.begin() + rom::SignatureOffset);
-  return isDq ? RomEdition::DragonQuest : RomEdition::DragonWarrior;
+  return isDq ? rom::RomEdition::DragonQuest : rom::RomEdition::DragonWarrior;
 }
 
 int refuse(std::ostream& err, std::string_view why) {
@@ -108,17 +108,17 @@ int writeOffsets(std::string_view romName, bool force, std::ostream& err) {
   const rom::EditionLayout& layout = rom::layoutFor(editionOf(rom.bytes));
   const auto window = static_cast<std::size_t>(layout.overworldBlock);
   const auto table = static_cast<std::size_t>(layout.overworldRowPointers);
-  if (rom.bytes.size() < table + overworld::RowPointerBytes) {
+  if (rom.bytes.size() < table + rom::RowPointerBytes) {
     return refuse(err, name + " is too short to hold the row pointer table");
   }
   const std::span<const std::uint8_t> bytes(rom.bytes);
-  const std::optional<overworld::RowStarts> starts = overworld::rowStartsFromPointers(
-      bytes.subspan(table, overworld::RowPointerBytes), bytes.subspan(window, table - window),
-      layout.overworldBlock);
+  const std::optional<rom::RowStarts> starts =
+      rom::rowStartsFromPointers(bytes.subspan(table, rom::RowPointerBytes),
+                                 bytes.subspan(window, table - window), layout.overworldBlock);
   if (!starts) return refuse(err, name + " has no valid row pointer table");
 
   std::vector<std::uint8_t> lengths;
-  for (int r = 0; r < overworld::OverworldRows; ++r) {
+  for (int r = 0; r < rom::OverworldRows; ++r) {
     const int length =
         (*starts)[static_cast<std::size_t>(r + 1)] - (*starts)[static_cast<std::size_t>(r)];
     if (length > MaxRowBytes) {
@@ -127,7 +127,7 @@ int writeOffsets(std::string_view romName, bool force, std::ostream& err) {
     lengths.push_back(static_cast<std::uint8_t>(length));
   }
 
-  const std::string target(overworld::RowLengthFileName);
+  const std::string target(rom::RowLengthFileName);
   if (platform::checkFile(target).kind != platform::FileKind::Missing) {
     const WholeFile present = readWholeFile(target);
     if (present.error.empty() && present.bytes == lengths) {

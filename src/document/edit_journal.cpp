@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace quarvel::app {
+namespace quarvel::document {
 namespace {
 
 void dropRedoSteps(EditHistory& h) {
@@ -68,4 +68,4 @@ bool differsFromRom(const EditHistory& h) {
   return !h.saved || *h.saved != h.applied;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::document

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace quarvel::app {
+namespace quarvel::document {
 
 // The buffers a change can lie in. Table fields are numbered record by record in ROM byte order:
 // chest i field k is 4 * i + k (map, x, y, contents), staircase end j field k is 3 * j + k.
@@ -104,4 +104,4 @@ void markSaved(EditHistory& h);
 // True when the buffers differ from the ROM as far as the journal knows.
 bool differsFromRom(const EditHistory& h);
 
-}  // namespace quarvel::app
+}  // namespace quarvel::document

@@ -5,19 +5,19 @@
 
 #include "rom/chest_pictures.hpp"
 
-namespace quarvel::common {
+namespace quarvel::document {
 namespace {
 
-using app::EditTarget;
+using document::EditTarget;
 
-constexpr std::size_t ChestFields = app::ChestRecordFields;
-constexpr std::size_t StairFields = app::StairRecordFields;
+constexpr std::size_t ChestFields = document::ChestRecordFields;
+constexpr std::size_t StairFields = document::StairRecordFields;
 
-std::int16_t* fieldOf(app::ChestRecord& r, std::size_t field) {
+std::int16_t* fieldOf(rom::ChestRecord& r, std::size_t field) {
   std::array<std::int16_t*, ChestFields> fields = {&r.map, &r.x, &r.y, &r.contents};
   return fields[field];
 }
-std::int16_t* fieldOf(app::StairRecord& r, std::size_t field) {
+std::int16_t* fieldOf(rom::StairRecord& r, std::size_t field) {
   std::array<std::int16_t*, StairFields> fields = {&r.map, &r.x, &r.y};
   return fields[field];
 }
@@ -35,7 +35,7 @@ std::int16_t* cellAt(std::array<std::int16_t, Size>& cells, std::size_t index) {
 
 // The 16-bit value a change names; OverworldBlock and MapBlock hold bytes and are handled by
 // the callers.
-std::int16_t* wideValue(app::SharedState& s, EditTarget target, std::size_t index) {
+std::int16_t* wideValue(document::SharedState& s, EditTarget target, std::size_t index) {
   switch (target) {
     case EditTarget::TileGrid:
       return cellAt(s.TileGrid.cells, index);
@@ -61,7 +61,8 @@ bool isCell(EditTarget target) {
   return target == EditTarget::TileGrid || target == EditTarget::RoofLayer;
 }
 
-void writeValue(app::SharedState& s, EditTarget target, std::size_t index, std::int16_t value) {
+void writeValue(document::SharedState& s, EditTarget target, std::size_t index,
+                std::int16_t value) {
   if (target == EditTarget::MapBlockCell) {
     rom::writeBlockCell(s.MapBlock, rom::blockCellOfNibble(index), value);
     return;
@@ -75,11 +76,11 @@ void writeValue(app::SharedState& s, EditTarget target, std::size_t index, std::
   if (std::int16_t* v = wideValue(s, target, index)) *v = value;
 }
 
-void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
+void putValues(document::SharedState& s, const document::EditStep& step, bool forward) {
   // Undo walks the changes backwards so a cell changed twice in a step ends at its first value.
   const std::size_t n = step.changes.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const app::EditChange& c = step.changes[forward ? i : n - 1 - i];
+    const document::EditChange& c = step.changes[forward ? i : n - 1 - i];
     const std::int16_t value = forward ? c.after : c.before;
     const std::optional<std::int16_t> now = readValue(s, c.target, c.index);
     if (isCell(c.target) && now) {
@@ -95,7 +96,8 @@ void putValues(app::SharedState& s, const app::EditStep& step, bool forward) {
 
 }  // namespace
 
-std::optional<std::int16_t> readValue(app::SharedState& s, EditTarget target, std::size_t index) {
+std::optional<std::int16_t> readValue(document::SharedState& s, EditTarget target,
+                                      std::size_t index) {
   if (target == EditTarget::MapBlockCell) {
     const auto cell = rom::readBlockCell(s.MapBlock, rom::blockCellOfNibble(index));
     if (!cell) return std::nullopt;
@@ -109,33 +111,33 @@ std::optional<std::int16_t> readValue(app::SharedState& s, EditTarget target, st
   return std::nullopt;
 }
 
-bool changeValue(app::SharedState& s, app::HistoryId history, EditTarget target, std::size_t index,
-                 std::int16_t value, bool stroke) {
+bool changeValue(document::SharedState& s, document::HistoryId history, EditTarget target,
+                 std::size_t index, std::int16_t value, bool stroke) {
   const std::optional<std::int16_t> before = readValue(s, target, index);
   if (!before || *before == value) return false;
   writeValue(s, target, index, value);
-  app::recordChange(s.journal[history], {target, static_cast<std::uint16_t>(index), *before, value},
-                    stroke);
+  document::recordChange(s.journal[history],
+                         {target, static_cast<std::uint16_t>(index), *before, value}, stroke);
   return true;
 }
 
-const app::EditStep* undoEdit(app::SharedState& s, app::HistoryId history) {
-  const app::EditStep* step = app::stepBack(s.journal[history]);
+const document::EditStep* undoEdit(document::SharedState& s, document::HistoryId history) {
+  const document::EditStep* step = document::stepBack(s.journal[history]);
   if (step != nullptr) putValues(s, *step, false);
   return step;
 }
 
-const app::EditStep* redoEdit(app::SharedState& s, app::HistoryId history) {
-  const app::EditStep* step = app::stepForward(s.journal[history]);
+const document::EditStep* redoEdit(document::SharedState& s, document::HistoryId history) {
+  const document::EditStep* step = document::stepForward(s.journal[history]);
   if (step != nullptr) putValues(s, *step, true);
   return step;
 }
 
-std::uint32_t overworldBlockStamp(const app::SharedState& s) {
+std::uint32_t overworldBlockStamp(const document::SharedState& s) {
   // FNV-1a: enough to notice that the bytes changed.
   std::uint32_t h = 2166136261u;
   for (std::uint8_t b : s.OverworldBlock) h = (h ^ b) * 16777619u;
   return h;
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::document

@@ -9,10 +9,10 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::common {
+namespace quarvel::document {
 
 // The value a change names, or nothing for an index outside its buffer.
-std::optional<std::int16_t> readValue(app::SharedState& s, app::EditTarget target,
+std::optional<std::int16_t> readValue(document::SharedState& s, document::EditTarget target,
                                       std::size_t index);
 
 constexpr std::uint16_t cellIndex(int x, int y, int width) {
@@ -20,17 +20,17 @@ constexpr std::uint16_t cellIndex(int x, int y, int width) {
 }
 
 // Sets the value and records the change in the history when it changes anything (see
-// app::recordChange for `stroke`). Returns false, changing nothing, for an index outside the
+// document::recordChange for `stroke`). Returns false, changing nothing, for an index outside the
 // buffer or a value that is already there.
-bool changeValue(app::SharedState& s, app::HistoryId history, app::EditTarget target,
+bool changeValue(document::SharedState& s, document::HistoryId history, document::EditTarget target,
                  std::size_t index, std::int16_t value, bool stroke);
 
 // Undoes or redoes one step of the history and returns it, or nothing when there is none.
-const app::EditStep* undoEdit(app::SharedState& s, app::HistoryId history);
-const app::EditStep* redoEdit(app::SharedState& s, app::HistoryId history);
+const document::EditStep* undoEdit(document::SharedState& s, document::HistoryId history);
+const document::EditStep* redoEdit(document::SharedState& s, document::HistoryId history);
 
 // A fingerprint of OverworldBlock, to tell whether the overworld's cells still come from the
 // same run bytes.
-std::uint32_t overworldBlockStamp(const app::SharedState& s);
+std::uint32_t overworldBlockStamp(const document::SharedState& s);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::document

@@ -19,7 +19,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/specials_layer.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::document {
 namespace {
 
 constexpr std::uint8_t WholeNibbleMask = 0x0F;
@@ -35,18 +35,18 @@ struct OwnedBytes {
 };
 
 std::vector<OwnedBytes> ownedBytes(std::int16_t number) {
-  const MapEntry* entry = findMap(number);
+  const rom::MapEntry* entry = rom::findMap(number);
   std::vector<OwnedBytes> layers;
-  if (entry == nullptr || number == NullMap || entry->blockOffset < 0) return layers;
-  const auto bytes = static_cast<std::size_t>(mapBytes(*entry));
+  if (entry == nullptr || number == rom::NullMap || entry->blockOffset < 0) return layers;
+  const auto bytes = static_cast<std::size_t>(rom::mapBytes(*entry));
   auto add = [&](int offset, std::uint8_t nibbleMask) {
-    if (offset >= 0 && static_cast<std::size_t>(offset) + bytes <= MapBlockBytes) {
+    if (offset >= 0 && static_cast<std::size_t>(offset) + bytes <= rom::MapBlockBytes) {
       layers.push_back({static_cast<std::size_t>(offset), bytes, nibbleMask});
     }
   };
-  const bool underRoof = entry->kind == MapKind::Shrine || entry->kind == MapKind::Cave;
+  const bool underRoof = entry->kind == rom::MapKind::Shrine || entry->kind == rom::MapKind::Cave;
   add(entry->blockOffset, underRoof ? LowBitsMask : WholeNibbleMask);
-  if (entry->kind == MapKind::RoofedTown) add(entry->roofOffset, RoofBitMask);
+  if (entry->kind == rom::MapKind::RoofedTown) add(entry->roofOffset, RoofBitMask);
   return layers;
 }
 
@@ -58,58 +58,59 @@ std::uint8_t ownedMask(int changedBits, std::uint8_t nibbleMask) {
   return mask;
 }
 
-void refuse(app::SharedState& s) {
+void refuse(document::SharedState& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
 }  // namespace
 
-bool storeMap(app::SharedState& s, std::int16_t number) {
-  const MapEntry* entry = findMap(number);
-  if (entry == nullptr || number == NullMap || number == OverworldMap) {
+bool storeMap(document::SharedState& s, std::int16_t number) {
+  const rom::MapEntry* entry = rom::findMap(number);
+  if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
     refuse(s);
     return false;
   }
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
   s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  packMap(s, *entry);
+  rom::packMap(s, *entry);
   return true;
 }
 
-bool writeMapBytes(app::SharedState& s, std::int16_t number, std::span<const std::uint8_t> block,
-                   std::string_view fileName) {
+bool writeMapBytes(document::SharedState& s, std::int16_t number,
+                   std::span<const std::uint8_t> block, std::string_view fileName) {
   constexpr std::string_view where = "writeMapBlock";
-  const MapEntry* entry = findMap(number);
-  if (entry == nullptr || number == NullMap || number == OverworldMap) return true;
-  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
+  const rom::MapEntry* entry = rom::findMap(number);
+  if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) return true;
+  const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
   std::vector<platform::ByteWrite> writes;
   // Only a layer wholly inside MapBlock is written, as only such a layer is packed.
   auto add = [&](int offset) {
-    if (offset < 0 || offset + mapBytes(*entry) > static_cast<int>(block.size())) return;
-    writes.push_back({start + offset, block.subspan(static_cast<std::size_t>(offset),
-                                                    static_cast<std::size_t>(mapBytes(*entry)))});
+    if (offset < 0 || offset + rom::mapBytes(*entry) > static_cast<int>(block.size())) return;
+    writes.push_back(
+        {start + offset, block.subspan(static_cast<std::size_t>(offset),
+                                       static_cast<std::size_t>(rom::mapBytes(*entry)))});
   };
   add(entry->blockOffset);
-  if (entry->kind == app::MapKind::RoofedTown) add(entry->roofOffset);
+  if (entry->kind == rom::MapKind::RoofedTown) add(entry->roofOffset);
   return platform::writeRanges(s.platform, fileName, writes, where);
 }
 
-bool writeMapBlock(app::SharedState& s, std::int16_t number) {
+bool writeMapBlock(document::SharedState& s, std::int16_t number) {
   return saveMaps(s, {&number, 1}) == platform::SaveResult::Saved;
 }
 
-bool saveCurrentMap(app::SharedState& s) {
+bool saveCurrentMap(document::SharedState& s) {
   return storeMap(s, s.editor.currentMap) && writeMapBlock(s, s.editor.currentMap);
 }
 
-void keepCurrentMap(app::SharedState& s) {
-  const MapEntry* entry = findMap(s.editor.currentMap);
-  if (entry == nullptr || entry->blockOffset < 0 || entry->number == NullMap) return;
-  if (s.editor.mapKind == app::MapKind::Overworld) return;
-  packMap(s, *entry);
+void keepCurrentMap(document::SharedState& s) {
+  const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
+  if (entry == nullptr || entry->blockOffset < 0 || entry->number == rom::NullMap) return;
+  if (s.editor.mapKind == rom::MapKind::Overworld) return;
+  rom::packMap(s, *entry);
 }
 
-bool mapDiffers(const app::SharedState& s, std::int16_t number) {
+bool mapDiffers(const document::SharedState& s, std::int16_t number) {
   for (const OwnedBytes& layer : ownedBytes(number)) {
     for (std::size_t i = layer.first; i < layer.first + layer.count; ++i) {
       if (ownedMask(s.MapBlock[i] ^ s.MapBlockOnDisk[i], layer.nibbleMask) != 0) return true;
@@ -118,17 +119,17 @@ bool mapDiffers(const app::SharedState& s, std::int16_t number) {
   return false;
 }
 
-std::vector<std::int16_t> changedMaps(const app::SharedState& s) {
+std::vector<std::int16_t> changedMaps(const document::SharedState& s) {
   std::vector<std::int16_t> maps;
-  for (const MapEntry& entry : MapCatalogue) {
+  for (const rom::MapEntry& entry : rom::MapCatalogue) {
     if (mapDiffers(s, entry.number)) maps.push_back(entry.number);
   }
   return maps;
 }
 
-platform::SaveResult saveMaps(app::SharedState& s, std::span<const std::int16_t> numbers) {
+platform::SaveResult saveMaps(document::SharedState& s, std::span<const std::int16_t> numbers) {
   constexpr std::string_view where = "writeMapBlock";
-  const std::int64_t start = layoutFor(s.editor.edition).mapBlock;
+  const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
   // The mask of every byte to write, taken before the write so a failure changes nothing, and
   // the layers they lie in.
   std::vector<std::pair<std::size_t, std::uint8_t>> masked;
@@ -172,37 +173,37 @@ platform::SaveResult saveMaps(app::SharedState& s, std::span<const std::int16_t>
   return result;
 }
 
-bool revertCurrentMap(app::SharedState& s) {
+bool revertCurrentMap(document::SharedState& s) {
   const std::int16_t number = s.editor.currentMap;
   keepCurrentMap(s);
-  const MapEntry* entry = findMap(number);
+  const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || !mapDiffers(s, number)) return false;
-  const app::HistoryId history = app::mapHistory(number);
-  app::closeStep(s.journal[history]);
+  const document::HistoryId history = document::mapHistory(number);
+  document::closeStep(s.journal[history]);
   for (const OwnedBytes& layer : ownedBytes(number)) {
     const bool roof = layer.first == static_cast<std::size_t>(entry->roofOffset);
-    const int width = roof ? app::RoofLayerSize : app::OverworldSize;
+    const int width = roof ? rom::RoofLayerSize : rom::OverworldSize;
     for (int y = 0; y < entry->height; ++y) {
       for (int x = 0; x < entry->width; ++x) {
         const std::size_t at = layer.first + static_cast<std::size_t>((y * entry->width + x) / 2);
         const int onDisk = (s.MapBlockOnDisk[at] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
-        const auto target = roof ? app::EditTarget::RoofLayer : app::EditTarget::TileGrid;
-        const std::size_t index = common::cellIndex(x, y, width);
-        const std::optional<std::int16_t> now = common::readValue(s, target, index);
+        const auto target = roof ? document::EditTarget::RoofLayer : document::EditTarget::TileGrid;
+        const std::size_t index = document::cellIndex(x, y, width);
+        const std::optional<std::int16_t> now = document::readValue(s, target, index);
         if (!now) continue;
         const int mask = layer.nibbleMask;
-        common::changeValue(s, history, target, index,
-                            static_cast<std::int16_t>((*now & ~mask) | (onDisk & mask)), true);
+        document::changeValue(s, history, target, index,
+                              static_cast<std::int16_t>((*now & ~mask) | (onDisk & mask)), true);
       }
     }
   }
-  app::closeStep(s.journal[history]);
+  document::closeStep(s.journal[history]);
   keepCurrentMap(s);
   return true;
 }
 
-void buildSpecialsLayer(app::SharedState& s, std::int16_t number) {
+void buildSpecialsLayer(document::SharedState& s, std::int16_t number) {
   buildSpecialsLayer(s, number, s.editor.maxX, s.editor.maxY);
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::document

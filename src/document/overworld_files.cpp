@@ -12,18 +12,18 @@
 #include "platform/runtime_error.hpp"
 #include "rom/rom_layout.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::document {
 namespace {
 
 // Whether offset.dw exists with counts other than the rows' lengths. Never creates it.
-bool offsetFileDiffers(app::SharedState& s, const RowStarts& starts) {
-  if (!platform::fileExists(RowLengthFileName)) return false;
+bool offsetFileDiffers(document::SharedState& s, const rom::RowStarts& starts) {
+  if (!platform::fileExists(rom::RowLengthFileName)) return false;
   constexpr std::string_view where = "loadOverworldRows";
-  platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
+  platform::File file = platform::openFile(s.platform, rom::RowLengthFileName, where);
   if (platform::fileLength(s.platform, file, where) == 0) return false;
-  std::array<std::uint8_t, OverworldRows> counts{};
+  std::array<std::uint8_t, rom::OverworldRows> counts{};
   if (platform::readBlock(s.platform, file, 0, counts, where) != counts.size()) return true;
-  for (int r = 0; r < OverworldRows; ++r) {
+  for (int r = 0; r < rom::OverworldRows; ++r) {
     const int length =
         starts[static_cast<std::size_t>(r + 1)] - starts[static_cast<std::size_t>(r)];
     if (counts[static_cast<std::size_t>(r)] != length) return true;
@@ -33,24 +33,24 @@ bool offsetFileDiffers(app::SharedState& s, const RowStarts& starts) {
 
 }  // namespace
 
-RowLengthsResult loadRowLengths(app::SharedState& s) {
+rom::RowLengthsResult loadRowLengths(document::SharedState& s) {
   constexpr std::string_view where = "loadRowLengths";
-  std::array<std::uint8_t, OverworldRows> counts{};
+  std::array<std::uint8_t, rom::OverworldRows> counts{};
   std::size_t got = 0;
   {
     // A missing file is reported by the caller and never made.
-    if (platform::checkFile(RowLengthFileName).kind == platform::FileKind::Missing) {
-      return RowLengthsResult::Missing;
+    if (platform::checkFile(rom::RowLengthFileName).kind == platform::FileKind::Missing) {
+      return rom::RowLengthsResult::Missing;
     }
-    platform::File file = platform::openFile(s.platform, RowLengthFileName, where);
+    platform::File file = platform::openFile(s.platform, rom::RowLengthFileName, where);
     const std::int64_t length = platform::fileLength(s.platform, file, where);
-    if (length == 0) return RowLengthsResult::Missing;
-    if (length >= OverworldRows) got = platform::readBlock(s.platform, file, 0, counts, where);
+    if (length == 0) return rom::RowLengthsResult::Missing;
+    if (length >= rom::OverworldRows) got = platform::readBlock(s.platform, file, 0, counts, where);
   }
-  return buildRowStarts(std::span<const std::uint8_t>(counts).first(got), s.OverworldRowStart);
+  return rom::buildRowStarts(std::span<const std::uint8_t>(counts).first(got), s.OverworldRowStart);
 }
 
-RowLengthsResult loadOverworldRows(app::SharedState& s) {
+rom::RowLengthsResult loadOverworldRows(document::SharedState& s) {
   constexpr std::string_view where = "loadOverworldRows";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   std::array<std::uint8_t, rom::OverworldBlockBytes> window{};
@@ -62,16 +62,17 @@ RowLengthsResult loadOverworldRows(app::SharedState& s) {
   }
 
   rom::RowPointerState& pointers = s.OverworldRowPointers;
-  const std::optional<RowStarts> starts = rowStartsFromPointers(
-      table,
-      std::span<const std::uint8_t>(window).first(static_cast<std::size_t>(dataAreaBytes(layout))),
-      layout.overworldBlock);
+  const std::optional<rom::RowStarts> starts =
+      rom::rowStartsFromPointers(table,
+                                 std::span<const std::uint8_t>(window).first(
+                                     static_cast<std::size_t>(rom::dataAreaBytes(layout))),
+                                 layout.overworldBlock);
   if (starts) {
-    setRowStarts(s.OverworldRowStart, *starts);
+    rom::setRowStarts(s.OverworldRowStart, *starts);
     pointers.offsetFileDiffers = offsetFileDiffers(s, *starts);
   } else {
-    const RowLengthsResult rows = loadRowLengths(s);
-    if (rows != RowLengthsResult::Loaded) return rows;
+    const rom::RowLengthsResult rows = loadRowLengths(s);
+    if (rows != rom::RowLengthsResult::Loaded) return rows;
     pointers.offsetFileDiffers = false;
   }
   pointers.bytes = table;
@@ -80,10 +81,10 @@ RowLengthsResult loadOverworldRows(app::SharedState& s) {
   s.OverworldBlock = window;
   s.OverworldBlockOnDisk = window;
   s.OverworldRowPointersOnDisk = table;
-  return RowLengthsResult::Loaded;
+  return rom::RowLengthsResult::Loaded;
 }
 
-void readOverworldBlock(app::SharedState& s) {
+void readOverworldBlock(document::SharedState& s) {
   constexpr std::string_view where = "readOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
@@ -93,7 +94,7 @@ void readOverworldBlock(app::SharedState& s) {
   s.OverworldBlockOnDisk = s.OverworldBlock;
 }
 
-platform::SaveResult writeOverworldBlock(app::SharedState& s) {
+platform::SaveResult writeOverworldBlock(document::SharedState& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   rom::RowPointerState& pointers = s.OverworldRowPointers;
@@ -106,7 +107,7 @@ platform::SaveResult writeOverworldBlock(app::SharedState& s) {
 
   const auto windowAt = static_cast<std::size_t>(layout.overworldBlock);
   const auto tableAt = static_cast<std::size_t>(layout.overworldRowPointers);
-  const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
+  const auto inWindow = static_cast<std::size_t>(rom::pointersInWindow(layout));
   const std::array<platform::ByteWrite, 2> written{{
       {layout.overworldBlock, s.OverworldBlock},
       {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
@@ -152,13 +153,13 @@ platform::SaveResult writeOverworldBlock(app::SharedState& s) {
   return result;
 }
 
-bool writeOverworldBytes(app::SharedState& s, std::string_view fileName) {
+bool writeOverworldBytes(document::SharedState& s, std::string_view fileName) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   const rom::RowPointerState& pointers = s.OverworldRowPointers;
   // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
   // its first entries lie inside the window.
-  const auto inWindow = static_cast<std::size_t>(pointersInWindow(layout));
+  const auto inWindow = static_cast<std::size_t>(rom::pointersInWindow(layout));
   const std::array<platform::ByteWrite, 2> writes{{
       {layout.overworldBlock, s.OverworldBlock},
       {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
@@ -169,4 +170,4 @@ bool writeOverworldBytes(app::SharedState& s, std::string_view fileName) {
                                std::span<const platform::ByteWrite>(writes).first(count), where);
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::document

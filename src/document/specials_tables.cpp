@@ -16,7 +16,7 @@
 #include "rom/specials_records.hpp"
 #include "rom/staircase_facing.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::document {
 namespace {
 
 constexpr std::string_view LoadWhere = "loadSpecialsTables";
@@ -25,7 +25,7 @@ constexpr std::string_view SaveWhere = "saveSpecialsTables";
 // Only the bytes the file holds reach the table, so a short ROM leaves the other fields as
 // they were.
 template <std::size_t Bytes, typename Table>
-void loadTable(app::SharedState& s, std::int32_t offset, Table& table) {
+void loadTable(document::SharedState& s, std::int32_t offset, Table& table) {
   std::array<std::uint8_t, Bytes> block{};
   platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
   const std::size_t read = platform::readBlock(s.platform, rom, offset, block, LoadWhere);
@@ -57,11 +57,11 @@ struct TableChanges {
 };
 
 // The map cells the specials history has changed: those a chest carried its picture through.
-std::set<std::size_t> carriedCells(const app::SharedState& s) {
+std::set<std::size_t> carriedCells(const document::SharedState& s) {
   std::set<std::size_t> nibbles;
-  for (const app::EditStep& step : s.journal[app::SpecialsHistory].steps) {
-    for (const app::EditChange& c : step.changes) {
-      if (c.target == app::EditTarget::MapBlockCell) nibbles.insert(c.index);
+  for (const document::EditStep& step : s.journal[document::SpecialsHistory].steps) {
+    for (const document::EditChange& c : step.changes) {
+      if (c.target == document::EditTarget::MapBlockCell) nibbles.insert(c.index);
     }
   }
   return nibbles;
@@ -69,11 +69,11 @@ std::set<std::size_t> carriedCells(const app::SharedState& s) {
 
 // MapBlock as the ROM file holds it, and how many of its bytes the file has.
 struct FileMapBlock {
-  std::array<std::uint8_t, app::MapBlockBytes> bytes{};
+  std::array<std::uint8_t, rom::MapBlockBytes> bytes{};
   std::size_t read = 0;
 };
 
-FileMapBlock readFileMapBlock(app::SharedState& s, std::string_view where) {
+FileMapBlock readFileMapBlock(document::SharedState& s, std::string_view where) {
   FileMapBlock block;
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
   block.read = platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock,
@@ -84,7 +84,7 @@ FileMapBlock readFileMapBlock(app::SharedState& s, std::string_view where) {
 
 // Puts the ROM file's values back into the carried cells of MapBlock: edits since the last save
 // are dropped with the tables'.
-void restoreCarriedCells(app::SharedState& s) {
+void restoreCarriedCells(document::SharedState& s) {
   const std::set<std::size_t> nibbles = carriedCells(s);
   if (nibbles.empty()) return;
   const FileMapBlock file = readFileMapBlock(s, LoadWhere);
@@ -100,9 +100,9 @@ void restoreCarriedCells(app::SharedState& s) {
 // in, so that no other edit of those bytes goes along. Only bytes that change are written.
 struct CellChanges {
   FileMapBlock file;
-  std::array<std::uint8_t, app::MapBlockBytes> merged{};
+  std::array<std::uint8_t, rom::MapBlockBytes> merged{};
 
-  void addWrites(app::SharedState& s, std::vector<platform::ByteWrite>& writes) {
+  void addWrites(document::SharedState& s, std::vector<platform::ByteWrite>& writes) {
     const std::set<std::size_t> nibbles = carriedCells(s);
     if (nibbles.empty()) return;
     file = readFileMapBlock(s, SaveWhere);
@@ -124,7 +124,7 @@ struct CellChanges {
 
 }  // namespace
 
-void loadSpecialsTables(app::SharedState& s) {
+void loadSpecialsTables(document::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
@@ -132,8 +132,8 @@ void loadSpecialsTables(app::SharedState& s) {
   restoreCarriedCells(s);
   // Where the Japanese edition keeps the facings is not known: they stay 0 there.
   s.StairFacingTable.fill(0);
-  if (s.editor.edition == app::RomEdition::DragonWarrior) {
-    std::array<std::uint8_t, app::StaircaseCount> facing{};
+  if (s.editor.edition == rom::RomEdition::DragonWarrior) {
+    std::array<std::uint8_t, rom::StaircaseCount> facing{};
     platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
     const std::size_t read =
         platform::readBlock(s.platform, rom, rom::StairFacingOffset, facing, LoadWhere);
@@ -143,7 +143,7 @@ void loadSpecialsTables(app::SharedState& s) {
     }
   }
   s.ThronePresets.reset();
-  if (s.editor.edition == app::RomEdition::DragonWarrior) {
+  if (s.editor.edition == rom::RomEdition::DragonWarrior) {
     std::array<std::uint8_t, rom::ThronePresetOffsets.size()> operands{};
     platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
     bool whole = true;
@@ -156,14 +156,14 @@ void loadSpecialsTables(app::SharedState& s) {
     rom.close();
     if (whole) s.ThronePresets = rom::thronePresetsOf(operands);
   }
-  app::reloadHistory(s.journal[app::SpecialsHistory]);
+  document::reloadHistory(s.journal[document::SpecialsHistory]);
   s.StairFacingTableOnDisk = s.StairFacingTable;
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
 }
 
-bool saveSpecialsTables(app::SharedState& s) {
+bool saveSpecialsTables(document::SharedState& s) {
   const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
   std::vector<platform::ByteWrite> writes;
   TableChanges<rom::TreasureTableData, rom::TreasureRecordBytes> chests;
@@ -174,7 +174,7 @@ bool saveSpecialsTables(app::SharedState& s) {
   up.addWrites(layout.stairsUpTable, s.StairsUpTable, s.StairsUpTableOnDisk, writes);
   CellChanges cells;
   cells.addWrites(s, writes);
-  std::array<std::uint8_t, app::StaircaseCount> facing{};
+  std::array<std::uint8_t, rom::StaircaseCount> facing{};
   for (std::size_t j = 0; j < facing.size(); ++j) {
     facing[j] = static_cast<std::uint8_t>(s.StairFacingTable[j] & 0xFF);
     if (s.StairFacingTable[j] == s.StairFacingTableOnDisk[j]) continue;
@@ -188,8 +188,8 @@ bool saveSpecialsTables(app::SharedState& s) {
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
   s.StairFacingTableOnDisk = s.StairFacingTable;
-  app::markSaved(s.journal[app::SpecialsHistory]);
+  document::markSaved(s.journal[document::SpecialsHistory]);
   return true;
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::document

@@ -5,16 +5,16 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::document {
 
 // Reads the three tables, for Dragon Warrior the staircases' arrival facings, and the map cells
 // that moving chests carried their pictures through (MapBlock's other cells stay as they are);
 // their edit history goes back to its saved position.
-void loadSpecialsTables(app::SharedState& s);
+void loadSpecialsTables(document::SharedState& s);
 // Writes the records of the three tables, the facing bytes and the carried map cells that differ
 // from the file as last loaded or saved, each field as one byte, in one save; nothing else in the
 // file changes. Returns true when the save landed (or there was nothing to write), and then marks
 // the history saved.
-bool saveSpecialsTables(app::SharedState& s);
+bool saveSpecialsTables(document::SharedState& s);
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::document

@@ -16,7 +16,7 @@
 #include "rom/shared_buffers.hpp"
 #include "rom/staircase_checks.hpp"
 
-namespace quarvel::app {
+namespace quarvel::document {
 
 // The core's types under the names the editors have always used.
 using rom::ChestRecord;
@@ -73,10 +73,10 @@ struct OverworldZoom {
 struct EditorState {
   std::string romName;
   std::string commandLine;
-  RomEdition edition = RomEdition::DragonWarrior;
+  rom::RomEdition edition = rom::RomEdition::DragonWarrior;
   rom::PrgRange prg;  // of the open ROM, by its iNES header
   std::int16_t currentMap = 0;
-  MapKind mapKind = MapKind::Town;
+  rom::MapKind mapKind = rom::MapKind::Town;
   std::int16_t maxX = 0;
   std::int16_t maxY = 0;
   std::int16_t cursorX = 0;
@@ -109,7 +109,7 @@ struct SharedState : rom::SharedBuffers {
   rom::TreasureTableData TreasureTableOnDisk{};
   rom::StairsTableData StairsDownTableOnDisk{};
   rom::StairsTableData StairsUpTableOnDisk{};
-  std::array<std::int16_t, StaircaseCount> StairFacingTableOnDisk{};
+  std::array<std::int16_t, rom::StaircaseCount> StairFacingTableOnDisk{};
   // The people tables as the ROM holds them, and why they could not be read when they could not.
   std::optional<rom::PeopleTables> PeopleOnDisk;
   rom::PeopleImage PeopleImageOnDisk{};
@@ -130,4 +130,4 @@ inline platform::Screen& screenOf(SharedState& s) {
   return s.platform.screen;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::document

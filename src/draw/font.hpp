@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 constexpr int GlyphCount = 256;
 constexpr int GlyphHeightPx = 16;
@@ -17,4 +17,4 @@ extern const std::array<Glyph, GlyphCount> Cp437Font;
 // The Unicode code point each code page 437 character stands for.
 extern const std::array<char32_t, GlyphCount> Cp437Unicode;
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

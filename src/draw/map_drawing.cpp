@@ -9,7 +9,7 @@
 
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 namespace {
 
 using rom::MapKind;
@@ -34,8 +34,8 @@ constexpr int PersonColour = 7;
 constexpr int PersonMarkerFirst = rom::PersonMarkerBase + 'A';
 constexpr int PersonMarkerLast = rom::PersonMarkerBase + 'Z';
 
-bool translatesCells(MapKind kind) {
-  return kind == MapKind::Shrine || kind == MapKind::Cave;
+bool translatesCells(rom::MapKind kind) {
+  return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
 // Places the picture that starts at TileSheet word `word`, or a spread one; 1 when refused.
@@ -54,13 +54,13 @@ int placeTownPicture(const Raster& raster, const rom::SharedBuffers& b, int n, i
   if (pictures != nullptr) {
     return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(n)], mode);
   }
-  return placeWord(raster, b, px, py, townPictureWord(n), mode);
+  return placeWord(raster, b, px, py, rom::townPictureWord(n), mode);
 }
 
 int shadeUnderRoof(const Raster& raster, const rom::SharedBuffers& b, int px, int py,
                    const TownPictures* pictures) {
   fillCheckered(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
-  return placeTownPicture(raster, b, RoofPicture, px, py, PutMode::Or, pictures);
+  return placeTownPicture(raster, b, rom::RoofPicture, px, py, PutMode::Or, pictures);
 }
 
 struct MarkerLook {
@@ -98,27 +98,27 @@ int townPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px
   if (v >= 0 && v <= LastTownPicture) {
     return placeTownPicture(raster, b, v, px, py, PutMode::Replace, pictures);
   }
-  if (v == BlackSquarePicture) fillBox(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
+  if (v == rom::BlackSquarePicture) fillBox(raster, px, py, px + CellPx - 1, py + CellPx - 1, 0);
   return 0;
 }
 
 int overworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, int px, int py,
                      const OverworldPictures* pictures) {
-  if (v < 0 || v >= OverworldPictureCount) return 0;
+  if (v < 0 || v >= rom::OverworldPictureCount) return 0;
   if (pictures != nullptr) {
     return placeSpread(raster, px, py, (*pictures)[static_cast<std::size_t>(v)], PutMode::Replace);
   }
-  return placeWord(raster, b, px, py, overworldPictureWord(v), PutMode::Replace);
+  return placeWord(raster, b, px, py, rom::overworldPictureWord(v), PutMode::Replace);
 }
 
 [[gnu::always_inline]] inline int townCell(const Raster& raster, const rom::SharedBuffers& b,
-                                           MapKind kind, int x, int y,
+                                           rom::MapKind kind, int x, int y,
                                            const TownPictures* pictures) {
   if (!b.TileGrid.contains(x, y)) return 0;
   const int px = CellPx * x;
   const int py = CellPx * y;
   int failures = townPicture(raster, b, cellPicture(kind, b.TileGrid.at(x, y)), px, py, pictures);
-  if (kind == MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
+  if (kind == rom::MapKind::RoofedTown && b.RoofLayer.contains(x, y)) {
     const int roof = b.RoofLayer.at(x, y);
     if (roof >= RoofMarkFirst && roof <= RoofMarkLast) {
       failures += shadeUnderRoof(raster, b, px, py, pictures);
@@ -133,23 +133,23 @@ int overworldPicture(const Raster& raster, const rom::SharedBuffers& b, int v, i
   if (!b.TileGrid.contains(x, y)) return 0;
   const int failures = overworldPicture(raster, b, b.TileGrid.at(x, y), OverworldCellPx * x,
                                         OverworldCellPx * y, pictures);
-  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, MapKind::Overworld, x, y);
+  if (b.SpecialsLayer.at(x, y) > 0) drawSpecialMarker(raster, b, rom::MapKind::Overworld, x, y);
   return failures;
 }
 
 }  // namespace
 
-int cellPicture(MapKind kind, int v) {
+int cellPicture(rom::MapKind kind, int v) {
   if (!translatesCells(kind)) return v;
   if (v < 0) return -1;
-  if (kind == MapKind::Shrine) return v % ShrinePictures;
+  if (kind == rom::MapKind::Shrine) return v % ShrinePictures;
   return CavePictureTable[static_cast<std::size_t>(v % ShrinePictures)];
 }
 
 TownPictures spreadTownPictures(const rom::SharedBuffers& b) {
   TownPictures pictures;
   for (std::size_t n = 0; n < pictures.size(); ++n) {
-    pictures[n] = spreadSheetPicture(b, townPictureWord(static_cast<int>(n)));
+    pictures[n] = spreadSheetPicture(b, rom::townPictureWord(static_cast<int>(n)));
   }
   return pictures;
 }
@@ -157,7 +157,7 @@ TownPictures spreadTownPictures(const rom::SharedBuffers& b) {
 OverworldPictures spreadOverworldPictures(const rom::SharedBuffers& b) {
   OverworldPictures pictures;
   for (std::size_t n = 0; n < pictures.size(); ++n) {
-    pictures[n] = spreadSheetPicture(b, overworldPictureWord(static_cast<int>(n)));
+    pictures[n] = spreadSheetPicture(b, rom::overworldPictureWord(static_cast<int>(n)));
   }
   return pictures;
 }
@@ -172,9 +172,9 @@ int drawOverworldPicture(const Raster& raster, const rom::SharedBuffers& b, int 
   return overworldPicture(raster, b, v, px, py, pictures);
 }
 
-int drawMapCell(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x, int y,
+int drawMapCell(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind, int x, int y,
                 const TownPictures* pictures) {
-  if (kind == MapKind::Overworld) return overworldCell(raster, b, x, y, nullptr);
+  if (kind == rom::MapKind::Overworld) return overworldCell(raster, b, x, y, nullptr);
   return townCell(raster, b, kind, x, y, pictures);
 }
 
@@ -183,11 +183,11 @@ int drawOverworldMapCell(const Raster& raster, const rom::SharedBuffers& b, int 
   return overworldCell(raster, b, x, y, pictures);
 }
 
-void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int x,
+void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind, int x,
                        int y) {
   if (!b.SpecialsLayer.contains(x, y)) return;
   const int m = b.SpecialsLayer.at(x, y);
-  if (kind == MapKind::Overworld) {
+  if (kind == rom::MapKind::Overworld) {
     const int colour = m < 0 ? 0 : (m <= LastPlainMarker ? m : StairsColour);
     const int px = OverworldCellPx * x;
     const int py = OverworldCellPx * y;
@@ -209,23 +209,23 @@ void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, MapKin
     drawLine(raster, px, lineY, right, lineY, look.colour);
 }
 
-int drawMap(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int width,
+int drawMap(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind, int width,
             int height) {
   // Cells outside the grid draw nothing, so the loops need not go past it.
   const int columns = std::min(width, rom::OverworldSize);
   const int rows = std::min(height, rom::OverworldSize);
   int failures = 0;
-  if (kind == MapKind::Overworld) {
+  if (kind == rom::MapKind::Overworld) {
     const OverworldPictures pictures = spreadOverworldPictures(b);
     // Each terrain's picture is placed once the usual way; its other unmarked cells copy those
     // pixels, which is what placing it again would draw (pictures replace what lies below).
-    std::array<const std::uint8_t*, OverworldPictureCount> placed{};
+    std::array<const std::uint8_t*, rom::OverworldPictureCount> placed{};
     const auto stride = static_cast<std::size_t>(raster.width);
     for (int y = 0; y < rows; ++y) {
       for (int x = 0; x < columns; ++x) {
         const int v = b.TileGrid.at(x, y);
         const bool copyable =
-            v >= 0 && v < OverworldPictureCount && b.SpecialsLayer.at(x, y) <= 0 &&
+            v >= 0 && v < rom::OverworldPictureCount && b.SpecialsLayer.at(x, y) <= 0 &&
             pictures[static_cast<std::size_t>(v)] &&
             pictures[static_cast<std::size_t>(v)]->width() == OverworldCellPx &&
             pictures[static_cast<std::size_t>(v)]->height() == OverworldCellPx &&
@@ -258,4 +258,4 @@ int drawMap(const Raster& raster, const rom::SharedBuffers& b, MapKind kind, int
   return failures;
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

@@ -13,7 +13,7 @@
 #include "rom/shared_buffers.hpp"
 #include "rom/tile_file.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 constexpr int CellPx = 16;
 constexpr int OverworldCellPx = 4;
@@ -32,8 +32,8 @@ int cellPicture(rom::MapKind kind, int v);
 
 // The town or overworld pictures of TileSheet spread once, by picture number, for drawing a whole
 // view; nothing for a picture that runs past the sheet.
-using TownPictures = std::array<std::optional<SpreadPicture>, TownPictureCount>;
-using OverworldPictures = std::array<std::optional<SpreadPicture>, OverworldPictureCount>;
+using TownPictures = std::array<std::optional<SpreadPicture>, rom::TownPictureCount>;
+using OverworldPictures = std::array<std::optional<SpreadPicture>, rom::OverworldPictureCount>;
 TownPictures spreadTownPictures(const rom::SharedBuffers& b);
 OverworldPictures spreadOverworldPictures(const rom::SharedBuffers& b);
 
@@ -62,4 +62,4 @@ void drawSpecialMarker(const Raster& raster, const rom::SharedBuffers& b, rom::M
 [[nodiscard]] int drawMap(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind,
                           int width, int height);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

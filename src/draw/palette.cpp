@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 std::uint8_t expandComponent(int sixBit) {
   const int v = std::clamp(sixBit, 0, 63);
@@ -25,4 +25,4 @@ void applyGamePalette(Palette& palette) {
   }
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

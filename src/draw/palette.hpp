@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 constexpr int PaletteSize = 16;
 // Each entry is 0xRRGGBB with 8-bit components.
@@ -27,4 +27,4 @@ std::uint32_t paletteColour(int red, int green, int blue);
 // Puts GamePalette into entries 1..10.
 void applyGamePalette(Palette& palette);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

@@ -11,7 +11,7 @@
 
 static_assert(std::endian::native == std::endian::little, "the picture spreading assumes it");
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 namespace {
 
 // Byte i of entry v is bit (7 - i) of v: one plane byte spread over eight pixels, leftmost first
@@ -281,4 +281,4 @@ void drawText(const Raster& raster, int x, int y, std::string_view text, std::ui
   }
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

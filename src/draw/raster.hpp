@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 constexpr int GlyphWidthPx = 8;
 
@@ -84,4 +84,4 @@ void drawGlyph(const Raster& raster, int x, int y, std::uint8_t code, std::uint8
 void drawText(const Raster& raster, int x, int y, std::string_view text, std::uint8_t colour,
               std::uint8_t background);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 namespace {
 
 // Clear of the lines, so both stay readable.
@@ -32,4 +32,4 @@ void drawZones(const Raster& raster, const rom::ZoneGrid& grid, int cellPx) {
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(raster, grid, zone, cellPx);
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

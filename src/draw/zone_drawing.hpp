@@ -6,7 +6,7 @@
 #include "draw/raster.hpp"
 #include "rom/enemy_zones.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::draw {
 
 constexpr std::uint8_t ZoneGridColour = 15;
 
@@ -16,4 +16,4 @@ constexpr std::uint8_t ZoneGridColour = 15;
 void drawZone(const Raster& raster, const rom::ZoneGrid& grid, int zone, int cellPx);
 void drawZones(const Raster& raster, const rom::ZoneGrid& grid, int cellPx);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::draw

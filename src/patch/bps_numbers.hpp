@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 
 enum class BpsAction : std::uint64_t {
   SourceRead = 0,
@@ -53,4 +53,4 @@ inline void putCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
   }
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

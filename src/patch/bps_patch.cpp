@@ -11,7 +11,7 @@
 
 #include "patch/bps_numbers.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 namespace {
 
 constexpr std::size_t FooterBytes = 3 * BpsCrcBytes;
@@ -194,4 +194,4 @@ PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
   return result;
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

@@ -24,7 +24,7 @@
 
 #include "patch/patch_result.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 
 constexpr std::string_view BpsMagic = "BPS1";
 
@@ -44,4 +44,4 @@ PatchResult makeBpsPatch(std::span<const std::uint8_t> original,
 PatchResult applyBpsPatch(std::span<const std::uint8_t> source,
                           std::span<const std::uint8_t> patch);
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

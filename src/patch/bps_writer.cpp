@@ -9,7 +9,7 @@
 #include "patch/bps_numbers.hpp"
 #include "patch/bps_patch.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 namespace {
 
 // Matches shorter than this are found only at the cheap places (the same offset, the cursors);
@@ -201,4 +201,4 @@ PatchResult makeBpsPatch(std::span<const std::uint8_t> original,
   return result;
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 namespace {
 
 // A record starting here would read as the "EOF" marker.
@@ -196,4 +196,4 @@ PatchResult applyIpsPatch(std::span<const std::uint8_t> source,
   }
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

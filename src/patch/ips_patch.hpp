@@ -19,7 +19,7 @@
 
 #include "patch/patch_result.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 
 constexpr std::string_view IpsMagic = "PATCH";
 // The largest file whose every offset fits the 24-bit field.
@@ -34,4 +34,4 @@ PatchResult makeIpsPatch(std::span<const std::uint8_t> original,
 PatchResult applyIpsPatch(std::span<const std::uint8_t> source,
                           std::span<const std::uint8_t> patch);
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

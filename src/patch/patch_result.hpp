@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 
 struct PatchResult {
   std::vector<std::uint8_t> bytes;
@@ -20,4 +20,4 @@ struct PatchResult {
 // that a damaged size field cannot ask for an allocation that fails.
 constexpr std::size_t MaxPatchedFileBytes = 64u << 20;
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

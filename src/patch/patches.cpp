@@ -8,7 +8,7 @@
 #include "patch/bps_patch.hpp"
 #include "patch/ips_patch.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 namespace {
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
@@ -40,4 +40,4 @@ PatchResult applyPatch(std::span<const std::uint8_t> source, std::span<const std
   return PatchResult::failure("not a patch: it starts with neither PATCH (IPS) nor BPS1 (BPS)");
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

@@ -10,7 +10,7 @@
 
 #include "patch/patch_result.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 
 enum class PatchFormat { Ips, Bps };
 
@@ -23,4 +23,4 @@ PatchResult makePatch(PatchFormat format, std::span<const std::uint8_t> original
 // Applies an IPS or BPS patch, whichever its contents are.
 PatchResult applyPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch);
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

@@ -10,7 +10,6 @@
 namespace quarvel::platform {
 namespace {
 
-namespace draw = quarvel::screen;
 using draw::Cp437Font;
 using draw::Cp437Unicode;
 using draw::Glyph;
@@ -70,11 +69,11 @@ const std::unordered_map<std::string, std::uint8_t>& glyphIndex() {
   static const auto index = [] {
     std::unordered_map<std::string, std::uint8_t> map;
     for (int code = 255; code >= 0; --code) {
-      const Glyph& g = Cp437Font[static_cast<std::size_t>(code)];
+      const draw::Glyph& g = draw::Cp437Font[static_cast<std::size_t>(code)];
       map[std::string(g.begin(), g.end())] = static_cast<std::uint8_t>(code);
     }
     for (int code = 126; code >= 32; --code) {
-      const Glyph& g = Cp437Font[static_cast<std::size_t>(code)];
+      const draw::Glyph& g = draw::Cp437Font[static_cast<std::size_t>(code)];
       map[std::string(g.begin(), g.end())] = static_cast<std::uint8_t>(code);
     }
     return map;
@@ -232,7 +231,7 @@ std::vector<std::string> screenTextLines(const Screen& screen) {
       } else if (colour == 0) {
         line += ' ';
       } else if (auto found = index.find(bitmap); found != index.end()) {
-        encodeUtf8(Cp437Unicode[found->second], line);
+        encodeUtf8(draw::Cp437Unicode[found->second], line);
       } else {
         encodeUtf8(U'\uFFFD', line);
       }

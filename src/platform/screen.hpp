@@ -16,10 +16,10 @@
 namespace quarvel::platform {
 
 // The drawing primitives work on any raster; the screen is one.
-using quarvel::screen::expandComponent;
-using quarvel::screen::PutMode;
-using quarvel::screen::SpreadPicture;
-using quarvel::screen::spreadPicture;
+using quarvel::draw::expandComponent;
+using quarvel::draw::PutMode;
+using quarvel::draw::SpreadPicture;
+using quarvel::draw::spreadPicture;
 
 constexpr int ScreenWidthPx = 640;
 constexpr int PictureHeightPx = 480;
@@ -29,7 +29,7 @@ constexpr int CellHeightPx = 16;
 constexpr int TextColumns = 80;
 constexpr int PictureTextRows = 30;
 constexpr int TextScreenRows = 25;
-using quarvel::screen::PaletteSize;
+using quarvel::draw::PaletteSize;
 constexpr std::uint8_t TextColour = 15;
 
 // Text: the 80x25 screen of the ROM dialogue. Picture: 640x480 with an 80x30 grid.
@@ -38,7 +38,7 @@ enum class ScreenMode { Text, Picture };
 struct Screen {
   ScreenMode mode = ScreenMode::Text;
   std::array<std::uint8_t, ScreenWidthPx * PictureHeightPx> pixels{};
-  quarvel::screen::Palette palette{};
+  quarvel::draw::Palette palette{};
   int cursorRow = 1;
   int cursorColumn = 1;
   bool cursorVisible = false;
@@ -56,7 +56,7 @@ void clearScreen(Screen& screen);
 
 // The screen's pixels as a raster, as tall as the mode's screen. Inline: every drawing call on
 // the screen goes through it.
-inline quarvel::screen::Raster rasterOf(Screen& screen) {
+inline quarvel::draw::Raster rasterOf(Screen& screen) {
   const int height = screen.mode == ScreenMode::Picture ? PictureHeightPx : TextScreenHeightPx;
   return {std::span<std::uint8_t>(screen.pixels)
               .first(static_cast<std::size_t>(ScreenWidthPx * height)),
@@ -65,7 +65,7 @@ inline quarvel::screen::Raster rasterOf(Screen& screen) {
 
 // packed = red + 256 * green + 65536 * blue, each component 0..63.
 void setPaletteEntry(Screen& screen, int index, std::int32_t packed);
-void setPalette(Screen& screen, const quarvel::screen::Palette& palette);
+void setPalette(Screen& screen, const quarvel::draw::Palette& palette);
 
 void setPixel(Screen& screen, int x, int y, int colour);
 void drawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour);

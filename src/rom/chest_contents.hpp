@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quarvel::specials {
+namespace quarvel::rom {
 
 // Codes 0..22, shown exactly as written here.
 constexpr std::array<std::string_view, 23> ChestContentsName = {
@@ -32,4 +32,4 @@ constexpr std::string_view chestContentsName(int code) {
   return ChestContentsName[static_cast<std::size_t>(code)];
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::rom

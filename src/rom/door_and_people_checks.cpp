@@ -13,13 +13,13 @@ namespace quarvel::rom {
 
 CellReader romCellReader(std::span<const std::uint8_t> rom, RomEdition edition) {
   const EditionLayout& layout = layoutFor(edition);
-  std::optional<overworld::RowStarts> rows;
+  std::optional<rom::RowStarts> rows;
   const auto dataEnd = static_cast<std::size_t>(layout.overworldRowPointers);
-  if (rom.size() >= dataEnd + static_cast<std::size_t>(overworld::RowPointerBytes)) {
+  if (rom.size() >= dataEnd + static_cast<std::size_t>(rom::RowPointerBytes)) {
     const auto data = rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
-                                  static_cast<std::size_t>(overworld::dataAreaBytes(layout)));
-    rows = overworld::rowStartsFromPointers(
-        rom.subspan(dataEnd, static_cast<std::size_t>(overworld::RowPointerBytes)), data,
+                                  static_cast<std::size_t>(rom::dataAreaBytes(layout)));
+    rows = rom::rowStartsFromPointers(
+        rom.subspan(dataEnd, static_cast<std::size_t>(rom::RowPointerBytes)), data,
         layout.overworldBlock);
   }
   return [rom, layout, rows](int map, int x, int y) -> std::optional<int> {
@@ -32,7 +32,7 @@ CellReader romCellReader(std::span<const std::uint8_t> rom, RomEdition edition) 
       if (!rows) return std::nullopt;
       // Runs are added up until they pass x, reading on past the row's own bytes as the game does.
       const auto data = rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
-                                    static_cast<std::size_t>(overworld::dataAreaBytes(layout)));
+                                    static_cast<std::size_t>(rom::dataAreaBytes(layout)));
       int covered = 0;
       for (auto at = static_cast<std::size_t>((*rows)[static_cast<std::size_t>(y)]);
            at < data.size(); ++at) {

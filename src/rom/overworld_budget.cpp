@@ -7,7 +7,7 @@
 #include "rom/overworld_format.hpp"
 #include "rom/rom_layout.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::rom {
 
 int fewestOverworldBytes(std::span<const std::int16_t> grid) {
   constexpr auto rowCells = static_cast<std::size_t>(OverworldColumns);
@@ -34,4 +34,4 @@ int freeBytesOfRuns(const rom::SharedBuffers& s, rom::RomEdition edition) {
   return freeOverworldBytes(*cells, edition);
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::rom

@@ -8,7 +8,7 @@
 
 #include "rom/shared_buffers.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::rom {
 
 // The bytes all 120 rows of a 120x120 grid (row after row) take in their fewest bytes, back to
 // back: what a repack writes. 0 for a shorter grid.
@@ -20,4 +20,4 @@ int freeOverworldBytes(const rom::SharedBuffers& s, rom::RomEdition edition);
 // count, where the bytes are what changes.
 int freeBytesOfRuns(const rom::SharedBuffers& s, rom::RomEdition edition);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::rom

@@ -6,7 +6,7 @@
 
 #include "rom/rom_layout.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::rom {
 namespace {
 
 constexpr int WindowBytes = static_cast<int>(rom::OverworldBlockBytes);
@@ -355,4 +355,4 @@ int rowAllocation(const rom::SharedBuffers& s, int row) {
   return s.OverworldRowStart[row + 1] - s.OverworldRowStart[row];
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::rom

@@ -27,7 +27,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::rom {
 
 constexpr std::string_view RowLengthFileName = "offset.dw";
 constexpr int OverworldRows = 120;
@@ -123,4 +123,4 @@ RepackResult repackOverworld(rom::SharedBuffers& s, rom::RomEdition edition, int
 // The allocation of a row: OverworldRowStart[row + 1] - OverworldRowStart[row].
 int rowAllocation(const rom::SharedBuffers& s, int row);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::rom

@@ -75,25 +75,21 @@ std::optional<RowStarts> rowStartsFromPointers(std::span<const std::uint8_t> rom
                                                RomEdition edition) {
   const rom::EditionLayout& layout = layoutFor(edition);
   const std::int32_t tableOffset = layout.overworldRowPointers;
-  if (rom.size() < static_cast<std::size_t>(tableOffset) + RowPointerBytes) return std::nullopt;
-  const auto found = overworld::rowStartsFromPointers(
-      rom.subspan(static_cast<std::size_t>(tableOffset), RowPointerBytes),
-      rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
-                  static_cast<std::size_t>(overworld::dataAreaBytes(layout))),
-      layout.overworldBlock);
-  if (!found) return std::nullopt;
-  RowStarts starts{};
-  std::copy(found->begin(), found->end(), starts.begin());
-  return starts;
+  constexpr auto tableBytes = static_cast<std::size_t>(RowPointerBytes);
+  if (rom.size() < static_cast<std::size_t>(tableOffset) + tableBytes) return std::nullopt;
+  return rowStartsFromPointers(rom.subspan(static_cast<std::size_t>(tableOffset), tableBytes),
+                               rom.subspan(static_cast<std::size_t>(layout.overworldBlock),
+                                           static_cast<std::size_t>(rom::dataAreaBytes(layout))),
+                               layout.overworldBlock);
 }
 
 std::optional<RowStarts> rowStartsFromLengths(std::span<const std::uint8_t> rowLengthFile) {
   RowStartTable table;
-  if (overworld::buildRowStarts(rowLengthFile, table) != overworld::RowLengthsResult::Loaded) {
+  if (rom::buildRowStarts(rowLengthFile, table) != rom::RowLengthsResult::Loaded) {
     return std::nullopt;
   }
   RowStarts starts{};
-  for (int r = 0; r <= OverworldRowCount; ++r) starts[static_cast<std::size_t>(r)] = table[r];
+  for (int r = 0; r <= OverworldRows; ++r) starts[static_cast<std::size_t>(r)] = table[r];
   return starts;
 }
 
@@ -143,9 +139,9 @@ RomFactsResult readRomFacts(std::span<const std::uint8_t> rom,
     const auto window =
         rom.subspan(static_cast<std::size_t>(layout.overworldBlock), OverworldBlockBytes);
     world.bytesUsed = starts.back();
-    for (int r = 0; r < OverworldRowCount; ++r) {
+    for (int r = 0; r < OverworldRows; ++r) {
       const auto row = static_cast<std::size_t>(r);
-      if (cellsCovered(window, starts[row], starts[row + 1]) < OverworldRowCells) {
+      if (cellsCovered(window, starts[row], starts[row + 1]) < OverworldColumns) {
         world.borrowingRows.push_back(r);
       }
     }

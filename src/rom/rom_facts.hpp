@@ -22,17 +22,10 @@
 #include <vector>
 
 #include "rom/map_catalogue.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/shared_buffers.hpp"
 
 namespace quarvel::rom {
-
-constexpr int OverworldRowCount = 120;
-constexpr int OverworldRowCells = 120;
-constexpr std::size_t RowPointerCount = 120;
-constexpr std::size_t RowPointerBytes = 2 * RowPointerCount;
-
-// Row r owns bytes starts[r] .. starts[r + 1] - 1 of OverworldBlock.
-using RowStarts = std::array<int, OverworldRowCount + 1>;
 
 enum class RowSource { PointerTable, RowLengthFile, Unknown };
 

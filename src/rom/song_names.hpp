@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quarvel::music {
+namespace quarvel::rom {
 
 // Values 0..26 are the game's songs, shown exactly as written here.
 constexpr std::array<std::string_view, 27> SongName = {
@@ -26,4 +26,4 @@ constexpr std::string_view songName(int value) {
   return SongName[static_cast<std::size_t>(value)];
 }
 
-}  // namespace quarvel::music
+}  // namespace quarvel::rom

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-namespace quarvel::app {
+namespace quarvel::rom {
 
 std::string numberText(std::int32_t n) {
   return std::to_string(n);
@@ -38,4 +38,4 @@ std::string padText(std::string_view s, std::size_t width) {
   return out;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::rom

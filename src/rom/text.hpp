@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvel::app {
+namespace quarvel::rom {
 
 // Decimal, no blanks; a negative number keeps its minus sign.
 std::string numberText(std::int32_t n);
@@ -16,4 +16,4 @@ std::string upperText(std::string_view s);
 // The text padded with blanks to `width` characters (longer texts are kept whole).
 std::string padText(std::string_view s, std::size_t width);
 
-}  // namespace quarvel::app
+}  // namespace quarvel::rom

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace quarvel::screen {
+namespace quarvel::rom {
 
 std::optional<std::size_t> tileDataLength(std::span<const std::uint8_t> header) {
   if (header.size() < TileFileHeaderBytes || header[0] != TileFileMarker) return std::nullopt;
@@ -20,4 +20,4 @@ void storeTileData(std::span<const std::uint8_t> data, rom::TileSheetData& sheet
   }
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::rom

@@ -20,7 +20,7 @@
 
 #include "rom/shared_buffers.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::rom {
 
 constexpr std::string_view TileFileName = "dw1tiles.dw";
 constexpr std::size_t TileFileHeaderBytes = 7;
@@ -51,4 +51,4 @@ std::optional<std::size_t> tileDataLength(std::span<const std::uint8_t> header);
 // word as it was.
 void storeTileData(std::span<const std::uint8_t> data, rom::TileSheetData& sheet);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::rom

@@ -8,7 +8,7 @@
 #include "platform/screen.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 constexpr int PromptRow = 28;
@@ -17,8 +17,8 @@ constexpr std::string_view PromptSecondLine = "to continue";
 
 }  // namespace
 
-void promptAnyKey(app::SharedState& s) {
-  platform::Screen& screen = app::screenOf(s);
+void promptAnyKey(document::SharedState& s) {
+  platform::Screen& screen = document::screenOf(s);
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
   // An extended key arrives whole, so nothing of it is left for the caller.
@@ -27,4 +27,4 @@ void promptAnyKey(app::SharedState& s) {
   platform::printAt(screen, PromptRow + 1, PanelColumn, std::string(PromptSecondLine.size(), ' '));
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -3,10 +3,10 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 // "Press any key" / "to continue" at rows 28 and 29, column 62; waits for one key (an extended
 // key counts as one), then blanks those 13 and 11 cells.
-void promptAnyKey(app::SharedState& s);
+void promptAnyKey(document::SharedState& s);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

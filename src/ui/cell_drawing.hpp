@@ -9,7 +9,7 @@
 #include "platform/screen.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 constexpr int DividerX = 483;
 constexpr int PanelLeftPx = 488;
@@ -25,18 +25,18 @@ constexpr int OverworldPaintSampleY = 228;
 // Draws cell (x, y) of the current map with its roof shading and marker; x = -1 draws the
 // PaintSample instead. Cells outside the grids draw nothing. A whole view passes its pictures
 // spread once.
-void drawCell(app::SharedState& s, int x, int y, const TownPictures* pictures = nullptr);
+void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* pictures = nullptr);
 // The same at 4 pixels a cell for the overworld; x < 0 draws the overworld PaintSample.
-void drawOverworldCell(app::SharedState& s, int x, int y,
-                       const OverworldPictures* pictures = nullptr);
-void drawSpecialMarker(app::SharedState& s, int x, int y);
+void drawOverworldCell(document::SharedState& s, int x, int y,
+                       const draw::OverworldPictures* pictures = nullptr);
+void drawSpecialMarker(document::SharedState& s, int x, int y);
 // Cells (0, 0)..(width - 1, height - 1) of TileGrid as a map of `kind`, each with its roof and
 // marker, as drawMap draws them.
-void drawMapCells(app::SharedState& s, rom::MapKind kind, int width, int height);
+void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height);
 // The divider at x = 483 and every cell of the current town or dungeon map.
-void drawMapView(app::SharedState& s, int maxX, int maxY);
+void drawMapView(document::SharedState& s, int maxX, int maxY);
 
 // Installs GamePalette into entries 1..10 of the screen's palette.
-void setGamePalette(app::SharedState& s);
+void setGamePalette(document::SharedState& s);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -4,18 +4,20 @@
 #include "platform/screen.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
-void drawCursorFrame(app::SharedState& s, int x, int y, int colour) {
-  const int size = s.editor.mapKind == app::MapKind::Overworld ? OverworldCellPx : CellPx;
-  platform::drawBox(app::screenOf(s), size * x, size * y, size * x + size - 1, size * y + size - 1,
+void drawCursorFrame(document::SharedState& s, int x, int y, int colour) {
+  const int size =
+      s.editor.mapKind == rom::MapKind::Overworld ? draw::OverworldCellPx : draw::CellPx;
+  platform::drawBox(document::screenOf(s), size * x, size * y, size * x + size - 1,
+                    size * y + size - 1, colour);
+}
+
+void drawInnerFrame(document::SharedState& s, int x, int y, int colour) {
+  if (s.editor.mapKind == rom::MapKind::Overworld) return;
+  platform::drawBox(document::screenOf(s), draw::CellPx * x + 1, draw::CellPx * y + 1,
+                    draw::CellPx * x + draw::CellPx - 2, draw::CellPx * y + draw::CellPx - 2,
                     colour);
 }
 
-void drawInnerFrame(app::SharedState& s, int x, int y, int colour) {
-  if (s.editor.mapKind == app::MapKind::Overworld) return;
-  platform::drawBox(app::screenOf(s), CellPx * x + 1, CellPx * y + 1, CellPx * x + CellPx - 2,
-                    CellPx * y + CellPx - 2, colour);
-}
-
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -3,11 +3,11 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 // Outlines cell (x, y): (16x, 16y)-(16x+15, 16y+15), or the 4-pixel square on the overworld.
-void drawCursorFrame(app::SharedState& s, int x, int y, int colour);
+void drawCursorFrame(document::SharedState& s, int x, int y, int colour);
 // The inner outline (16x+1, 16y+1)-(16x+14, 16y+14) of a double frame; nothing on the overworld.
-void drawInnerFrame(app::SharedState& s, int x, int y, int colour);
+void drawInnerFrame(document::SharedState& s, int x, int y, int colour);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

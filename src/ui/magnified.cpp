@@ -3,13 +3,13 @@
 
 #include "draw/map_drawing.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
-void putMagnified(app::SharedState& s, const RasterBuffer& source, PixelArea from, int x, int y,
-                  int scale) {
-  platform::Screen& out = app::screenOf(s);
+void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, PixelArea from, int x,
+                  int y, int scale) {
+  platform::Screen& out = document::screenOf(s);
   ++out.revision;
-  const Raster raster = platform::rasterOf(out);
+  const draw::Raster raster = platform::rasterOf(out);
   for (int sy = 0; sy < from.height; ++sy) {
     for (int sx = 0; sx < from.width; ++sx) {
       const int px = from.x + sx;
@@ -17,16 +17,17 @@ void putMagnified(app::SharedState& s, const RasterBuffer& source, PixelArea fro
       if (px < 0 || py < 0 || px >= source.width || py >= source.height) continue;
       const int left = x + sx * scale;
       const int top = y + sy * scale;
-      fillBox(raster, left, top, left + scale - 1, top + scale - 1, source.at(px, py));
+      draw::fillBox(raster, left, top, left + scale - 1, top + scale - 1, source.at(px, py));
     }
   }
 }
 
-void drawMagnifiedOverworldPicture(app::SharedState& s, int v, int x, int y) {
-  RasterBuffer picture(OverworldCellPx, OverworldCellPx);
+void drawMagnifiedOverworldPicture(document::SharedState& s, int v, int x, int y) {
+  draw::RasterBuffer picture(draw::OverworldCellPx, draw::OverworldCellPx);
   // A picture missing from the sheet leaves its square black, as the map view leaves it.
-  static_cast<void>(drawOverworldPicture(picture.raster(), s, v, 0, 0));
-  putMagnified(s, picture, {0, 0, OverworldCellPx, OverworldCellPx}, x, y, OverworldZoom);
+  static_cast<void>(draw::drawOverworldPicture(picture.raster(), s, v, 0, 0));
+  putMagnified(s, picture, {0, 0, draw::OverworldCellPx, draw::OverworldCellPx}, x, y,
+               OverworldZoom);
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -6,7 +6,7 @@
 #include "document/state.hpp"
 #include "draw/raster.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 constexpr int OverworldZoom = 4;
 
@@ -19,10 +19,10 @@ struct PixelArea {
 
 // The pixels of `from` in `source` onto the screen with their top-left at (x, y), each as a
 // `scale` x `scale` square. Pixels off the source draw nothing.
-void putMagnified(app::SharedState& s, const RasterBuffer& source, PixelArea from, int x, int y,
-                  int scale);
+void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, PixelArea from, int x,
+                  int y, int scale);
 
 // OverworldPicture v at OverworldZoom times its size, top-left at (x, y).
-void drawMagnifiedOverworldPicture(app::SharedState& s, int v, int x, int y);
+void drawMagnifiedOverworldPicture(document::SharedState& s, int v, int x, int y);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -11,79 +11,79 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::ui {
 namespace {
 
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
 
-void refuse(app::SharedState& s) {
+void refuse(document::SharedState& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
-bool endsAt(const app::StairRecord& end, std::int16_t map, std::int16_t x, std::int16_t y) {
+bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::int16_t y) {
   return end.map == map && end.x == x && end.y == y;
 }
 
-void loadOverworld(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::locate(scr, NameRow, screen::PanelColumn);
-  s.editor.mapKind = app::MapKind::Overworld;
-  s.editor.maxX = overworld::OverworldColumns - 1;
-  s.editor.maxY = overworld::OverworldRows - 1;
+void loadOverworld(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::locate(scr, NameRow, ui::PanelColumn);
+  s.editor.mapKind = rom::MapKind::Overworld;
+  s.editor.maxX = rom::OverworldColumns - 1;
+  s.editor.maxY = rom::OverworldRows - 1;
 
-  const overworld::RowLengthsResult rows = overworld::loadOverworldRows(s);
-  if (rows != overworld::RowLengthsResult::Loaded) {
-    platform::printText(scr, rows == overworld::RowLengthsResult::Missing
-                                 ? overworld::MissingRowLengthsMessage
-                                 : overworld::UnusableRowLengthsMessage);
+  const rom::RowLengthsResult rows = document::loadOverworldRows(s);
+  if (rows != rom::RowLengthsResult::Loaded) {
+    platform::printText(scr, rows == rom::RowLengthsResult::Missing
+                                 ? document::MissingRowLengthsMessage
+                                 : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
-    screen::promptAnyKey(s);
+    ui::promptAnyKey(s);
     // The Throne Room stands in for the overworld when its row lengths cannot be had.
-    s.editor.currentMap = ThroneRoomMap;
-    loadMap(s, ThroneRoomMap);
+    s.editor.currentMap = rom::ThroneRoomMap;
+    loadMap(s, rom::ThroneRoomMap);
     return;
   }
 
-  buildSpecialsLayer(s, OverworldMap);
+  buildSpecialsLayer(s, rom::OverworldMap);
   s.editor.overworldCursorX = s.editor.cursorX;
   s.editor.overworldCursorY = s.editor.cursorY;
 
   platform::clearScreen(scr);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
-  platform::printAt(scr, NameRow, screen::PanelColumn, findMap(OverworldMap)->name);
-  platform::printAt(scr, LabelRow, screen::PanelColumn, OverworldLabel);
-  overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
-  overworld::drawOverworldView(s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, NameRow, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  platform::printAt(scr, LabelRow, ui::PanelColumn, rom::OverworldLabel);
+  rom::decodeOverworldRows(s, 0, rom::OverworldRows - 1);
+  ui::drawOverworldView(s);
 }
 
 }  // namespace
 
-void loadMap(app::SharedState& s, std::int16_t number) {
-  if (number == OverworldMap) {
+void loadMap(document::SharedState& s, std::int16_t number) {
+  if (number == rom::OverworldMap) {
     loadOverworld(s);
     return;
   }
-  const MapEntry* entry = findMap(number);
-  if (entry == nullptr) entry = findMap(NullMap);
+  const rom::MapEntry* entry = rom::findMap(number);
+  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
 
-  platform::Screen& scr = app::screenOf(s);
-  platform::printAt(scr, NameRow, screen::PanelColumn, entry->name);
+  platform::Screen& scr = document::screenOf(s);
+  platform::printAt(scr, NameRow, ui::PanelColumn, entry->name);
   s.editor.mapKind = entry->kind;
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
   s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  platform::printAt(scr, LabelRow, screen::PanelColumn, locationLabel(*entry, s.editor.edition));
+  platform::printAt(scr, LabelRow, ui::PanelColumn, rom::locationLabel(*entry, s.editor.edition));
   platform::newLine(scr);
 
-  unpackMap(s, *entry);
+  rom::unpackMap(s, *entry);
   buildSpecialsLayer(s, entry->number);
-  screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
+  ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-bool warp(app::SharedState& s) {
-  app::EditorState& e = s.editor;
-  for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
-    const app::StairRecord* other = nullptr;
+bool warp(document::SharedState& s) {
+  document::EditorState& e = s.editor;
+  for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
+    const rom::StairRecord* other = nullptr;
     if (endsAt(s.StairsDownTable[j], e.currentMap, e.cursorX, e.cursorY)) {
       other = &s.StairsUpTable[j];
     } else if (endsAt(s.StairsUpTable[j], e.currentMap, e.cursorX, e.cursorY)) {
@@ -92,12 +92,12 @@ bool warp(app::SharedState& s) {
       continue;
     }
     // An end that leads to no map of the catalogue cannot be followed.
-    if (findMap(other->map) == nullptr) break;
+    if (rom::findMap(other->map) == nullptr) break;
     e.currentMap = other->map;
     e.cursorX = other->x;
     e.cursorY = other->y;
     platform::playTune(s.platform, e.warpTune);
-    platform::clearScreen(app::screenOf(s));
+    platform::clearScreen(document::screenOf(s));
     loadMap(s, e.currentMap);
     return true;
   }
@@ -105,4 +105,4 @@ bool warp(app::SharedState& s) {
   return false;
 }
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::ui

@@ -6,18 +6,18 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::ui {
 
 // Sets mapKind, maxX, maxY; fills TileGrid (and RoofLayer) from MapBlock, or the overworld from
 // the ROM for map 1; builds SpecialsLayer; writes the two label lines at row 1 and 2, column 62;
 // draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
 // MapBlock carries the maps' unsaved edits, so the map comes back as it was left; its edit
 // history stays where it was.
-void loadMap(app::SharedState& s, std::int16_t number);
+void loadMap(document::SharedState& s, std::int16_t number);
 
 // Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the
 // cursor to the other end, clears and loads. With no end under the cursor, or an other end that
 // names no map, plays refusalTune, changes nothing and returns false.
-bool warp(app::SharedState& s);
+bool warp(document::SharedState& s);
 
-}  // namespace quarvel::rom
+}  // namespace quarvel::ui

@@ -7,20 +7,20 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::ui {
 
 constexpr int DividerColour = 15;
 
-void drawOverworldView(app::SharedState& s) {
-  platform::drawLine(app::screenOf(s), screen::DividerX, 0, screen::DividerX,
+void drawOverworldView(document::SharedState& s) {
+  platform::drawLine(document::screenOf(s), ui::DividerX, 0, ui::DividerX,
                      platform::PictureHeightPx - 1, DividerColour);
-  screen::drawMapCells(s, rom::MapKind::Overworld, OverworldColumns, OverworldRows);
+  ui::drawMapCells(s, rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows);
 }
 
-void drawRowPointerNote(app::SharedState& s) {
+void drawRowPointerNote(document::SharedState& s) {
   if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
-    platform::printAt(app::screenOf(s), RowPointerNoteRow, screen::PanelColumn, RowPointerNote);
+    platform::printAt(document::screenOf(s), RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
   }
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::ui

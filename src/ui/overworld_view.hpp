@@ -5,15 +5,15 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::ui {
 
 // The divider at x = 483 in colour 15, then every cell of TileGrid at 4 pixels a cell with its
 // marker, row 0 first and each row from column 0.
-void drawOverworldView(app::SharedState& s);
+void drawOverworldView(document::SharedState& s);
 
 // Row 23 of the panel says when the ROM's row pointers were used over an offset.dw that differs.
 constexpr int RowPointerNoteRow = 23;
 constexpr std::string_view RowPointerNote = "Using ROM pointers";
-void drawRowPointerNote(app::SharedState& s);
+void drawRowPointerNote(document::SharedState& s);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::ui

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 constexpr int Next = 1;
@@ -11,7 +11,7 @@ constexpr int Previous = 0;
 
 }  // namespace
 
-void stepMapPage(app::SharedState& s, int direction) {
+void stepMapPage(document::SharedState& s, int direction) {
   if (direction != Next && direction != Previous) return;
   std::int16_t& map = s.editor.currentMap;
   // Map 0 stands outside the circle, just before its first entry.
@@ -26,4 +26,4 @@ void stepMapPage(app::SharedState& s, int direction) {
   map = PageOrder[direction == Next ? (i + 1) % n : (i + n - 1) % n];
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

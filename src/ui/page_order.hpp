@@ -6,7 +6,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 // The circular order Page Up and Page Down step through; map 0 is not in it.
 constexpr std::array<std::int16_t, 29> PageOrder = {1,  5,  4,  8,  9,  7,  11, 3,  10, 2,
@@ -15,6 +15,6 @@ constexpr std::array<std::int16_t, 29> PageOrder = {1,  5,  4,  8,  9,  7,  11, 
 
 // direction 1: next map, 0: previous. From map 0 the next is 1 and the previous 29. Any other
 // direction, or a current map outside 0..29, changes nothing.
-void stepMapPage(app::SharedState& s, int direction);
+void stepMapPage(document::SharedState& s, int direction);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -4,24 +4,24 @@
 #include "platform/screen.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::ui {
 namespace {
 
 constexpr int LabelBoxColour = 4;
 
 }  // namespace
 
-void drawPlaceLabel(app::SharedState& s, int x, int y, std::string_view name) {
-  platform::Screen& scr = app::screenOf(s);
-  constexpr int px = screen::OverworldCellPx;
+void drawPlaceLabel(document::SharedState& s, int x, int y, std::string_view name) {
+  platform::Screen& scr = document::screenOf(s);
+  constexpr int px = draw::OverworldCellPx;
   platform::drawBox(scr, px * x, px * y, px * x + px - 1, px * y + px - 1, LabelBoxColour);
   platform::locate(scr, (y + 1) / 4 + 1, (x + 1) / 2 + 2);
   platform::printText(scr, name);
   platform::newLine(scr);
 }
 
-void drawPlaceLabels(app::SharedState& s) {
+void drawPlaceLabels(document::SharedState& s) {
   for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(s, place.x, place.y, place.name);
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::ui

@@ -7,7 +7,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::ui {
 
 struct PlaceLabel {
   std::string_view name;
@@ -34,8 +34,8 @@ constexpr std::array<PlaceLabel, 14> PlaceLabels = {{
 
 // A box in colour 4 around the place's cell and its name, then a line end, at text row
 // (y + 1) / 4 + 1, column (x + 1) / 2 + 2.
-void drawPlaceLabel(app::SharedState& s, int x, int y, std::string_view name);
+void drawPlaceLabel(document::SharedState& s, int x, int y, std::string_view name);
 // Every label in table order.
-void drawPlaceLabels(app::SharedState& s);
+void drawPlaceLabels(document::SharedState& s);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::ui

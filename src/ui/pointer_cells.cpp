@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 std::optional<MapCell> cellAt(const MapView& view, platform::ScreenPoint point) {
   if (point.x < 0 || point.y < 0 || view.cellPx <= 0) return std::nullopt;
@@ -47,4 +47,4 @@ std::vector<MapCell> cellsEntered(const MapView& view, const platform::PointerEv
   return cells;
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -8,7 +8,7 @@
 
 #include "platform/pointer.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 struct MapView {
   int cellPx;
@@ -31,4 +31,4 @@ std::optional<MapCell> cellAt(const MapView& view, platform::ScreenPoint point);
 // Other actions enter no cell.
 std::vector<MapCell> cellsEntered(const MapView& view, const platform::PointerEvent& event);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

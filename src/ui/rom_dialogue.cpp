@@ -14,7 +14,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 
-namespace quarvel::app {
+namespace quarvel::ui {
 namespace {
 
 constexpr std::size_t MaxTypedNameLength = 8;
@@ -22,31 +22,31 @@ constexpr std::size_t MaxTypedNameLength = 8;
 constexpr unsigned char LastPrintable = 0x7F;
 constexpr std::string_view FieldUnderscores = "________.";
 
-platform::Screen& screen(SharedState& s) {
+platform::Screen& screen(document::SharedState& s) {
   return s.platform.screen;
 }
 
-void lineBreaks(SharedState& s, int count) {
+void lineBreaks(document::SharedState& s, int count) {
   for (int i = 0; i < count; ++i) platform::newLine(screen(s));
 }
 
-void say(SharedState& s, std::string_view text) {
+void say(document::SharedState& s, std::string_view text) {
   platform::printText(screen(s), text);
 }
 
-void sayLine(SharedState& s, std::string_view text) {
+void sayLine(document::SharedState& s, std::string_view text) {
   say(s, text);
   lineBreaks(s, 1);
 }
 
-void readMapBlock(SharedState& s, platform::File& rom) {
+void readMapBlock(document::SharedState& s, platform::File& rom) {
   platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock, s.MapBlock,
                       "chooseRomFile reading the map block");
   s.MapBlockOnDisk = s.MapBlock;
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.
-void sayCannotOpen(SharedState& s, std::string_view name, int errnoValue) {
+void sayCannotOpen(document::SharedState& s, std::string_view name, int errnoValue) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -70,7 +70,7 @@ std::string unusableReason(const platform::FileCheck& check) {
 }
 
 // Reports a file that exists but cannot be used; nothing is changed on disk.
-void sayUnusable(SharedState& s, std::string_view name, std::string_view reason) {
+void sayUnusable(document::SharedState& s, std::string_view name, std::string_view reason) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -80,7 +80,8 @@ void sayUnusable(SharedState& s, std::string_view name, std::string_view reason)
 
 // An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
 // `missing` is set when no file has the name.
-std::optional<platform::File> openUsable(SharedState& s, const std::string& name, bool& missing) {
+std::optional<platform::File> openUsable(document::SharedState& s, const std::string& name,
+                                         bool& missing) {
   const platform::FileCheck check = platform::checkFile(name);
   missing = check.kind == platform::FileKind::Missing;
   if (missing) return std::nullopt;
@@ -99,7 +100,7 @@ std::optional<platform::File> openUsable(SharedState& s, const std::string& name
 }
 
 // Asks for an existing ROM until one is copied over `target`.
-void copyFromSource(SharedState& s, const std::string& target) {
+void copyFromSource(document::SharedState& s, const std::string& target) {
   for (;;) {
     std::string source =
         romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
@@ -141,8 +142,8 @@ std::string formRomName(std::string_view text, bool upperCase) {
   }
   std::string ending(1, '.');
   ending += RomExtension;
-  if (!upperText(base).ends_with(ending)) base += ending;
-  name += upperCase ? upperText(base) : base;
+  if (!rom::upperText(base).ends_with(ending)) base += ending;
+  name += upperCase ? rom::upperText(base) : base;
   return name;
 }
 
@@ -159,7 +160,7 @@ std::string romPathFor(std::string_view text) {
   return romFileName(text);
 }
 
-void chooseRomFile(SharedState& s) {
+void chooseRomFile(document::SharedState& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
       s.editor.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
@@ -188,8 +189,8 @@ void chooseRomFile(SharedState& s) {
   }
 }
 
-std::string askFileName(SharedState& s, std::string_view prompt, std::string_view extension,
-                        std::string_view defaultName) {
+std::string askFileName(document::SharedState& s, std::string_view prompt,
+                        std::string_view extension, std::string_view defaultName) {
   platform::Screen& scr = screen(s);
   const int promptLength = static_cast<int>(prompt.size());
   platform::locate(scr, scr.cursorRow, 1);
@@ -243,7 +244,7 @@ std::string askFileName(SharedState& s, std::string_view prompt, std::string_vie
   return name;
 }
 
-int askYesNo(SharedState& s) {
+int askYesNo(document::SharedState& s) {
   for (;;) {
     platform::sleepMs(s.platform, platform::PollPauseMs);
     std::string k = platform::upperKey(platform::pollKey(s.platform));
@@ -252,17 +253,17 @@ int askYesNo(SharedState& s) {
   }
 }
 
-void checkRomEdition(SharedState& s, platform::File& rom) {
+void checkRomEdition(document::SharedState& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const std::size_t headerRead =
       platform::readBlock(s.platform, rom, 0, header, "checkRomEdition reading the header");
   s.editor.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
-  s.editor.edition = RomEdition::DragonWarrior;
+  s.editor.edition = rom::RomEdition::DragonWarrior;
   if (bytes == rom::EditionSignature[0]) return;
   if (bytes == rom::EditionSignature[1]) {
-    s.editor.edition = RomEdition::DragonQuest;
+    s.editor.edition = rom::RomEdition::DragonQuest;
     return;
   }
   platform::beep(s.platform);
@@ -271,7 +272,7 @@ void checkRomEdition(SharedState& s, platform::File& rom) {
   platform::Screen& scr = screen(s);
   const int row = scr.cursorRow;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    platform::printAt(scr, row, 3 * static_cast<int>(i + 1), hexText(bytes[i]));
+    platform::printAt(scr, row, 3 * static_cast<int>(i + 1), rom::hexText(bytes[i]));
   }
   lineBreaks(s, 2);
   sayLine(s, "The bytes should be:");
@@ -281,4 +282,4 @@ void checkRomEdition(SharedState& s, platform::File& rom) {
   if (askYesNo(s) == 0) platform::endProgram(s.platform);
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::ui

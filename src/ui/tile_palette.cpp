@@ -11,18 +11,18 @@
 #include "rom/tile_names.hpp"
 #include "ui/magnified.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 constexpr int RowPx = 16;
-constexpr int PictureX = (PaletteColumn - 1) * GlyphWidthPx;
+constexpr int PictureX = (PaletteColumn - 1) * draw::GlyphWidthPx;
 // The value's number and name start two glyphs right of the picture.
 constexpr int TextColumn = PaletteColumn + 3;
 constexpr int NameChars = 16;
 // The chosen row is marked by a glyph left of its picture.
 constexpr int MarkColumn = PaletteColumn - 1;
-constexpr int BoxLeftPx = (MarkColumn - 2) * GlyphWidthPx;
-constexpr int BoxRightPx = (TextColumn - 1 + NameChars + 1) * GlyphWidthPx;
+constexpr int BoxLeftPx = (MarkColumn - 2) * draw::GlyphWidthPx;
+constexpr int BoxRightPx = (TextColumn - 1 + NameChars + 1) * draw::GlyphWidthPx;
 constexpr int BoxColour = 15;
 constexpr int Black = 0;
 
@@ -30,27 +30,27 @@ int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
 }
 
-void drawEntry(app::SharedState& s, rom::MapKind kind, int v) {
-  platform::Screen& out = app::screenOf(s);
+void drawEntry(document::SharedState& s, rom::MapKind kind, int v) {
+  platform::Screen& out = document::screenOf(s);
   const int y = rowTop(v);
   if (kind == rom::MapKind::Overworld) {
     drawMagnifiedOverworldPicture(s, v, PictureX, y);
   } else {
     ++out.revision;
     static_cast<void>(
-        drawTownPicture(platform::rasterOf(out), s, cellPicture(kind, v), PictureX, y));
+        draw::drawTownPicture(platform::rasterOf(out), s, draw::cellPicture(kind, v), PictureX, y));
   }
   // Numbers right-aligned in two places.
   std::string text(v < 10 ? 1 : 0, ' ');
-  text += app::numberText(v);
+  text += rom::numberText(v);
   text += " ";
   text += rom::tileName(kind, v);
   text.resize(static_cast<std::size_t>(NameChars), ' ');
   platform::printAt(out, PaletteFirstRow + v, TextColumn, text);
 }
 
-void drawBox(app::SharedState& s, rom::MapKind kind) {
-  platform::Screen& out = app::screenOf(s);
+void drawBox(document::SharedState& s, rom::MapKind kind) {
+  platform::Screen& out = document::screenOf(s);
   const int bottom = rowTop(paletteValues(kind)) + RowPx / 2;
   const int top = rowTop(0) - RowPx / 2;
   platform::fillBox(out, BoxLeftPx, top, BoxRightPx, bottom, Black);
@@ -58,8 +58,8 @@ void drawBox(app::SharedState& s, rom::MapKind kind) {
   for (int v = 0; v < paletteValues(kind); ++v) drawEntry(s, kind, v);
 }
 
-void markEntry(app::SharedState& s, int v, bool chosen) {
-  platform::printAt(app::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
+void markEntry(document::SharedState& s, int v, bool chosen) {
+  platform::printAt(document::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
 }
 
 // The value whose row a screen point lies on, inside the box.
@@ -76,7 +76,7 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::optional<std::int16_t> chooseFromPalette(app::SharedState& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
                                               std::int16_t current) {
   namespace key = platform::key;
   const int count = paletteValues(kind);
@@ -97,4 +97,4 @@ std::optional<std::int16_t> chooseFromPalette(app::SharedState& s, rom::MapKind 
   }
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

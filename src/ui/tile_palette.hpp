@@ -9,7 +9,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 // The text rows and columns (from 1) the box's rows of values start at.
 constexpr int PaletteFirstRow = 3;
@@ -21,7 +21,7 @@ int paletteValues(rom::MapKind kind);
 
 // Shows the box with `current` chosen (its low three bits on shrines and caves) and returns the
 // value taken, or nothing for ESC.
-std::optional<std::int16_t> chooseFromPalette(app::SharedState& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
                                               std::int16_t current);
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

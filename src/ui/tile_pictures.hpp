@@ -10,11 +10,11 @@
 
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
-extern const std::array<std::uint8_t, TileSheetDataBytes> TilePictureData;
+extern const std::array<std::uint8_t, rom::TileSheetDataBytes> TilePictureData;
 
 // A whole dw1tiles.dw file holding TilePictureData.
 std::vector<std::uint8_t> builtInTileFile();
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -10,7 +10,7 @@
 #include "platform/runtime_error.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 constexpr std::string_view LoadWhere = "loadTileSheet";
@@ -19,54 +19,54 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 }  // namespace
 
-void loadTileSheet(app::SharedState& s) {
+void loadTileSheet(document::SharedState& s) {
   platform::Platform& p = s.platform;
-  platform::File file = platform::openFile(p, TileFileName, LoadWhere);
+  platform::File file = platform::openFile(p, rom::TileFileName, LoadWhere);
   if (!file.isOpen()) return;
 
-  std::array<std::uint8_t, TileFileHeaderBytes> header{};
+  std::array<std::uint8_t, rom::TileFileHeaderBytes> header{};
   const std::size_t headerGot = platform::readBlock(p, file, 0, header, LoadWhere);
   const std::optional<std::size_t> length =
-      tileDataLength(std::span<const std::uint8_t>(header).first(headerGot));
+      rom::tileDataLength(std::span<const std::uint8_t>(header).first(headerGot));
   if (!length) {
     platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
     return;
   }
-  const std::int64_t available =
-      platform::fileLength(p, file, LoadWhere) - static_cast<std::int64_t>(TileFileHeaderBytes);
+  const std::int64_t available = platform::fileLength(p, file, LoadWhere) -
+                                 static_cast<std::int64_t>(rom::TileFileHeaderBytes);
   if (available < static_cast<std::int64_t>(*length)) {
     platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
     return;
   }
   // The sheet holds 2940 bytes after word 0; a longer block is read only that far.
-  std::vector<std::uint8_t> data(std::min(*length, TileSheetDataBytes));
-  const std::size_t got = platform::readBlock(p, file, TileFileHeaderBytes, data, LoadWhere);
+  std::vector<std::uint8_t> data(std::min(*length, rom::TileSheetDataBytes));
+  const std::size_t got = platform::readBlock(p, file, rom::TileFileHeaderBytes, data, LoadWhere);
   if (got < data.size()) {
     platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
     return;
   }
-  storeTileData(data, s.TileSheet);
+  rom::storeTileData(data, s.TileSheet);
 }
 
-void placePicture(app::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(document::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where) {
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   if (word >= sheet.size() ||
-      !platform::putPicture(app::screenOf(s), x, y, sheet.subspan(word), mode)) {
+      !platform::putPicture(document::screenOf(s), x, y, sheet.subspan(word), mode)) {
     platform::raiseRuntimeError(s.platform, platform::error::IllegalFunctionCall, where);
   }
 }
 
 std::vector<std::uint8_t> builtInTileFile() {
-  std::vector<std::uint8_t> file(TileFileHeaderBytes + TilePictureData.size(), 0);
-  file[0] = TileFileMarker;
+  std::vector<std::uint8_t> file(rom::TileFileHeaderBytes + TilePictureData.size(), 0);
+  file[0] = rom::TileFileMarker;
   file[1] = static_cast<std::uint8_t>(RecordedSegment & 0xFF);
   file[2] = static_cast<std::uint8_t>(RecordedSegment >> 8);
-  file[TileFileLengthOffset] = static_cast<std::uint8_t>(TilePictureData.size() & 0xFF);
-  file[TileFileLengthOffset + 1] = static_cast<std::uint8_t>(TilePictureData.size() >> 8);
+  file[rom::TileFileLengthOffset] = static_cast<std::uint8_t>(TilePictureData.size() & 0xFF);
+  file[rom::TileFileLengthOffset + 1] = static_cast<std::uint8_t>(TilePictureData.size() >> 8);
   std::copy(TilePictureData.begin(), TilePictureData.end(),
-            file.begin() + static_cast<std::ptrdiff_t>(TileFileHeaderBytes));
+            file.begin() + static_cast<std::ptrdiff_t>(rom::TileFileHeaderBytes));
   return file;
 }
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

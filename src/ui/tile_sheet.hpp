@@ -13,15 +13,15 @@
 #include "platform/screen.hpp"
 #include "rom/tile_file.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 // Reads dw1tiles.dw into TileSheet. A missing file reports "File not found"; a short header, a
 // wrong marker or fewer than L data bytes report "Bad file mode". Data past 2940 bytes is ignored.
-void loadTileSheet(app::SharedState& s);
+void loadTileSheet(document::SharedState& s);
 
 // Places the picture that starts at TileSheet word `word`; one that would not lie on the screen
 // or runs past the sheet draws nothing and reports "Illegal function call" in `where`.
-void placePicture(app::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(document::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where = "drawCell");
 
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

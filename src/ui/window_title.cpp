@@ -6,7 +6,7 @@
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::common {
+namespace quarvel::ui {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string windowTitle(std::string_view romName, std::string_view place, bool d
   return title;
 }
 
-void showTitle(app::SharedState& s, std::string_view place, bool differs) {
+void showTitle(document::SharedState& s, std::string_view place, bool differs) {
   // Called after every key: the title is built only when it changes.
   const std::string_view rom = fileNameOf(s.editor.romName);
   const std::array<std::string_view, 5> parts = {Prefix, rom, Separator, place,
@@ -53,4 +53,4 @@ std::string_view mapName(std::int16_t map) {
   return entry->name.substr(0, entry->name.find("  "));
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::ui

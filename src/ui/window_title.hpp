@@ -8,15 +8,15 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::common {
+namespace quarvel::ui {
 
 std::string windowTitle(std::string_view romName, std::string_view place, bool differs);
 
 // Sets the title for the ROM being edited.
-void showTitle(app::SharedState& s, std::string_view place, bool differs);
+void showTitle(document::SharedState& s, std::string_view place, bool differs);
 
 // The catalogue name of a map without the address the overworld's carries, or map 0's for a
 // number with no map, as loading falls back.
 std::string_view mapName(std::int16_t map);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::ui

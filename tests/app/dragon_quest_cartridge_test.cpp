@@ -19,7 +19,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::readFile;
 using testing::readText;
 using testing::runQuarvel;

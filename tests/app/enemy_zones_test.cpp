@@ -86,7 +86,7 @@ TEST(EnemyZones, NamesFollowTheIds) {
 }
 
 TEST(EnemyZones, MapsFindTheirGroupRowInTheRom) {
-  std::vector<std::uint8_t> rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  std::vector<std::uint8_t> rom = testing::makeFixtureRom(rom::RomEdition::DragonWarrior);
   struct Case {
     int map;
     std::int32_t offset;  // 0 for none

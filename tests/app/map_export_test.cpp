@@ -19,7 +19,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::folderNames;
 using testing::makeFixtureRom;
 using testing::readText;
@@ -109,10 +109,10 @@ struct Workspace {
                                                 entry.blockOffset);
     std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(first), rom::mapBytes(entry), 0x66);
     rom[first + 2 * 5 + 1] = 0x63;  // row 2: cells 2 and 3
-    for (std::size_t k = 0; k < app::TreasureCount; ++k) {
+    for (std::size_t k = 0; k < rom::TreasureCount; ++k) {
       testing::setChest(rom, RomEdition::DragonWarrior, k, {0xFF, 0, 0, 0});
     }
-    for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+    for (std::size_t k = 0; k < rom::StaircaseCount; ++k) {
       for (auto table : {testing::StairsTable::Down, testing::StairsTable::Up}) {
         testing::setStairEnd(rom, RomEdition::DragonWarrior, table, k, {0xFF, 0, 0});
       }
@@ -134,9 +134,9 @@ TEST(MapExport, ATownMapIsItsTilePicturesAtSixteenPixelsACellInTheEditorsPalette
   }
   ASSERT_EQ(p.palette.size(), 3u * platform::PaletteSize);
   // Entry 2 of the game palette, (50, 8, 0) in 6-bit components.
-  EXPECT_EQ(p.palette[6], platform::expandComponent(screen::GamePalette[3]));
-  EXPECT_EQ(p.palette[7], platform::expandComponent(screen::GamePalette[4]));
-  EXPECT_EQ(p.palette[8], platform::expandComponent(screen::GamePalette[5]));
+  EXPECT_EQ(p.palette[6], platform::expandComponent(draw::GamePalette[3]));
+  EXPECT_EQ(p.palette[7], platform::expandComponent(draw::GamePalette[4]));
+  EXPECT_EQ(p.palette[8], platform::expandComponent(draw::GamePalette[5]));
 }
 
 TEST(MapExport, ScaleRepeatsEachPixelAndMarkersAddTheFramesOfTheScreen) {

@@ -24,7 +24,7 @@ using Names = std::set<std::string>;
 
 struct Workspace {
   ScratchDir dir;
-  Bytes original = makeFixtureRom(app::RomEdition::DragonWarrior);
+  Bytes original = makeFixtureRom(rom::RomEdition::DragonWarrior);
   Bytes edited = original;
 
   Workspace() {

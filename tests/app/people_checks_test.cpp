@@ -17,16 +17,16 @@
 #include "rom/staircase_checks.hpp"
 #include "support/test_workspace.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::app {
 namespace {
 
 // Every cell of every map is `fill`, but the ones set.
 struct Cells {
   int fill = 0;
   std::map<std::tuple<int, int, int>, int> set;
-  CellReader reader() const {
+  rom::CellReader reader() const {
     return [this](int map, int x, int y) -> std::optional<int> {
-      const MapEntry* entry = findMap(map);
+      const rom::MapEntry* entry = rom::findMap(map);
       if (entry == nullptr || x < 0 || y < 0 || x >= entry->width || y >= entry->height) {
         return std::nullopt;
       }
@@ -36,36 +36,37 @@ struct Cells {
   }
 };
 
-std::vector<std::string> texts(const std::vector<Finding>& findings) {
+std::vector<std::string> texts(const std::vector<rom::Finding>& findings) {
   std::vector<std::string> out;
-  for (const Finding& f : findings) out.push_back((f.problem ? "problem: " : "note: ") + f.text);
+  for (const rom::Finding& f : findings)
+    out.push_back((f.problem ? "problem: " : "note: ") + f.text);
   return out;
 }
 
 TEST(PeopleChecks, PeopleOnBadCellsAndLongListsAreProblems) {
-  PeopleTables tables = testing::peopleFixture({{{2, 1},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 1},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0}}});
+  rom::PeopleTables tables = testing::peopleFixture({{{2, 1},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 1},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0}}});
   Cells cells;
   cells.set[{4, 2, 1}] = 2;                // Tantegel's walking person 2 stands in water
   cells.set[{12, 1, 1}] = 8 + 2;           // the shrine's water: its roof bit is not a force field
   tables.blocks[0].standing[0].x = 1;      // on walking person 1
   tables.blocks[0].walking.push_back({});  // at (0, 0)
   for (int k = 0; k < 10; ++k) {
-    Person p = testing::fixturePerson(11, static_cast<std::size_t>(k));
+    rom::Person p = testing::fixturePerson(11, static_cast<std::size_t>(k));
     tables.blocks[11].walking.push_back(p);
   }
   tables.blocks[11].walking.push_back(testing::fixturePerson(11, 20));
-  EXPECT_EQ(texts(checkPeople(tables, cells.reader())),
+  EXPECT_EQ(texts(rom::checkPeople(tables, cells.reader())),
             (std::vector<std::string>{
                 "problem: Tantegel Castle: walking person 1 at 1,1: On another person",
                 "problem: Tantegel Castle: walking person 2 at 2,1: On water: no walking "
@@ -77,40 +78,40 @@ TEST(PeopleChecks, PeopleOnBadCellsAndLongListsAreProblems) {
                 "person can step there",
                 "problem: Tantegel Castle after the Dragonlord's fall: 11 walking people, more "
                 "than the 10 the game keeps"}));
-  EXPECT_EQ(personProblem(tables, 11, 3, cells.reader()),
+  EXPECT_EQ(rom::personProblem(tables, 11, 3, cells.reader()),
             "Its list holds more than the 10 the game keeps");
-  EXPECT_EQ(personProblem(tables, 0, 1, cells.reader()),
+  EXPECT_EQ(rom::personProblem(tables, 0, 1, cells.reader()),
             "On water: no walking person can step there");
-  EXPECT_FALSE(personProblem(tables, 8, 1, cells.reader())) << "past the people";
+  EXPECT_FALSE(rom::personProblem(tables, 8, 1, cells.reader())) << "past the people";
 }
 
 TEST(PeopleChecks, EveryTownBlockBelowTheForceFieldCanBeWalkedOn) {
-  PeopleTables tables = testing::peopleFixture({{{1, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0},
-                                                 {0, 0}}});
+  rom::PeopleTables tables = testing::peopleFixture({{{1, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0}}});
   const std::vector<int> walkable = {0, 1, 3, 5, 6, 7, 8, 9, 14};
   for (int nibble = 0; nibble < 16; ++nibble) {
     Cells cells;
     cells.fill = nibble;
     const bool expected = std::find(walkable.begin(), walkable.end(), nibble) != walkable.end();
-    EXPECT_EQ(!personProblem(tables, 0, 0, cells.reader()), expected) << nibble;
+    EXPECT_EQ(!rom::personProblem(tables, 0, 0, cells.reader()), expected) << nibble;
   }
 }
 
 // Staircase 0 enters from the overworld, 1 takes overworld stairs down into a cave, 2 links two
 // town maps, 3 two dungeon floors.
 struct StairFixture {
-  StairsTableData entrances{};
-  StairsTableData arrivals{};
+  rom::StairsTableData entrances{};
+  rom::StairsTableData arrivals{};
   Cells cells;
   StairFixture() {
     entrances[0] = {1, 10, 10};
@@ -121,7 +122,7 @@ struct StairFixture {
     arrivals[2] = {4, 3, 2};
     entrances[3] = {15, 6, 7};
     arrivals[3] = {16, 1, 1};
-    for (std::size_t j = 4; j < StaircaseCount; ++j) {
+    for (std::size_t j = 4; j < rom::StaircaseCount; ++j) {
       entrances[j] = {200, 0, 0};
       arrivals[j] = {200, 0, 0};
     }
@@ -139,7 +140,7 @@ struct StairFixture {
 
 TEST(StaircaseChecks, EachEndMustBeWhatTheGameLooksForThere) {
   StairFixture f;
-  EXPECT_TRUE(checkStaircases(f.entrances, f.arrivals, f.cells.reader()).empty());
+  EXPECT_TRUE(rom::checkStaircases(f.entrances, f.arrivals, f.cells.reader()).empty());
 
   struct Case {
     std::string what;
@@ -173,7 +174,7 @@ TEST(StaircaseChecks, EachEndMustBeWhatTheGameLooksForThere) {
   for (const Case& c : cases) {
     StairFixture g;
     g.cells.set[c.cell] = c.value;
-    EXPECT_EQ(staircaseEndProblem(g.entrances, g.arrivals, c.j, c.arrival, g.cells.reader()),
+    EXPECT_EQ(rom::staircaseEndProblem(g.entrances, g.arrivals, c.j, c.arrival, g.cells.reader()),
               c.problem)
         << c.what;
   }
@@ -183,7 +184,7 @@ TEST(StaircaseChecks, FindingsNameTheStaircaseItsEndAndItsPlace) {
   StairFixture f;
   f.cells.set[{16, 1, 1}] = 2;
   f.arrivals[2] = {1, 5, 5};
-  EXPECT_EQ(texts(checkStaircases(f.entrances, f.arrivals, f.cells.reader())),
+  EXPECT_EQ(texts(rom::checkStaircases(f.entrances, f.arrivals, f.cells.reader())),
             (std::vector<std::string>{
                 "problem: Staircase 3, arrival at Alefgard 5,5: Not on stairs up: the overworld "
                 "has none",
@@ -192,24 +193,24 @@ TEST(StaircaseChecks, FindingsNameTheStaircaseItsEndAndItsPlace) {
 
 TEST(ThroneRoomChecks, ChestsAndTheDoorMustStayWhereTheGamePreOpensThem) {
   // The game's immediates: chests (4,4), (5,4), (6,1), door (4,7).
-  const ThronePresets presets = thronePresetsOf({4, 5, 6, 1, 7});
-  EXPECT_EQ(presets.chests[1], (ThroneCell{5, 4}));
-  EXPECT_EQ(presets.door, (ThroneCell{4, 7}));
-  TreasureTableData chests{};
+  const rom::ThronePresets presets = rom::thronePresetsOf({4, 5, 6, 1, 7});
+  EXPECT_EQ(presets.chests[1], (rom::ThroneCell{5, 4}));
+  EXPECT_EQ(presets.door, (rom::ThroneCell{4, 7}));
+  rom::TreasureTableData chests{};
   chests[0] = {5, 4, 4, 1};
   chests[1] = {5, 5, 4, 2};
   chests[2] = {5, 6, 1, 3};
   chests[3] = {4, 4, 4, 3};  // another map: not the Throne Room's
   Cells cells;
   cells.fill = 6;
-  for (auto [x, y] : {std::pair{4, 4}, {5, 4}, {6, 1}}) cells.set[{5, x, y}] = TownChestNibble;
-  cells.set[{5, 4, 7}] = TownDoorNibble;
-  EXPECT_TRUE(checkThroneRoom(chests, presets, cells.reader()).empty());
+  for (auto [x, y] : {std::pair{4, 4}, {5, 4}, {6, 1}}) cells.set[{5, x, y}] = rom::TownChestNibble;
+  cells.set[{5, 4, 7}] = rom::TownDoorNibble;
+  EXPECT_TRUE(rom::checkThroneRoom(chests, presets, cells.reader()).empty());
 
   chests[1] = {5, 5, 5, 2};
-  cells.set[{5, 5, 5}] = TownChestNibble;
+  cells.set[{5, 5, 5}] = rom::TownChestNibble;
   cells.set[{5, 4, 7}] = 6;
-  EXPECT_EQ(texts(checkThroneRoom(chests, presets, cells.reader())),
+  EXPECT_EQ(texts(rom::checkThroneRoom(chests, presets, cells.reader())),
             (std::vector<std::string>{
                 "problem: Chest 2 at Throne Room 5,5: Not where the game pre-opens a chest, so "
                 "it can be taken again on every visit",
@@ -217,33 +218,34 @@ TEST(ThroneRoomChecks, ChestsAndTheDoorMustStayWhereTheGamePreOpensThem) {
                 "so the cell reads as brick after the first visit",
                 "problem: Throne Room 4,7: the game pre-opens a door there, but none is there, "
                 "so the cell reads as brick after the first visit"}));
-  EXPECT_FALSE(throneChestProblem(chests[3], presets));
+  EXPECT_FALSE(rom::throneChestProblem(chests[3], presets));
 }
 
 TEST(RomChecks, TheSampleRomHasNoProblemAndDragonQuestIsNotKnown) {
-  const auto dw = app::sample::sampleRom(RomEdition::DragonWarrior);
+  const auto dw = app::sampleRom(rom::RomEdition::DragonWarrior);
   std::vector<std::string> problems;
-  for (const Finding& f : checkPeopleAndDoors(dw, RomEdition::DragonWarrior)) {
+  for (const rom::Finding& f : rom::checkPeopleAndDoors(dw, rom::RomEdition::DragonWarrior)) {
     if (f.problem) problems.push_back(f.text);
   }
   EXPECT_EQ(problems, std::vector<std::string>{});
 
-  const auto dq = app::sample::sampleRom(RomEdition::DragonQuest);
-  EXPECT_EQ(texts(checkPeopleAndDoors(dq, RomEdition::DragonQuest)),
+  const auto dq = app::sampleRom(rom::RomEdition::DragonQuest);
+  EXPECT_EQ(texts(rom::checkPeopleAndDoors(dq, rom::RomEdition::DragonQuest)),
             std::vector<std::string>{"note: People, staircase ends and Throne Room presets: not "
                                      "known for this edition"});
 }
 
 TEST(RomChecks, AProblemInTheRomsOwnBytesIsFound) {
-  auto rom = app::sample::sampleRom(RomEdition::DragonWarrior);
+  auto rom = app::sampleRom(rom::RomEdition::DragonWarrior);
   // Tantegel's first walking person to (0, 0); the first staircase's arrival facing untouched.
-  PeopleTables tables = *readPeopleTables(rom).tables;
+  rom::PeopleTables tables = *rom::readPeopleTables(rom).tables;
   tables.blocks[0].walking[0].x = 0;
   tables.blocks[0].walking[0].y = 0;
   testing::setPeopleTables(rom, tables);
   // Map 5's first row holds the door at (1, 0): a wall there breaks the door preset.
-  rom[static_cast<std::size_t>(layoutFor(RomEdition::DragonWarrior).mapBlock + 850)] = 0x44;
-  EXPECT_EQ(texts(checkPeopleAndDoors(rom, RomEdition::DragonWarrior)),
+  rom[static_cast<std::size_t>(rom::layoutFor(rom::RomEdition::DragonWarrior).mapBlock + 850)] =
+      0x44;
+  EXPECT_EQ(texts(rom::checkPeopleAndDoors(rom, rom::RomEdition::DragonWarrior)),
             (std::vector<std::string>{
                 "problem: Tantegel Castle: walking person 1 at 0,0: At 0,0: the game takes it "
                 "for an empty slot",
@@ -251,12 +253,12 @@ TEST(RomChecks, AProblemInTheRomsOwnBytesIsFound) {
                 "so the cell reads as brick after the first visit"}));
 
   std::vector<std::uint8_t> broken = rom;
-  broken[static_cast<std::size_t>(PeopleImageOffset)] = 0;
-  const auto findings = checkPeopleAndDoors(broken, RomEdition::DragonWarrior);
+  broken[static_cast<std::size_t>(rom::PeopleImageOffset)] = 0;
+  const auto findings = rom::checkPeopleAndDoors(broken, rom::RomEdition::DragonWarrior);
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(texts({findings.front()}),
             std::vector<std::string>{"note: People not checked: entry 0 points outside the area"});
 }
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::app

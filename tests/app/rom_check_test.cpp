@@ -17,7 +17,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::readFile;
 using testing::readText;
 using testing::runQuarvel;
@@ -35,7 +35,7 @@ void setCell(Bytes& rom, int map, int x, int y, int value) {
   const auto cell = rom::blockCell(map, x, y);
   ASSERT_TRUE(cell);
   rom::writeBlockCell(std::span(rom).subspan(static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock),
-                                             app::MapBlockBytes),
+                                             rom::MapBlockBytes),
                       *cell, value);
 }
 
@@ -49,14 +49,14 @@ void pointRow(Bytes& rom, std::size_t row, int cpuAddress) {
 Bytes cleanRom() {
   Bytes rom = testing::makeFixtureRom(Dw);
   const auto block = static_cast<std::size_t>(rom::layoutFor(Dw).mapBlock);
-  std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(block), app::MapBlockBytes, 0);
-  for (std::uint8_t k = 0; k < app::TreasureCount; ++k) {
+  std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(block), rom::MapBlockBytes, 0);
+  for (std::uint8_t k = 0; k < rom::TreasureCount; ++k) {
     const std::uint8_t x = k < 30 ? k : 0;
     const std::uint8_t y = k < 30 ? 0 : 1;
     setChest(rom, Dw, k, {4, x, y, 2});
     setCell(rom, 4, x, y, 3);
   }
-  for (std::uint8_t j = 0; j < app::StaircaseCount; ++j) {
+  for (std::uint8_t j = 0; j < rom::StaircaseCount; ++j) {
     setStairEnd(rom, Dw, StairsTable::Down, j, {1, j, 0});
     setStairEnd(rom, Dw, StairsTable::Up, j,
                 {4, static_cast<std::uint8_t>(j % 30), static_cast<std::uint8_t>(10 + j / 30)});

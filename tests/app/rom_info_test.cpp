@@ -17,7 +17,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::layOutOverworld;
 using testing::makeFixtureRom;
 using testing::readText;
@@ -35,8 +35,8 @@ constexpr std::uint8_t NoMap = 0xFF;
 // overworld of 8-byte rows where row 5 holds 7 bytes and so borrows from row 6.
 Bytes factsRom(RomEdition edition) {
   Bytes rom = makeFixtureRom(edition);
-  for (std::size_t k = 0; k < app::TreasureCount; ++k) setChest(rom, edition, k, {NoMap, 0, 0, 0});
-  for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+  for (std::size_t k = 0; k < rom::TreasureCount; ++k) setChest(rom, edition, k, {NoMap, 0, 0, 0});
+  for (std::size_t k = 0; k < rom::StaircaseCount; ++k) {
     setStairEnd(rom, edition, StairsTable::Down, k, {NoMap, 0, 0});
     setStairEnd(rom, edition, StairsTable::Up, k, {NoMap, 0, 0});
   }

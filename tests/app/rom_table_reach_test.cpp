@@ -15,7 +15,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::StairsTable;
 
 constexpr const char* RomFile = "GAME.NES";
@@ -28,10 +28,10 @@ struct Workspace {
   Workspace() {
     testing::writeSampleSideFiles(dir.path());
     // Every chest and staircase end on map 29 at (0, 0) unless a case says otherwise.
-    for (std::size_t i = 0; i < app::TreasureCount; ++i) {
+    for (std::size_t i = 0; i < rom::TreasureCount; ++i) {
       testing::setChest(rom, RomEdition::DragonWarrior, i, {29, 0, 0, 2});
     }
-    for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
+    for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
       testing::setStairEnd(rom, RomEdition::DragonWarrior, StairsTable::Down, j, {29, 0, 0});
       testing::setStairEnd(rom, RomEdition::DragonWarrior, StairsTable::Up, j, {29, 0, 0});
     }
@@ -75,7 +75,7 @@ TEST(RomTableReach, TheTownCursorStaysOnTheMapAfterAFarWarpOrSpecialsVisit) {
     testing::setChest(w.rom, RomEdition::DragonWarrior, 0, c.chest);
     // Then take the cell under the cursor and paint it with the next value.
     ASSERT_EQ(w.run(std::string(c.keys) + "{ENTER}+{SPACE}"), platform::KeysExhaustedStatus);
-    const app::SharedState& s = w.session.s();
+    const document::SharedState& s = w.session.s();
     EXPECT_EQ(s.editor.currentMap, c.map);
     EXPECT_EQ(s.editor.cursorX, c.cursorX);
     EXPECT_EQ(s.editor.cursorY, c.cursorY);

@@ -61,7 +61,7 @@ class Sample : public ::testing::Test {
   }
 
   int picture(const rom::MapEntry& entry, int x, int y) const {
-    return screen::cellPicture(entry.kind, cell(entry, x, y));
+    return draw::cellPicture(entry.kind, cell(entry, x, y));
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Sample, IsTheSameOnEveryRun) {
     EXPECT_FALSE(first.empty()) << name;
     EXPECT_EQ(first, readFile(dir.file("again/" + name))) << name;
   }
-  EXPECT_EQ(readFile(dir.file("work/dw1tiles.dw")), screen::builtInTileFile());
+  EXPECT_EQ(readFile(dir.file("work/dw1tiles.dw")), ui::builtInTileFile());
 }
 
 TEST_F(Sample, RefusesToOverwriteAndWritesNothing) {
@@ -121,7 +121,7 @@ TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
     std::int32_t dqOffset;
     std::size_t size;
   };
-  for (Region r : {Region{"MapBlock", dw.mapBlock, dq.mapBlock, MapBlockBytes},
+  for (Region r : {Region{"MapBlock", dw.mapBlock, dq.mapBlock, rom::MapBlockBytes},
                    // The map data; the row pointers after it hold each edition's own addresses.
                    Region{"overworld", dw.overworldBlock, dq.overworldBlock, 2294},
                    Region{"songs", dw.musicTable, dq.musicTable, 30}}) {
@@ -138,14 +138,14 @@ TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
   // Dragon Quest's tables would fall in its graphics banks, where the sample writes nothing.
   const auto graphics = region(japanese, 0x8010, japanese.size() - 0x8010);
   EXPECT_EQ(std::accumulate(graphics.begin(), graphics.end(), 0), 0);
-  const auto block = sample::sampleMapBlock();
-  EXPECT_EQ(region(rom, dw.mapBlock, MapBlockBytes),
+  const auto block = app::sampleMapBlock();
+  EXPECT_EQ(region(rom, dw.mapBlock, rom::MapBlockBytes),
             std::vector<std::uint8_t>(block.begin(), block.end()));
 }
 
 TEST_F(Sample, EveryChestStandsOnAChestInsideItsMap) {
   const auto& layout = rom::RomLayout[0];
-  for (std::size_t i = 0; i < TreasureCount; ++i) {
+  for (std::size_t i = 0; i < rom::TreasureCount; ++i) {
     const auto* c = &rom[static_cast<std::size_t>(layout.treasureTable) + 4 * i];
     const rom::MapEntry* entry = rom::findMap(c[0]);
     ASSERT_NE(entry, nullptr) << "chest " << i;
@@ -160,16 +160,16 @@ TEST_F(Sample, EveryChestStandsOnAChestInsideItsMap) {
 
 TEST_F(Sample, EveryStaircaseEndLiesInsideItsMapOnStairsAGateOrAPlace) {
   const auto& layout = rom::RomLayout[0];
-  const std::vector<std::uint8_t> world = sample::sampleOverworldCells();
+  const std::vector<std::uint8_t> world = app::sampleOverworldCells();
   for (std::int32_t table : {layout.stairsDownTable, layout.stairsUpTable}) {
-    for (std::size_t j = 0; j < StaircaseCount; ++j) {
+    for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
       const auto* e = &rom[static_cast<std::size_t>(table) + 3 * j];
       const rom::MapEntry* entry = rom::findMap(e[0]);
       ASSERT_NE(entry, nullptr) << "staircase " << j;
       ASSERT_LT(e[1], entry->width) << "staircase " << j;
       ASSERT_LT(e[2], entry->height) << "staircase " << j;
-      if (entry->kind == MapKind::Overworld) {
-        const int terrain = world[static_cast<std::size_t>(e[2] * OverworldSize + e[1])];
+      if (entry->kind == rom::MapKind::Overworld) {
+        const int terrain = world[static_cast<std::size_t>(e[2] * rom::OverworldSize + e[1])];
         EXPECT_TRUE((terrain >= 8 && terrain <= 10) || terrain == 12)
             << "staircase " << j << " stands on terrain " << terrain;
         continue;
@@ -186,7 +186,7 @@ TEST_F(Sample, EveryStaircaseEndLiesInsideItsMapOnStairsAGateOrAPlace) {
 
 TEST_F(Sample, RoofsCoverOnlyHousesOfEveryRoofedTown) {
   for (const rom::MapEntry& entry : rom::MapCatalogue) {
-    if (entry.kind != MapKind::RoofedTown) continue;
+    if (entry.kind != rom::MapKind::RoofedTown) continue;
     int roofed = 0;
     for (int y = 0; y < entry.height; ++y) {
       for (int x = 0; x < entry.width; ++x) {
@@ -210,34 +210,34 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
 
   fs::current_path(dir.file("work"));
   testing::Session session;
-  SharedState& s = session.s();
+  document::SharedState& s = session.s();
   s.editor.romName = "SAMPLE.NES";
-  ASSERT_EQ(overworld::loadRowLengths(s), overworld::RowLengthsResult::Loaded);
-  overworld::readOverworldBlock(s);
-  overworld::decodeOverworldRows(s, 0, 119);
-  const std::vector<std::uint8_t> expected = sample::sampleOverworldCells();
+  ASSERT_EQ(document::loadRowLengths(s), rom::RowLengthsResult::Loaded);
+  document::readOverworldBlock(s);
+  rom::decodeOverworldRows(s, 0, 119);
+  const std::vector<std::uint8_t> expected = app::sampleOverworldCells();
   int shortRows = 0;
-  for (int y = 0; y < OverworldSize; ++y) {
-    for (int x = 0; x < OverworldSize; ++x) {
-      ASSERT_EQ(s.TileGrid.at(x, y), expected[static_cast<std::size_t>(y * OverworldSize + x)])
+  for (int y = 0; y < rom::OverworldSize; ++y) {
+    for (int x = 0; x < rom::OverworldSize; ++x) {
+      ASSERT_EQ(s.TileGrid.at(x, y), expected[static_cast<std::size_t>(y * rom::OverworldSize + x)])
           << x << "," << y;
     }
     int covered = 0;
     for (int p = s.OverworldRowStart[y]; p < s.OverworldRowStart[y + 1]; ++p) {
       covered += (s.OverworldBlock[static_cast<std::size_t>(p)] & 0x0F) + 1;
     }
-    if (covered < OverworldSize) {
+    if (covered < rom::OverworldSize) {
       ++shortRows;
       const std::uint8_t lastOwn =
           s.OverworldBlock[static_cast<std::size_t>(s.OverworldRowStart[y + 1] - 1)];
       EXPECT_NE(lastOwn >> 4, s.TileGrid.at(covered, y))
           << "row " << y << " borrows terrain other than its own last run, as the game's rows do";
     }
-    EXPECT_TRUE(overworld::rowFits(s, y))
+    EXPECT_TRUE(rom::rowFits(s, y))
         << "row " << y << ": the untouched sample can be kept by the super editor";
   }
   EXPECT_GT(shortRows, 0) << "some rows borrow their last cells from the next row";
-  EXPECT_LT(shortRows, OverworldSize);
+  EXPECT_LT(shortRows, rom::OverworldSize);
 }
 
 TEST_F(Sample, BothRomsCarryRowPointersThatAgreeWithTheOffsetFile) {

@@ -17,10 +17,10 @@
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::app {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 
 constexpr const char* RomFile = "GAME.NES";
@@ -32,21 +32,21 @@ constexpr std::int16_t ThroneStairs = 15;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   std::vector<std::uint8_t> original;
 
   explicit Workspace(RomEdition edition = RomEdition::DragonWarrior) {
-    original = app::sample::sampleRom(edition);
+    original = app::sampleRom(edition);
     testing::writeFile(dir.file(RomFile), original);
     testing::writeSampleSideFiles(dir.path());
     s.editor.romName = RomFile;
     s.editor.edition = edition;
-    std::copy_n(original.begin() + rom::layoutFor(edition).mapBlock, app::MapBlockBytes,
+    std::copy_n(original.begin() + rom::layoutFor(edition).mapBlock, rom::MapBlockBytes,
                 s.MapBlock.begin());
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
-    session.run([&] { screen::loadTileSheet(s); });
-    loadSpecialsTables(s);
+    session.run([&] { ui::loadTileSheet(s); });
+    document::loadSpecialsTables(s);
     s.editor.currentMap = 5;
   }
 
@@ -56,7 +56,7 @@ struct Workspace {
   }
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { runSpecialsEditor(s); });
+    return session.run([&] { editors::runSpecialsEditor(s); });
   }
   std::vector<ByteRange> fileChanges() const {
     return testing::changedRanges(original, testing::readFile(dir.file(RomFile)));
@@ -73,10 +73,11 @@ struct Workspace {
 
 TEST(StaircaseList, EachLineNamesTheStaircaseAndBothEnds) {
   Workspace w;
-  EXPECT_EQ(staircaseLine(w.s, 0), " 1 Alefgard 36,46 \x1d Tantegel Castle 14,29");
-  EXPECT_EQ(staircaseLine(w.s, ThroneStairs), "16 Throne Room 4,8 \x1d Tantegel Castle 3,2");
+  EXPECT_EQ(editors::staircaseLine(w.s, 0), " 1 Alefgard 36,46 \x1d Tantegel Castle 14,29");
+  EXPECT_EQ(editors::staircaseLine(w.s, ThroneStairs),
+            "16 Throne Room 4,8 \x1d Tantegel Castle 3,2");
   w.s.StairsUpTable[50].map = 77;
-  EXPECT_EQ(staircaseLine(w.s, 50), "51 Erdrick's Cave B1 1,8 \x1d Map 77 8,1");
+  EXPECT_EQ(editors::staircaseLine(w.s, 50), "51 Erdrick's Cave B1 1,8 \x1d Map 77 8,1");
 }
 
 TEST(StaircaseList, LShowsTheListWithTheSelectedLineMarked) {
@@ -93,8 +94,8 @@ TEST(StaircaseList, LShowsTheListWithTheSelectedLineMarked) {
 TEST(StaircaseList, EnterShowsTheChosenStaircaseAndEscKeepsTheActiveObject) {
   Workspace w;
   ASSERT_EQ(w.run("L{UP}{ENTER}"), Exhausted);
-  const app::SpecialsSelection& sel = w.s.editor.specialsSelection;
-  EXPECT_EQ(sel.tool, app::StairsDown);
+  const document::SpecialsSelection& sel = w.s.editor.specialsSelection;
+  EXPECT_EQ(sel.tool, document::StairsDown);
   EXPECT_EQ(sel.stairIndex, 50);
   EXPECT_EQ(w.s.editor.currentMap, 28);
   EXPECT_EQ(w.s.editor.cursorX, 1);
@@ -102,16 +103,16 @@ TEST(StaircaseList, EnterShowsTheChosenStaircaseAndEscKeepsTheActiveObject) {
   EXPECT_EQ(w.session.panelText(14), "Staircase 51/51");
 
   Workspace v;
-  v.select(app::StairsUp, 7);
+  v.select(document::StairsUp, 7);
   ASSERT_EQ(v.run("L{DOWN}{DOWN}{ESC}"), Exhausted);
-  EXPECT_EQ(v.s.editor.specialsSelection.tool, app::StairsUp);
+  EXPECT_EQ(v.s.editor.specialsSelection.tool, document::StairsUp);
   EXPECT_EQ(v.s.editor.specialsSelection.stairIndex, 7);
   EXPECT_EQ(v.session.panelText(13), "Stairs Up Editor") << "the editor is back";
 }
 
 TEST(StaircaseFacing, FTurnsTheArrivalFacingAndSWritesItsByteAlone) {
   Workspace w;
-  w.select(app::StairsDown, ThroneStairs);
+  w.select(document::StairsDown, ThroneStairs);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.session.panelText(21), "Facing(F): Down");
   ASSERT_EQ(w.run("F"), Exhausted);
@@ -123,7 +124,7 @@ TEST(StaircaseFacing, FTurnsTheArrivalFacingAndSWritesItsByteAlone) {
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile))[at], 1);
 
   Workspace v;
-  v.select(app::StairsUp, ThroneStairs);
+  v.select(document::StairsUp, ThroneStairs);
   ASSERT_EQ(v.run("F{CTRLZ}S"), Exhausted);
   EXPECT_EQ(v.s.StairFacingTable[ThroneStairs], 2) << "undone";
   EXPECT_TRUE(v.fileChanges().empty());
@@ -139,11 +140,11 @@ TEST(StaircaseFacing, RefusedWithAChestAndForDragonQuest) {
   };
   const Case cases[] = {
       // The reason stays until the next key: the last key is the refused one again.
-      {"F with a chest", RomEdition::DragonWarrior, app::Treasure, "FSF",
+      {"F with a chest", RomEdition::DragonWarrior, document::Treasure, "FSF",
        "F turns a staircase's arrival facing: choose a staircase"},
-      {"F on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "FSF",
+      {"F on Dragon Quest", RomEdition::DragonQuest, document::StairsDown, "FSF",
        "Not known for this edition"},
-      {"L on Dragon Quest", RomEdition::DragonQuest, app::StairsDown, "LSL",
+      {"L on Dragon Quest", RomEdition::DragonQuest, document::StairsDown, "LSL",
        "Not known for this edition"},
   };
   for (const Case& c : cases) {
@@ -156,21 +157,21 @@ TEST(StaircaseFacing, RefusedWithAChestAndForDragonQuest) {
     EXPECT_TRUE(w.fileChanges().empty());
   }
   Workspace dq(RomEdition::DragonQuest);
-  dq.select(app::StairsDown, ThroneStairs);
+  dq.select(document::StairsDown, ThroneStairs);
   ASSERT_EQ(dq.run(""), Exhausted);
   EXPECT_EQ(dq.session.panelText(21), "") << "no facing shown where it is not known";
 }
 
 TEST(SpecialsPanel, TheActiveObjectsProblemIsShown) {
   Workspace w;
-  w.select(app::StairsDown, ThroneStairs);
+  w.select(document::StairsDown, ThroneStairs);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.session.panelText(22, 24), "\n\n\n") << "on its stairs";
   ASSERT_EQ(w.run("{ENTER}{LEFT}{ENTER}"), Exhausted);
   EXPECT_EQ(w.session.panelText(22, 24), "Problem:\nNot on stairs down\n\n");
 
   Workspace v;
-  v.select(app::Treasure, 0);
+  v.select(document::Treasure, 0);
   v.s.editor.specialsSelection.chestIndex = 7;  // the Throne Room's chest at (1, 1)
   ASSERT_EQ(v.run(""), Exhausted);
   EXPECT_EQ(v.session.panelText(22), "");
@@ -179,4 +180,4 @@ TEST(SpecialsPanel, TheActiveObjectsProblemIsShown) {
 }
 
 }  // namespace
-}  // namespace quarvel::specials
+}  // namespace quarvel::app

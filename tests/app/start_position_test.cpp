@@ -21,7 +21,7 @@ using rom::StartRoutineState;
 TEST(StartRoutine, TheFixtureRoutineCarriesTheKnownChecksum) {
   const std::vector<std::uint8_t> routine = testing::originalStartRoutine();
   ASSERT_EQ(routine.size(), rom::StartRoutineBytes);
-  EXPECT_EQ(rom::crc32Of(routine), rom::KnownStartRoutineCrc32);
+  EXPECT_EQ(patch::crc32Of(routine), rom::KnownStartRoutineCrc32);
   EXPECT_EQ(rom::startRoutineState(testing::romWithStartRoutine()), StartRoutineState::Known);
 }
 
@@ -41,7 +41,7 @@ TEST(StartRoutine, TheRewriteHoldsTheMapTheCellAndItsPixelPosition) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> rom = testing::romWithStartRoutine();
     const std::vector<std::uint8_t> before = rom;
-    ASSERT_EQ(rom::patchStartPosition(rom, app::RomEdition::DragonWarrior, c.at),
+    ASSERT_EQ(rom::patchStartPosition(rom, rom::RomEdition::DragonWarrior, c.at),
               StartPatchResult::Patched);
     std::vector<std::uint8_t> expected = before;
     const std::vector<std::uint8_t> rewrite = {
@@ -59,12 +59,12 @@ TEST(StartRoutine, TheRewriteHoldsTheMapTheCellAndItsPixelPosition) {
 
 TEST(StartRoutine, ARewrittenRoutineIsRewrittenAgain) {
   std::vector<std::uint8_t> rom = testing::romWithStartRoutine();
-  ASSERT_EQ(rom::patchStartPosition(rom, app::RomEdition::DragonWarrior, {4, 11, 27}),
+  ASSERT_EQ(rom::patchStartPosition(rom, rom::RomEdition::DragonWarrior, {4, 11, 27}),
             StartPatchResult::Patched);
   EXPECT_EQ(rom::startRoutineState(rom), StartRoutineState::Rewritten);
   std::vector<std::uint8_t> once = testing::romWithStartRoutine();
-  rom::patchStartPosition(once, app::RomEdition::DragonWarrior, {1, 43, 44});
-  ASSERT_EQ(rom::patchStartPosition(rom, app::RomEdition::DragonWarrior, {1, 43, 44}),
+  rom::patchStartPosition(once, rom::RomEdition::DragonWarrior, {1, 43, 44});
+  ASSERT_EQ(rom::patchStartPosition(rom, rom::RomEdition::DragonWarrior, {1, 43, 44}),
             StartPatchResult::Patched);
   EXPECT_EQ(rom, once);
 }
@@ -73,15 +73,15 @@ TEST(StartRoutine, OtherBytesOrAnotherEditionAreLeftAlone) {
   struct Case {
     const char* what;
     std::size_t changedAt;  // inside the routine, or past the file for none
-    app::RomEdition edition;
+    rom::RomEdition edition;
     StartPatchResult expected;
   };
   const Case cases[] = {
-      {"one byte of the known routine changed", 0xCBA6 + 30, app::RomEdition::DragonWarrior,
+      {"one byte of the known routine changed", 0xCBA6 + 30, rom::RomEdition::DragonWarrior,
        StartPatchResult::UnknownRoutine},
-      {"the last byte changed", 0xCBCF, app::RomEdition::DragonWarrior,
+      {"the last byte changed", 0xCBCF, rom::RomEdition::DragonWarrior,
        StartPatchResult::UnknownRoutine},
-      {"the known routine in Dragon Quest", 0, app::RomEdition::DragonQuest,
+      {"the known routine in Dragon Quest", 0, rom::RomEdition::DragonQuest,
        StartPatchResult::UnknownEdition},
   };
   for (const Case& c : cases) {
@@ -96,11 +96,11 @@ TEST(StartRoutine, OtherBytesOrAnotherEditionAreLeftAlone) {
   shortRom.resize(0xCBA6 + 41);
   const std::vector<std::uint8_t> before = shortRom;
   EXPECT_EQ(rom::startRoutineState(shortRom), StartRoutineState::Unknown);
-  EXPECT_EQ(rom::patchStartPosition(shortRom, app::RomEdition::DragonWarrior, {1, 2, 3}),
+  EXPECT_EQ(rom::patchStartPosition(shortRom, rom::RomEdition::DragonWarrior, {1, 2, 3}),
             StartPatchResult::UnknownRoutine);
   EXPECT_EQ(shortRom, before);
   // The fixture's offset pattern there is no routine at all.
-  EXPECT_EQ(rom::startRoutineState(testing::makeFixtureRom(app::RomEdition::DragonWarrior)),
+  EXPECT_EQ(rom::startRoutineState(testing::makeFixtureRom(rom::RomEdition::DragonWarrior)),
             StartRoutineState::Unknown);
 }
 

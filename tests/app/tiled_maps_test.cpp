@@ -21,7 +21,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::changedRanges;
 using testing::folderNames;
 using testing::readFile;
@@ -80,10 +80,10 @@ struct Workspace {
   Workspace() {
     testing::writeSampleSideFiles(dir.path());
     std::filesystem::remove("offset.dw");
-    for (std::size_t k = 0; k < app::TreasureCount; ++k) {
+    for (std::size_t k = 0; k < rom::TreasureCount; ++k) {
       testing::setChest(rom, Edition, k, {0xFF, 0, 0, 0});
     }
-    for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+    for (std::size_t k = 0; k < rom::StaircaseCount; ++k) {
       for (auto table : {testing::StairsTable::Down, testing::StairsTable::Up}) {
         testing::setStairEnd(rom, Edition, table, k, {0xFF, 0, 0});
       }

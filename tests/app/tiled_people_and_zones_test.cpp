@@ -21,7 +21,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::changedRanges;
 using testing::readFile;
 using testing::readText;

@@ -17,7 +17,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::readFile;
 using testing::readText;
 using testing::runQuarvel;
@@ -74,8 +74,8 @@ struct Workspace {
 
 // The glyphs of `text` as the drawing layer draws them, colour 15 on 0.
 Picture textPicture(const std::string& text) {
-  screen::RasterBuffer buffer(8 * static_cast<int>(text.size()), 16);
-  screen::drawText(buffer.raster(), 0, 0, text, 15, 0);
+  draw::RasterBuffer buffer(8 * static_cast<int>(text.size()), 16);
+  draw::drawText(buffer.raster(), 0, 0, text, 15, 0);
   return {buffer.width, buffer.height, buffer.pixels};
 }
 

@@ -27,13 +27,13 @@ using testing::readFile;
 struct Buffers {
   std::vector<std::int16_t> tiles;
   std::vector<std::int16_t> roofs;
-  std::array<std::uint8_t, app::OverworldBlockBytes> runBytes{};
+  std::array<std::uint8_t, rom::OverworldBlockBytes> runBytes{};
   std::vector<std::int16_t> tables;
 
   bool operator==(const Buffers&) const = default;
 };
 
-Buffers buffersOf(const app::SharedState& s) {
+Buffers buffersOf(const document::SharedState& s) {
   Buffers b{{}, {}, s.OverworldBlock, {}};
   for (int y = 0; y <= s.editor.maxY; ++y) {
     for (int x = 0; x <= s.editor.maxX; ++x) {
@@ -41,11 +41,11 @@ Buffers buffersOf(const app::SharedState& s) {
       if (s.RoofLayer.contains(x, y)) b.roofs.push_back(s.RoofLayer.at(x, y));
     }
   }
-  for (const app::ChestRecord& c : s.TreasureTable) {
+  for (const rom::ChestRecord& c : s.TreasureTable) {
     b.tables.insert(b.tables.end(), {c.map, c.x, c.y, c.contents});
   }
   for (const auto* table : {&s.StairsDownTable, &s.StairsUpTable}) {
-    for (const app::StairRecord& r : *table) b.tables.insert(b.tables.end(), {r.map, r.x, r.y});
+    for (const rom::StairRecord& r : *table) b.tables.insert(b.tables.end(), {r.map, r.x, r.y});
   }
   return b;
 }
@@ -338,52 +338,52 @@ TEST_F(EditJournalRun, BackupComesBeforeTheFirstWriteOfEveryEditor) {
 
 // The journal's bookkeeping on its own: positions, strokes, saved position and reloads.
 TEST(EditHistory, KeepsPositionsThroughStrokesSavesAndReloads) {
-  using app::EditChange;
-  const EditChange a{app::EditTarget::TileGrid, 1, 0, 5};
-  const EditChange b{app::EditTarget::TileGrid, 2, 0, 6};
-  const EditChange c{app::EditTarget::TileGrid, 3, 0, 7};
-  app::EditHistory h;
-  EXPECT_FALSE(app::differsFromRom(h));
-  EXPECT_EQ(app::stepBack(h), nullptr);
+  using document::EditChange;
+  const EditChange a{document::EditTarget::TileGrid, 1, 0, 5};
+  const EditChange b{document::EditTarget::TileGrid, 2, 0, 6};
+  const EditChange c{document::EditTarget::TileGrid, 3, 0, 7};
+  document::EditHistory h;
+  EXPECT_FALSE(document::differsFromRom(h));
+  EXPECT_EQ(document::stepBack(h), nullptr);
 
-  app::recordChange(h, a, true);
-  app::recordChange(h, b, true);  // joins the open stroke
-  app::closeStep(h);
-  app::recordChange(h, c, true);  // a new stroke
+  document::recordChange(h, a, true);
+  document::recordChange(h, b, true);  // joins the open stroke
+  document::closeStep(h);
+  document::recordChange(h, c, true);  // a new stroke
   ASSERT_EQ(h.steps.size(), 2u);
   EXPECT_EQ(h.steps[0].changes.size(), 2u);
-  EXPECT_TRUE(app::differsFromRom(h));
+  EXPECT_TRUE(document::differsFromRom(h));
 
-  app::markSaved(h);
-  EXPECT_FALSE(app::differsFromRom(h));
-  ASSERT_NE(app::stepBack(h), nullptr);
-  ASSERT_NE(app::stepBack(h), nullptr);
-  EXPECT_EQ(app::stepBack(h), nullptr);
-  EXPECT_TRUE(app::differsFromRom(h));
+  document::markSaved(h);
+  EXPECT_FALSE(document::differsFromRom(h));
+  ASSERT_NE(document::stepBack(h), nullptr);
+  ASSERT_NE(document::stepBack(h), nullptr);
+  EXPECT_EQ(document::stepBack(h), nullptr);
+  EXPECT_TRUE(document::differsFromRom(h));
 
   // A reload shows the saved position: both steps undone come back as done.
-  app::reloadHistory(h);
+  document::reloadHistory(h);
   EXPECT_EQ(h.applied, 2u);
-  EXPECT_EQ(app::stepForward(h), nullptr);
+  EXPECT_EQ(document::stepForward(h), nullptr);
 
   // A new edit below the saved position drops it: no position matches the ROM any more, and the
   // next reload starts the history anew.
-  app::stepBack(h);
-  app::stepBack(h);
-  app::recordChange(h, c, false);
+  document::stepBack(h);
+  document::stepBack(h);
+  document::recordChange(h, c, false);
   EXPECT_EQ(h.steps.size(), 1u);
   EXPECT_FALSE(h.saved.has_value());
-  EXPECT_TRUE(app::differsFromRom(h));
-  app::reloadHistory(h);
+  EXPECT_TRUE(document::differsFromRom(h));
+  document::reloadHistory(h);
   EXPECT_TRUE(h.steps.empty());
-  EXPECT_FALSE(app::differsFromRom(h));
+  EXPECT_FALSE(document::differsFromRom(h));
 
   // An empty step is no step, and a change after an undo never joins the undone stroke.
-  app::recordStep(h, {});
+  document::recordStep(h, {});
   EXPECT_TRUE(h.steps.empty());
-  app::recordChange(h, a, true);
-  app::stepBack(h);
-  app::recordChange(h, b, true);
+  document::recordChange(h, a, true);
+  document::stepBack(h);
+  document::recordChange(h, b, true);
   ASSERT_EQ(h.steps.size(), 1u);
   EXPECT_EQ(h.steps[0].changes.size(), 1u);
   EXPECT_EQ(h.steps[0].changes[0].index, 2);

@@ -10,23 +10,23 @@
 #include "document/overworld_files.hpp"
 #include "support/overworld_fixture.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::document {
 namespace {
 
-using app::RomEdition;
-using fixture::Workspace;
+using rom::RomEdition;
 using testing::ByteRange;
+using testing::fixture::Workspace;
 
 constexpr std::uint8_t Canary = 0xC5;
 
-std::vector<int> rowCells(const app::SharedState& s, int row) {
+std::vector<int> rowCells(const document::SharedState& s, int row) {
   std::vector<int> cells;
-  for (int x = 0; x < OverworldColumns; ++x) cells.push_back(s.TileGrid.at(x, row));
+  for (int x = 0; x < rom::OverworldColumns; ++x) cells.push_back(s.TileGrid.at(x, row));
   return cells;
 }
 
-void setRowCells(app::SharedState& s, int row, const std::vector<int>& cells) {
-  for (int x = 0; x < OverworldColumns; ++x) {
+void setRowCells(document::SharedState& s, int row, const std::vector<int>& cells) {
+  for (int x = 0; x < rom::OverworldColumns; ++x) {
     s.TileGrid.at(x, row) = static_cast<std::int16_t>(cells[static_cast<std::size_t>(x)]);
   }
 }
@@ -34,11 +34,11 @@ void setRowCells(app::SharedState& s, int row, const std::vector<int>& cells) {
 // Row lengths in memory through offset.dw, as the editors get them.
 void loadCounts(Workspace& w, const std::vector<std::uint8_t>& counts) {
   w.rowLengths(counts);
-  ASSERT_EQ(loadRowLengths(w.s), RowLengthsResult::Loaded);
+  ASSERT_EQ(loadRowLengths(w.s), rom::RowLengthsResult::Loaded);
 }
 
 std::vector<std::uint8_t> countsWithFirst(std::vector<std::uint8_t> first, std::uint8_t rest) {
-  first.resize(fixture::Rows, rest);
+  first.resize(testing::fixture::Rows, rest);
   return first;
 }
 
@@ -48,11 +48,11 @@ TEST(OverworldDecode, ShortRowTakesItsLastCellsFromTheNextRowsBytes) {
   const std::vector<std::uint8_t> bytes = {0x5F, 0x2F, 0x3F, 0x4F, 0x6F, 0x7F, 0x8F, 0x9F, 0xAF};
   std::copy(bytes.begin(), bytes.end(), w.s.OverworldBlock.begin());
 
-  decodeOverworldRow(w.s, 0);
+  rom::decodeOverworldRow(w.s, 0);
 
   std::vector<int> expected;
   for (int terrain : {5, 2, 3, 4, 6, 7, 8, 9}) expected.insert(expected.end(), 16, terrain);
-  expected.resize(OverworldColumns);
+  expected.resize(rom::OverworldColumns);
   EXPECT_EQ(rowCells(w.s, 0), expected);
 }
 
@@ -60,20 +60,20 @@ TEST(OverworldDecode, RowCutShortByTheWindowEndFillsWithTerrainZero) {
   Workspace w;
   // Row 0 owns 240 bytes: the row-start table right behind the block in memory then holds the
   // byte 0xF0, which a read past the block would decode as terrain 15.
-  std::vector<std::uint8_t> counts(fixture::Rows, 17);
+  std::vector<std::uint8_t> counts(testing::fixture::Rows, 17);
   counts[0] = 240;
   counts[1] = 81;
   counts[119] = 10;  // 2320 bytes in all; the last row's ten bytes cover 20 cells
   loadCounts(w, counts);
-  ASSERT_EQ(w.s.OverworldRowStart[120], fixture::WindowBytes);
+  ASSERT_EQ(w.s.OverworldRowStart[120], testing::fixture::WindowBytes);
   const int last = w.s.OverworldRowStart[119];
   std::fill(w.s.OverworldBlock.begin() + last, w.s.OverworldBlock.end(), std::uint8_t{0x91});
-  for (int x = 0; x < OverworldColumns; ++x) w.s.TileGrid.at(x, 119) = 7;
+  for (int x = 0; x < rom::OverworldColumns; ++x) w.s.TileGrid.at(x, 119) = 7;
 
-  decodeOverworldRow(w.s, 119);
+  rom::decodeOverworldRow(w.s, 119);
 
   const int covered = 2 * counts[119];
-  for (int x = 0; x < OverworldColumns; ++x) {
+  for (int x = 0; x < rom::OverworldColumns; ++x) {
     EXPECT_EQ(w.s.TileGrid.at(x, 119), x < covered ? 9 : 0) << "column " << x;
   }
 }
@@ -86,11 +86,12 @@ struct EncodeCase {
 };
 
 TEST(OverworldEncode, WritesRunsIntoTheRowsOwnBytesOnly) {
-  std::vector<int> forty(OverworldColumns, 7);
+  std::vector<int> forty(rom::OverworldColumns, 7);
   std::fill(forty.begin(), forty.begin() + 40, 3);
-  std::vector<int> alternating(OverworldColumns);
-  for (int x = 0; x < OverworldColumns; ++x) alternating[static_cast<std::size_t>(x)] = 1 + x % 2;
-  std::vector<int> seventeen(OverworldColumns, 4);
+  std::vector<int> alternating(rom::OverworldColumns);
+  for (int x = 0; x < rom::OverworldColumns; ++x)
+    alternating[static_cast<std::size_t>(x)] = 1 + x % 2;
+  std::vector<int> seventeen(rom::OverworldColumns, 4);
   std::fill(seventeen.begin() + 17, seventeen.end(), 6);
 
   const std::vector<EncodeCase> cases = {
@@ -104,7 +105,7 @@ TEST(OverworldEncode, WritesRunsIntoTheRowsOwnBytesOnly) {
        9,
        {0x4F, 0x40, 0x6F, 0x6F, 0x6F, 0x6F, 0x6F, 0x6F, 0x66}},
       {"120 equal cells in exactly 8 bytes",
-       std::vector<int>(OverworldColumns, 12),
+       std::vector<int>(rom::OverworldColumns, 12),
        8,
        {0xCF, 0xCF, 0xCF, 0xCF, 0xCF, 0xCF, 0xCF, 0xC7}},
   };
@@ -115,7 +116,7 @@ TEST(OverworldEncode, WritesRunsIntoTheRowsOwnBytesOnly) {
     w.s.OverworldBlock.fill(Canary);
     setRowCells(w.s, 1, c.cells);
 
-    encodeOverworldRow(w.s, 1);
+    rom::encodeOverworldRow(w.s, 1);
 
     const auto& block = w.s.OverworldBlock;
     EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 3, block.begin() + 3 + c.allocation),
@@ -131,30 +132,30 @@ TEST(OverworldEncode, RowsThatFitDecodeBackToTheSameCells) {
   Workspace w;
   std::mt19937 random(1234);
   std::vector<std::vector<int>> rows;
-  for (int r = 0; r < fixture::Rows; ++r) {
+  for (int r = 0; r < testing::fixture::Rows; ++r) {
     // Long stretches with a few changes, so some runs pass 16 cells and some rows leave spare
     // bytes after their runs.
     std::vector<int> cells;
     int terrain = static_cast<int>(random() % 16);
-    while (cells.size() < OverworldColumns) {
+    while (cells.size() < rom::OverworldColumns) {
       cells.insert(cells.end(), 1 + random() % 40, terrain);
       terrain = static_cast<int>(random() % 16);
     }
-    cells.resize(OverworldColumns);
+    cells.resize(rom::OverworldColumns);
     rows.push_back(cells);
     setRowCells(w.s, r, cells);
   }
   std::vector<std::uint8_t> counts;
-  for (int r = 0; r < fixture::Rows; ++r) {
-    counts.push_back(static_cast<std::uint8_t>(countRowRuns(w.s, r) + r % 3));
+  for (int r = 0; r < testing::fixture::Rows; ++r) {
+    counts.push_back(static_cast<std::uint8_t>(rom::countRowRuns(w.s, r) + r % 3));
   }
   loadCounts(w, counts);
 
-  encodeOverworld(w.s);
+  rom::encodeOverworld(w.s);
   w.s.TileGrid = {};
-  decodeOverworldRows(w.s, 0, 119);
+  rom::decodeOverworldRows(w.s, 0, 119);
 
-  for (int r = 0; r < fixture::Rows; ++r) {
+  for (int r = 0; r < testing::fixture::Rows; ++r) {
     EXPECT_EQ(rowCells(w.s, r), rows[static_cast<std::size_t>(r)]) << "row " << r;
   }
 }
@@ -167,43 +168,43 @@ TEST(OverworldCount, RunsSplitEvery16EqualCells) {
   for (Case c : {Case{-1, 8}, Case{0, 9}, Case{16, 9}, Case{20, 10}, Case{119, 9}, Case{112, 9},
                  Case{113, 10}}) {
     Workspace w;
-    std::vector<int> cells(OverworldColumns, 5);
+    std::vector<int> cells(rom::OverworldColumns, 5);
     if (c.odd >= 0) cells[static_cast<std::size_t>(c.odd)] = 6;
     setRowCells(w.s, 4, cells);
-    EXPECT_EQ(countRowRuns(w.s, 4), c.expected) << "odd cell at " << c.odd;
+    EXPECT_EQ(rom::countRowRuns(w.s, 4), c.expected) << "odd cell at " << c.odd;
   }
   Workspace w;
-  EXPECT_EQ(countRowRuns(w.s, 120), 0);
-  EXPECT_EQ(countRowRuns(w.s, -1), 0);
+  EXPECT_EQ(rom::countRowRuns(w.s, 120), 0);
+  EXPECT_EQ(rom::countRowRuns(w.s, -1), 0);
 }
 
 struct RowLengthCase {
   const char* what;
   std::optional<std::vector<std::uint8_t>> file;  // nothing: no file at all
-  RowLengthsResult expected;
+  rom::RowLengthsResult expected;
 };
 
 TEST(OverworldRowLengths, OnlyAFileOf120NonZeroCountsThatFitTheWindowIsUsed) {
-  std::vector<std::uint8_t> zeroCount(fixture::Rows, 10);
+  std::vector<std::uint8_t> zeroCount(testing::fixture::Rows, 10);
   zeroCount[60] = 0;
-  std::vector<std::uint8_t> tooMany(fixture::Rows, 19);  // 2280 bytes
-  tooMany[0] = 60;                                       // 2321 bytes
+  std::vector<std::uint8_t> tooMany(testing::fixture::Rows, 19);  // 2280 bytes
+  tooMany[0] = 60;                                                // 2321 bytes
   std::vector<std::uint8_t> exact = tooMany;
   exact[0] = 59;  // 2320 bytes
-  std::vector<std::uint8_t> longer(fixture::Rows + 4, 10);
-  longer[fixture::Rows] = 0;
-  longer[fixture::Rows + 1] = 0;
-  longer[fixture::Rows + 2] = 255;
+  std::vector<std::uint8_t> longer(testing::fixture::Rows + 4, 10);
+  longer[testing::fixture::Rows] = 0;
+  longer[testing::fixture::Rows + 1] = 0;
+  longer[testing::fixture::Rows + 2] = 255;
 
   const std::vector<RowLengthCase> cases = {
-      {"no file", std::nullopt, RowLengthsResult::Missing},
-      {"empty file", std::vector<std::uint8_t>{}, RowLengthsResult::Missing},
-      {"one byte", std::vector<std::uint8_t>{10}, RowLengthsResult::Unusable},
-      {"119 bytes", std::vector<std::uint8_t>(119, 10), RowLengthsResult::Unusable},
-      {"a row of 0 bytes", zeroCount, RowLengthsResult::Unusable},
-      {"2321 bytes in all", tooMany, RowLengthsResult::Unusable},
-      {"2320 bytes in all", exact, RowLengthsResult::Loaded},
-      {"bytes after the 120th", longer, RowLengthsResult::Loaded},
+      {"no file", std::nullopt, rom::RowLengthsResult::Missing},
+      {"empty file", std::vector<std::uint8_t>{}, rom::RowLengthsResult::Missing},
+      {"one byte", std::vector<std::uint8_t>{10}, rom::RowLengthsResult::Unusable},
+      {"119 bytes", std::vector<std::uint8_t>(119, 10), rom::RowLengthsResult::Unusable},
+      {"a row of 0 bytes", zeroCount, rom::RowLengthsResult::Unusable},
+      {"2321 bytes in all", tooMany, rom::RowLengthsResult::Unusable},
+      {"2320 bytes in all", exact, rom::RowLengthsResult::Loaded},
+      {"bytes after the 120th", longer, rom::RowLengthsResult::Loaded},
   };
   for (const RowLengthCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,15 +223,15 @@ TEST(OverworldRowLengths, OnlyAFileOf120NonZeroCountsThatFitTheWindowIsUsed) {
     if (c.file) {
       EXPECT_EQ(testing::readFile(w.dir.file("offset.dw")), *c.file) << "offset.dw is only read";
     }
-    if (c.expected != RowLengthsResult::Loaded) {
+    if (c.expected != rom::RowLengthsResult::Loaded) {
       EXPECT_EQ(w.s.OverworldRowStart.entries, before);
       continue;
     }
     EXPECT_EQ(w.s.OverworldRowStart[-1], 0);
     int start = 0;
-    for (int r = 0; r <= fixture::Rows; ++r) {
+    for (int r = 0; r <= testing::fixture::Rows; ++r) {
       EXPECT_EQ(w.s.OverworldRowStart[r], start) << "row " << r;
-      if (r < fixture::Rows) start += (*c.file)[static_cast<std::size_t>(r)];
+      if (r < testing::fixture::Rows) start += (*c.file)[static_cast<std::size_t>(r)];
     }
   }
 }
@@ -262,8 +263,8 @@ TEST(OverworldWindow, ReadAndWriteTouchExactlyTheEditionsWindow) {
 constexpr int DwWindow = 0x1D6D;
 
 // The data area of the game-like fixture: its rows, then a pattern up to the table.
-std::vector<std::uint8_t> gameLikeDataArea(const fixture::GameLikeOverworld& g) {
-  std::vector<std::uint8_t> area(OverworldDataBytes);
+std::vector<std::uint8_t> gameLikeDataArea(const testing::fixture::GameLikeOverworld& g) {
+  std::vector<std::uint8_t> area(rom::OverworldDataBytes);
   for (std::size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::uint8_t>(i * 37 + 11);
   std::copy(g.data.begin(), g.data.end(), area.begin());
   return area;
@@ -275,9 +276,9 @@ void setPointer(std::vector<std::uint8_t>& table, int row, int address) {
 }
 
 TEST(OverworldRowPointers, OnlyATableThatPointsIntoTheDataAreaInOrderGivesRowStarts) {
-  const fixture::GameLikeOverworld g = fixture::gameLikeOverworld();
+  const testing::fixture::GameLikeOverworld g = testing::fixture::gameLikeOverworld();
   const std::vector<std::uint8_t> area = gameLikeDataArea(g);
-  const std::vector<std::uint8_t> table = fixture::rowPointerTable(g.starts, DwWindow);
+  const std::vector<std::uint8_t> table = testing::fixture::rowPointerTable(g.starts, DwWindow);
   constexpr int first = 0x9D5D;  // 0x1D6D - 0x10 + 0x8000
   ASSERT_EQ(table[0] | (table[1] << 8), first);
 
@@ -299,7 +300,8 @@ TEST(OverworldRowPointers, OnlyATableThatPointsIntoTheDataAreaInOrderGivesRowSta
     std::vector<std::uint8_t> changed = table;
     if (c.row >= 0) setPointer(changed, c.row, c.address);
 
-    const std::optional<RowStarts> starts = rowStartsFromPointers(changed, area, DwWindow);
+    const std::optional<rom::RowStarts> starts =
+        rom::rowStartsFromPointers(changed, area, DwWindow);
 
     ASSERT_EQ(starts.has_value(), c.valid);
     if (!starts) continue;
@@ -312,10 +314,10 @@ TEST(OverworldRowPointers, OnlyATableThatPointsIntoTheDataAreaInOrderGivesRowSta
       EXPECT_EQ((*starts)[120], 2294) << "a last row whose runs never complete ends at the table";
     }
   }
-  EXPECT_FALSE(rowStartsFromPointers(std::span(table).first(239), area, DwWindow));
+  EXPECT_FALSE(rom::rowStartsFromPointers(std::span(table).first(239), area, DwWindow));
 
-  std::vector<std::uint8_t> written(RowPointerBytes, Canary);
-  writeRowPointers(written, *rowStartsFromPointers(table, area, DwWindow), DwWindow);
+  std::vector<std::uint8_t> written(rom::RowPointerBytes, Canary);
+  rom::writeRowPointers(written, *rom::rowStartsFromPointers(table, area, DwWindow), DwWindow);
   EXPECT_EQ(written, table);
 }
 
@@ -330,12 +332,12 @@ std::vector<std::int16_t> cellsOf(std::initializer_list<std::pair<int, int>> str
 std::vector<int> readWithNext(std::vector<std::uint8_t> own,
                               const std::vector<std::int16_t>& next) {
   for (std::int16_t t : next) own.push_back(static_cast<std::uint8_t>(t << 4));
-  return fixture::readRowAsTheGame(own, 0);
+  return testing::fixture::readRowAsTheGame(own, 0);
 }
 
 TEST(OverworldFit, ARowFitsWhenItsOwnBytesReadAsTheGameReadsThemGiveItsCells) {
   std::vector<std::int16_t> sixteenCycle;
-  for (int j = 0; j < OverworldColumns; ++j)
+  for (int j = 0; j < rom::OverworldColumns; ++j)
     sixteenCycle.push_back(static_cast<std::int16_t>(j % 16));
   std::vector<std::int16_t> copiesTheNext = cellsOf({{1, 1}, {2, 1}, {1, 1}, {2, 1}, {1, 1}});
   copiesTheNext.insert(copiesTheNext.end(), sixteenCycle.begin(), sixteenCycle.begin() + 115);
@@ -367,19 +369,19 @@ TEST(OverworldFit, ARowFitsWhenItsOwnBytesReadAsTheGameReadsThemGiveItsCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(c.cells.size(), 120u);
-    EXPECT_EQ(fewestRowBytes(c.cells, c.next), c.needed);
-    EXPECT_EQ(rowFitsIn(c.allocation, c.cells, c.next), c.fits);
+    EXPECT_EQ(rom::fewestRowBytes(c.cells, c.next), c.needed);
+    EXPECT_EQ(rom::rowFitsIn(c.allocation, c.cells, c.next), c.fits);
 
     std::vector<std::uint8_t> own(static_cast<std::size_t>(c.allocation), Canary);
-    EXPECT_EQ(encodeRowInto(own, c.cells, c.next), c.fits);
+    EXPECT_EQ(rom::encodeRowInto(own, c.cells, c.next), c.fits);
     if (!c.fits) {
       EXPECT_EQ(own, std::vector<std::uint8_t>(own.size(), Canary)) << "nothing written";
       continue;
     }
-    EXPECT_TRUE(rowReadsAs(own, c.cells, c.next));
+    EXPECT_TRUE(rom::rowReadsAs(own, c.cells, c.next));
     EXPECT_EQ(readWithNext(own, c.next), std::vector<int>(c.cells.begin(), c.cells.end()));
 
-    const std::vector<std::uint8_t> fewest = encodeRowFewest(c.cells, c.next);
+    const std::vector<std::uint8_t> fewest = rom::encodeRowFewest(c.cells, c.next);
     EXPECT_EQ(static_cast<int>(fewest.size()), c.needed);
     EXPECT_EQ(readWithNext(fewest, c.next), std::vector<int>(c.cells.begin(), c.cells.end()));
   }
@@ -387,34 +389,34 @@ TEST(OverworldFit, ARowFitsWhenItsOwnBytesReadAsTheGameReadsThemGiveItsCells) {
 
 TEST(OverworldFit, GameLikeShortRowsNeedOneByteMoreWhenAll120CellsAreCounted) {
   Workspace w;
-  const fixture::GameLikeOverworld g = w.installGameLike();
-  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
-  decodeOverworldRows(w.s, 0, 119);
+  const testing::fixture::GameLikeOverworld g = w.installGameLike();
+  ASSERT_EQ(loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  rom::decodeOverworldRows(w.s, 0, 119);
   int shortRows = 0;
-  for (int r = 0; r < fixture::Rows; ++r) {
+  for (int r = 0; r < testing::fixture::Rows; ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(rowCells(w.s, r), g.cells[static_cast<std::size_t>(r)]);
-    const int owned = rowAllocation(w.s, r);
+    const int owned = rom::rowAllocation(w.s, r);
     EXPECT_EQ(owned,
               g.starts[static_cast<std::size_t>(r + 1)] - g.starts[static_cast<std::size_t>(r)]);
-    EXPECT_EQ(countRowRuns(w.s, r), fixture::gameLikeShortRow(r) ? owned + 1 : owned);
-    EXPECT_EQ(rowBytesNeeded(w.s, r), owned);
-    EXPECT_TRUE(rowFits(w.s, r));
-    shortRows += fixture::gameLikeShortRow(r);
+    EXPECT_EQ(rom::countRowRuns(w.s, r), testing::fixture::gameLikeShortRow(r) ? owned + 1 : owned);
+    EXPECT_EQ(rom::rowBytesNeeded(w.s, r), owned);
+    EXPECT_TRUE(rom::rowFits(w.s, r));
+    shortRows += testing::fixture::gameLikeShortRow(r);
   }
   EXPECT_EQ(shortRows, 31);
 }
 
 TEST(OverworldRepack, PackingTheGameLikeRowsGivesBackTheirOwnBytes) {
-  const fixture::GameLikeOverworld g = fixture::gameLikeOverworld();
+  const testing::fixture::GameLikeOverworld g = testing::fixture::gameLikeOverworld();
   std::vector<std::int16_t> grid;
   for (const std::vector<int>& row : g.cells) grid.insert(grid.end(), row.begin(), row.end());
 
-  const PackedRows packed = packRows(grid);
+  const rom::PackedRows packed = rom::packRows(grid);
 
   EXPECT_EQ(packed.bytes, g.data);
   EXPECT_EQ(std::vector<int>(packed.starts.begin(), packed.starts.end()), g.starts);
 }
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::document

@@ -7,10 +7,10 @@
 
 #include "support/test_workspace.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::document {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 
 constexpr const char* RomFile = "TEST.NES";
@@ -27,7 +27,7 @@ constexpr Offsets Editions[] = {{RomEdition::DragonWarrior, 0x5DDD, 0xF3D8, 0xF4
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   std::vector<std::uint8_t> rom;
 
   explicit Workspace(RomEdition edition) : rom(testing::makeFixtureRom(edition)) {
@@ -38,19 +38,19 @@ struct Workspace {
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
 };
 
-void expectTablesMatch(const app::SharedState& s, const std::vector<std::uint8_t>& rom,
+void expectTablesMatch(const document::SharedState& s, const std::vector<std::uint8_t>& rom,
                        const Offsets& at) {
-  for (std::size_t n = 0; n < app::TreasureCount; ++n) {
-    const app::ChestRecord& c = s.TreasureTable[n];
+  for (std::size_t n = 0; n < rom::TreasureCount; ++n) {
+    const rom::ChestRecord& c = s.TreasureTable[n];
     const std::size_t b = at.treasure + 4 * n;
     EXPECT_EQ(c.map, rom[b]) << "chest " << n;
     EXPECT_EQ(c.x, rom[b + 1]) << "chest " << n;
     EXPECT_EQ(c.y, rom[b + 2]) << "chest " << n;
     EXPECT_EQ(c.contents, rom[b + 3]) << "chest " << n;
   }
-  for (std::size_t n = 0; n < app::StaircaseCount; ++n) {
-    const app::StairRecord& down = s.StairsDownTable[n];
-    const app::StairRecord& up = s.StairsUpTable[n];
+  for (std::size_t n = 0; n < rom::StaircaseCount; ++n) {
+    const rom::StairRecord& down = s.StairsDownTable[n];
+    const rom::StairRecord& up = s.StairsUpTable[n];
     const std::size_t d = at.stairsDown + 3 * n;
     const std::size_t u = at.stairsUp + 3 * n;
     EXPECT_EQ(down.map, rom[d]) << "down " << n;
@@ -118,10 +118,10 @@ TEST(SpecialsTables, SaveWritesExactlyTheThreeTablesAndReloadsAsEdited) {
     fresh.s().editor.edition = at.edition;
     loadSpecialsTables(fresh.s());
     expectTablesMatch(fresh.s(), after, at);
-    for (std::size_t n = 0; n < app::TreasureCount; ++n) {
+    for (std::size_t n = 0; n < rom::TreasureCount; ++n) {
       EXPECT_EQ(fresh.s().TreasureTable[n].contents, w.s.TreasureTable[n].contents & 0xFF) << n;
     }
-    for (std::size_t n = 0; n < app::StaircaseCount; ++n) {
+    for (std::size_t n = 0; n < rom::StaircaseCount; ++n) {
       EXPECT_EQ(fresh.s().StairsUpTable[n].y, w.s.StairsUpTable[n].y) << n;
       EXPECT_EQ(fresh.s().StairsDownTable[n].map, w.s.StairsDownTable[n].map) << n;
     }
@@ -175,4 +175,4 @@ TEST(SpecialsTables, SaveWritesOnlyChangedRecordsAndKeepsOtherWritersChanges) {
 }
 
 }  // namespace
-}  // namespace quarvel::specials
+}  // namespace quarvel::document

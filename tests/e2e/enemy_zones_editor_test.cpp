@@ -15,7 +15,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::readFile;
 
 constexpr std::size_t ZoneGridAt = 0xF532;

@@ -120,7 +120,7 @@ class FileFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::writeSampleSideFiles(dir.path());
-    rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+    rom = testing::makeFixtureRom(rom::RomEdition::DragonWarrior);
     rom[ThroneRoomAt] = ThroneRoomByte;
     rom[ThroneRoomLastAt] = ThroneRoomLastByte;
     rom[SongAt] = SongByte;
@@ -320,7 +320,7 @@ TEST_F(FileFaults, MissingOrTruncatedTilePicturesAreReportedAndStartUpCarriesOn)
       {"cut inside its pictures", tiles.size() / 2, 54, "Bad file mode"},
       {"one byte short", tiles.size() - 1, 54, "Bad file mode"},
   };
-  const auto& layout = rom::layoutFor(app::RomEdition::DragonWarrior);
+  const auto& layout = rom::layoutFor(rom::RomEdition::DragonWarrior);
   for (const TileFileFault& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.file("dw1tiles.dw"));
@@ -338,7 +338,7 @@ TEST_F(FileFaults, MissingOrTruncatedTilePicturesAreReportedAndStartUpCarriesOn)
     // Yes: the palette, the chest and stairs tables and the editor follow; the pictures stay as
     // they were (none), and the editor still takes keys and saves.
     EXPECT_EQ(runInProcess("Y{RIGHT}{RIGHT}S"), platform::KeysExhaustedStatus);
-    const app::SharedState& s = session.s();
+    const document::SharedState& s = session.s();
     EXPECT_TRUE(std::all_of(s.TileSheet.begin(), s.TileSheet.end(), [](auto w) { return w == 0; }));
     EXPECT_EQ(s.TreasureTable[0].map, rom[static_cast<std::size_t>(layout.treasureTable)]);
     EXPECT_EQ(s.editor.currentMap, 5);
@@ -353,7 +353,7 @@ TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
 
   // Loading reads what the file holds; the rest of each buffer stays as it was.
   EXPECT_EQ(runInProcess("{ESC}"), 0);
-  const app::SharedState& loaded = session.s();
+  const document::SharedState& loaded = session.s();
   const std::size_t held = ShortRomBytes - MapBlockAt;
   EXPECT_TRUE(std::equal(loaded.MapBlock.begin(), loaded.MapBlock.begin() + held,
                          rom.begin() + MapBlockAt));
@@ -397,7 +397,7 @@ TEST_F(FileFaults, SaveKilledAtAnyMomentLeavesTheWholeOldRomOrTheWholeNewOne) {
       "ESC}";
   EXPECT_EQ(runProgram(MoveAndSave), 0);
   const std::vector<std::uint8_t> saved = romOnDisk();
-  const auto& layout = rom::layoutFor(app::RomEdition::DragonWarrior);
+  const auto& layout = rom::layoutFor(rom::RomEdition::DragonWarrior);
   const auto changed = testing::changedRanges(rom, saved);
   auto touches = [&](std::size_t first, std::size_t bytes) {
     return std::any_of(changed.begin(), changed.end(), [&](const testing::ByteRange& r) {

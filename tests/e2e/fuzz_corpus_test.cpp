@@ -46,9 +46,9 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
     testing::layOutWorkspace(dir.path(), input);
     std::vector<std::string> badWrites;
     const testing::ProgramRun run = testing::runProgram(
-        input.commandLine, input.keys, [&](platform::Platform& p, app::SharedState& s) {
+        input.commandLine, input.keys, [&](platform::Platform& p, document::SharedState& s) {
           p.afterWrite = [&](const std::string& name, std::int64_t offset, std::size_t size) {
-            if (name == overworld::RowLengthFileName || name == screen::TileFileName ||
+            if (name == rom::RowLengthFileName || name == rom::TileFileName ||
                 !testing::isWritableRomRegion(s.editor.edition, offset, size)) {
               badWrites.push_back(name + " @" + std::to_string(offset) + "+" +
                                   std::to_string(size));

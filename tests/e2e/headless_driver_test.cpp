@@ -82,7 +82,7 @@ TEST(HeadlessDriver, SoundLogHasOneLinePerSound) {
 
 TEST(HeadlessDriver, RomNameAfterTheOptionsIsTheCommandLine) {
   ScratchDir dir;
-  testing::writeFile("GAME.NES", testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+  testing::writeFile("GAME.NES", testing::makeFixtureRom(rom::RomEdition::DragonWarrior));
   // No dw1tiles.dw here: after the ROM is taken, loading the tile pictures reports it.
   int status = runQuarvel({"--headless", "--screen-text", "screen.txt", "game"});
   EXPECT_EQ(status, 3);
@@ -137,7 +137,7 @@ TEST(HeadlessDriver, SameOutputFileNamedTwiceIsRefusedWithTwoAndLeftAlone) {
 TEST(HeadlessDriver, AnOutputThatIsAnInputFileIsRefusedWithTwoAndLeftAlone) {
   ScratchDir dir;
   testing::writeSampleSideFiles(dir.path());
-  const auto rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  const auto rom = testing::makeFixtureRom(rom::RomEdition::DragonWarrior);
   testing::writeFile("A.NES", rom);
   std::filesystem::create_symlink("A.NES", "link.txt");
   const auto tiles = readFile("dw1tiles.dw");
@@ -186,7 +186,7 @@ TEST(HeadlessDriver, KeysFileTypesItsScriptAsKeysWould) {
 // one that starts with "-".
 TEST(HeadlessDriver, OptionsMayFollowTheRomNameAndDoubleDashEndsThem) {
   ScratchDir dir;
-  const auto rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  const auto rom = testing::makeFixtureRom(rom::RomEdition::DragonWarrior);
   testing::writeFile("GAME.NES", rom);
   testing::writeFile("-G.NES", rom);
   struct Case {

@@ -13,7 +13,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ScratchDir;
 using testing::Session;
 
@@ -45,11 +45,11 @@ class MouseEditing : public ::testing::Test {
     session.keys(keys);
     Outcome out;
     out.status = session.run([&] { app::runStartup(session.s(), "GAME"); });
-    const app::SharedState& s = session.s();
+    const document::SharedState& s = session.s();
     out.pixels.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     out.tiles.assign(s.TileGrid.cells.begin(), s.TileGrid.cells.end());
     out.roofs.assign(s.RoofLayer.cells.begin(), s.RoofLayer.cells.end());
-    const app::EditorState& e = s.editor;
+    const document::EditorState& e = s.editor;
     out.editor = {
         e.currentMap, e.cursorX,          e.cursorY,          e.paintTile,
         e.drawMode,   e.overworldCursorX, e.overworldCursorY, static_cast<std::int16_t>(e.mapKind)};

@@ -30,7 +30,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using app::RomEdition;
+using rom::RomEdition;
 
 // The bottom row of the screen, where the editor says why the emulator did not run.
 constexpr int ReasonRow = 30;

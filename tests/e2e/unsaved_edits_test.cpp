@@ -22,7 +22,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::changedRanges;
 using testing::readFile;
@@ -178,12 +178,13 @@ TEST_F(UnsavedEdits, UndoPastASaveThenANewPaintSurvivesAPageChange) {
 // Histories and the bits they own.
 
 TEST_F(UnsavedEdits, EveryMapHasAHistoryOfItsOwn) {
-  for (std::size_t map = 0; map < app::MapHistoryCount; ++map) {
+  for (std::size_t map = 0; map < document::MapHistoryCount; ++map) {
     for (std::size_t other = 0; other < map; ++other) {
-      EXPECT_NE(app::mapHistory(static_cast<int>(map)), app::mapHistory(static_cast<int>(other)));
+      EXPECT_NE(document::mapHistory(static_cast<int>(map)),
+                document::mapHistory(static_cast<int>(other)));
     }
   }
-  EXPECT_EQ(app::MapHistoryCount, 30u);
+  EXPECT_EQ(document::MapHistoryCount, 30u);
   EXPECT_EQ(run("P0{ENTER}+++{SPACE}P28{ENTER}{PGDN}{CTRLY}S{ESC}"), 0);
   EXPECT_EQ(onDisk(), rom);
   // A paint of map 28 cannot be redone on map 29, which is what map 28's history would do if it

@@ -20,7 +20,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using app::RomEdition;
+using rom::RomEdition;
 using testing::folderNames;
 using testing::readFile;
 using testing::readText;
@@ -39,10 +39,10 @@ struct Workspace {
   Workspace() {
     testing::writeSampleSideFiles(dir.path());
     std::filesystem::remove("offset.dw");
-    for (std::size_t k = 0; k < app::TreasureCount; ++k) {
+    for (std::size_t k = 0; k < rom::TreasureCount; ++k) {
       testing::setChest(rom, RomEdition::DragonWarrior, k, {0xFF, 0, 0, 0});
     }
-    for (std::size_t k = 0; k < app::StaircaseCount; ++k) {
+    for (std::size_t k = 0; k < rom::StaircaseCount; ++k) {
       for (auto table : {testing::StairsTable::Down, testing::StairsTable::Up}) {
         testing::setStairEnd(rom, RomEdition::DragonWarrior, table, k, {0xFF, 0, 0});
       }

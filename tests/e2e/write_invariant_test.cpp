@@ -32,7 +32,7 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 
 constexpr const char* RomFile = "GAME.NES";
@@ -73,7 +73,7 @@ std::string randomKeys(std::mt19937& random, std::size_t count) {
 // overworld's markers all have work.
 void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
   // The sample's people, facings and presets, where the edition keeps them.
-  if (edition == RomEdition::DragonWarrior) app::sample::placeSamplePeople(rom);
+  if (edition == RomEdition::DragonWarrior) app::placeSamplePeople(rom);
   auto cellOf = [](int map, std::size_t i) {
     const rom::MapEntry* entry = rom::findMap(map);
     return testing::StairBytes{
@@ -82,12 +82,12 @@ void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
         static_cast<std::uint8_t>((i * 5) % static_cast<std::size_t>(entry->height))};
   };
   auto mapFor = [](std::size_t i) { return static_cast<int>(i % 7 == 3 ? 1 : 2 + i % 28); };
-  for (std::size_t i = 0; i < app::TreasureCount; ++i) {
+  for (std::size_t i = 0; i < rom::TreasureCount; ++i) {
     const auto cell = cellOf(mapFor(i), i);
     testing::setChest(rom, edition, i,
                       {cell.map, cell.x, cell.y, static_cast<std::uint8_t>(i % 26)});
   }
-  for (std::size_t j = 0; j < app::StaircaseCount; ++j) {
+  for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
     testing::setStairEnd(rom, edition, testing::StairsTable::Down, j, cellOf(mapFor(j), j));
     testing::setStairEnd(rom, edition, testing::StairsTable::Up, j, cellOf(mapFor(j + 3), j + 1));
   }
@@ -112,7 +112,7 @@ class RomModel {
   RomModel(RomEdition edition, std::vector<std::uint8_t> rom)
       : edition_(edition), layout_(rom::layoutFor(edition)), file_(std::move(rom)) {}
 
-  void watch(platform::Platform& p, app::SharedState& s) {
+  void watch(platform::Platform& p, document::SharedState& s) {
     p.afterWrite = [this, &s](const std::string& name, std::int64_t offset, std::size_t size) {
       onWrite(s, name, offset, size);
     };
@@ -130,14 +130,14 @@ class RomModel {
           << size << " bytes read at " << offset;
       return;
     }
-    EXPECT_TRUE(name == overworld::RowLengthFileName || name == screen::TileFileName)
+    EXPECT_TRUE(name == rom::RowLengthFileName || name == rom::TileFileName)
         << "read from " << name;
   }
 
   // A save reports each of its ranges after the whole save landed, so each range is checked
   // against the buffer it came from, and the model takes the range's bytes; that nothing else
   // changed is checked against the model when the run ends (checkFileMatchesModel).
-  void onWrite(app::SharedState& s, const std::string& name, std::int64_t offset,
+  void onWrite(document::SharedState& s, const std::string& name, std::int64_t offset,
                std::size_t size) {
     ASSERT_EQ(name, RomFile) << "only the ROM is ever written";
     ASSERT_TRUE(testing::isWritableRomRegion(edition_, offset, size))
@@ -174,9 +174,8 @@ class RomModel {
         // the row pointers at its end, which a repack rewrites.
         const std::vector<std::uint8_t> before(
             file_.begin() + offset, file_.begin() + offset + static_cast<std::ptrdiff_t>(size));
-        const auto mapData =
-            static_cast<std::size_t>(s.OverworldRowStart[overworld::OverworldRows]);
-        const auto pointers = static_cast<std::size_t>(overworld::OverworldDataBytes);
+        const auto mapData = static_cast<std::size_t>(s.OverworldRowStart[rom::OverworldRows]);
+        const auto pointers = static_cast<std::size_t>(rom::OverworldDataBytes);
         const bool pointersAsHeld =
             std::equal(written.begin() + static_cast<std::ptrdiff_t>(pointers), written.end(),
                        s.OverworldRowPointers.bytes.begin());
@@ -199,9 +198,10 @@ class RomModel {
         }
         // Undo and redo of a song step write its old or its new byte back.
         bool stepValue = false;
-        for (const app::EditStep& step : s.journal[app::mapHistory(s.editor.currentMap)].steps) {
-          for (const app::EditChange& c : step.changes) {
-            stepValue = stepValue || (c.target == app::EditTarget::SongByte &&
+        for (const document::EditStep& step :
+             s.journal[document::mapHistory(s.editor.currentMap)].steps) {
+          for (const document::EditChange& c : step.changes) {
+            stepValue = stepValue || (c.target == document::EditTarget::SongByte &&
                                       (written[0] == c.before || written[0] == c.after));
           }
         }
@@ -279,22 +279,22 @@ class RomModel {
     };
     if (edition_ == RomEdition::DragonWarrior) {
       if (inside(rom::PeopleImageOffset, rom::PeopleImageBytes)) return Region::People;
-      if (inside(rom::StairFacingOffset, app::StaircaseCount)) return Region::Facing;
+      if (inside(rom::StairFacingOffset, rom::StaircaseCount)) return Region::Facing;
     }
-    if (inside(layout_.mapBlock, app::MapBlockBytes)) return Region::MapBlock;
-    if (inside(layout_.overworldBlock, app::OverworldBlockBytes)) return Region::Overworld;
+    if (inside(layout_.mapBlock, rom::MapBlockBytes)) return Region::MapBlock;
+    if (inside(layout_.overworldBlock, rom::OverworldBlockBytes)) return Region::Overworld;
     if (offset >= layout_.overworldBlock &&
         offset < layout_.overworldRowPointers +
-                     static_cast<std::int64_t>(app::OverworldRowPointerBytes)) {
+                     static_cast<std::int64_t>(rom::OverworldRowPointerBytes)) {
       return Region::RowPointers;
     }
-    if (inside(layout_.treasureTable, app::TreasureCount * rom::TreasureRecordBytes)) {
+    if (inside(layout_.treasureTable, rom::TreasureCount * rom::TreasureRecordBytes)) {
       return Region::Treasure;
     }
-    if (inside(layout_.stairsDownTable, app::StaircaseCount * rom::StairRecordBytes)) {
+    if (inside(layout_.stairsDownTable, rom::StaircaseCount * rom::StairRecordBytes)) {
       return Region::StairsDown;
     }
-    if (inside(layout_.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes)) {
+    if (inside(layout_.stairsUpTable, rom::StaircaseCount * rom::StairRecordBytes)) {
       return Region::StairsUp;
     }
     if (inside(rom::ZoneGridOffset, rom::ZoneGridBytes)) return Region::ZoneGrid;
@@ -326,7 +326,7 @@ class RomModel {
       const ByteRange tiles{static_cast<std::size_t>(entry.blockOffset),
                             static_cast<std::size_t>(entry.blockOffset) + bytes - 1};
       if (written == tiles) return true;
-      if (entry.kind == app::MapKind::RoofedTown &&
+      if (entry.kind == rom::MapKind::RoofedTown &&
           written == ByteRange{static_cast<std::size_t>(entry.roofOffset),
                                static_cast<std::size_t>(entry.roofOffset) + bytes - 1}) {
         return true;
@@ -336,17 +336,17 @@ class RomModel {
   }
 
   // The specials editor saves the byte of a cell a moving chest carried its picture through.
-  static bool isCarriedCell(const app::SharedState& s, std::size_t byte) {
-    for (const app::EditStep& step : s.journal[app::SpecialsHistory].steps) {
-      for (const app::EditChange& c : step.changes) {
-        if (c.target == app::EditTarget::MapBlockCell && c.index / 2 == byte) return true;
+  static bool isCarriedCell(const document::SharedState& s, std::size_t byte) {
+    for (const document::EditStep& step : s.journal[document::SpecialsHistory].steps) {
+      for (const document::EditChange& c : step.changes) {
+        if (c.target == document::EditTarget::MapBlockCell && c.index / 2 == byte) return true;
       }
     }
     return false;
   }
 
   // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.
-  static int shownSongValue(const app::SharedState& s) {
+  static int shownSongValue(const document::SharedState& s) {
     const std::string label = "Music=";
     const std::string shown = testing::screenTextAt(s.platform.screen, MusicRow, MusicColumn, 8);
     if (shown.compare(0, label.size(), label) != 0) return -1;
@@ -388,8 +388,8 @@ class WriteInvariant : public ::testing::TestWithParam<InvariantCase> {
 TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
   const InvariantCase& c = GetParam();
   testing::writeSampleSideFiles(dir.path());
-  const auto rowLengths = testing::readFile(dir.file(std::string(overworld::RowLengthFileName)));
-  const auto tiles = testing::readFile(dir.file(std::string(screen::TileFileName)));
+  const auto rowLengths = testing::readFile(dir.file(std::string(rom::RowLengthFileName)));
+  const auto tiles = testing::readFile(dir.file(std::string(rom::TileFileName)));
   std::vector<std::uint8_t> rom = testing::makeFixtureRom(c.edition);
   setSpecials(rom, c.edition);
   testing::writeFile(dir.file(RomFile), rom);
@@ -401,7 +401,7 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
   while (typed < KeysPerEdition && !HasFatalFailure()) {
     const std::string keys = randomKeys(random, SessionKeys);
     const testing::ProgramRun run = testing::runProgram(
-        "GAME", keys, [&](platform::Platform& p, app::SharedState& s) { model.watch(p, s); });
+        "GAME", keys, [&](platform::Platform& p, document::SharedState& s) { model.watch(p, s); });
     ASSERT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;
     model.checkFileMatchesModel();
     typed += std::max<std::size_t>(1, keys.size() - run.keysLeft);
@@ -422,8 +422,8 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
     files.insert(entry.path().filename().string());
   }
   EXPECT_EQ(files, (std::set<std::string>{RomFile, "dw1tiles.dw", "offset.dw"}));
-  EXPECT_EQ(testing::readFile(dir.file(std::string(overworld::RowLengthFileName))), rowLengths);
-  EXPECT_EQ(testing::readFile(dir.file(std::string(screen::TileFileName))), tiles);
+  EXPECT_EQ(testing::readFile(dir.file(std::string(rom::RowLengthFileName))), rowLengths);
+  EXPECT_EQ(testing::readFile(dir.file(std::string(rom::TileFileName))), tiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(

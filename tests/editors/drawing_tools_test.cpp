@@ -25,10 +25,10 @@
 namespace quarvel {
 namespace {
 
-using app::RomEdition;
-using overworld::fixture::repeat;
+using rom::RomEdition;
 using testing::ScratchDir;
 using testing::Session;
+using testing::fixture::repeat;
 
 using Cells = std::vector<std::int16_t>;
 constexpr int GridWidth = 120;
@@ -178,7 +178,7 @@ class TownTools : public ::testing::Test {
     EXPECT_EQ(session.run([&] { app::runStartup(session.s(), "GAME"); }),
               platform::KeysExhaustedStatus)
         << keys;
-    const app::SharedState& s = session.s();
+    const document::SharedState& s = session.s();
     lastScreen.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     paletteText.clear();
     panelText.clear();
@@ -188,7 +188,7 @@ class TownTools : public ::testing::Test {
       panelText.push_back(session.textAt(row, 62, 19));
     }
     return {Cells(s.TileGrid.cells.begin(), s.TileGrid.cells.end()), s.editor.paintTile,
-            s.journal[app::mapHistory(s.editor.currentMap)].steps.size(), session.soundLog()};
+            s.journal[document::mapHistory(s.editor.currentMap)].steps.size(), session.soundLog()};
   }
 
   // The keys of a tool after `prefix` leave the model's cells as one step of the history, which
@@ -330,23 +330,23 @@ TEST_F(TownTools, AShiftDragMarksTheSameBlockAsTheKeys) {
 // cells, terrains r to r + 9 (mod 16), and the overworld picture of terrain t is one colour. ---
 
 struct OverworldRun {
-  std::unique_ptr<overworld::fixture::Workspace> w;
-  app::SharedState& s() { return w->s; }
+  std::unique_ptr<testing::fixture::Workspace> w;
+  document::SharedState& s() { return w->s; }
   Cells cells() const { return Cells(w->s.TileGrid.cells.begin(), w->s.TileGrid.cells.end()); }
 };
 
 OverworldRun runOverworld(const std::string& keys) {
-  OverworldRun r{std::make_unique<overworld::fixture::Workspace>()};
-  app::SharedState& s = r.s();
-  EXPECT_EQ(overworld::loadOverworldRows(s), overworld::RowLengthsResult::Loaded);
-  overworld::decodeOverworldRows(s, 0, 119);
+  OverworldRun r{std::make_unique<testing::fixture::Workspace>()};
+  document::SharedState& s = r.s();
+  EXPECT_EQ(document::loadOverworldRows(s), rom::RowLengthsResult::Loaded);
+  rom::decodeOverworldRows(s, 0, 119);
   s.editor.currentMap = 5;
-  s.editor.mapKind = app::MapKind::Overworld;
+  s.editor.mapKind = rom::MapKind::Overworld;
   s.editor.maxX = 119;
   s.editor.maxY = 119;
-  overworld::drawOverworldView(s);
+  ui::drawOverworldView(s);
   r.w->session.keys(keys);
-  EXPECT_EQ(r.w->session.run([&] { overworld::runSuperEditor(s); }), platform::KeysExhaustedStatus)
+  EXPECT_EQ(r.w->session.run([&] { editors::runSuperEditor(s); }), platform::KeysExhaustedStatus)
       << keys;
   return r;
 }
@@ -358,9 +358,9 @@ TEST(OverworldTools, FloodFillChangesCellsWhateverTheyCostAndFreeFollows) {
   Cells expected = before;
   for (int x = 12; x < 24; ++x) at(expected, x, 0) = 6;
   EXPECT_EQ(r.cells(), expected);
-  EXPECT_EQ(r.s().journal[app::OverworldCellsHistory].steps.size(), 1U);
-  const int free = 2294 - overworld::fixture::plainFewestBytes(r.s().TileGrid);
-  EXPECT_NE(free, 2294 - overworld::fixture::plainFewestBytes(runOverworld("").s().TileGrid));
+  EXPECT_EQ(r.s().journal[document::OverworldCellsHistory].steps.size(), 1U);
+  const int free = 2294 - testing::fixture::plainFewestBytes(r.s().TileGrid);
+  EXPECT_NE(free, 2294 - testing::fixture::plainFewestBytes(runOverworld("").s().TileGrid));
   EXPECT_EQ(r.w->session.panelText(22), "Free: " + std::to_string(free) + " bytes");
   EXPECT_EQ(r.w->session.panelText(17), "trees");
   EXPECT_EQ(runOverworld(moves(13, 0) + "++++++F{CTRLZ}").cells(), before);
@@ -391,7 +391,7 @@ TEST(OverworldTools, ZoomShowsThirtyByThirtyCellsFourTimesLargerAroundTheCursor)
   for (int cy = 0; cy < 30; ++cy) {
     for (int cx = 0; cx < 30; ++cx) {
       const bool cursor = cx == 15 && cy == 15;
-      const int colour = overworld::fixture::terrainColour(r.s().TileGrid.at(35 + cx, 45 + cy));
+      const int colour = testing::fixture::terrainColour(r.s().TileGrid.at(35 + cx, 45 + cy));
       for (int py = 0; py < 16; ++py) {
         for (int px = 0; px < 16; ++px) {
           const bool frame = cursor && (px == 0 || py == 0 || px == 15 || py == 15);
@@ -406,14 +406,14 @@ TEST(OverworldTools, ZoomShowsThirtyByThirtyCellsFourTimesLargerAroundTheCursor)
   EXPECT_EQ(corner.s().editor.overworldCursorX, 119);
   EXPECT_EQ(corner.s().editor.overworldCursorY, 91);
   EXPECT_EQ(corner.w->session.pixel(0, 0),
-            overworld::fixture::terrainColour(corner.s().TileGrid.at(90, 90)));
+            testing::fixture::terrainColour(corner.s().TileGrid.at(90, 90)));
   // Z again: the whole map at 4 pixels a cell.
   OverworldRun back = runOverworld(moves(50, 60) + "ZZ");
   for (int y = 0; y < 120; y += 7) {
     for (int x = 0; x < 120; x += 5) {
       if (x == 50 && y == 60) continue;
       ASSERT_EQ(back.w->session.pixel(4 * x + 1, 4 * y + 1),
-                overworld::fixture::terrainColour(back.s().TileGrid.at(x, y)));
+                testing::fixture::terrainColour(back.s().TileGrid.at(x, y)));
     }
   }
 }
@@ -446,25 +446,24 @@ TEST(OverworldTools, ThePaletteShowsTheUnusedValuesAndTakesThem) {
   EXPECT_EQ(shown.w->session.textAt(3 + 12, 7, 14), "12 stairs down");
   EXPECT_EQ(shown.w->session.textAt(3 + 13, 7, 9), "13 unused");
   // Each picture four times larger: terrain 9's colour fills its 16x16 square.
-  EXPECT_EQ(shown.w->session.pixel(24 + 15, 16 * (2 + 9) + 15),
-            overworld::fixture::terrainColour(9));
+  EXPECT_EQ(shown.w->session.pixel(24 + 15, 16 * (2 + 9) + 15), testing::fixture::terrainColour(9));
 }
 
 // The run editor counts the free bytes of the cells its run bytes read as, after every key.
 TEST(OverworldTools, TheRunEditorShowsTheFreeBytesOfItsRows) {
-  overworld::fixture::Workspace w;
+  testing::fixture::Workspace w;
   w.installGameLike();
   auto freeShown = [&](const std::string& keys) {
     w.s.editor.currentMap = 5;
-    w.s.editor.mapKind = app::MapKind::Overworld;
+    w.s.editor.mapKind = rom::MapKind::Overworld;
     w.session.keys(keys);
-    EXPECT_EQ(w.session.run([&] { overworld::runOverworldEditor(w.s); }),
+    EXPECT_EQ(w.session.run([&] { editors::runOverworldEditor(w.s); }),
               platform::KeysExhaustedStatus);
     // The rows as the game reads them from the bytes now, counted the plain way.
     const std::vector<std::uint8_t> bytes(w.s.OverworldBlock.begin(), w.s.OverworldBlock.end());
     std::vector<std::vector<int>> rows;
     for (int r = 0; r < 120; ++r) {
-      rows.push_back(overworld::fixture::readRowAsTheGame(bytes, w.s.OverworldRowStart[r]));
+      rows.push_back(testing::fixture::readRowAsTheGame(bytes, w.s.OverworldRowStart[r]));
       rows.back().resize(120, 0);
     }
     struct {
@@ -475,7 +474,7 @@ TEST(OverworldTools, TheRunEditorShowsTheFreeBytesOfItsRows) {
     } grid{rows};
     EXPECT_EQ(
         w.session.panelText(18),
-        "Free: " + std::to_string(2294 - overworld::fixture::plainFewestBytes(grid)) + " bytes");
+        "Free: " + std::to_string(2294 - testing::fixture::plainFewestBytes(grid)) + " bytes");
     return w.session.panelText(18);
   };
   const std::string untouched = freeShown("");

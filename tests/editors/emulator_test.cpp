@@ -90,7 +90,7 @@ TEST(EmulatorArgument, RelativeNameStartingWithDashGetsDotSlash) {
   };
   for (Case c : {Case{"GAME.NES", "GAME.NES"}, Case{"-X.NES", "./-X.NES"},
                  Case{"/roms/-X.NES", "/roms/-X.NES"}, Case{"dir/-X.NES", "dir/-X.NES"}}) {
-    EXPECT_EQ(town::emulatorArgument(c.rom), c.argument);
+    EXPECT_EQ(editors::emulatorArgument(c.rom), c.argument);
   }
 }
 
@@ -99,7 +99,7 @@ TEST(EmulatorArgument, RelativeNameStartingWithDashGetsDotSlash) {
 TEST(Emulator, GetsTheNameOfTheFileQuarvelOpened) {
   ScratchDir dir;
   testing::writeSampleSideFiles(dir.path());
-  const auto rom = testing::makeFixtureRom(app::RomEdition::DragonWarrior);
+  const auto rom = testing::makeFixtureRom(rom::RomEdition::DragonWarrior);
   testing::writeFile("game.nes", rom);
   testing::writeFile("-x.nes", rom);
   writeScript(dir.path() / "emulator.sh", "printf '%s\\n' \"$1\" > given.txt\n");
@@ -121,7 +121,7 @@ TEST(Emulator, GetsTheNameOfTheFileQuarvelOpened) {
 TEST(Emulator, MissingOrFailingEmulatorIsExplainedInOneLine) {
   ScratchDir dir;
   testing::writeSampleSideFiles(dir.path());
-  testing::writeFile("GAME.NES", testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+  testing::writeFile("GAME.NES", testing::makeFixtureRom(rom::RomEdition::DragonWarrior));
   std::filesystem::create_directory("empty-path");
   writeScript(dir.path() / "crash.sh", "kill -SEGV $$\n");
   writeScript(dir.path() / "fails.sh", "exit 3\n");
@@ -148,7 +148,7 @@ TEST(Emulator, MissingOrFailingEmulatorIsExplainedInOneLine) {
       // With none on PATH the search goes on in /usr/games; where one of the known emulators is
       // installed there, that one is found and nothing is missing to explain.
       if (const std::optional<std::string> installed = installedInGamesFolder()) {
-        EXPECT_EQ(town::findEmulator(), installed);
+        EXPECT_EQ(editors::findEmulator(), installed);
         continue;
       }
     }

@@ -11,10 +11,10 @@
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 
-namespace quarvel::music {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ReturnedNormally;
 
@@ -25,7 +25,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   std::vector<std::uint8_t> original;
   std::size_t songByte;
 
@@ -149,4 +149,4 @@ TEST(MusicEditor, LeavingClearsOnlyThePanelBelowTheLabels) {
 }
 
 }  // namespace
-}  // namespace quarvel::music
+}  // namespace quarvel::editors

@@ -14,11 +14,11 @@
 #include "support/overworld_fixture.hpp"
 #include "ui/overworld_view.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-using fixture::Workspace;
 using testing::ByteRange;
+using testing::fixture::Workspace;
 
 constexpr const char* ChangedReason = "The overworld changed on disk: open the ROM again";
 
@@ -32,7 +32,7 @@ int runWithAnotherSave(Workspace& w, const std::string& keys,
     saved = true;
     std::vector<std::uint8_t> rom = w.romBytes();
     otherSave(rom);
-    testing::writeFile(w.dir.file(fixture::RomFile), rom);
+    testing::writeFile(w.dir.file(testing::fixture::RomFile), rom);
   };
   w.session.keys(keys);
   return w.session.run([&] { runOverworldEditor(w.s); });
@@ -67,7 +67,7 @@ TEST(OverworldSave, WritesOnlyItsOwnRunBytesOrRefusesWhenTheyChangedOnDisk) {
     if (c.refused) {
       EXPECT_EQ(after, other) << "nothing written";
       EXPECT_EQ(w.session.textAt(30, 1, 49), ChangedReason);
-      EXPECT_EQ(w.session.soundLog(), fixture::refusal());
+      EXPECT_EQ(w.session.soundLog(), testing::fixture::refusal());
     } else {
       std::vector<std::uint8_t> expected = other;
       expected[windowAt + 1] = 0x1A;
@@ -81,19 +81,19 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
   for (bool changedOnDisk : {false, true}) {
     SCOPED_TRACE(changedOnDisk);
     Workspace w;
-    ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
+    ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
     std::vector<std::uint8_t> rom = w.romBytes();
-    const auto last = static_cast<std::size_t>(w.windowOffset()) + app::OverworldBlockBytes - 1;
+    const auto last = static_cast<std::size_t>(w.windowOffset()) + rom::OverworldBlockBytes - 1;
     if (changedOnDisk) {
       rom[last] ^= 0xFF;
-      testing::writeFile(w.dir.file(fixture::RomFile), rom);
+      testing::writeFile(w.dir.file(testing::fixture::RomFile), rom);
     }
     // As a repack leaves them: new row bytes and a new pointer table.
     w.s.OverworldBlock[0] ^= 0x10;
     w.s.OverworldRowPointers.bytes.back() ^= 0x01;
     w.s.OverworldRowPointers.repacked = true;
     platform::SaveResult result = platform::SaveResult::Failed;
-    w.session.run([&] { result = writeOverworldBlock(w.s); });
+    w.session.run([&] { result = document::writeOverworldBlock(w.s); });
     if (changedOnDisk) {
       EXPECT_EQ(result, platform::SaveResult::Refused);
       EXPECT_EQ(w.romBytes(), rom);
@@ -113,25 +113,25 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
 TEST(OverworldKeep, ARowThatDoesNotFitSaysByHowMuchAndWhatARepackLeaves) {
   Workspace w;
   w.installGameLike();
-  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
-  decodeOverworldRows(w.s, 0, 119);
+  ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  rom::decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = 5;  // anything but the overworld's own number edits rather than browses
-  w.s.editor.mapKind = app::MapKind::Overworld;
+  w.s.editor.mapKind = rom::MapKind::Overworld;
   // Terrain 0 inside row 1's first 16-cell land run splits it in three: two bytes more.
-  w.session.keys("{DOWN}" + fixture::repeat("{RIGHT}", 10) + "{SPACE}SN");
+  w.session.keys("{DOWN}" + testing::fixture::repeat("{RIGHT}", 10) + "{SPACE}SN");
   EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
   const std::string reason = w.session.textAt(30, 1, 60);
   const std::string expected = "Row 1: 2 bytes too many. R repacks (";
   EXPECT_EQ(reason.substr(0, expected.size()), expected) << reason;
   EXPECT_NE(reason.find(" bytes free)"), std::string::npos) << reason;
-  EXPECT_EQ(w.session.soundLog(), fixture::refusal());
+  EXPECT_EQ(w.session.soundLog(), testing::fixture::refusal());
 }
 
 TEST(OverworldKeep, CountsAreSingularForOne) {
-  EXPECT_EQ(common::countText(1, "byte", "bytes"), "1 byte");
-  EXPECT_EQ(common::countText(2, "byte", "bytes"), "2 bytes");
-  EXPECT_EQ(common::countText(0, "map", "maps"), "0 maps");
+  EXPECT_EQ(editors::countText(1, "byte", "bytes"), "1 byte");
+  EXPECT_EQ(editors::countText(2, "byte", "bytes"), "2 bytes");
+  EXPECT_EQ(editors::countText(0, "map", "maps"), "0 maps");
 }
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -12,23 +12,23 @@
 #include "editors/overworld/run_editor.hpp"
 #include "support/overworld_fixture.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
-using fixture::refusal;
-using fixture::repeat;
-using fixture::terrainColour;
-using fixture::Workspace;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ReturnedNormally;
+using testing::fixture::refusal;
+using testing::fixture::repeat;
+using testing::fixture::terrainColour;
+using testing::fixture::Workspace;
 
 constexpr int ShortRow = 4;        // a short row: 7 cells of water, then land runs to 117
 constexpr int TableInWindow = 26;  // the table's first bytes are the window's last
 
 int runEditor(Workspace& w, const std::string& keys) {
   w.s.editor.currentMap = 5;
-  w.s.editor.mapKind = app::MapKind::Overworld;
+  w.s.editor.mapKind = rom::MapKind::Overworld;
   w.session.keys(keys);
   return w.session.run([&] { runOverworldEditor(w.s); });
 }
@@ -49,7 +49,8 @@ int glyphColour(const Workspace& w, int row, int column) {
 std::vector<ByteRange> allowedAfterRepack(const Workspace& w) {
   const auto window = static_cast<std::size_t>(w.windowOffset());
   const auto table = static_cast<std::size_t>(w.tableOffset());
-  return {{window, window + fixture::WindowBytes - 1}, {table + TableInWindow, table + 239}};
+  return {{window, window + testing::fixture::WindowBytes - 1},
+          {table + TableInWindow, table + 239}};
 }
 
 bool inside(const ByteRange& changed, const std::vector<ByteRange>& allowed) {
@@ -76,7 +77,7 @@ TEST(ShortRows, TheUntouchedOverworldIsKeptByteForByte) {
 
 TEST(ShortRows, AOneCellChangeThatFitsIsKeptInTheRowsOwnBytes) {
   Workspace w;
-  fixture::GameLikeOverworld g = w.installGameLike();
+  testing::fixture::GameLikeOverworld g = w.installGameLike();
   const std::vector<std::uint8_t> before = w.romBytes();
   // Water taken from the row's first cell onto its first land cell: the runs stay as many.
   const std::string keys =
@@ -85,7 +86,7 @@ TEST(ShortRows, AOneCellChangeThatFitsIsKeptInTheRowsOwnBytes) {
   ASSERT_EQ(runEditor(w, keys), ReturnedNormally);
 
   EXPECT_EQ(w.session.soundLog(), "");
-  g.cells[ShortRow][7] = fixture::GameLikeWater;
+  g.cells[ShortRow][7] = testing::fixture::GameLikeWater;
   EXPECT_EQ(w.romRowsAsTheGame(), g.cells);
   const auto row = static_cast<std::size_t>(w.windowOffset() + g.starts[ShortRow]);
   EXPECT_EQ(testing::changedRanges(before, w.romBytes()), (std::vector<ByteRange>{{row, row + 1}}));
@@ -97,7 +98,7 @@ TEST(ShortRows, ARowThatOutgrowsItsBytesMakesSOfferARepackAndRRepacks) {
   for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
     SCOPED_TRACE(static_cast<int>(edition));
     Workspace w(edition);
-    fixture::GameLikeOverworld g = w.installGameLike();
+    testing::fixture::GameLikeOverworld g = w.installGameLike();
     const std::vector<std::uint8_t> before = w.romBytes();
     // Forest in the middle of the row's first land run: two runs more than the row owns.
     const std::string paint = "E" + repeat("{DOWN}", ShortRow) + repeat("{RIGHT}", 10) + "++++++ ";
@@ -152,7 +153,7 @@ TEST(ShortRows, ARepackStartsTheRunBytesHistoryAnewAndUnsaved) {
     w.installGameLike();
     EXPECT_EQ(runEditor(w, keys), platform::KeysExhaustedStatus) << keys;
     if (sounds != nullptr) *sounds = w.session.soundLog();
-    EXPECT_TRUE(app::differsFromRom(w.s.journal[app::OverworldBytesHistory])) << keys;
+    EXPECT_TRUE(document::differsFromRom(w.s.journal[document::OverworldBytesHistory])) << keys;
     return w.s.OverworldBlock;
   };
 
@@ -188,8 +189,8 @@ TEST(ShortRows, RepackIsRefusedWithoutAValidTableOrWhenTheRowsOutgrowTheDataArea
     SCOPED_TRACE(c.what);
     Workspace w;
     if (c.table) w.installGameLike();
-    ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
-    decodeOverworldRows(w.s, 0, 119);
+    ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+    rom::decodeOverworldRows(w.s, 0, 119);
     // Even rows alternate terrains 1 and 2, odd rows 3 and 4: no row can read cells from the
     // next, so each of the 120 rows takes 120 bytes, 14400 in all.
     for (int y = 0; y < 120; ++y) {
@@ -249,8 +250,8 @@ TEST(ShortRows, TheRomsTableIsUsedAndAnOffsetFileThatDiffersIsNoted) {
     Workspace w;
     int water = 0;
     if (c.table) {
-      const fixture::GameLikeOverworld g = w.installGameLike();
-      water = fixture::GameLikeWater;
+      const testing::fixture::GameLikeOverworld g = w.installGameLike();
+      water = testing::fixture::GameLikeWater;
       if (c.offsetFile == 0) {
         std::vector<std::uint8_t> counts;
         for (int r = 0; r < 120; ++r)
@@ -259,7 +260,8 @@ TEST(ShortRows, TheRomsTableIsUsedAndAnOffsetFileThatDiffersIsNoted) {
         w.rowLengths(counts);
       }
     }
-    if (c.offsetFile == 1) w.rowLengths(std::vector<std::uint8_t>(120, fixture::StandardRowBytes));
+    if (c.offsetFile == 1)
+      w.rowLengths(std::vector<std::uint8_t>(120, testing::fixture::StandardRowBytes));
 
     ASSERT_EQ(runEditor(w, ""), platform::KeysExhaustedStatus);
 
@@ -270,4 +272,4 @@ TEST(ShortRows, TheRomsTableIsUsedAndAnOffsetFileThatDiffersIsNoted) {
 }
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

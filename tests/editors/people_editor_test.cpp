@@ -18,10 +18,10 @@
 #include "ui/rom_dialogue.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ReturnedNormally;
 
@@ -35,9 +35,9 @@ constexpr int PictureColour = 1;
 constexpr int PersonColour = 7;
 constexpr int SelectedColour = 15;
 
-void solidTileSheet(app::SharedState& s) {
-  for (int n = 0; n < screen::TownPictureCount; ++n) {
-    const std::size_t w = screen::townPictureWord(n);
+void solidTileSheet(document::SharedState& s) {
+  for (int n = 0; n < rom::TownPictureCount; ++n) {
+    const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
     s.TileSheet[w + 1] = 16;
     for (std::size_t row = 0; row < 16; ++row) s.TileSheet[w + 2 + row * 4] = 0xFFFF;
@@ -47,7 +47,7 @@ void solidTileSheet(app::SharedState& s) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   std::vector<std::uint8_t> original;
   rom::PeopleTables tables = testing::peopleFixture();
 
@@ -58,7 +58,7 @@ struct Workspace {
     s.editor.romName = RomFile;
     s.editor.edition = edition;
     const auto& layout = rom::layoutFor(edition);
-    std::copy_n(original.begin() + layout.mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    std::copy_n(original.begin() + layout.mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
     s.MapBlockOnDisk = s.MapBlock;
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
@@ -346,16 +346,16 @@ TEST(PeopleEditor, ElsewhereItIsRefusedWithTheReason) {
 TEST(PeopleEditor, KeyAOpensItFromTheTownEditorOnPeopleMapsOnly) {
   Workspace w;
   w.session.keys("A+S{ESC}{ESC}");
-  ASSERT_EQ(w.session.run([&] { town::runTownEditor(w.s); }), ReturnedNormally);
+  ASSERT_EQ(w.session.run([&] { editors::runTownEditor(w.s); }), ReturnedNormally);
   EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
 
   Workspace v(RomEdition::DragonWarrior, 2);
   v.session.keys("A");
-  ASSERT_EQ(v.session.run([&] { town::runTownEditor(v.s); }), Exhausted);
+  ASSERT_EQ(v.session.run([&] { editors::runTownEditor(v.s); }), Exhausted);
   EXPECT_TRUE(v.refused());
   EXPECT_EQ(trimmed(v.bottomRow()), "No people on this map");
   EXPECT_EQ(v.session.panelText(3), "Keys:") << "still the town editor";
 }
 
 }  // namespace
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

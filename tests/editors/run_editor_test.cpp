@@ -13,16 +13,16 @@
 #include "document/overworld_files.hpp"
 #include "support/overworld_fixture.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
-using fixture::refusal;
-using fixture::repeat;
-using fixture::terrainColour;
-using fixture::Workspace;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ReturnedNormally;
+using testing::fixture::refusal;
+using testing::fixture::repeat;
+using testing::fixture::terrainColour;
+using testing::fixture::Workspace;
 
 int runEditor(Workspace& w, const std::string& keys) {
   w.session.keys(keys);
@@ -90,7 +90,7 @@ TEST(RunEditorKeys, ChangeOnlyTheBytesUnderTheCursorWithinTheirBounds) {
 struct CursorCase {
   const char* what;
   std::string keys;
-  app::RunCursor expected;
+  document::RunCursor expected;
 };
 
 TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
@@ -115,7 +115,7 @@ TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
 
     ASSERT_EQ(runEditor(w, c.keys + "{ESC}N"), ReturnedNormally);
 
-    const app::RunCursor& got = w.s.editor.runCursor;
+    const document::RunCursor& got = w.s.editor.runCursor;
     EXPECT_EQ(got.row, c.expected.row);
     EXPECT_EQ(got.bytePos, c.expected.bytePos);
     EXPECT_EQ(got.column, c.expected.column);
@@ -264,11 +264,12 @@ TEST(RunEditorEntry, WithoutUsableRowLengthsSaysWhyAndReturnsAfterOneKey) {
   std::vector<std::uint8_t> zeroCount(120, 10);
   zeroCount[7] = 0;
   const std::vector<Case> cases = {
-      {"missing", std::nullopt, MissingRowLengthsMessage},
-      {"empty", std::vector<std::uint8_t>{}, MissingRowLengthsMessage},
-      {"50 bytes", std::vector<std::uint8_t>(50, 10), UnusableRowLengthsMessage},
-      {"a count of 0", zeroCount, UnusableRowLengthsMessage},
-      {"3000 bytes of rows", std::vector<std::uint8_t>(120, 25), UnusableRowLengthsMessage},
+      {"missing", std::nullopt, document::MissingRowLengthsMessage},
+      {"empty", std::vector<std::uint8_t>{}, document::MissingRowLengthsMessage},
+      {"50 bytes", std::vector<std::uint8_t>(50, 10), document::UnusableRowLengthsMessage},
+      {"a count of 0", zeroCount, document::UnusableRowLengthsMessage},
+      {"3000 bytes of rows", std::vector<std::uint8_t>(120, 25),
+       document::UnusableRowLengthsMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -320,7 +321,7 @@ TEST(RunEditorSuperEditor, KeptPaintingIsReencodedAndSavedOnYes) {
   Workspace w;
   w.s.editor.paintTile = 9;
   w.s.editor.currentMap = 5;
-  w.s.editor.mapKind = app::MapKind::Overworld;
+  w.s.editor.mapKind = rom::MapKind::Overworld;
   const std::vector<std::uint8_t> before = w.romBytes();
   const std::string paintCell11 = "E" + repeat("{RIGHT}", 11) + "+ S";
 
@@ -340,4 +341,4 @@ TEST(RunEditorSuperEditor, KeptPaintingIsReencodedAndSavedOnYes) {
 }
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -24,10 +24,10 @@
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ReturnedNormally;
 
@@ -95,15 +95,15 @@ std::array<StairBytes, 51> fixtureStairs(bool up) {
 }
 
 // Solid pictures: colour 1 for town pictures, 3 for overworld ones.
-void solidTileSheet(app::SharedState& s) {
-  for (int n = 0; n < screen::TownPictureCount; ++n) {
-    const std::size_t w = screen::townPictureWord(n);
+void solidTileSheet(document::SharedState& s) {
+  for (int n = 0; n < rom::TownPictureCount; ++n) {
+    const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
     s.TileSheet[w + 1] = 16;
     for (std::size_t row = 0; row < 16; ++row) s.TileSheet[w + 2 + row * 4] = 0xFFFF;
   }
-  for (int n = 0; n < screen::OverworldPictureCount; ++n) {
-    const std::size_t w = screen::overworldPictureWord(n);
+  for (int n = 0; n < rom::OverworldPictureCount; ++n) {
+    const std::size_t w = rom::overworldPictureWord(n);
     s.TileSheet[w] = 4;
     s.TileSheet[w + 1] = 4;
     for (std::size_t row = 0; row < 4; ++row) s.TileSheet[w + 2 + row * 2] = 0xF0F0;
@@ -141,7 +141,7 @@ int cellOf(std::span<const std::uint8_t> block, const MapCell& c) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   RomEdition edition;
   std::array<ChestBytes, 31> chests = fixtureChests();
   std::array<StairBytes, 51> down = fixtureStairs(false);
@@ -168,11 +168,11 @@ struct Workspace {
 
     s.editor.romName = RomFile;
     s.editor.edition = edition;
-    std::copy_n(original.begin() + at.mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    std::copy_n(original.begin() + at.mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     solidTileSheet(s);
-    loadSpecialsTables(s);
+    document::loadSpecialsTables(s);
     s.editor.currentMap = 5;
   }
 
@@ -201,7 +201,7 @@ struct Workspace {
           static_cast<std::uint8_t>((original[at] & ~(0x0F << shift)) | (c.value << shift));
     }
     testing::writeFile(dir.file(RomFile), original);
-    std::copy_n(original.begin() + layout().mapBlock, app::MapBlockBytes, s.MapBlock.begin());
+    std::copy_n(original.begin() + layout().mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
   }
   // The cell's value in a file image.
   int cellIn(const std::vector<std::uint8_t>& file, const MapCell& c) const {
@@ -259,7 +259,7 @@ TEST(SpecialsEditor, RefusalsSayWhyOnTheBottomRowUntilTheNextKey) {
     SCOPED_TRACE(c.keys);
     Workspace w;
     ASSERT_EQ(w.run(c.keys), Exhausted);
-    EXPECT_EQ(w.session.textAt(30, 1, 60), app::padText(c.reason, 60));
+    EXPECT_EQ(w.session.textAt(30, 1, 60), rom::padText(c.reason, 60));
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
     Workspace next;
     ASSERT_EQ(next.run(std::string(c.keys) + "{DOWN}"), Exhausted);
@@ -282,19 +282,19 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
     const char* toolKey;
   };
   const Case cases[] = {
-      {"Up from chest 1", app::Treasure, 0, 0, "{UP}", app::Treasure, 30, 0, "Treasure Editor",
-       "Chest 31/31", "Z: Change Contents"},
-      {"Down from chest 31", app::Treasure, 30, 0, "{DOWN}", app::Treasure, 0, 0, "Treasure Editor",
-       "Chest 1/31", "Z: Change Contents"},
-      {"Up from staircase 1", app::StairsDown, 0, 0, "{UP}", app::StairsDown, 0, 50,
+      {"Up from chest 1", document::Treasure, 0, 0, "{UP}", document::Treasure, 30, 0,
+       "Treasure Editor", "Chest 31/31", "Z: Change Contents"},
+      {"Down from chest 31", document::Treasure, 30, 0, "{DOWN}", document::Treasure, 0, 0,
+       "Treasure Editor", "Chest 1/31", "Z: Change Contents"},
+      {"Up from staircase 1", document::StairsDown, 0, 0, "{UP}", document::StairsDown, 0, 50,
        "Stairs Down Editor", "Staircase 51/51", "\u2192: Warp"},
-      {"Down from staircase 51", app::StairsUp, 0, 50, "{DOWN}", app::StairsUp, 0, 0,
+      {"Down from staircase 51", document::StairsUp, 0, 50, "{DOWN}", document::StairsUp, 0, 0,
        "Stairs Up Editor", "Staircase 1/51", "\u2190: Warp"},
-      {"Left from Treasure", app::Treasure, 4, 7, "{LEFT}", app::StairsUp, 4, 7, "Stairs Up Editor",
-       "Staircase 8/51", "\u2190: Warp"},
-      {"Right from StairsUp", app::StairsUp, 4, 7, "{RIGHT}", app::Treasure, 4, 7,
+      {"Left from Treasure", document::Treasure, 4, 7, "{LEFT}", document::StairsUp, 4, 7,
+       "Stairs Up Editor", "Staircase 8/51", "\u2190: Warp"},
+      {"Right from StairsUp", document::StairsUp, 4, 7, "{RIGHT}", document::Treasure, 4, 7,
        "Treasure Editor", "Chest 5/31", "Z: Change Contents"},
-      {"Right from StairsDown", app::StairsDown, 4, 7, "{RIGHT}", app::StairsUp, 4, 7,
+      {"Right from StairsDown", document::StairsDown, 4, 7, "{RIGHT}", document::StairsUp, 4, 7,
        "Stairs Up Editor", "Staircase 8/51", "\u2190: Warp"},
   };
   for (const Case& c : cases) {
@@ -302,18 +302,18 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
     Workspace w;
     w.select(c.tool, c.chest, c.stair);
     ASSERT_EQ(w.run(c.keys), Exhausted);
-    const app::SpecialsSelection& sel = w.s.editor.specialsSelection;
+    const document::SpecialsSelection& sel = w.s.editor.specialsSelection;
     EXPECT_EQ(sel.tool, c.newTool);
     EXPECT_EQ(sel.chestIndex, c.newChest);
     EXPECT_EQ(sel.stairIndex, c.newStair);
 
     std::uint8_t map = 0, x = 0, y = 0;
-    if (c.newTool == app::Treasure) {
+    if (c.newTool == document::Treasure) {
       const ChestBytes& chest = w.chests[static_cast<std::size_t>(c.newChest)];
       std::tie(map, x, y) = std::tuple{chest.map, chest.x, chest.y};
       EXPECT_EQ(sel.contents, chest.contents);
     } else {
-      const auto& table = c.newTool == app::StairsDown ? w.down : w.up;
+      const auto& table = c.newTool == document::StairsDown ? w.down : w.up;
       const StairBytes& end = table[static_cast<std::size_t>(c.newStair)];
       std::tie(map, x, y) = std::tuple{end.map, end.x, end.y};
     }
@@ -332,7 +332,7 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
 
 TEST(SpecialsEditor, StaircaseToolsShowTheOtherEndOfTheSameStaircase) {
   Workspace w;
-  w.select(app::StairsDown, 0, 0);
+  w.select(document::StairsDown, 0, 0);
   ASSERT_EQ(w.run("{RIGHT}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 4) << "StairsUp end 0";
   EXPECT_EQ(w.session.panelText(18, 20), "Other Stairs:\n\nPg=5  X,Y=2,3\n")
@@ -348,10 +348,10 @@ TEST(SpecialsEditor, OnlyAnotherMapOrAnotherToolReloadsTheMap) {
     bool reloaded;
   };
   const Case cases[] = {
-      {"next chest on the same map", app::Treasure, 0, "{DOWN}", false},
-      {"previous chest on the same map", app::Treasure, 1, "{UP}", false},
-      {"next chest on another map", app::Treasure, 1, "{DOWN}", true},
-      {"tool change to an end on the same map", app::Treasure, 0, "{LEFT}", true},
+      {"next chest on the same map", document::Treasure, 0, "{DOWN}", false},
+      {"previous chest on the same map", document::Treasure, 1, "{UP}", false},
+      {"next chest on another map", document::Treasure, 1, "{DOWN}", true},
+      {"tool change to an end on the same map", document::Treasure, 0, "{LEFT}", true},
   };
   constexpr int CanaryX = 16 * 20 + 8;
   constexpr int CanaryY = 16 * 20 + 8;
@@ -418,7 +418,7 @@ TEST(SpecialsEditor, PlaceModeWrapsAtTheMapEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w;
-    w.select(app::Treasure, c.chest, 0);
+    w.select(document::Treasure, c.chest, 0);
     ASSERT_EQ(w.run(std::string("{ENTER}") + c.key + "{ENTER}"), Exhausted);
     EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].x, c.x);
     EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].y, c.y);
@@ -452,7 +452,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
   const Case cases[] = {
       {"place mode",
        RomEdition::DragonWarrior,
-       app::Treasure,
+       document::Treasure,
        0,
        0,
        "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
@@ -460,7 +460,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"place mode, Dragon Quest",
        RomEdition::DragonQuest,
-       app::Treasure,
+       document::Treasure,
        0,
        0,
        "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
@@ -468,7 +468,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"Page Down from map 4",
        RomEdition::DragonWarrior,
-       app::Treasure,
+       document::Treasure,
        3,
        0,
        "{PGDN}S",
@@ -476,7 +476,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"Page Up from map 4 to a smaller one, Dragon Quest",
        RomEdition::DragonQuest,
-       app::Treasure,
+       document::Treasure,
        3,
        0,
        "{PGUP}S",
@@ -484,7 +484,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"contents chooser",
        RomEdition::DragonWarrior,
-       app::Treasure,
+       document::Treasure,
        0,
        0,
        "Z{DOWN}{DOWN}{ENTER}S",
@@ -492,7 +492,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"contents chooser cancelled",
        RomEdition::DragonWarrior,
-       app::Treasure,
+       document::Treasure,
        0,
        0,
        "Z{DOWN}{DOWN}{ESC}S",
@@ -500,7 +500,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"staircase end, Dragon Quest",
        RomEdition::DragonQuest,
-       app::StairsDown,
+       document::StairsDown,
        0,
        50,
        "{ENTER}{LEFT}{ENTER}{PGDN}S",
@@ -524,7 +524,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
 
 TEST(SpecialsEditor, PageKeysClampThePositionToTheNewMap) {
   Workspace w;
-  w.select(app::Treasure, 3, 0);
+  w.select(document::Treasure, 3, 0);
   ASSERT_EQ(w.run("{PGUP}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.TreasureTable[3].map, 5);
@@ -537,7 +537,7 @@ TEST(SpecialsEditor, PageKeysClampThePositionToTheNewMap) {
 
   // Paging on from there clamps from where the object stood before the first Page key.
   Workspace on;
-  on.select(app::Treasure, 3, 0);
+  on.select(document::Treasure, 3, 0);
   ASSERT_EQ(on.run("{PGUP}{PGDN}{PGDN}"), Exhausted);
   EXPECT_EQ(on.s.editor.currentMap, 8);
   EXPECT_EQ(on.s.TreasureTable[3].x, 25);
@@ -557,7 +557,7 @@ TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
   EXPECT_EQ(cancelled.session.panelText(19), "E- GP: 100-130");
 
   Workspace tablet;
-  tablet.select(app::Treasure, 30, 0);
+  tablet.select(document::Treasure, 30, 0);
   ASSERT_EQ(tablet.run(""), Exhausted);
   EXPECT_EQ(tablet.session.panelText(19), "40-Tablet");
   ASSERT_EQ(tablet.run("Z{DOWN}{ENTER}"), Exhausted);
@@ -566,17 +566,17 @@ TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
 
 TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
   Workspace idle;
-  idle.select(app::StairsDown, 0, 9);
+  idle.select(document::StairsDown, 0, 9);
   ASSERT_EQ(idle.run(""), Exhausted);
 
   Workspace w;
-  w.select(app::StairsDown, 0, 9);
+  w.select(document::StairsDown, 0, 9);
   ASSERT_EQ(w.run("Z{DOWN}{ENTER}"), Exhausted) << "the keys after Z are the main loop's";
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
   EXPECT_EQ(w.s.editor.specialsSelection.stairIndex, 10) << "Down moved to the next staircase";
 
   Workspace z;
-  z.select(app::StairsDown, 0, 9);
+  z.select(document::StairsDown, 0, 9);
   ASSERT_EQ(z.run("Z"), Exhausted);
   // Only the bottom row differs: it says why.
   constexpr std::size_t BottomRowFirstPixel = 29 * 16 * 640;
@@ -625,7 +625,7 @@ TEST(SpecialsEditor, LeavingRereadsTheTablesSoOnlySavedEditsRemain) {
 
 TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
   Workspace w;
-  w.select(app::Treasure, 5, 0);
+  w.select(document::Treasure, 5, 0);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 200);
   EXPECT_EQ(w.session.panelText(1), "Null Map!") << "the map view falls back to map 0";
@@ -642,7 +642,7 @@ TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
 
 TEST(SpecialsEditor, CellsBeyondTheMapViewAreNeitherDrawnNorFramed) {
   Workspace w;
-  w.select(app::Treasure, 8, 0);
+  w.select(document::Treasure, 8, 0);
   ASSERT_EQ(w.run("{DOWN}{UP}"), Exhausted);
   EXPECT_EQ(w.s.editor.specialsSelection.chestIndex, 8);
   EXPECT_EQ(w.s.editor.cursorX, 35);
@@ -656,7 +656,7 @@ TEST(SpecialsEditor, ObjectsOnTheOverworldGetTheSmallFrame) {
   testing::writeFile(w.dir.file("offset.dw"), std::vector<std::uint8_t>(120, 19));
   w.s.TreasureTable[0] = {1, 50, 60, 2};
   ASSERT_EQ(w.run(""), Exhausted);
-  ASSERT_EQ(w.s.editor.mapKind, app::MapKind::Overworld);
+  ASSERT_EQ(w.s.editor.mapKind, rom::MapKind::Overworld);
   EXPECT_EQ(w.s.editor.currentMap, 1);
   for (auto [x, y] : {std::pair{200, 240}, {203, 240}, {200, 243}, {203, 243}, {201, 240}}) {
     EXPECT_EQ(w.session.pixel(x, y), SelectionColour) << x << "," << y;
@@ -736,8 +736,8 @@ TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
                     .begin(),
                 4, w.original.begin() + static_cast<std::ptrdiff_t>(t));
     w.putCells({c.from, c.to});
-    loadSpecialsTables(w.s);
-    w.select(app::Treasure, c.chest, 0);
+    document::loadSpecialsTables(w.s);
+    w.select(document::Treasure, c.chest, 0);
 
     ASSERT_EQ(w.run(std::string(c.keys) + "S"), Exhausted);
     std::vector<std::uint8_t> expected = w.original;
@@ -760,7 +760,7 @@ TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
     ASSERT_EQ(w.run("{CTRLZ}"), Exhausted);
     const std::vector<std::uint8_t> before(
         w.original.begin() + w.layout().mapBlock,
-        w.original.begin() + w.layout().mapBlock + static_cast<std::ptrdiff_t>(app::MapBlockBytes));
+        w.original.begin() + w.layout().mapBlock + static_cast<std::ptrdiff_t>(rom::MapBlockBytes));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), w.s.MapBlock.begin()))
         << "one undo step puts both cells back";
     EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].map, c.record.map);
@@ -775,7 +775,7 @@ TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
 struct PictureWorkspace : Workspace {
   std::vector<std::uint8_t> block() const {
     return {original.begin() + layout().mapBlock,
-            original.begin() + layout().mapBlock + static_cast<std::ptrdiff_t>(app::MapBlockBytes)};
+            original.begin() + layout().mapBlock + static_cast<std::ptrdiff_t>(rom::MapBlockBytes)};
   }
   bool blockUnchanged() const {
     const std::vector<std::uint8_t> before = block();
@@ -814,7 +814,7 @@ TEST(SpecialsEditor, PagingPastMapsLeavesThemAsTheyWere) {
   ASSERT_EQ(back.run("{PGDN}{PGDN}{PGUP}{PGUP}S"), Exhausted);
   EXPECT_TRUE(back.blockUnchanged());
   EXPECT_EQ(back.s.TreasureTable[0].map, 4);
-  EXPECT_FALSE(app::differsFromRom(back.s.journal[app::SpecialsHistory]));
+  EXPECT_FALSE(document::differsFromRom(back.s.journal[document::SpecialsHistory]));
   EXPECT_EQ(back.fileChanges(), std::vector<ByteRange>{});
 }
 
@@ -842,13 +842,14 @@ TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
     std::string rows;  // 22 to 25
   };
   const Case cases[] = {
-      {"a chest beyond its map", app::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
-      {"a chest on no map", app::Treasure, 5, 0, "Problem:\non map 200, which\ndoes not exist\n\n"},
-      {"a chest on its picture", app::Treasure, 0, 0, "\n\n\n\n"},
-      {"a staircase end beyond its map", app::StairsUp, 0, 17,
+      {"a chest beyond its map", document::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
+      {"a chest on no map", document::Treasure, 5, 0,
+       "Problem:\non map 200, which\ndoes not exist\n\n"},
+      {"a chest on its picture", document::Treasure, 0, 0, "\n\n\n\n"},
+      {"a staircase end beyond its map", document::StairsUp, 0, 17,
        "Problem:\noutside its 6x30\nmap\n\n"},
       // Inside its map, but on a cell that is not stairs down: the game would not find it.
-      {"a staircase end inside its map", app::StairsDown, 0, 0,
+      {"a staircase end inside its map", document::StairsDown, 0, 0,
        "Problem:\nNot on stairs down\n\n\n"},
   };
   for (const Case& c : cases) {
@@ -861,4 +862,4 @@ TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
 }
 
 }  // namespace
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

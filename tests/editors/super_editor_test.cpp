@@ -11,27 +11,27 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-using fixture::refusal;
-using fixture::repeat;
-using fixture::terrainColour;
-using fixture::Workspace;
 using testing::ReturnedNormally;
+using testing::fixture::refusal;
+using testing::fixture::repeat;
+using testing::fixture::terrainColour;
+using testing::fixture::Workspace;
 
 constexpr std::int16_t EditMap = 5;
 constexpr std::int16_t BrowseMap = 1;
 
 // The overworld decoded and drawn as the callers leave it before handing over.
 void showOverworld(Workspace& w, std::int16_t currentMap) {
-  ASSERT_EQ(loadOverworldRows(w.s), RowLengthsResult::Loaded);
-  decodeOverworldRows(w.s, 0, 119);
+  ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  rom::decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = currentMap;
-  w.s.editor.mapKind = app::MapKind::Overworld;
+  w.s.editor.mapKind = rom::MapKind::Overworld;
   w.s.editor.maxX = 119;
   w.s.editor.maxY = 119;
-  drawOverworldView(w.s);
+  ui::drawOverworldView(w.s);
 }
 
 int runSuper(Workspace& w, const std::string& keys) {
@@ -77,12 +77,12 @@ TEST(OverworldView, DrawsEveryCellAsDrawingItAloneWould) {
     auto& pixels = w.session.platform->screen.pixels;
 
     pixels.fill(7);
-    drawOverworldView(w.s);
+    ui::drawOverworldView(w.s);
     const auto whole = pixels;
     pixels.fill(7);
     platform::drawLine(w.session.platform->screen, 483, 0, 483, 479, 15);
     for (int y = 0; y < 120; ++y) {
-      for (int x = 0; x < 120; ++x) screen::drawOverworldCell(w.s, x, y);
+      for (int x = 0; x < 120; ++x) ui::drawOverworldCell(w.s, x, y);
     }
 
     EXPECT_TRUE(whole == pixels);
@@ -355,7 +355,7 @@ TEST(SuperEditorModes, PageKeysWhileBrowsingLoadTheNeighbouringPage) {
     EXPECT_EQ(runSuper(w, c.key), ReturnedNormally);
 
     EXPECT_EQ(w.s.editor.currentMap, c.map);
-    EXPECT_NE(w.s.editor.mapKind, app::MapKind::Overworld);
+    EXPECT_NE(w.s.editor.mapKind, rom::MapKind::Overworld);
     EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(std::string(c.name).size())), c.name);
   }
 }
@@ -437,4 +437,4 @@ TEST(SuperEditorPlaces, PShowsThePlacesUntilAKeyThenRedrawsTheView) {
 }
 
 }  // namespace
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

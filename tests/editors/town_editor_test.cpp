@@ -14,10 +14,10 @@
 #include "rom/text.hpp"
 #include "support/test_workspace.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::changedRanges;
 using testing::readFile;
@@ -278,7 +278,7 @@ TEST_F(TownEditor, LoadingAnotherRomShowsTheSameMapFromTheNewFile) {
 TEST_F(TownEditor, OverworldPageOpensBrowsingAndEscComesBackToTheThroneRoom) {
   EXPECT_EQ(run("{PGUP}"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.s().editor.currentMap, 1);
-  EXPECT_EQ(session.s().editor.mapKind, app::MapKind::Overworld);
+  EXPECT_EQ(session.s().editor.mapKind, rom::MapKind::Overworld);
   EXPECT_EQ(panelRow(9), "Just browsing...   ");
 
   EXPECT_EQ(run("{PGDN}{PGDN}{PGUP}{PGUP}{PGUP}{ESC}"), platform::KeysExhaustedStatus);
@@ -318,4 +318,4 @@ TEST_F(TownEditor, HubKeysOpenTheOtherEditorsAndComeBack) {
 }
 
 }  // namespace
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

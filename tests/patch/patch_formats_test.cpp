@@ -13,7 +13,7 @@
 #include "patch/ips_patch.hpp"
 #include "patch/patches.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::patch {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -455,4 +455,4 @@ TEST(Patches, TheFormatComesFromTheExtensionWhenMadeAndFromTheContentsWhenApplie
 }
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::patch

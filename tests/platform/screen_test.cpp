@@ -220,7 +220,7 @@ TEST(Text, CellIsPaintedWholeInColour15OnBlack) {
   Screen s = pictureScreen();
   fillBox(s, 0, 0, 639, 479, 6);
   printAt(s, 2, 3, "A");
-  const screen::Glyph& a = screen::Cp437Font['A'];
+  const draw::Glyph& a = draw::Cp437Font['A'];
   for (int dy = 0; dy < 16; ++dy) {
     for (int dx = 0; dx < 8; ++dx) {
       bool on = a[static_cast<std::size_t>(dy)] & (0x80 >> dx);

@@ -29,23 +29,23 @@ TEST(TileFile, DataLengthComesFromAWholeHeaderWithTheMarker) {
       {"little-endian length", {0xFD, 0xAA, 0xBB, 0xCC, 0xDD, 0x34, 0x12}, 0x1234},
       {"longer than a header", {0xFD, 0, 0, 0, 0, 0x02, 0x00, 0x99}, 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(screen::tileDataLength(c.header), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(rom::tileDataLength(c.header), c.expected) << c.name;
 }
 
 TEST(TileFile, DataFillsWordsFromOneAndStopsAtTheSheetsEnd) {
   auto sheet = std::make_unique<rom::TileSheetData>();
   sheet->fill(0xABCD);
   // An odd count: the last word keeps its high byte.
-  screen::storeTileData(std::vector<std::uint8_t>{0x01, 0x02, 0x03}, *sheet);
+  rom::storeTileData(std::vector<std::uint8_t>{0x01, 0x02, 0x03}, *sheet);
   EXPECT_EQ((*sheet)[0], 0xABCD);
   EXPECT_EQ((*sheet)[1], 0x0201);
   EXPECT_EQ((*sheet)[2], 0xAB03);
   EXPECT_EQ((*sheet)[3], 0xABCD);
 
   // More than the sheet holds: the last word gets bytes 2938 and 2939, the rest is not used.
-  std::vector<std::uint8_t> data(screen::TileSheetDataBytes + 10);
+  std::vector<std::uint8_t> data(rom::TileSheetDataBytes + 10);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 1);
-  screen::storeTileData(data, *sheet);
+  rom::storeTileData(data, *sheet);
   EXPECT_EQ(sheet->back(), data[2938] | (data[2939] << 8));
 }
 
@@ -85,22 +85,21 @@ TEST(RowStarts, OnlyUsableCountsChangeTheTable) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> counts;
-    overworld::RowLengthsResult expected;
+    rom::RowLengthsResult expected;
   };
   std::vector<std::uint8_t> extra(130, 5);
   extra[125] = 0;  // past the 120 counts: not used
   const Case cases[] = {
-      {"no counts", {}, overworld::RowLengthsResult::Unusable},
-      {"119 counts", std::vector<std::uint8_t>(119, 5), overworld::RowLengthsResult::Unusable},
-      {"over the window", std::vector<std::uint8_t>(120, 20),
-       overworld::RowLengthsResult::Unusable},
-      {"130 counts, the first 120 used", extra, overworld::RowLengthsResult::Loaded},
+      {"no counts", {}, rom::RowLengthsResult::Unusable},
+      {"119 counts", std::vector<std::uint8_t>(119, 5), rom::RowLengthsResult::Unusable},
+      {"over the window", std::vector<std::uint8_t>(120, 20), rom::RowLengthsResult::Unusable},
+      {"130 counts, the first 120 used", extra, rom::RowLengthsResult::Loaded},
   };
   for (const Case& c : cases) {
     rom::RowStartTable starts;
     starts[120] = -7;
-    EXPECT_EQ(overworld::buildRowStarts(c.counts, starts), c.expected) << c.name;
-    EXPECT_EQ(starts[120], c.expected == overworld::RowLengthsResult::Loaded ? 600 : -7) << c.name;
+    EXPECT_EQ(rom::buildRowStarts(c.counts, starts), c.expected) << c.name;
+    EXPECT_EQ(starts[120], c.expected == rom::RowLengthsResult::Loaded ? 600 : -7) << c.name;
   }
 }
 

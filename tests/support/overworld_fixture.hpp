@@ -17,12 +17,12 @@
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 
-namespace quarvel::overworld::fixture {
+namespace quarvel::testing::fixture {
 
 constexpr const char* RomFile = "TEST.NES";
 constexpr const char* RowLengthFile = "offset.dw";
 constexpr int Rows = 120;
-constexpr int WindowBytes = static_cast<int>(app::OverworldBlockBytes);
+constexpr int WindowBytes = static_cast<int>(rom::OverworldBlockBytes);
 // Every row of the standard map owns this many bytes, so row r starts at 10r and the map data
 // ends at 1200; the rest of the window keeps the fixture ROM's pattern.
 constexpr int StandardRowBytes = 10;
@@ -34,7 +34,7 @@ constexpr int terrainColour(int terrain) {
   return 15 - terrain;
 }
 
-inline void testPictures(app::SharedState& s) {
+inline void testPictures(document::SharedState& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -172,10 +172,10 @@ inline std::string refusal() {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
-  app::RomEdition edition;
+  document::SharedState& s = session.s();
+  rom::RomEdition edition;
 
-  explicit Workspace(app::RomEdition e = app::RomEdition::DragonWarrior) : edition(e) {
+  explicit Workspace(rom::RomEdition e = rom::RomEdition::DragonWarrior) : edition(e) {
     std::vector<std::uint8_t> rom = testing::makeFixtureRom(edition);
     for (int r = 0; r < Rows; ++r) {
       std::vector<std::uint8_t> row = standardRow(r);
@@ -238,4 +238,4 @@ struct Workspace {
   }
 };
 
-}  // namespace quarvel::overworld::fixture
+}  // namespace quarvel::testing::fixture

@@ -131,8 +131,8 @@ ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t 
 
   ProgramInput input;
   if (romMode == 0 || romMode == 1) {
-    std::vector<std::uint8_t> rom = sampleRomBytes(romMode == 0 ? app::RomEdition::DragonWarrior
-                                                                : app::RomEdition::DragonQuest);
+    std::vector<std::uint8_t> rom = sampleRomBytes(romMode == 0 ? rom::RomEdition::DragonWarrior
+                                                                : rom::RomEdition::DragonQuest);
     applyPatches(rom, romSection);
     input.rom = std::move(rom);
   } else if (romMode == 2) {
@@ -153,24 +153,22 @@ ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t 
   return input;
 }
 
-const std::vector<std::uint8_t>& sampleRomBytes(app::RomEdition edition) {
-  static const std::vector<std::uint8_t> warrior =
-      app::sample::sampleRom(app::RomEdition::DragonWarrior);
-  static const std::vector<std::uint8_t> quest =
-      app::sample::sampleRom(app::RomEdition::DragonQuest);
-  return edition == app::RomEdition::DragonQuest ? quest : warrior;
+const std::vector<std::uint8_t>& sampleRomBytes(rom::RomEdition edition) {
+  static const std::vector<std::uint8_t> warrior = app::sampleRom(rom::RomEdition::DragonWarrior);
+  static const std::vector<std::uint8_t> quest = app::sampleRom(rom::RomEdition::DragonQuest);
+  return edition == rom::RomEdition::DragonQuest ? quest : warrior;
 }
 
 const std::vector<std::uint8_t>& sampleRowLengths() {
   static const std::vector<std::uint8_t> lengths = [] {
-    const auto overworld = app::sample::sampleOverworld();
+    const auto overworld = app::sampleOverworld();
     return std::vector<std::uint8_t>(overworld.rowLengths.begin(), overworld.rowLengths.end());
   }();
   return lengths;
 }
 
 const std::vector<std::uint8_t>& sampleTiles() {
-  static const std::vector<std::uint8_t> tiles = screen::builtInTileFile();
+  static const std::vector<std::uint8_t> tiles = ui::builtInTileFile();
   return tiles;
 }
 
@@ -185,15 +183,16 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
     write(SampleRomName, *input.rom);
     if (input.romAlsoAsDialogueDefault) write(DialogueRomName, *input.rom);
   }
-  if (input.rowLengths) write(overworld::RowLengthFileName, *input.rowLengths);
-  if (input.tiles) write(screen::TileFileName, *input.tiles);
+  if (input.rowLengths) write(rom::RowLengthFileName, *input.rowLengths);
+  if (input.tiles) write(rom::TileFileName, *input.tiles);
 }
 
-ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
-                      const std::function<void(platform::Platform&, app::SharedState&)>& prepare) {
+ProgramRun runProgram(
+    const std::string& commandLine, std::string_view keys,
+    const std::function<void(platform::Platform&, document::SharedState&)>& prepare) {
   auto platform = platform::makeHeadlessPlatform();
   platform->keys.assign(keys.begin(), keys.end());
-  auto state = std::make_unique<app::SharedState>(*platform);
+  auto state = std::make_unique<document::SharedState>(*platform);
   if (prepare) prepare(*platform, *state);
   try {
     app::runStartup(*state, commandLine);
@@ -205,53 +204,53 @@ ProgramRun runProgram(const std::string& commandLine, std::string_view keys,
 // The part of the overworld's row pointer table after the window; a save writes it after a
 // repack.
 std::int64_t rowPointersPastWindow(const rom::EditionLayout& layout) {
-  return layout.overworldBlock + static_cast<std::int64_t>(app::OverworldBlockBytes);
+  return layout.overworldBlock + static_cast<std::int64_t>(rom::OverworldBlockBytes);
 }
 
-bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+bool isWritableRomRegion(rom::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
-  return liesIn(offset, size, layout.mapBlock, app::MapBlockBytes) ||
-         isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
+  return liesIn(offset, size, layout.mapBlock, rom::MapBlockBytes) ||
+         isRegion(offset, size, layout.overworldBlock, rom::OverworldBlockBytes) ||
          (size == 1 && music >= 0 && music < rom::MapCount) ||
          liesIn(offset, size, layout.treasureTable,
-                app::TreasureCount * rom::TreasureRecordBytes) ||
+                rom::TreasureCount * rom::TreasureRecordBytes) ||
          liesIn(offset, size, layout.stairsDownTable,
-                app::StaircaseCount * rom::StairRecordBytes) ||
-         liesIn(offset, size, layout.stairsUpTable, app::StaircaseCount * rom::StairRecordBytes) ||
+                rom::StaircaseCount * rom::StairRecordBytes) ||
+         liesIn(offset, size, layout.stairsUpTable, rom::StaircaseCount * rom::StairRecordBytes) ||
          isRegion(offset, size, rowPointersPastWindow(layout),
                   static_cast<std::size_t>(layout.overworldRowPointers) +
-                      app::OverworldRowPointerBytes -
+                      rom::OverworldRowPointerBytes -
                       static_cast<std::size_t>(rowPointersPastWindow(layout))) ||
          (rom::enemyZonesKnown(edition) &&
           ((size == 1 && liesIn(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes)) ||
            isEnemyGroup(offset, size))) ||
-         (edition == app::RomEdition::DragonWarrior &&
+         (edition == rom::RomEdition::DragonWarrior &&
           (liesIn(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
-           liesIn(offset, size, rom::StairFacingOffset, app::StaircaseCount)));
+           liesIn(offset, size, rom::StairFacingOffset, rom::StaircaseCount)));
 }
 
-bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size) {
+bool isReadableRomRegion(rom::RomEdition edition, std::int64_t offset, std::size_t size) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const std::int64_t music = offset - layout.musicTable;
   return isRegion(offset, size, 0, rom::InesHeaderBytes) ||
          isRegion(offset, size, rom::SignatureOffset, rom::SignatureBytes) ||
-         isRegion(offset, size, layout.overworldRowPointers, app::OverworldRowPointerBytes) ||
-         isRegion(offset, size, layout.mapBlock, app::MapBlockBytes) ||
-         isRegion(offset, size, layout.overworldBlock, app::OverworldBlockBytes) ||
+         isRegion(offset, size, layout.overworldRowPointers, rom::OverworldRowPointerBytes) ||
+         isRegion(offset, size, layout.mapBlock, rom::MapBlockBytes) ||
+         isRegion(offset, size, layout.overworldBlock, rom::OverworldBlockBytes) ||
          (size == 1 && music >= 0 && music < rom::MapCount) ||
          isRegion(offset, size, layout.treasureTable,
-                  app::TreasureCount * rom::TreasureRecordBytes) ||
+                  rom::TreasureCount * rom::TreasureRecordBytes) ||
          isRegion(offset, size, layout.stairsDownTable,
-                  app::StaircaseCount * rom::StairRecordBytes) ||
+                  rom::StaircaseCount * rom::StairRecordBytes) ||
          isRegion(offset, size, layout.stairsUpTable,
-                  app::StaircaseCount * rom::StairRecordBytes) ||
+                  rom::StaircaseCount * rom::StairRecordBytes) ||
          (rom::enemyZonesKnown(edition) &&
           (isRegion(offset, size, rom::ZoneGridOffset, rom::ZoneGridBytes) ||
            isEnemyGroup(offset, size) || isGroupRowByte(offset, size))) ||
-         (edition == app::RomEdition::DragonWarrior &&
+         (edition == rom::RomEdition::DragonWarrior &&
           (isRegion(offset, size, rom::PeopleImageOffset, rom::PeopleImageBytes) ||
-           isRegion(offset, size, rom::StairFacingOffset, app::StaircaseCount) ||
+           isRegion(offset, size, rom::StairFacingOffset, rom::StaircaseCount) ||
            (size == 1 && std::ranges::find(rom::ThronePresetOffsets, offset) !=
                              rom::ThronePresetOffsets.end())));
 }

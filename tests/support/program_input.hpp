@@ -74,7 +74,7 @@ struct ProgramInput {
 ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t maxKeys);
 
 // The sample workspace's files, made once.
-const std::vector<std::uint8_t>& sampleRomBytes(app::RomEdition edition);
+const std::vector<std::uint8_t>& sampleRomBytes(rom::RomEdition edition);
 const std::vector<std::uint8_t>& sampleRowLengths();
 const std::vector<std::uint8_t>& sampleTiles();
 
@@ -90,18 +90,18 @@ struct ProgramRun {
 // (to set hooks).
 ProgramRun runProgram(
     const std::string& commandLine, std::string_view keys,
-    const std::function<void(platform::Platform&, app::SharedState&)>& prepare = {});
+    const std::function<void(platform::Platform&, document::SharedState&)>& prepare = {});
 
 // Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole
 // OverworldBlock window, one byte of the music table (maps 0 to 29), inside one of the three
 // specials tables, the overworld's row pointers after the window, or (Dragon Warrior) one byte of
 // the enemy zone grid or one row of the enemy group table.
-bool isWritableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
+bool isWritableRomRegion(rom::RomEdition edition, std::int64_t offset, std::size_t size);
 
 // Whether [offset, offset + size) is a place the program reads from a ROM: the iNES header, the
 // edition signature, the overworld's row pointer table, or exactly one of MapBlock, the
 // OverworldBlock window, a music byte or a table, or (Dragon Warrior) the zone grid, a group row
 // or a map's group row byte.
-bool isReadableRomRegion(app::RomEdition edition, std::int64_t offset, std::size_t size);
+bool isReadableRomRegion(rom::RomEdition edition, std::int64_t offset, std::size_t size);
 
 }  // namespace quarvel::testing

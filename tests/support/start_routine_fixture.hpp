@@ -28,7 +28,7 @@ constexpr std::size_t StartRoutineFileOffset = 0xCBA6;
 
 // The Dragon Warrior fixture ROM (every byte a pattern of its offset) with the routine in place.
 inline std::vector<std::uint8_t> romWithStartRoutine(
-    app::RomEdition edition = app::RomEdition::DragonWarrior) {
+    rom::RomEdition edition = rom::RomEdition::DragonWarrior) {
   std::vector<std::uint8_t> rom = makeFixtureRom(edition);
   const std::vector<std::uint8_t> routine = originalStartRoutine();
   std::copy(routine.begin(), routine.end(),

@@ -44,7 +44,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::uint8_t> makeFixtureRom(app::RomEdition edition) {
+std::vector<std::uint8_t> makeFixtureRom(rom::RomEdition edition) {
   std::vector<std::uint8_t> rom(FixtureRomBytes);
   for (std::size_t i = 0; i < rom.size(); ++i) {
     rom[i] = static_cast<std::uint8_t>((i * 7 + (i >> 8) * 13) & 0xFF);
@@ -52,17 +52,17 @@ std::vector<std::uint8_t> makeFixtureRom(app::RomEdition edition) {
   const char header[] = {'N', 'E', 'S', 0x1A, 4, 2, 0x12, 0};
   std::copy(std::begin(header), std::end(header), rom.begin());
   std::fill(rom.begin() + 8, rom.begin() + 16, std::uint8_t{0});
-  const auto& sig = rom::EditionSignature[edition == app::RomEdition::DragonQuest ? 1 : 0];
+  const auto& sig = rom::EditionSignature[edition == rom::RomEdition::DragonQuest ? 1 : 0];
   std::copy(sig.begin(), sig.end(), rom.begin() + rom::SignatureOffset);
   return rom;
 }
 
 void writeSampleSideFiles(const std::filesystem::path& dir) {
-  writeFile((dir / std::string(screen::TileFileName)).string(), sampleTiles());
-  writeFile((dir / std::string(overworld::RowLengthFileName)).string(), sampleRowLengths());
+  writeFile((dir / std::string(rom::TileFileName)).string(), sampleTiles());
+  writeFile((dir / std::string(rom::RowLengthFileName)).string(), sampleRowLengths());
 }
 
-void setChest(std::vector<std::uint8_t>& rom, app::RomEdition edition, std::size_t index,
+void setChest(std::vector<std::uint8_t>& rom, rom::RomEdition edition, std::size_t index,
               ChestBytes chest) {
   const auto at = static_cast<std::size_t>(rom::layoutFor(edition).treasureTable) +
                   rom::TreasureRecordBytes * index;
@@ -72,7 +72,7 @@ void setChest(std::vector<std::uint8_t>& rom, app::RomEdition edition, std::size
   rom.at(at + 3) = chest.contents;
 }
 
-void setStairEnd(std::vector<std::uint8_t>& rom, app::RomEdition edition, StairsTable table,
+void setStairEnd(std::vector<std::uint8_t>& rom, rom::RomEdition edition, StairsTable table,
                  std::size_t index, StairBytes end) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
   const auto base = table == StairsTable::Down ? layout.stairsDownTable : layout.stairsUpTable;
@@ -116,7 +116,7 @@ std::vector<ByteRange> changedRanges(const std::vector<std::uint8_t>& before,
 
 Session::Session()
     : platform(platform::makeHeadlessPlatform()),
-      state(std::make_unique<app::SharedState>(*platform)) {
+      state(std::make_unique<document::SharedState>(*platform)) {
   state->editor.refusalTune = std::string(app::RefusalTune);
   state->editor.warpTune = app::warpTuneText();
 }

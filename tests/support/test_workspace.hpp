@@ -35,7 +35,7 @@ class ScratchDir {
 
 // A ROM of the real size with the edition's signature at 0x10 and every other byte a pattern of
 // its offset (so any misplaced read or write shows).
-std::vector<std::uint8_t> makeFixtureRom(app::RomEdition edition);
+std::vector<std::uint8_t> makeFixtureRom(rom::RomEdition edition);
 
 // The sample workspace's tile pictures and row lengths, written into `dir` as dw1tiles.dw and
 // offset.dw: the side files a fixture ROM is opened with.
@@ -50,9 +50,9 @@ struct StairBytes {
   std::uint8_t map, x, y;
 };
 enum class StairsTable { Down, Up };
-void setChest(std::vector<std::uint8_t>& rom, app::RomEdition edition, std::size_t index,
+void setChest(std::vector<std::uint8_t>& rom, rom::RomEdition edition, std::size_t index,
               ChestBytes chest);
-void setStairEnd(std::vector<std::uint8_t>& rom, app::RomEdition edition, StairsTable table,
+void setStairEnd(std::vector<std::uint8_t>& rom, rom::RomEdition edition, StairsTable table,
                  std::size_t index, StairBytes end);
 
 std::vector<std::uint8_t> readFile(const std::string& path);
@@ -75,10 +75,10 @@ constexpr int ReturnedNormally = -1;
 // A headless platform and a shared state as start-up leaves them, without running start-up.
 struct Session {
   std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<app::SharedState> state;
+  std::unique_ptr<document::SharedState> state;
 
   Session();
-  app::SharedState& s() { return *state; }
+  document::SharedState& s() { return *state; }
   // Replaces the pending keys with the parsed script (see platform::parseKeyScript).
   void keys(const std::string& script);
   // Runs `body`; returns the ProgramEnd status it ended with, or ReturnedNormally.

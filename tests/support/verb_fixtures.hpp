@@ -17,11 +17,11 @@ namespace quarvel::testing {
 
 // Writes rows of run bytes back to back from the overworld window's start and points the row
 // pointer table at them.
-inline void layOutOverworld(std::vector<std::uint8_t>& rom, app::RomEdition edition,
+inline void layOutOverworld(std::vector<std::uint8_t>& rom, rom::RomEdition edition,
                             const std::vector<std::vector<std::uint8_t>>& rows) {
   const std::int32_t window = rom::layoutFor(edition).overworldBlock;
   // The game's row pointer tables, and its CPU address of file offset 0x10.
-  const std::size_t table = edition == app::RomEdition::DragonQuest ? 0x1440 : 0x2663;
+  const std::size_t table = edition == rom::RomEdition::DragonQuest ? 0x1440 : 0x2663;
   constexpr std::uint32_t CpuAddressOfFileStart = 0x8000 - 0x10;
   std::size_t at = static_cast<std::size_t>(window);
   for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -12,10 +12,10 @@
 #include "support/test_workspace.hpp"
 #include "ui/map_pages.hpp"
 
-namespace quarvel::rom {
+namespace quarvel::ui {
 namespace {
 
-using app::RomEdition;
+using rom::RomEdition;
 using testing::ByteRange;
 using testing::ScratchDir;
 using testing::Session;
@@ -23,7 +23,7 @@ using testing::Session;
 constexpr const char* RomFile = "TEST.NES";
 
 // Blank pictures of the right sizes, so drawing paints cells black and leaves the text readable.
-void blankTileSheet(app::SharedState& s) {
+void blankTileSheet(document::SharedState& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -38,9 +38,9 @@ void blankTileSheet(app::SharedState& s) {
 struct Workspace {
   ScratchDir dir;
   Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
 
-  explicit Workspace(RomEdition edition = RomEdition::DragonWarrior) {
+  explicit Workspace(rom::RomEdition edition = rom::RomEdition::DragonWarrior) {
     testing::writeFile(dir.file(RomFile), testing::makeFixtureRom(edition));
     s.editor.romName = RomFile;
     s.editor.edition = edition;
@@ -52,21 +52,22 @@ struct Workspace {
 
 TEST(LoadMap, FillsTheGridsSetsTheGeometryAndWritesTheLabels) {
   struct Case {
-    RomEdition edition;
+    rom::RomEdition edition;
     int map;
     const char* name;
     const char* label;
-    app::MapKind kind;
+    rom::MapKind kind;
   };
   const Case cases[] = {
-      {RomEdition::DragonWarrior, 21, "Passage to Rimuldar", "hF8C-hFE5, 6x30", app::MapKind::Cave},
-      {RomEdition::DragonQuest, 9, "Town of Garinham", "h1FB0-h2077, 20x20",
-       app::MapKind::RoofedTown},
-      {RomEdition::DragonWarrior, 0, "Null Map!", "hB73-hB7A, 4x4", app::MapKind::Town},
+      {rom::RomEdition::DragonWarrior, 21, "Passage to Rimuldar", "hF8C-hFE5, 6x30",
+       rom::MapKind::Cave},
+      {rom::RomEdition::DragonQuest, 9, "Town of Garinham", "h1FB0-h2077, 20x20",
+       rom::MapKind::RoofedTown},
+      {rom::RomEdition::DragonWarrior, 0, "Null Map!", "hB73-hB7A, 4x4", rom::MapKind::Town},
   };
   for (const Case& c : cases) {
     Workspace w(c.edition);
-    const MapEntry& entry = *findMap(c.map);
+    const rom::MapEntry& entry = *rom::findMap(c.map);
     for (std::size_t i = 0; i < w.s.MapBlock.size(); ++i) {
       w.s.MapBlock[i] = static_cast<std::uint8_t>(i * 37 + 11);
     }
@@ -81,9 +82,9 @@ TEST(LoadMap, FillsTheGridsSetsTheGeometryAndWritesTheLabels) {
     EXPECT_EQ(w.s.editor.maxX, entry.width - 1);
     EXPECT_EQ(w.s.editor.maxY, entry.height - 1);
     const std::uint8_t last =
-        w.s.MapBlock[static_cast<std::size_t>(entry.blockOffset + mapBytes(entry) - 1)];
+        w.s.MapBlock[static_cast<std::size_t>(entry.blockOffset + rom::mapBytes(entry) - 1)];
     EXPECT_EQ(w.s.TileGrid.at(entry.width - 1, entry.height - 1), last % 16) << c.map;
-    if (c.kind == app::MapKind::RoofedTown) {
+    if (c.kind == rom::MapKind::RoofedTown) {
       EXPECT_EQ(w.s.RoofLayer.at(0, 0),
                 w.s.MapBlock[static_cast<std::size_t>(entry.roofOffset)] / 16);
     }
@@ -115,7 +116,7 @@ TEST(LoadMap, LoadingMapEightAgainShowsTheStoredStateAndStoringItChangesMapTwelv
   w.s.RoofLayer.at(1, 0) = 8;
   w.s.TileGrid.at(0, 0) = 3;
   w.s.TileGrid.at(1, 0) = 3;
-  storeMap(w.s, 8);
+  document::storeMap(w.s, 8);
   EXPECT_EQ(w.s.MapBlock[3188], 0x98);
   EXPECT_EQ(w.s.MapBlock[1638], 0x33);
 
@@ -134,7 +135,7 @@ TEST(StoreMap, NullMapOverworldAndUnknownNumbersAreRefusedAndPackNothing) {
     loadMap(w.s, 5);
     w.s.TileGrid.cells.fill(6);
     const auto before = w.s.MapBlock;
-    storeMap(w.s, number);
+    document::storeMap(w.s, number);
     EXPECT_EQ(w.s.MapBlock, before) << number;
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune)) << number;
     EXPECT_EQ(w.s.editor.maxX, 9) << number;
@@ -146,7 +147,7 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   w.s.editor.maxX = 29;
   w.s.editor.maxY = 29;
   w.s.TileGrid.cells.fill(0xB);
-  storeMap(w.s, 25);
+  document::storeMap(w.s, 25);
   EXPECT_EQ(w.s.editor.maxX, 13);
   EXPECT_EQ(w.s.editor.maxY, 11);
   EXPECT_EQ(w.s.MapBlock[4524], 0xBB);
@@ -175,17 +176,17 @@ TEST(WriteMapBlock, WritesOnlyTheMapsOwnBitsAndItsRoofBits) {
       {0, {}},
       {1, {}},
   };
-  for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
+  for (rom::RomEdition edition : {rom::RomEdition::DragonWarrior, rom::RomEdition::DragonQuest}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.map);
       Workspace w(edition);
       const auto before = testing::readFile(w.dir.file(RomFile));
-      const std::size_t first = edition == RomEdition::DragonWarrior ? 0xC0 : 0x15C6;
+      const std::size_t first = edition == rom::RomEdition::DragonWarrior ? 0xC0 : 0x15C6;
       for (std::size_t i = 0; i < w.s.MapBlock.size(); ++i) {
         w.s.MapBlockOnDisk[i] = before[first + i];
         w.s.MapBlock[i] = static_cast<std::uint8_t>(before[first + i] ^ 0xFF);
       }
-      writeMapBlock(w.s, c.map);
+      document::writeMapBlock(w.s, c.map);
       auto expected = before;
       for (const Range& r : c.ranges) {
         for (std::size_t i = r.first; i <= r.last; ++i) expected[first + i] ^= r.flipped;
@@ -210,7 +211,7 @@ TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
   w.s.editor.currentMap = 5;
   loadMap(w.s, 5);
   w.s.TileGrid.at(0, 0) = static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF);
-  saveCurrentMap(w.s);
+  document::saveCurrentMap(w.s);
   const auto after = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(testing::changedRanges(changedElsewhere, after),
             (std::vector<ByteRange>{{0xC0 + 850, 0xC0 + 850}}));
@@ -222,7 +223,7 @@ TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   loadMap(w.s, 5);
   w.s.TileGrid.at(8, 9) = 0xD;
   w.s.TileGrid.at(9, 9) = 0x2;
-  saveCurrentMap(w.s);
+  document::saveCurrentMap(w.s);
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(rom[0xC0 + 850 + 49], 0xD2);
   EXPECT_EQ(w.session.soundLog(), "");
@@ -234,7 +235,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
   w.s.editor.currentMap = 1;
   w.s.MapBlock.fill(0x3C);
   w.s.TileGrid.cells.fill(1);
-  saveCurrentMap(w.s);
+  document::saveCurrentMap(w.s);
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), before);
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
 }
@@ -242,7 +243,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
 class SpecialsLayerTest : public ::testing::Test {
  protected:
   Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
 
   void SetUp() override {
     // Every table entry points away from the maps under test unless a case says otherwise.
@@ -251,8 +252,8 @@ class SpecialsLayerTest : public ::testing::Test {
     for (auto& end : s.StairsUpTable) end = {29, 9, 9};
   }
   void geometry(int map) {
-    s.editor.maxX = static_cast<std::int16_t>(findMap(map)->width - 1);
-    s.editor.maxY = static_cast<std::int16_t>(findMap(map)->height - 1);
+    s.editor.maxX = static_cast<std::int16_t>(rom::findMap(map)->width - 1);
+    s.editor.maxY = static_cast<std::int16_t>(rom::findMap(map)->height - 1);
   }
 };
 
@@ -365,9 +366,9 @@ TEST(Warp, FollowsTheStaircaseWithTheLowestIndexToItsOtherEnd) {
     EXPECT_EQ(w.s.editor.cursorX, c.x);
     EXPECT_EQ(w.s.editor.cursorY, c.y);
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(w.s.editor.warpTune));
-    const std::string name(findMap(c.map)->name);
+    const std::string name(rom::findMap(c.map)->name);
     EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(name.size())), name);
-    EXPECT_EQ(w.s.editor.mapKind, findMap(c.map)->kind);
+    EXPECT_EQ(w.s.editor.mapKind, rom::findMap(c.map)->kind);
   }
 }
 
@@ -389,9 +390,9 @@ TEST(Warp, WorksFromTheOverworldCellUnderTheCursor) {
 TEST(Warp, WithoutAnEndUnderTheCursorOrWithAnEndLeadingNowhereIsRefused) {
   struct Case {
     const char* what;
-    app::StairRecord down;
-    app::StairRecord up;
-    app::StairRecord laterUp;  // staircase 1, whose other end is map 4
+    rom::StairRecord down;
+    rom::StairRecord up;
+    rom::StairRecord laterUp;  // staircase 1, whose other end is map 4
   };
   const Case cases[] = {
       {"no end under the cursor", {5, 2, 3}, {5, 3, 2}, {6, 2, 2}},
@@ -420,7 +421,7 @@ TEST(LoadOverworld, WithoutOffsetFileShowsTheMessageAndThenTheThroneRoom) {
   w.session.keys("xY");
   loadMap(w.s, 1);
   EXPECT_EQ(w.s.editor.currentMap, 5);
-  EXPECT_EQ(w.s.editor.mapKind, app::MapKind::Town);
+  EXPECT_EQ(w.s.editor.mapKind, rom::MapKind::Town);
   EXPECT_EQ(w.s.editor.maxX, 9);
   // The message starts at row 1, column 62 and runs on into the next row; the Throne Room's
   // name and its cells (columns 1 to 20) are drawn over parts of it.
@@ -446,10 +447,10 @@ TEST(LoadOverworld, OffsetFileThatDoesNotFitFallsBackToTheThroneRoom) {
 
 // Eight bytes a row, each a run of 16 cells, terrain = row mod 16.
 TEST(LoadOverworld, DecodesTheWindowOfTheEditionAndMarksItsStaircases) {
-  for (RomEdition edition : {RomEdition::DragonWarrior, RomEdition::DragonQuest}) {
+  for (rom::RomEdition edition : {rom::RomEdition::DragonWarrior, rom::RomEdition::DragonQuest}) {
     Workspace w(edition);
     auto rom = testing::makeFixtureRom(edition);
-    const auto window = static_cast<std::size_t>(layoutFor(edition).overworldBlock);
+    const auto window = static_cast<std::size_t>(rom::layoutFor(edition).overworldBlock);
     for (std::size_t r = 0; r < 120; ++r) {
       for (std::size_t k = 0; k < 8; ++k) {
         rom[window + r * 8 + k] = static_cast<std::uint8_t>((r % 16) * 16 + 15);
@@ -465,7 +466,7 @@ TEST(LoadOverworld, DecodesTheWindowOfTheEditionAndMarksItsStaircases) {
     w.s.editor.cursorY = 55;
     loadMap(w.s, 1);
 
-    EXPECT_EQ(w.s.editor.mapKind, app::MapKind::Overworld);
+    EXPECT_EQ(w.s.editor.mapKind, rom::MapKind::Overworld);
     EXPECT_EQ(w.s.editor.maxX, 119);
     EXPECT_EQ(w.s.editor.maxY, 119);
     EXPECT_EQ(w.s.editor.currentMap, 1);
@@ -483,4 +484,4 @@ TEST(LoadOverworld, DecodesTheWindowOfTheEditionAndMarksItsStaircases) {
 }
 
 }  // namespace
-}  // namespace quarvel::rom
+}  // namespace quarvel::ui

@@ -14,7 +14,7 @@
 #include "ui/overworld_view.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 using rom::MapKind;
@@ -22,7 +22,7 @@ using rom::MapKind;
 // Distinct cells, roofs on some cells and markers of every look (plain, left and right letters),
 // over the built-in tile pictures.
 void fillMap(rom::SharedBuffers& b, int width, int height) {
-  storeTileData(TilePictureData, b.TileSheet);
+  rom::storeTileData(TilePictureData, b.TileSheet);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       b.TileGrid.at(x, y) = static_cast<std::int16_t>((x * 7 + y * 3) % 16);
@@ -36,7 +36,7 @@ void fillMap(rom::SharedBuffers& b, int width, int height) {
 
 struct MapCase {
   std::string name;
-  MapKind kind;
+  rom::MapKind kind;
   int width;
   int height;
 };
@@ -47,22 +47,22 @@ TEST_P(MapPicture, IsWhatTheEditorsDrawOnTheScreen) {
   const MapCase& c = GetParam();
   auto buffers = std::make_unique<rom::SharedBuffers>();
   fillMap(*buffers, c.width, c.height);
-  const int cell = cellSizePx(c.kind);
-  RasterBuffer picture(c.width * cell, c.height * cell);
-  EXPECT_EQ(drawMap(picture.raster(), *buffers, c.kind, c.width, c.height), 0);
+  const int cell = draw::cellSizePx(c.kind);
+  draw::RasterBuffer picture(c.width * cell, c.height * cell);
+  EXPECT_EQ(draw::drawMap(picture.raster(), *buffers, c.kind, c.width, c.height), 0);
   // A blank picture would match a blank screen.
   EXPECT_GT(
       std::count_if(picture.pixels.begin(), picture.pixels.end(), [](auto v) { return v != 0; }),
       static_cast<std::ptrdiff_t>(picture.pixels.size() / 2));
 
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   static_cast<rom::SharedBuffers&>(s) = *buffers;
   platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
   s.editor.mapKind = c.kind;
   ASSERT_EQ(session.run([&] {
-    if (c.kind == MapKind::Overworld) {
-      overworld::drawOverworldView(s);
+    if (c.kind == rom::MapKind::Overworld) {
+      ui::drawOverworldView(s);
     } else {
       drawMapView(s, c.width - 1, c.height - 1);
     }
@@ -76,43 +76,43 @@ TEST_P(MapPicture, IsWhatTheEditorsDrawOnTheScreen) {
   EXPECT_EQ(differing, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, MapPicture,
-                         ::testing::Values(MapCase{"RoofedTown30x30", MapKind::RoofedTown, 30, 30},
-                                           MapCase{"Town10x10", MapKind::Town, 10, 10},
-                                           MapCase{"Shrine10x10", MapKind::Shrine, 10, 10},
-                                           MapCase{"Cave6x30", MapKind::Cave, 6, 30},
-                                           MapCase{"Overworld120x120", MapKind::Overworld, 120,
-                                                   120}),
-                         [](const ::testing::TestParamInfo<MapCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, MapPicture,
+    ::testing::Values(MapCase{"RoofedTown30x30", rom::MapKind::RoofedTown, 30, 30},
+                      MapCase{"Town10x10", rom::MapKind::Town, 10, 10},
+                      MapCase{"Shrine10x10", rom::MapKind::Shrine, 10, 10},
+                      MapCase{"Cave6x30", rom::MapKind::Cave, 6, 30},
+                      MapCase{"Overworld120x120", rom::MapKind::Overworld, 120, 120}),
+    [](const ::testing::TestParamInfo<MapCase>& p) { return p.param.name; });
 
 TEST(MapPictureRefusals, PicturesThatDoNotFitAreCountedAndLeaveTheRasterAlone) {
   struct Case {
     std::string name;
-    MapKind kind;
+    rom::MapKind kind;
     int rasterWidth;
     int rasterHeight;
     int expectedFailures;
   };
   // A 10x10 town of picture 0 on 16-pixel cells, or a 120x120 overworld on 4-pixel cells.
   const Case cases[] = {
-      {"the whole town fits", MapKind::Town, 160, 160, 0},
-      {"six columns and rows fit in 100x100", MapKind::Town, 100, 100, 100 - 36},
-      {"one pixel short on the right", MapKind::Town, 159, 160, 10},
-      {"nothing fits in 15x15", MapKind::Town, 15, 15, 100},
-      {"the overworld in half its height", MapKind::Overworld, 480, 240, 60 * 120},
+      {"the whole town fits", rom::MapKind::Town, 160, 160, 0},
+      {"six columns and rows fit in 100x100", rom::MapKind::Town, 100, 100, 100 - 36},
+      {"one pixel short on the right", rom::MapKind::Town, 159, 160, 10},
+      {"nothing fits in 15x15", rom::MapKind::Town, 15, 15, 100},
+      {"the overworld in half its height", rom::MapKind::Overworld, 480, 240, 60 * 120},
   };
   for (const Case& c : cases) {
     auto buffers = std::make_unique<rom::SharedBuffers>();
-    storeTileData(TilePictureData, buffers->TileSheet);
-    const int size = c.kind == MapKind::Overworld ? 120 : 10;
+    rom::storeTileData(TilePictureData, buffers->TileSheet);
+    const int size = c.kind == rom::MapKind::Overworld ? 120 : 10;
     // A canary row below the raster's pixels shows any write past its end.
     constexpr std::uint8_t Canary = 0xEE;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.rasterWidth * (c.rasterHeight + 1)),
                                      Canary);
-    const Raster raster{std::span<std::uint8_t>(pixels).first(
-                            static_cast<std::size_t>(c.rasterWidth * c.rasterHeight)),
-                        c.rasterWidth, c.rasterHeight};
-    EXPECT_EQ(drawMap(raster, *buffers, c.kind, size, size), c.expectedFailures) << c.name;
+    const draw::Raster raster{std::span<std::uint8_t>(pixels).first(
+                                  static_cast<std::size_t>(c.rasterWidth * c.rasterHeight)),
+                              c.rasterWidth, c.rasterHeight};
+    EXPECT_EQ(draw::drawMap(raster, *buffers, c.kind, size, size), c.expectedFailures) << c.name;
     for (int x = 0; x < c.rasterWidth; ++x) {
       ASSERT_EQ(pixels[static_cast<std::size_t>(c.rasterWidth * c.rasterHeight + x)], Canary)
           << c.name << ", x = " << x;
@@ -122,13 +122,13 @@ TEST(MapPictureRefusals, PicturesThatDoNotFitAreCountedAndLeaveTheRasterAlone) {
 
 TEST(MapPictureRefusals, PicturesMissingFromTheSheetAreCounted) {
   auto buffers = std::make_unique<rom::SharedBuffers>();
-  storeTileData(TilePictureData, buffers->TileSheet);
+  rom::storeTileData(TilePictureData, buffers->TileSheet);
   // TownPicture 3 claims more rows than the sheet holds after it.
-  buffers->TileSheet[townPictureWord(3) + 1] = 0x7FFF;
+  buffers->TileSheet[rom::townPictureWord(3) + 1] = 0x7FFF;
   for (int x = 0; x < 4; ++x) buffers->TileGrid.at(x, 0) = static_cast<std::int16_t>(x + 2);
-  RasterBuffer picture(64, 16);
-  EXPECT_EQ(drawMap(picture.raster(), *buffers, MapKind::Town, 4, 1), 1);
+  draw::RasterBuffer picture(64, 16);
+  EXPECT_EQ(draw::drawMap(picture.raster(), *buffers, rom::MapKind::Town, 4, 1), 1);
 }
 
 }  // namespace
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

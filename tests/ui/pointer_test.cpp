@@ -149,7 +149,7 @@ TEST(PointerWindow, EveryWindowPixelOfAScreenPixelGivesThatPixel) {
 }  // namespace
 }  // namespace quarvel::platform
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 
 void PrintTo(const MapCell& c, std::ostream* out) {
   *out << "(" << c.x << "," << c.y << ")";
@@ -210,4 +210,4 @@ TEST(PointerCells, ADragEntersEveryCellItCrossesOnceInOrder) {
 }
 
 }  // namespace
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

@@ -11,7 +11,7 @@
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 
-namespace quarvel::app {
+namespace quarvel::ui {
 namespace {
 
 using testing::makeFixtureRom;
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> bytesAt(const std::vector<std::uint8_t>& rom, std::siz
           rom.begin() + static_cast<std::ptrdiff_t>(offset + count)};
 }
 
-std::vector<std::uint8_t> mapBlockOf(const SharedState& s) {
+std::vector<std::uint8_t> mapBlockOf(const document::SharedState& s) {
   return {s.MapBlock.begin(), s.MapBlock.end()};
 }
 
@@ -118,7 +118,7 @@ TEST(YesNo, AcceptsEitherCaseAndIgnoresOtherKeys) {
 }
 
 struct EditionCase {
-  RomEdition edition;
+  rom::RomEdition edition;
   std::size_t mapBlockOffset;
 };
 
@@ -134,40 +134,40 @@ TEST_P(ChooseRom, CommandLineRomSetsEditionAndReadsMapBlockAtItsOffset) {
   EXPECT_EQ(session.s().editor.romName, "GAME.NES");
   EXPECT_EQ(session.s().editor.edition, GetParam().edition);
   EXPECT_TRUE(session.s().editor.commandLine.empty());
-  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, GetParam().mapBlockOffset, MapBlockBytes));
+  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, GetParam().mapBlockOffset, rom::MapBlockBytes));
   EXPECT_EQ(readFile("GAME.NES"), rom) << "choosing a ROM writes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, ChooseRom,
-                         ::testing::Values(EditionCase{RomEdition::DragonWarrior, 0xC0},
-                                           EditionCase{RomEdition::DragonQuest, 0x15C6}));
+                         ::testing::Values(EditionCase{rom::RomEdition::DragonWarrior, 0xC0},
+                                           EditionCase{rom::RomEdition::DragonQuest, 0x15C6}));
 
 TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
   ScratchDir dir;
-  auto rom = makeFixtureRom(RomEdition::DragonQuest);
+  auto rom = makeFixtureRom(rom::RomEdition::DragonQuest);
   writeFile("Game.nes", rom);
   Session session;
   session.s().editor.commandLine = "game";
   session.run([&] { chooseRomFile(session.s()); });
-  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonQuest);
   EXPECT_FALSE(std::filesystem::exists("GAME.NES")) << "no second, empty file is made";
 }
 
 // Where both exist, the file named exactly as typed wins over one that differs in letter case.
 TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
   ScratchDir dir;
-  writeFile("ROM.NES", makeFixtureRom(RomEdition::DragonWarrior));
-  writeFile("rom.nes", makeFixtureRom(RomEdition::DragonQuest));
-  writeFile("Rom.NES", makeFixtureRom(RomEdition::DragonQuest));
+  writeFile("ROM.NES", makeFixtureRom(rom::RomEdition::DragonWarrior));
+  writeFile("rom.nes", makeFixtureRom(rom::RomEdition::DragonQuest));
+  writeFile("Rom.NES", makeFixtureRom(rom::RomEdition::DragonQuest));
   struct Case {
     const char* typed;
     const char* opened;
-    RomEdition edition;
+    rom::RomEdition edition;
   };
-  for (Case c : {Case{"rom.nes", "rom.nes", RomEdition::DragonQuest},
-                 Case{"Rom", "Rom.NES", RomEdition::DragonQuest},
-                 Case{"ROM.NES", "ROM.NES", RomEdition::DragonWarrior},
-                 Case{"rom", "ROM.NES", RomEdition::DragonWarrior}}) {
+  for (Case c : {Case{"rom.nes", "rom.nes", rom::RomEdition::DragonQuest},
+                 Case{"Rom", "Rom.NES", rom::RomEdition::DragonQuest},
+                 Case{"ROM.NES", "ROM.NES", rom::RomEdition::DragonWarrior},
+                 Case{"rom", "ROM.NES", rom::RomEdition::DragonWarrior}}) {
     Session session;
     session.s().editor.commandLine = c.typed;
     EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.typed;
@@ -178,7 +178,7 @@ TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
 
 TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   ScratchDir dir;
-  auto rom = makeFixtureRom(RomEdition::DragonWarrior);
+  auto rom = makeFixtureRom(rom::RomEdition::DragonWarrior);
   for (std::size_t i = 0; i < 15; ++i)
     rom[0x10 + i] = static_cast<std::uint8_t>(i == 3 ? 0 : 0xA0 + i);
   writeFile("ODD.NES", rom);
@@ -188,8 +188,8 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   session.s().editor.commandLine = "odd";
   session.keys("xY");
   EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
-  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonWarrior);
-  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, MapBlockBytes));
+  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonWarrior);
+  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, rom::MapBlockBytes));
   std::string screen = session.screenDump();
   const std::string report = std::string("First 15 bytes of ROM are:") + std::string(54, ' ') +
                              "\n  A0 A1 A2 0  A4 A5 A6 A7 A8 A9 AA AB AC AD AE   ";
@@ -218,12 +218,12 @@ TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
   session.run([&] { chooseRomFile(session.s()); });
   EXPECT_NE(session.screenDump().find("  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"),
             std::string::npos);
-  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonWarrior);
+  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonWarrior);
 }
 
 TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
   ScratchDir dir;
-  auto source = makeFixtureRom(RomEdition::DragonQuest);
+  auto source = makeFixtureRom(rom::RomEdition::DragonQuest);
   writeFile("DQ.NES", source);
   Session session;
   session.s().editor.commandLine = "new";
@@ -242,10 +242,10 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
   EXPECT_NE(screen.find("That file doesn't exist.", first + 1), std::string::npos)
       << "the default name of a missing file is refused too";
   EXPECT_EQ(session.s().editor.romName, "NEW.NES");
-  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonQuest);
   EXPECT_EQ(readFile("NEW.NES"), source);
   EXPECT_EQ(readFile("DQ.NES"), source);
-  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(source, 0x15C6, MapBlockBytes));
+  EXPECT_EQ(mapBlockOf(session.s()), bytesAt(source, 0x15C6, rom::MapBlockBytes));
   for (const char* leftover : {"NOPE.NES", "DRAGONW1.NES", "DragonW1.NES"}) {
     EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
   }
@@ -259,7 +259,7 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
 // be named longer than that.
 TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
   ScratchDir dir;
-  const auto source = makeFixtureRom(RomEdition::DragonWarrior);
+  const auto source = makeFixtureRom(rom::RomEdition::DragonWarrior);
   writeFile("DW.NES", source);
   for (std::size_t length : {248u, 251u}) {
     const std::string name = std::string(length - 4, 'L') + ".NES";
@@ -278,13 +278,13 @@ TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
 // left exactly as it was; the program asks for another name.
 TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
   ScratchDir dir;
-  writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("GAME.NES", makeFixtureRom(rom::RomEdition::DragonWarrior));
   writeFile("EMPTY.NES", {});
   ASSERT_EQ(::mkfifo("PIPE.NES", 0644), 0);
   std::filesystem::create_symlink("/dev/zero", "ZERO.NES");
   std::filesystem::create_directory("FOLDER.NES");
   // Sparse: a gibibyte on the disk's word only. It must be refused, never read or written whole.
-  writeFile("HUGE.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("HUGE.NES", makeFixtureRom(rom::RomEdition::DragonWarrior));
   std::filesystem::resize_file("HUGE.NES", std::uintmax_t{1} << 30);
   struct Case {
     const char* commandLine;
@@ -316,7 +316,7 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
 
 TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {
   ScratchDir dir;
-  writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("GAME.NES", makeFixtureRom(rom::RomEdition::DragonWarrior));
   writeFile("EMPTY.NES", {});
   struct Case {
     const char* keys;
@@ -347,7 +347,7 @@ TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {
 
 TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
   ScratchDir dir;
-  writeFile("GAME.NES", makeFixtureRom(RomEdition::DragonWarrior));
+  writeFile("GAME.NES", makeFixtureRom(rom::RomEdition::DragonWarrior));
   struct Case {
     const char* commandLine;
     const char* message;
@@ -366,4 +366,4 @@ TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
 }
 
 }  // namespace
-}  // namespace quarvel::app
+}  // namespace quarvel::ui

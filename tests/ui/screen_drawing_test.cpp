@@ -14,15 +14,15 @@
 #include "ui/overworld_view.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
-using app::MapKind;
+using rom::MapKind;
 
 constexpr int Canary = 14;
 
 // Stores a size x size picture at `word` whose pixel (x, y) has colour colourAt(x, y).
-void storePicture(app::SharedState& s, std::size_t word, int size,
+void storePicture(document::SharedState& s, std::size_t word, int size,
                   const std::function<int(int, int)>& colourAt) {
   s.TileSheet[word] = static_cast<std::uint16_t>(size);
   s.TileSheet[word + 1] = static_cast<std::uint16_t>(size);
@@ -48,14 +48,14 @@ void storePicture(app::SharedState& s, std::size_t word, int size,
   }
 }
 
-void solidTownPicture(app::SharedState& s, int n, int colour) {
-  storePicture(s, townPictureWord(n), TownPicturePx, [=](int, int) { return colour; });
+void solidTownPicture(document::SharedState& s, int n, int colour) {
+  storePicture(s, rom::townPictureWord(n), rom::TownPicturePx, [=](int, int) { return colour; });
 }
 
 class Drawing : public ::testing::Test {
  protected:
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   platform::Screen& screen = session.platform->screen;
 
   void SetUp() override {
@@ -64,8 +64,8 @@ class Drawing : public ::testing::Test {
                       Canary);
     // TownPicture n is one colour, never 0, 14 or 15: n MOD 13 + 1.
     for (int n = 0; n <= 17; ++n) solidTownPicture(s, n, n % 13 + 1);
-    for (int n = 0; n < OverworldPictureCount; ++n) {
-      storePicture(s, overworldPictureWord(n), OverworldPicturePx,
+    for (int n = 0; n < rom::OverworldPictureCount; ++n) {
+      storePicture(s, rom::overworldPictureWord(n), rom::OverworldPicturePx,
                    [=](int x, int y) { return x == 0 && y == 0 ? 15 : n; });
     }
   }
@@ -107,32 +107,34 @@ TEST_F(Drawing, GamePaletteBecomesTheListedColours) {
 
 TEST(CellPicture, TranslatesShrineAndCaveValuesOnly) {
   struct Case {
-    MapKind kind;
+    rom::MapKind kind;
     int value;
     int picture;
   };
-  for (Case c :
-       {Case{MapKind::Shrine, 12, 4}, Case{MapKind::Shrine, 7, 7}, Case{MapKind::Shrine, 15, 7},
-        Case{MapKind::Cave, 0, 4}, Case{MapKind::Cave, 8, 4}, Case{MapKind::Cave, 4, 3},
-        Case{MapKind::Cave, 6, 16}, Case{MapKind::Cave, 7, 19}, Case{MapKind::Cave, 15, 19},
-        Case{MapKind::Cave, 13, 11}, Case{MapKind::Town, 13, 13}, Case{MapKind::RoofedTown, 15, 15},
-        Case{MapKind::Overworld, 9, 9}}) {
-    EXPECT_EQ(cellPicture(c.kind, c.value), c.picture)
+  for (Case c : {Case{rom::MapKind::Shrine, 12, 4}, Case{rom::MapKind::Shrine, 7, 7},
+                 Case{rom::MapKind::Shrine, 15, 7}, Case{rom::MapKind::Cave, 0, 4},
+                 Case{rom::MapKind::Cave, 8, 4}, Case{rom::MapKind::Cave, 4, 3},
+                 Case{rom::MapKind::Cave, 6, 16}, Case{rom::MapKind::Cave, 7, 19},
+                 Case{rom::MapKind::Cave, 15, 19}, Case{rom::MapKind::Cave, 13, 11},
+                 Case{rom::MapKind::Town, 13, 13}, Case{rom::MapKind::RoofedTown, 15, 15},
+                 Case{rom::MapKind::Overworld, 9, 9}}) {
+    EXPECT_EQ(draw::cellPicture(c.kind, c.value), c.picture)
         << "kind " << static_cast<int>(c.kind) << " value " << c.value;
   }
 }
 
 TEST_F(Drawing, CellShowsThePictureOfItsValueForTheMapKind) {
   struct Case {
-    MapKind kind;
+    rom::MapKind kind;
     int value;
     std::optional<int> colour;  // nothing: the cell is left as it was
   };
   const Case cases[] = {
-      {MapKind::Town, 5, 6},       {MapKind::RoofedTown, 14, 2}, {MapKind::Shrine, 12, 5},
-      {MapKind::Cave, 6, 4},       {MapKind::Cave, 7, 0},        {MapKind::Cave, 15, 0},
-      {MapKind::Town, 19, 0},      {MapKind::Town, 18, Canary},  {MapKind::Town, 20, Canary},
-      {MapKind::Town, -1, Canary},
+      {rom::MapKind::Town, 5, 6},       {rom::MapKind::RoofedTown, 14, 2},
+      {rom::MapKind::Shrine, 12, 5},    {rom::MapKind::Cave, 6, 4},
+      {rom::MapKind::Cave, 7, 0},       {rom::MapKind::Cave, 15, 0},
+      {rom::MapKind::Town, 19, 0},      {rom::MapKind::Town, 18, Canary},
+      {rom::MapKind::Town, 20, Canary}, {rom::MapKind::Town, -1, Canary},
   };
   for (const Case& c : cases) {
     platform::fillBox(screen, 32, 48, 47, 63, Canary);
@@ -146,12 +148,12 @@ TEST_F(Drawing, CellShowsThePictureOfItsValueForTheMapKind) {
 
 TEST_F(Drawing, PaintSampleShowsThePaintValueWithoutMarker) {
   struct Case {
-    MapKind kind;
+    rom::MapKind kind;
     int paint;
     int colour;
   };
-  for (Case c : {Case{MapKind::Town, 3, 4}, Case{MapKind::Cave, 15, 0}, Case{MapKind::Cave, 7, 0},
-                 Case{MapKind::Shrine, 9, 2}}) {
+  for (Case c : {Case{rom::MapKind::Town, 3, 4}, Case{rom::MapKind::Cave, 15, 0},
+                 Case{rom::MapKind::Cave, 7, 0}, Case{rom::MapKind::Shrine, 9, 2}}) {
     s.editor.mapKind = c.kind;
     s.editor.paintTile = static_cast<std::int16_t>(c.paint);
     s.SpecialsLayer.at(0, 0) = 4;
@@ -163,9 +165,9 @@ TEST_F(Drawing, PaintSampleShowsThePaintValueWithoutMarker) {
 
 TEST_F(Drawing, RoofMarkShadesTheCellAndOrsTheRoofPicture) {
   // Roof picture: colour 8 on the left half, 0 on the right, so both the shading and the OR show.
-  storePicture(s, townPictureWord(RoofPicture), TownPicturePx,
+  storePicture(s, rom::townPictureWord(rom::RoofPicture), rom::TownPicturePx,
                [](int x, int) { return x < 8 ? 8 : 0; });
-  s.editor.mapKind = MapKind::RoofedTown;
+  s.editor.mapKind = rom::MapKind::RoofedTown;
   s.TileGrid.at(1, 1) = 2;  // colour 3
   struct Case {
     int roof;
@@ -191,7 +193,7 @@ TEST_F(Drawing, StaircaseMarkersWriteTheirLetterOnOneHalfAndKeepTheDoubleLines) 
     char letter;
     bool rightHalf;
   };
-  s.editor.mapKind = MapKind::Town;
+  s.editor.mapKind = rom::MapKind::Town;
   const int x = 3;
   const int y = 2;
   const int px = 16 * x;
@@ -236,7 +238,7 @@ TEST_F(Drawing, PlainMarkersFrameTheCellInTheirColour) {
     int marker;
     int colour;
   };
-  s.editor.mapKind = MapKind::Cave;
+  s.editor.mapKind = rom::MapKind::Cave;
   for (Case c : {Case{4, 4}, Case{7, 7}, Case{9, 9}, Case{128, 0}, Case{255, 0}}) {
     s.TileGrid.at(5, 6) = 0;  // colour 5 through the cave table
     s.SpecialsLayer.at(5, 6) = static_cast<std::int16_t>(c.marker);
@@ -253,7 +255,7 @@ TEST_F(Drawing, PlainMarkersFrameTheCellInTheirColour) {
 }
 
 TEST_F(Drawing, OverworldCellsAreFourPixelPicturesWithOutlinedMarkers) {
-  s.editor.mapKind = MapKind::Overworld;
+  s.editor.mapKind = rom::MapKind::Overworld;
   s.TileGrid.at(10, 20) = 6;
   drawCell(s, 10, 20);
   EXPECT_EQ(pixel(40, 80), 15);
@@ -272,7 +274,7 @@ TEST_F(Drawing, OverworldCellsAreFourPixelPicturesWithOutlinedMarkers) {
 }
 
 TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
-  s.editor.mapKind = MapKind::Town;
+  s.editor.mapKind = rom::MapKind::Town;
   s.TileGrid.at(119, 0) = 16;
   s.editor.paintTile = 25;
   ASSERT_TRUE(runsWithoutError([&] {
@@ -281,7 +283,7 @@ TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
       drawSpecialMarker(s, x, y);
     }
     drawCell(s, -1, -1);
-    s.editor.mapKind = MapKind::Overworld;
+    s.editor.mapKind = rom::MapKind::Overworld;
     drawCell(s, 119, 0);
     drawOverworldCell(s, 120, 119);
     drawOverworldCell(s, -1, 0);
@@ -292,7 +294,7 @@ TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
 }
 
 TEST_F(Drawing, PictureOffTheScreenIsReportedAsIllegalFunctionCall) {
-  s.editor.mapKind = MapKind::Town;
+  s.editor.mapKind = rom::MapKind::Town;
   s.TileGrid.at(40, 0) = 1;
   EXPECT_EQ(session.run([&] { drawCell(s, 40, 0); }), platform::KeysExhaustedStatus);
   const std::string text = session.screenDump();
@@ -305,7 +307,7 @@ TEST_F(Drawing, PictureOffTheScreenIsReportedAsIllegalFunctionCall) {
 }
 
 TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {
-  s.editor.mapKind = MapKind::Town;
+  s.editor.mapKind = rom::MapKind::Town;
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) s.TileGrid.at(x, y) = 1;  // colour 2
   }
@@ -325,11 +327,11 @@ TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {
 
 TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
   // Patterned pictures, so a row or column out of place shows; the roof picture ORs some bits.
-  for (int n = 0; n <= RoofPicture; ++n) {
-    storePicture(s, townPictureWord(n), TownPicturePx,
+  for (int n = 0; n <= rom::RoofPicture; ++n) {
+    storePicture(s, rom::townPictureWord(n), rom::TownPicturePx,
                  [=](int x, int y) { return (x + 3 * y + n) % 13 + 1; });
   }
-  s.editor.mapKind = MapKind::RoofedTown;
+  s.editor.mapKind = rom::MapKind::RoofedTown;
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) {
       s.TileGrid.at(x, y) = static_cast<std::int16_t>((x * 7 + y * 3) % 16);
@@ -362,14 +364,14 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
   drawMapView(s, 29, 29);
   EXPECT_EQ(squareColour(0, 0, 16), 12) << "a picture changed in place is drawn anew";
 
-  s.editor.mapKind = MapKind::Overworld;
+  s.editor.mapKind = rom::MapKind::Overworld;
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 120; ++x) {
       s.TileGrid.at(x, y) = static_cast<std::int16_t>((x / 3 + y) % 18 - 1);
       s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x + 2 * y) % 41 == 0 ? 4 : 0);
     }
   }
-  viewAgainstCells([&] { overworld::drawOverworldView(s); },
+  viewAgainstCells([&] { ui::drawOverworldView(s); },
                    [&] {
                      platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
                      for (int y = 0; y < 120; ++y) {
@@ -379,7 +381,7 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
 }
 
 TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {
-  s.editor.mapKind = MapKind::Town;
+  s.editor.mapKind = rom::MapKind::Town;
   drawCursorFrame(s, 2, 1, 2);
   EXPECT_EQ(pixel(32, 16), 2);
   EXPECT_EQ(pixel(47, 31), 2);
@@ -389,7 +391,7 @@ TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {
   EXPECT_EQ(pixel(46, 30), 2);
   EXPECT_EQ(pixel(34, 18), Canary);
 
-  s.editor.mapKind = MapKind::Overworld;
+  s.editor.mapKind = rom::MapKind::Overworld;
   drawCursorFrame(s, 30, 40, 15);
   EXPECT_EQ(pixel(120, 160), 15);
   EXPECT_EQ(pixel(123, 163), 15);
@@ -399,4 +401,4 @@ TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {
 }
 
 }  // namespace
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

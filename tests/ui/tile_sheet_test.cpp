@@ -10,7 +10,7 @@
 #include "support/test_workspace.hpp"
 #include "ui/tile_pictures.hpp"
 
-namespace quarvel::screen {
+namespace quarvel::ui {
 namespace {
 
 constexpr std::uint16_t CanaryWord = 0xC3A5;
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> tileFile(std::size_t length, std::size_t dataBytes,
 struct TileFileWorkspace {
   testing::ScratchDir dir;
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
 
   TileFileWorkspace() {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
@@ -126,30 +126,30 @@ TEST(TilePictures, BuiltInFileLoadsEveryPictureWithItsSize) {
   TileFileWorkspace w;
   w.write(builtInTileFile());
   ASSERT_EQ(w.session.run([&] { loadTileSheet(w.s); }), -1);
-  for (int n = 0; n < TownPictureCount; ++n) {
-    EXPECT_EQ(w.s.TileSheet[townPictureWord(n)], TownPicturePx) << n;
-    EXPECT_EQ(w.s.TileSheet[townPictureWord(n) + 1], TownPicturePx) << n;
+  for (int n = 0; n < rom::TownPictureCount; ++n) {
+    EXPECT_EQ(w.s.TileSheet[rom::townPictureWord(n)], rom::TownPicturePx) << n;
+    EXPECT_EQ(w.s.TileSheet[rom::townPictureWord(n) + 1], rom::TownPicturePx) << n;
   }
-  for (int n = 0; n < OverworldPictureCount; ++n) {
-    EXPECT_EQ(w.s.TileSheet[overworldPictureWord(n)], OverworldPicturePx) << n;
-    EXPECT_EQ(w.s.TileSheet[overworldPictureWord(n) + 1], OverworldPicturePx) << n;
+  for (int n = 0; n < rom::OverworldPictureCount; ++n) {
+    EXPECT_EQ(w.s.TileSheet[rom::overworldPictureWord(n)], rom::OverworldPicturePx) << n;
+    EXPECT_EQ(w.s.TileSheet[rom::overworldPictureWord(n) + 1], rom::OverworldPicturePx) << n;
   }
   EXPECT_EQ(w.s.TileSheet[0], CanaryWord);
 }
 
 TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
   testing::Session session;
-  app::SharedState& s = session.s();
+  document::SharedState& s = session.s();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
   for (std::size_t i = 0; i < TilePictureData.size(); i += 2) {
     s.TileSheet[1 + i / 2] =
         static_cast<std::uint16_t>(TilePictureData[i] | (TilePictureData[i + 1] << 8));
   }
-  placePicture(s, 0, 0, townPictureWord(RoofPicture), platform::PutMode::Replace);
+  placePicture(s, 0, 0, rom::townPictureWord(rom::RoofPicture), platform::PutMode::Replace);
   int drawn = 0;
-  for (int y = 0; y < TownPicturePx; ++y) {
-    for (int x = 0; x < TownPicturePx; ++x) {
+  for (int y = 0; y < rom::TownPicturePx; ++y) {
+    for (int x = 0; x < rom::TownPicturePx; ++x) {
       const int colour = screen.pixels[static_cast<std::size_t>(y * platform::ScreenWidthPx + x)];
       if ((x + y) % 2 == 0) {
         EXPECT_EQ(colour, 0) << x << "," << y;
@@ -161,4 +161,4 @@ TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
 }
 
 }  // namespace
-}  // namespace quarvel::screen
+}  // namespace quarvel::ui

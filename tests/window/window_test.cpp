@@ -1238,7 +1238,7 @@ TEST(Window, StaysDrawnResizableAndClosableWhileTheEmulatorRuns) {
     x.startServer();
     testing::writeSampleSideFiles(x.dir());
     testing::writeFile((x.dir() / "GAME.NES").string(),
-                       testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+                       testing::makeFixtureRom(rom::RomEdition::DragonWarrior));
     const fs::path emulator = x.dir() / "emulator.sh";
     std::ofstream(emulator) << "#!/bin/sh\necho $$ > " << pidFile << ".new\nmv " << pidFile
                             << ".new " << pidFile << "\nexec sleep 120\n";
@@ -1295,7 +1295,7 @@ TEST(Window, ClosingTheWindowDuringTestPlayLeavesTheCopyToTheEmulator) {
     fs::create_directory(temp);
     testing::writeSampleSideFiles(x.dir());
     testing::writeFile((x.dir() / "GAME.NES").string(),
-                       testing::makeFixtureRom(app::RomEdition::DragonWarrior));
+                       testing::makeFixtureRom(rom::RomEdition::DragonWarrior));
     const fs::path emulator = x.dir() / "emulator.sh";
     std::ofstream(emulator) << "#!/bin/sh\necho \"$1\" > " << copyFile << "\necho $$ > " << pidFile
                             << ".new\nmv " << pidFile << ".new " << pidFile << "\nexec sleep 120\n";

@@ -9,17 +9,17 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::app::sample {
+namespace quarvel::app {
 
 // MapBlock with every map of the catalogue drawn. The roof layers of the roofed towns share
 // their bytes with the shrines and caves: those maps only use cell values 0..7, whose picture
 // ignores bit 3, so bit 3 of each shared cell is free to carry the roof mark.
-std::array<std::uint8_t, MapBlockBytes> sampleMapBlock();
+std::array<std::uint8_t, rom::MapBlockBytes> sampleMapBlock();
 
 struct SampleOverworld {
-  std::array<std::uint8_t, OverworldBlockBytes> block{};
+  std::array<std::uint8_t, rom::OverworldBlockBytes> block{};
   // The byte count of each row: the contents of offset.dw.
-  std::array<std::uint8_t, OverworldSize> rowLengths{};
+  std::array<std::uint8_t, rom::OverworldSize> rowLengths{};
 };
 
 // The overworld as run bytes, in the data area before the row pointer table (the window's last 26
@@ -36,6 +36,6 @@ void placeSamplePeople(std::vector<std::uint8_t>& rom);
 
 // A .NES image for the edition: header, signature, and every region of the ROM layout filled
 // with the sample content at that edition's offsets; all other bytes are zero.
-std::vector<std::uint8_t> sampleRom(RomEdition edition);
+std::vector<std::uint8_t> sampleRom(rom::RomEdition edition);
 
-}  // namespace quarvel::app::sample
+}  // namespace quarvel::app

@@ -17,7 +17,7 @@
 #include "app/sample/sample_content.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::app::sample {
+namespace quarvel::app {
 namespace {
 
 using rom::MapCatalogue;
@@ -28,12 +28,12 @@ constexpr std::string_view CaveLegend = "#<_>$+P.";
 constexpr int ShrineValues = 8;
 constexpr int RoofMark = 8;
 
-constexpr int cellValue(MapKind kind, char symbol) {
-  const std::string_view legend = kind == MapKind::Cave ? CaveLegend : TownLegend;
+constexpr int cellValue(rom::MapKind kind, char symbol) {
+  const std::string_view legend = kind == rom::MapKind::Cave ? CaveLegend : TownLegend;
   const std::size_t at = legend.find(symbol);
   if (at == std::string_view::npos) return -1;
   const int value = static_cast<int>(at);
-  return (kind == MapKind::Shrine && value >= ShrineValues) ? -1 : value;
+  return (kind == rom::MapKind::Shrine && value >= ShrineValues) ? -1 : value;
 }
 
 struct MapDrawing {
@@ -43,7 +43,7 @@ struct MapDrawing {
 };
 
 constexpr char symbolAt(const MapDrawing& d, int x, int y) {
-  const int width = MapCatalogue[static_cast<std::size_t>(d.map)].width;
+  const int width = rom::MapCatalogue[static_cast<std::size_t>(d.map)].width;
   return d.rows[static_cast<std::size_t>(1 + y * (width + 1) + x)];
 }
 
@@ -619,7 +619,7 @@ TTTTTTTTTTTTTTTTTTTT
 }};
 
 constexpr bool fitsCatalogue(const MapDrawing& d) {
-  const rom::MapEntry& entry = MapCatalogue[static_cast<std::size_t>(d.map)];
+  const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(d.map)];
   const std::size_t rowChars = static_cast<std::size_t>(entry.width) + 1;
   if (d.rows.size() != 1 + rowChars * static_cast<std::size_t>(entry.height)) return false;
   for (std::size_t i = 0; i < d.rows.size(); ++i) {
@@ -676,26 +676,26 @@ constexpr std::array<RoofArea, 30> RoofAreas = {{
 }};
 
 constexpr bool insideRoofedTown(const RoofArea& r) {
-  const rom::MapEntry& entry = MapCatalogue[static_cast<std::size_t>(r.map)];
-  return entry.kind == MapKind::RoofedTown && r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
-         r.x + r.width <= entry.width && r.y + r.height <= entry.height;
+  const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(r.map)];
+  return entry.kind == rom::MapKind::RoofedTown && r.x >= 0 && r.y >= 0 && r.width > 0 &&
+         r.height > 0 && r.x + r.width <= entry.width && r.y + r.height <= entry.height;
 }
 
 static_assert(std::all_of(RoofAreas.begin(), RoofAreas.end(), insideRoofedTown));
 
 // Two cells per byte, the even column in the high four bits.
-void putCell(std::array<std::uint8_t, MapBlockBytes>& block, int firstByte, int width, int x, int y,
-             int bits) {
+void putCell(std::array<std::uint8_t, rom::MapBlockBytes>& block, int firstByte, int width, int x,
+             int y, int bits) {
   std::uint8_t& b = block[static_cast<std::size_t>(firstByte + (y * width + x) / 2)];
   b = static_cast<std::uint8_t>(b | (x % 2 == 0 ? bits << 4 : bits));
 }
 
 }  // namespace
 
-std::array<std::uint8_t, MapBlockBytes> sampleMapBlock() {
-  std::array<std::uint8_t, MapBlockBytes> block{};
+std::array<std::uint8_t, rom::MapBlockBytes> sampleMapBlock() {
+  std::array<std::uint8_t, rom::MapBlockBytes> block{};
   for (const MapDrawing& d : MapDrawings) {
-    const rom::MapEntry& entry = MapCatalogue[static_cast<std::size_t>(d.map)];
+    const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(d.map)];
     for (int y = 0; y < entry.height; ++y) {
       for (int x = 0; x < entry.width; ++x) {
         putCell(block, entry.blockOffset, entry.width, x, y,
@@ -705,7 +705,7 @@ std::array<std::uint8_t, MapBlockBytes> sampleMapBlock() {
   }
   // The roof marks go in last, into bit 3 of cells the shrines and caves leave clear.
   for (const RoofArea& r : RoofAreas) {
-    const rom::MapEntry& entry = MapCatalogue[static_cast<std::size_t>(r.map)];
+    const rom::MapEntry& entry = rom::MapCatalogue[static_cast<std::size_t>(r.map)];
     for (int y = r.y; y < r.y + r.height; ++y) {
       for (int x = r.x; x < r.x + r.width; ++x) {
         putCell(block, entry.roofOffset, entry.width, x, y, RoofMark);
@@ -715,4 +715,4 @@ std::array<std::uint8_t, MapBlockBytes> sampleMapBlock() {
   return block;
 }
 
-}  // namespace quarvel::app::sample
+}  // namespace quarvel::app

@@ -13,7 +13,7 @@
 
 #include "app/sample/sample_content.hpp"
 
-namespace quarvel::app::sample {
+namespace quarvel::app {
 namespace {
 
 constexpr int SketchSize = 60;
@@ -159,10 +159,10 @@ constexpr bool sketchIsWhole() {
 
 static_assert(sketchIsWhole(), "the sketch is 60 lines of 60 known symbols");
 
-using Row = std::array<std::uint8_t, OverworldSize>;
+using Row = std::array<std::uint8_t, rom::OverworldSize>;
 
 std::vector<Row> terrainRows() {
-  std::vector<Row> rows(OverworldSize);
+  std::vector<Row> rows(rom::OverworldSize);
   for (int sy = 0; sy < SketchSize; ++sy) {
     for (int sx = 0; sx < SketchSize; ++sx) {
       const char symbol = Sketch[static_cast<std::size_t>(1 + sy * (SketchSize + 1) + sx)];
@@ -233,4 +233,4 @@ std::vector<std::uint8_t> sampleOverworldCells() {
   return cells;
 }
 
-}  // namespace quarvel::app::sample
+}  // namespace quarvel::app

@@ -8,7 +8,7 @@
 #include "rom/staircase_checks.hpp"
 #include "rom/staircase_facing.hpp"
 
-namespace quarvel::app::sample {
+namespace quarvel::app {
 namespace {
 
 struct SamplePerson {
@@ -64,8 +64,8 @@ rom::Person personOf(const SamplePerson& p) {
 
 // Arrivals on a map's left edge face right, on its top edge down, on its bottom edge up; the
 // others face down.
-constexpr std::array<std::uint8_t, StaircaseCount> sampleFacings() {
-  std::array<std::uint8_t, StaircaseCount> facings{};
+constexpr std::array<std::uint8_t, rom::StaircaseCount> sampleFacings() {
+  std::array<std::uint8_t, rom::StaircaseCount> facings{};
   facings.fill(2);
   constexpr std::array<std::uint8_t, 11> Gates = {0, 1, 0, 1, 1, 2, 0, 1, 0, 0, 0};
   std::copy(Gates.begin(), Gates.end(), facings.begin());
@@ -98,4 +98,4 @@ void placeSamplePeople(std::vector<std::uint8_t>& rom) {
   }
 }
 
-}  // namespace quarvel::app::sample
+}  // namespace quarvel::app

@@ -12,7 +12,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/start_position.hpp"
 
-namespace quarvel::app::sample {
+namespace quarvel::app {
 namespace {
 
 // iNES headers of the two cartridges:
@@ -42,7 +42,7 @@ struct Chest {
 };
 
 // {map, x, y, contents code}; each stands on a chest drawn in its map.
-constexpr std::array<Chest, TreasureCount> SampleChests = {{
+constexpr std::array<Chest, rom::TreasureCount> SampleChests = {{
     {2, 6, 3, 17},   {2, 13, 3, 21}, {3, 3, 4, 10},  {4, 20, 6, 2},    {4, 22, 6, 4},
     {4, 24, 6, 18},  {4, 26, 6, 5},  {5, 1, 1, 3},   {5, 8, 1, 4},     {5, 8, 5, 22},
     {6, 8, 26, 14},  {7, 3, 20, 8},  {9, 16, 7, 19}, {9, 16, 8, 13},   {11, 27, 21, 9},
@@ -66,7 +66,7 @@ struct Staircase {
   StairEnd up;
 };
 
-constexpr std::array<Staircase, StaircaseCount> SampleStaircases = {{
+constexpr std::array<Staircase, rom::StaircaseCount> SampleStaircases = {{
     {{1, 36, 46}, {4, 14, 29}},   // Alefgard to Tantegel Castle
     {{1, 66, 34}, {8, 0, 14}},    // Alefgard to Town of Breconary
     {{1, 62, 54}, {2, 9, 19}},    // Alefgard to Charlock Castle
@@ -215,13 +215,13 @@ void placeEnemiesAndStart(std::vector<std::uint8_t>& rom) {
 
 }  // namespace
 
-std::vector<std::uint8_t> sampleRom(RomEdition edition) {
+std::vector<std::uint8_t> sampleRom(rom::RomEdition edition) {
   const rom::EditionLayout& layout = rom::layoutFor(edition);
-  const auto& header = InesHeaders[edition == RomEdition::DragonQuest ? 1 : 0];
+  const auto& header = InesHeaders[edition == rom::RomEdition::DragonQuest ? 1 : 0];
   std::vector<std::uint8_t> rom(romBytes(header), 0);
   place(rom, 0, header);
   place(rom, rom::SignatureOffset,
-        rom::EditionSignature[edition == RomEdition::DragonQuest ? 1 : 0]);
+        rom::EditionSignature[edition == rom::RomEdition::DragonQuest ? 1 : 0]);
   place(rom, layout.mapBlock, sampleMapBlock());
   const SampleOverworld overworld = sampleOverworld();
   place(rom, layout.overworldBlock, overworld.block);
@@ -233,9 +233,9 @@ std::vector<std::uint8_t> sampleRom(RomEdition edition) {
     place(rom, layout.stairsDownTable, stairsBlock(&Staircase::down));
     place(rom, layout.stairsUpTable, stairsBlock(&Staircase::up));
   }
-  if (edition == RomEdition::DragonWarrior) placeEnemiesAndStart(rom);
-  if (edition == RomEdition::DragonWarrior) placeSamplePeople(rom);
+  if (edition == rom::RomEdition::DragonWarrior) placeEnemiesAndStart(rom);
+  if (edition == rom::RomEdition::DragonWarrior) placeSamplePeople(rom);
   return rom;
 }
 
-}  // namespace quarvel::app::sample
+}  // namespace quarvel::app

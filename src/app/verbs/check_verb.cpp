@@ -8,7 +8,7 @@
 #include "rom/rom_checks.hpp"
 #include "rom/rom_facts.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 std::string counted(std::size_t n, const std::string& what) {
@@ -48,4 +48,4 @@ int checkVerb(const std::string& rom, std::ostream& out) {
   return problems == 0 ? 0 : VerbFailedStatus;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -7,7 +7,7 @@
 #include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 nlohmann::ordered_json enemyZonesJson(std::span<const std::uint8_t> rom, rom::RomEdition edition) {
   using nlohmann::ordered_json;
@@ -46,4 +46,4 @@ nlohmann::ordered_json enemyZonesJson(std::span<const std::uint8_t> rom, rom::Ro
   return zones;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -13,7 +13,7 @@
 #include "document/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ Prepared prepare(const std::string& romName) {
     return prepared;
   }
   std::optional<InputFile> rowLengths;
-  const std::string rowLengthName(overworld::RowLengthFileName);
+  const std::string rowLengthName(rom::RowLengthFileName);
   if (fs::exists(rowLengthName)) rowLengths = readInputFile(rowLengthName);
   std::optional<std::span<const std::uint8_t>> rowLengthBytes;
   if (rowLengths && rowLengths->error.empty()) rowLengthBytes = rowLengths->bytes;
@@ -212,4 +212,4 @@ int exportMapsVerb(const std::string& rom, const std::string& dir, const ExportO
   return 0;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

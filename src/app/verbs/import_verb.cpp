@@ -21,7 +21,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/specials_records.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,11 +61,11 @@ void loadBuffers(rom::SharedBuffers& s, const Bytes& image, const rom::EditionLa
 // Encodes the overworld's cells into its bytes as the editor's S does, or with `repack` as its
 // R does when a row does not fit; the reason when neither can hold them.
 std::string encodeOverworldCells(rom::SharedBuffers& s, rom::RomEdition edition, bool repack) {
-  for (int row = 0; row < overworld::OverworldRows; ++row) {
-    if (overworld::rowFits(s, row)) continue;
+  for (int row = 0; row < rom::OverworldRows; ++row) {
+    if (rom::rowFits(s, row)) continue;
     if (!repack) {
-      const int allocation = overworld::rowAllocation(s, row);
-      const int over = overworld::rowBytesNeeded(s, row) - allocation;
+      const int allocation = rom::rowAllocation(s, row);
+      const int over = rom::rowBytesNeeded(s, row) - allocation;
       // A row can also be short of runs: fewer than its bytes, with the cells it leaves to the
       // next row not matching that row's.
       const std::string why =
@@ -75,16 +75,16 @@ std::string encodeOverworldCells(rom::SharedBuffers& s, rom::RomEdition edition,
              "; add --repack to repack the rows";
     }
     int excess = 0;
-    switch (overworld::repackOverworld(s, edition, excess)) {
-      case overworld::RepackResult::Repacked:
+    switch (rom::repackOverworld(s, edition, excess)) {
+      case rom::RepackResult::Repacked:
         return {};
-      case overworld::RepackResult::NoRowPointers:
+      case rom::RepackResult::NoRowPointers:
         return "No row pointers";
-      case overworld::RepackResult::TooBig:
+      case rom::RepackResult::TooBig:
         return "Too big by " + std::to_string(excess) + " bytes";
     }
   }
-  overworld::encodeOverworld(s);
+  rom::encodeOverworld(s);
   return {};
 }
 
@@ -149,7 +149,7 @@ int importMapVerb(const std::string& rom, int map, const std::string& in,
   const InputFile file = readInputFile(in);
   if (!file.error.empty()) return failVerb(file.error);
   std::optional<InputFile> rowLengths;
-  const std::string rowLengthName(overworld::RowLengthFileName);
+  const std::string rowLengthName(rom::RowLengthFileName);
   if (fs::exists(rowLengthName)) rowLengths = readInputFile(rowLengthName);
   std::optional<std::span<const std::uint8_t>> rowLengthBytes;
   if (rowLengths && rowLengths->error.empty()) rowLengthBytes = rowLengths->bytes;
@@ -170,11 +170,11 @@ int importMapVerb(const std::string& rom, int map, const std::string& in,
           "the overworld's rows are unknown: the ROM has no valid row pointer table and "
           "offset.dw is missing or unusable");
     }
-    for (int r = 0; r <= overworld::OverworldRows; ++r) {
+    for (int r = 0; r <= rom::OverworldRows; ++r) {
       s->OverworldRowStart[r] = static_cast<std::int16_t>((*starts)[static_cast<std::size_t>(r)]);
     }
     s->OverworldRowPointers.valid = read.facts.overworld.pointerTableValid;
-    overworld::decodeOverworldRows(*s, 0, overworld::OverworldRows - 1);
+    rom::decodeOverworldRows(*s, 0, rom::OverworldRows - 1);
   } else {
     rom::unpackMap(*s, *entry);
   }
@@ -240,4 +240,4 @@ int importMapVerb(const std::string& rom, int map, const std::string& in,
   return 0;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

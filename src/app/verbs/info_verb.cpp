@@ -16,7 +16,7 @@
 #include "rom/specials_records.hpp"
 #include "rom/text.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 std::string editionName(const std::optional<rom::RomEdition>& edition) {
@@ -29,7 +29,7 @@ std::string rowSourceName(rom::RowSource source) {
     case rom::RowSource::PointerTable:
       return "row pointer table";
     case rom::RowSource::RowLengthFile:
-      return std::string(overworld::RowLengthFileName);
+      return std::string(rom::RowLengthFileName);
     case rom::RowSource::Unknown:
       break;
   }
@@ -37,7 +37,7 @@ std::string rowSourceName(rom::RowSource source) {
 }
 
 std::string hex(std::int32_t value) {
-  return "0x" + hexText(static_cast<std::uint32_t>(value));
+  return "0x" + rom::hexText(static_cast<std::uint32_t>(value));
 }
 
 // The catalogue's overworld name carries its window label after two blanks.
@@ -56,7 +56,7 @@ void writeText(const rom::RomFacts& facts, std::ostream& out) {
       out << ", block " << e.blockOffset << "-" << e.blockOffset + rom::mapBytes(e) - 1;
     }
     out << ", file " << hex(m.fileFirst) << "-" << hex(m.fileLast) << ", song " << m.song << " ("
-        << music::songName(m.song) << ")";
+        << rom::songName(m.song) << ")";
     if (facts.specialsKnown) {
       out << ", chests " << m.chests << ", staircase ends " << m.staircaseEnds;
     }
@@ -104,7 +104,7 @@ nlohmann::ordered_json chestList(const SpecialsTables& tables, int map) {
                     {"x", c.x},
                     {"y", c.y},
                     {"contents", c.contents},
-                    {"item", specials::chestContentsName(c.contents)}});
+                    {"item", rom::chestContentsName(c.contents)}});
   }
   return list;
 }
@@ -148,7 +148,7 @@ void writeJson(const rom::RomFacts& facts, const SpecialsTables& tables,
     map["fileFirst"] = m.fileFirst;
     map["fileLast"] = m.fileLast;
     map["song"] = m.song;
-    map["songName"] = music::songName(m.song);
+    map["songName"] = rom::songName(m.song);
     if (facts.specialsKnown) {
       map["chests"] = m.chests;
       map["staircaseEnds"] = m.staircaseEnds;
@@ -185,7 +185,7 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   const InputFile image = readInputFile(rom);
   if (!image.error.empty()) return failVerb(image.error);
   std::optional<InputFile> rowLengths;
-  const std::string rowLengthName(overworld::RowLengthFileName);
+  const std::string rowLengthName(rom::RowLengthFileName);
   if (std::filesystem::exists(rowLengthName)) rowLengths = readInputFile(rowLengthName);
   std::optional<std::span<const std::uint8_t>> rowLengthBytes;
   if (rowLengths && rowLengths->error.empty()) rowLengthBytes = rowLengths->bytes;
@@ -204,4 +204,4 @@ int infoVerb(const std::string& rom, bool json, std::ostream& out) {
   return 0;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

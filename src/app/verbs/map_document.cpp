@@ -11,7 +11,7 @@
 #include "rom/fixed_markers.hpp"
 #include "rom/tile_names.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 using rom::MapKind;
@@ -287,7 +287,7 @@ TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, co
     TiledObject o = cellObject(id++, entry, c.x, c.y, "chest");
     o.properties = {intProperty("index", static_cast<long long>(k)),
                     intProperty("contents", c.contents),
-                    stringProperty("item", std::string(specials::chestContentsName(c.contents)))};
+                    stringProperty("item", std::string(rom::chestContentsName(c.contents)))};
     objects.push_back(std::move(o));
   }
   for (const auto& [table, end] :
@@ -330,4 +330,4 @@ MapChanges applyMapDocument(rom::SharedBuffers& s, MapExtras& extras, const rom:
   return changes;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -25,7 +25,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/shared_buffers.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 // The kinds of tile picture sets: each is one tileset image.
 enum class TileSet { Town, Shrine, Cave, Overworld, Roofs };
@@ -78,4 +78,4 @@ struct MapExtras {
 MapChanges applyMapDocument(rom::SharedBuffers& s, MapExtras& extras, const rom::MapEntry& entry,
                             const TiledMap& doc);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 struct FormatName {
@@ -54,4 +54,4 @@ std::string_view mapFormatExtension(MapFormat format) {
   return ".png";
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

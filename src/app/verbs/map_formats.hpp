@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 enum class MapFormat { Png, Tmx, Tmj, Csv };
 
@@ -16,4 +16,4 @@ std::optional<MapFormat> mapFormatForWord(std::string_view word);
 // ".png", ".tmx", ".tmj" or ".csv".
 std::string_view mapFormatExtension(MapFormat format);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -22,7 +22,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_sheet.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 // A roof layer's value with its roof bit set and nothing else.
@@ -43,8 +43,8 @@ void readTable(std::span<const std::uint8_t> rom, std::int32_t offset, std::size
 // Unpacks the map into the canvas's buffers and draws it into `raster`; false when its pictures
 // could not all be placed.
 bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
-              const screen::Raster& raster) {
-  SharedState& s = *canvas.state;
+              const draw::Raster& raster) {
+  document::SharedState& s = *canvas.state;
   const auto maxX = static_cast<std::int16_t>(entry.width - 1);
   const auto maxY = static_cast<std::int16_t>(entry.height - 1);
   loadMapCells(canvas, entry);
@@ -53,20 +53,20 @@ bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
   } else {
     s.SpecialsLayer.cells.fill(0);
   }
-  return screen::drawMap(raster, s, entry.kind, entry.width, entry.height) == 0;
+  return draw::drawMap(raster, s, entry.kind, entry.width, entry.height) == 0;
 }
 
 }  // namespace
 
 void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
-  SharedState& s = *canvas.state;
+  document::SharedState& s = *canvas.state;
   if (entry.kind == rom::MapKind::Overworld) {
     s.OverworldRowStart[-1] = 0;
-    for (int r = 0; r <= rom::OverworldRowCount; ++r) {
+    for (int r = 0; r <= rom::OverworldRows; ++r) {
       s.OverworldRowStart[r] =
           static_cast<std::int16_t>((*canvas.rowStarts)[static_cast<std::size_t>(r)]);
     }
-    overworld::decodeOverworldRows(s, 0, overworld::OverworldRows - 1);
+    rom::decodeOverworldRows(s, 0, rom::OverworldRows - 1);
   } else {
     rom::unpackMap(s, entry);
   }
@@ -75,12 +75,12 @@ void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
 std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
                           const rom::RomFacts& facts) {
   canvas.platform = platform::makeHeadlessPlatform();
-  canvas.state = std::make_unique<SharedState>(*canvas.platform);
+  canvas.state = std::make_unique<document::SharedState>(*canvas.platform);
   canvas.rowStarts = facts.overworld.rowStarts;
   if (rom::enemyZonesKnown(facts.layoutEdition)) canvas.zoneGrid = rom::readZoneGrid(rom);
-  SharedState& s = *canvas.state;
+  document::SharedState& s = *canvas.state;
   platform::setScreenMode(canvas.platform->screen, platform::ScreenMode::Picture);
-  screen::setGamePalette(s);
+  ui::setGamePalette(s);
   s.editor.edition = facts.layoutEdition;
 
   const rom::EditionLayout& layout = rom::layoutFor(facts.layoutEdition);
@@ -94,13 +94,13 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
     readTable(rom, layout.stairsUpTable, rom::StairRecordBytes, s.StairsUpTable);
   }
   // The people markers come from the people tables where they are known and valid.
-  if (facts.layoutEdition == RomEdition::DragonWarrior)
+  if (facts.layoutEdition == rom::RomEdition::DragonWarrior)
     s.People = rom::readPeopleTables(rom).tables;
 
-  const std::string tileFile(screen::TileFileName);
+  const std::string tileFile(rom::TileFileName);
   if (!platform::fileExists(tileFile)) return tileFile + " is missing from the working directory";
   try {
-    screen::loadTileSheet(s);
+    ui::loadTileSheet(s);
   } catch (const platform::ProgramEnd&) {
     return tileFile + " cannot be read as tile pictures";
   }
@@ -121,10 +121,10 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, b
         "is missing or unusable";
     return picture;
   }
-  const int cellPx = overworld ? screen::OverworldCellPx : screen::CellPx;
+  const int cellPx = overworld ? draw::OverworldCellPx : draw::CellPx;
   const int width = entry->width * cellPx;
   const int height = entry->height * cellPx;
-  screen::RasterBuffer drawn(width, height);
+  draw::RasterBuffer drawn(width, height);
   if (!drawInto(canvas, *entry, markers, drawn.raster())) {
     picture.error = "map " + std::to_string(map) + " cannot be drawn with these tile pictures";
     return picture;
@@ -134,7 +134,7 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, b
       picture.error = "the enemy zones are not known for this edition";
       return picture;
     }
-    screen::drawZones(drawn.raster(), *canvas.zoneGrid, cellPx);
+    draw::drawZones(drawn.raster(), *canvas.zoneGrid, cellPx);
   }
   picture.widthPx = width * scale;
   picture.heightPx = height * scale;
@@ -153,7 +153,7 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, b
 
 MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool roofed) {
   MapPicture picture;
-  const int cellPx = screen::cellSizePx(kind);
+  const int cellPx = draw::cellSizePx(kind);
   // A scratch copy of the buffers: one row of cells 0, 1, 2, ... with nothing else on it.
   auto strip = std::make_unique<rom::SharedBuffers>();
   strip->TileSheet = canvas.state->TileSheet;
@@ -161,12 +161,12 @@ MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool 
     strip->TileGrid.at(v, 0) = static_cast<std::int16_t>(v);
     if (roofed) strip->RoofLayer.at(v, 0) = RoofBitValue;
   }
-  screen::RasterBuffer drawn(cellPx * values, cellPx);
+  draw::RasterBuffer drawn(cellPx * values, cellPx);
   int failures = 0;
   for (int v = 0; v < values; ++v) {
     failures += kind == rom::MapKind::Overworld
-                    ? screen::drawOverworldMapCell(drawn.raster(), *strip, v, 0)
-                    : screen::drawMapCell(drawn.raster(), *strip, kind, v, 0);
+                    ? draw::drawOverworldMapCell(drawn.raster(), *strip, v, 0)
+                    : draw::drawMapCell(drawn.raster(), *strip, kind, v, 0);
   }
   if (failures != 0) {
     picture.error = "the tile pictures cannot all be drawn with these tile pictures";
@@ -245,4 +245,4 @@ std::string mapFileName(int map, std::string_view extension) {
   return name + std::string(extension);
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -17,12 +17,12 @@
 #include "rom/enemy_zones.hpp"
 #include "rom/rom_facts.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 // A headless editor state holding one ROM's maps, tables and overworld and the tile pictures.
 struct MapCanvas {
   std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<SharedState> state;
+  std::unique_ptr<document::SharedState> state;
   std::optional<rom::RowStarts> rowStarts;
   // The enemy zones, when the edition's are known and the file holds them.
   std::optional<rom::ZoneGrid> zoneGrid;
@@ -45,7 +45,7 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
 // them; the overworld needs the canvas's rowStarts.
 void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry);
 
-// With `zones`, the overworld gets the zone grid and numbers over it (see screen::drawZones).
+// With `zones`, the overworld gets the zone grid and numbers over it (see draw::drawZones).
 MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, bool zones = false);
 
 // The pictures of `values` cell values of a map of `kind` side by side, drawn as drawMapPicture
@@ -59,4 +59,4 @@ std::vector<std::uint8_t> encodePalettePng(const MapPicture& picture);
 // with the extension given.
 std::string mapFileName(int map, std::string_view extension = ".png");
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

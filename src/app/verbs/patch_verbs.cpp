@@ -5,7 +5,7 @@
 #include "app/verbs/verbs.hpp"
 #include "patch/patches.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 int failVerb(const std::string& reason) {
   std::cerr << "quarvel: " << reason << '\n';
@@ -14,14 +14,14 @@ int failVerb(const std::string& reason) {
 
 int makePatchVerb(const std::string& original, const std::string& edited, const std::string& patch,
                   bool force) {
-  const auto format = rom::patchFormatForName(patch);
+  const auto format = patch::patchFormatForName(patch);
   if (!format) return failVerb(patch + ": the patch name must end in .ips or .bps");
   if (std::string refusal = outputRefusal(patch, force); !refusal.empty()) return failVerb(refusal);
   const InputFile from = readInputFile(original);
   if (!from.error.empty()) return failVerb(from.error);
   const InputFile to = readInputFile(edited);
   if (!to.error.empty()) return failVerb(to.error);
-  const rom::PatchResult made = rom::makePatch(*format, from.bytes, to.bytes);
+  const patch::PatchResult made = patch::makePatch(*format, from.bytes, to.bytes);
   if (!made.ok()) return failVerb(made.error);
   if (std::string error = writeOutputFile(patch, made.bytes, force); !error.empty()) {
     return failVerb(error);
@@ -38,7 +38,7 @@ int applyPatchVerb(const std::string& original, const std::string& patch, const 
   if (!source.error.empty()) return failVerb(source.error);
   const InputFile changes = readInputFile(patch);
   if (!changes.error.empty()) return failVerb(changes.error);
-  const rom::PatchResult applied = rom::applyPatch(source.bytes, changes.bytes);
+  const patch::PatchResult applied = patch::applyPatch(source.bytes, changes.bytes);
   if (!applied.ok()) return failVerb(patch + ": " + applied.error);
   if (std::string error = writeOutputFile(output, applied.bytes, force); !error.empty()) {
     return failVerb(error);
@@ -46,4 +46,4 @@ int applyPatchVerb(const std::string& original, const std::string& patch, const 
   return 0;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

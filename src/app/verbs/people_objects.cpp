@@ -8,7 +8,7 @@
 
 #include "editors/people/people_edits.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr long long LargestTalk = 255;
@@ -91,11 +91,11 @@ std::string applyPeopleObjects(rom::PeopleTables* tables, std::string_view probl
   const auto index = rom::peopleIndex(entry.number);
   if (!index) return "npc objects: map " + std::to_string(entry.number) + " has no people";
   rom::PeopleBlock& block = tables->blocks[*index];
-  const std::size_t count = people::peopleCount(block);
+  const std::size_t count = editors::peopleCount(block);
   rom::PeopleBlock after = block;
   std::vector<std::pair<int, int>> cells;
   for (std::size_t n = 0; n < count; ++n) {
-    cells.emplace_back(people::personAt(block, n).x, people::personAt(block, n).y);
+    cells.emplace_back(editors::personAt(block, n).x, editors::personAt(block, n).y);
   }
   std::set<std::size_t> given;
   for (const TiledObject* o : npcs) {
@@ -109,7 +109,7 @@ std::string applyPeopleObjects(rom::PeopleTables* tables, std::string_view probl
     const auto n = static_cast<std::size_t>(*number);
     if (!given.insert(n).second) return name + " is given twice";
     if (std::string error =
-            applyProperties(*o, name, people::isWalking(after, n), people::personAt(after, n));
+            applyProperties(*o, name, editors::isWalking(after, n), editors::personAt(after, n));
         !error.empty()) {
       return error;
     }
@@ -125,18 +125,18 @@ std::string applyPeopleObjects(rom::PeopleTables* tables, std::string_view probl
   // everyone where the file puts them, whether anyone else stands there.
   std::vector<std::size_t> moved;
   for (std::size_t n = 0; n < count; ++n) {
-    const rom::Person& p = people::personAt(block, n);
+    const rom::Person& p = editors::personAt(block, n);
     if (cells[n] != std::pair<int, int>{p.x, p.y}) moved.push_back(n);
   }
   auto refused = [&](std::size_t n, const rom::PeopleBlock& others) -> std::optional<std::string> {
     const auto [x, y] = cells[n];
-    const auto refusal = people::placeProblem(others, n, x, y, entry.width, entry.height);
+    const auto refusal = editors::placeProblem(others, n, x, y, entry.width, entry.height);
     if (!refusal) return std::nullopt;
     return "person " + std::to_string(n) + " at " + cellText(x, y) + ": " + lowerFirst(*refusal);
   };
   for (std::size_t n : moved) {
     if (auto refusal = refused(n, rom::PeopleBlock{})) return *refusal;
-    rom::Person& p = people::personAt(after, n);
+    rom::Person& p = editors::personAt(after, n);
     p.x = static_cast<std::uint8_t>(cells[n].first);
     p.y = static_cast<std::uint8_t>(cells[n].second);
   }
@@ -144,10 +144,10 @@ std::string applyPeopleObjects(rom::PeopleTables* tables, std::string_view probl
     if (auto refusal = refused(n, after)) return *refusal;
   }
   for (std::size_t n = 0; n < count; ++n) {
-    changed += people::personAt(after, n) == people::personAt(block, n) ? 0 : 1;
+    changed += editors::personAt(after, n) == editors::personAt(block, n) ? 0 : 1;
   }
   block = std::move(after);
   return {};
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -21,7 +21,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/people_tables.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 constexpr std::string_view NpcType = "npc";
 
@@ -35,4 +35,4 @@ void appendPeopleObjects(const rom::PeopleTables& tables, const rom::MapEntry& e
 std::string applyPeopleObjects(rom::PeopleTables* tables, std::string_view problem,
                                const rom::MapEntry& entry, const TiledMap& doc, int& changed);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -7,7 +7,7 @@
 #include "rom/rom_facts.hpp"
 #include "rom/start_position.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 std::string startRefusal(rom::StartPatchResult result) {
   if (result == rom::StartPatchResult::UnknownEdition) {
@@ -37,4 +37,4 @@ int playCopyVerb(const std::string& romName, const PlayStart& start, const std::
   return 0;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <optional>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr std::size_t GidBytes = 4;
@@ -139,4 +139,4 @@ LayerData decodeBase64Gids(std::string_view text, std::string_view compression, 
   return data;
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

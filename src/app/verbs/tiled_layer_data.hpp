@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 struct LayerData {
   std::vector<std::uint32_t> gids;
@@ -20,4 +20,4 @@ LayerData decodeCsvGids(std::string_view text, std::size_t cells);
 // `compression` is "" (none), "zlib" or "gzip"; any other is refused by name.
 LayerData decodeBase64Gids(std::string_view text, std::string_view compression, std::size_t cells);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

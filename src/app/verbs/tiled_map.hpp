@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 struct TiledProperty {
   std::string name;
@@ -107,4 +107,4 @@ std::optional<bool> boolProperty(std::span<const TiledProperty> properties, std:
 // number, or far off, gives a cell far outside every map.
 std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

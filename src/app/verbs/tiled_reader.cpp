@@ -9,7 +9,7 @@
 #include "app/verbs/tiled_layer_data.hpp"
 #include "app/verbs/tiled_map.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 // Far above the largest map here (120 cells a side), and small enough that no file can make the
@@ -375,4 +375,4 @@ std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object) {
   return {nearestCell(object.x, map.tileWidth), nearestCell(object.y, map.tileHeight)};
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -6,7 +6,7 @@
 
 #include "app/verbs/tiled_map.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr std::string_view TiledFormatVersion = "1.8";
@@ -228,4 +228,4 @@ std::string writeCells(const TiledMap& map) {
   return out.str();
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

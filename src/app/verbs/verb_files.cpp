@@ -14,7 +14,7 @@
 
 #include "patch/patch_result.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,4 +264,4 @@ std::string writeOutputFiles(std::span<const OutputFile> files, bool force, Dura
   return {};
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 // The largest file any verb reads: far above any NES ROM, map file or patch.
 constexpr std::size_t MaxInputFileBytes = std::size_t{16} << 20;
@@ -48,4 +48,4 @@ struct OutputFile {
 std::string writeOutputFiles(std::span<const OutputFile> files, bool force,
                              Durability durability = Durability::Unsynced);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -10,7 +10,7 @@
 #include "patch/patches.hpp"
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr int BadUsageStatus = 2;
@@ -171,7 +171,7 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   }
 
   if (options.makePatch) {
-    if (!rom::patchFormatForName(words[2])) {
+    if (!patch::patchFormatForName(words[2])) {
       return badUsage(words[2] + ": the patch name must end in .ips or .bps");
     }
     return makePatchVerb(words[0], words[1], words[2], options.force);
@@ -202,4 +202,4 @@ std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
   return importMapVerb(words[0], *map, words[2], importOptions, std::cout);
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

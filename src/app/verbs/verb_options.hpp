@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 struct VerbOptions {
   bool makePatch = false;
@@ -37,4 +37,4 @@ void addVerbOptions(CLI::App& cli, VerbOptions& options);
 std::optional<int> runVerb(const CLI::App& cli, const VerbOptions& options,
                            const std::vector<std::string>& words);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -20,7 +20,7 @@
 #include "app/verbs/map_formats.hpp"
 #include "rom/start_position.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 constexpr int VerbFailedStatus = 1;
 
@@ -70,4 +70,4 @@ std::string startRefusal(rom::StartPatchResult result);
 // Writes "quarvel: " and the reason as one line on stderr; returns VerbFailedStatus.
 int failVerb(const std::string& reason);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

@@ -6,7 +6,7 @@
 
 #include "rom/rom_layout.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 namespace {
 
 constexpr int OverworldSideCells = rom::ZoneSideCells * rom::ZonesPerSide;
@@ -73,4 +73,4 @@ std::string applyZoneObjects(rom::ZoneGrid* grid, bool overworld, const TiledMap
   return {};
 }
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

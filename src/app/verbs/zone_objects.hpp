@@ -11,7 +11,7 @@
 #include "app/verbs/tiled_map.hpp"
 #include "rom/enemy_zones.hpp"
 
-namespace quarvel::app::verbs {
+namespace quarvel::app {
 
 constexpr std::string_view ZoneGroupName = "zones";
 constexpr std::string_view ZoneType = "zone";
@@ -25,4 +25,4 @@ TiledObjectGroup zoneObjectGroup(const rom::ZoneGrid& grid, int cellPx, int& nex
 std::string applyZoneObjects(rom::ZoneGrid* grid, bool overworld, const TiledMap& doc,
                              int& changed);
 
-}  // namespace quarvel::app::verbs
+}  // namespace quarvel::app

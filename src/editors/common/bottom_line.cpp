@@ -5,21 +5,21 @@
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
-void refuse(app::SharedState& s, std::string_view reason) {
+void refuse(document::SharedState& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
   sayOnBottomLine(s, reason);
 }
 
-void sayOnBottomLine(app::SharedState& s, std::string_view text) {
+void sayOnBottomLine(document::SharedState& s, std::string_view text) {
   std::string line(text.substr(0, BottomColumns));
   line.resize(BottomColumns, ' ');
   platform::printAt(s.platform.screen, BottomRow, 1, line);
   s.editor.bottomLineUsed = true;
 }
 
-bool clearBottomLine(app::SharedState& s) {
+bool clearBottomLine(document::SharedState& s) {
   if (!s.editor.bottomLineUsed) return false;
   platform::printAt(s.platform.screen, BottomRow, 1, std::string(BottomColumns, ' '));
   s.editor.bottomLineUsed = false;
@@ -27,7 +27,7 @@ bool clearBottomLine(app::SharedState& s) {
 }
 
 std::string countText(int count, std::string_view one, std::string_view many) {
-  return app::numberText(count) + " " + std::string(count == 1 ? one : many);
+  return rom::numberText(count) + " " + std::string(count == 1 ? one : many);
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

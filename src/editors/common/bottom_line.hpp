@@ -8,20 +8,20 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
 constexpr int BottomRow = 30;
 constexpr std::size_t BottomColumns = 60;
 
 // Plays the refusal tune and writes the reason on the bottom row, cut to its 60 columns.
-void refuse(app::SharedState& s, std::string_view reason);
+void refuse(document::SharedState& s, std::string_view reason);
 // Writes the text on the bottom row without a tune; it stays until clearBottomLine.
-void sayOnBottomLine(app::SharedState& s, std::string_view text);
+void sayOnBottomLine(document::SharedState& s, std::string_view text);
 // Blanks the bottom row when something stands on it. True when it did: the caller draws again
 // what lay under the row.
-bool clearBottomLine(app::SharedState& s);
+bool clearBottomLine(document::SharedState& s);
 
 // "1 byte", "2 bytes".
 std::string countText(int count, std::string_view one, std::string_view many);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

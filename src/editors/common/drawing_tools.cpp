@@ -4,20 +4,20 @@
 #include "document/journal_steps.hpp"
 #include "platform/keyboard.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 namespace {
 
-using Phase = app::BlockSelection::Phase;
+using Phase = document::BlockSelection::Phase;
 
 // Every cell of a tool joins one step: a stroke opened and closed around them.
-void writeAsOneStep(app::SharedState& s, app::HistoryId history,
+void writeAsOneStep(document::SharedState& s, document::HistoryId history,
                     const std::vector<rom::CellWrite>& writes) {
-  app::closeStep(s.journal[history]);
+  document::closeStep(s.journal[history]);
   for (const rom::CellWrite& w : writes) {
-    changeValue(s, history, app::EditTarget::TileGrid, cellIndex(w.x, w.y, app::OverworldSize),
-                w.value, true);
+    document::changeValue(s, history, document::EditTarget::TileGrid,
+                          document::cellIndex(w.x, w.y, rom::OverworldSize), w.value, true);
   }
-  app::closeStep(s.journal[history]);
+  document::closeStep(s.journal[history]);
 }
 
 }  // namespace
@@ -36,17 +36,17 @@ std::string_view toolRefusal(const std::string& key) {
   return "No block marked: B marks one";
 }
 
-std::optional<rom::CellBlock> markedBlock(const app::SharedState& s, std::int16_t map, int cursorX,
-                                          int cursorY) {
-  const app::BlockSelection& b = s.editor.block;
+std::optional<rom::CellBlock> markedBlock(const document::SharedState& s, std::int16_t map,
+                                          int cursorX, int cursorY) {
+  const document::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::None || b.map != map) return std::nullopt;
   if (b.phase == Phase::Fixed) return b.fixed;
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<std::vector<rom::CellWrite>> useTool(app::SharedState& s, const ToolTarget& target,
-                                                   const std::string& key, int cursorX,
-                                                   int cursorY) {
+std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
+                                                   const ToolTarget& target, const std::string& key,
+                                                   int cursorX, int cursorY) {
   namespace k = platform::key;
   if (!isToolKey(key)) return std::nullopt;
   const char c = key[0];
@@ -71,8 +71,8 @@ std::optional<std::vector<rom::CellWrite>> useTool(app::SharedState& s, const To
   return writes;
 }
 
-void pressBlockKey(app::SharedState& s, std::int16_t map, int cursorX, int cursorY) {
-  app::BlockSelection& b = s.editor.block;
+void pressBlockKey(document::SharedState& s, std::int16_t map, int cursorX, int cursorY) {
+  document::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::Following && b.map == map) {
     b.fixed = rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
     b.phase = Phase::Fixed;
@@ -87,12 +87,12 @@ void pressBlockKey(app::SharedState& s, std::int16_t map, int cursorX, int curso
   }
 }
 
-void dropBlock(app::SharedState& s) {
+void dropBlock(document::SharedState& s) {
   s.editor.block = {};
 }
 
-void dragBlock(app::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
-  app::BlockSelection& b = s.editor.block;
+void dragBlock(document::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
+  document::BlockSelection& b = s.editor.block;
   if (!b.dragging || b.map != map) {
     b = {};
     b.map = map;
@@ -104,7 +104,7 @@ void dragBlock(app::SharedState& s, std::int16_t map, int fromX, int fromY, int 
   b.fixed = rom::blockBetween(b.anchorX, b.anchorY, toX, toY);
 }
 
-void endBlockDrag(app::SharedState& s) {
+void endBlockDrag(document::SharedState& s) {
   s.editor.block.dragging = false;
 }
 
@@ -121,4 +121,4 @@ std::vector<std::pair<int, int>> blockBorder(const rom::CellBlock& block) {
   return cells;
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

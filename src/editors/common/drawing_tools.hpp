@@ -12,11 +12,11 @@
 #include "document/state.hpp"
 #include "rom/grid_tools.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
 // Where the tools act: the current map's cells in TileGrid, its history and its number.
 struct ToolTarget {
-  app::HistoryId history = 0;
+  document::HistoryId history = 0;
   rom::MapArea area;
   std::int16_t map = 0;
 };
@@ -29,26 +29,26 @@ std::string_view toolRefusal(const std::string& key);
 // Runs the tool of `key` at the cursor and returns the cells it changed (written and recorded as
 // one step), or nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map,
 // Ctrl+V with an empty clipboard.
-std::optional<std::vector<rom::CellWrite>> useTool(app::SharedState& s, const ToolTarget& target,
-                                                   const std::string& key, int cursorX,
-                                                   int cursorY);
+std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
+                                                   const ToolTarget& target, const std::string& key,
+                                                   int cursorX, int cursorY);
 
 // The block marked on map `map`, its free corner on the cursor while it follows it; nothing when
 // no block is marked there.
-std::optional<rom::CellBlock> markedBlock(const app::SharedState& s, std::int16_t map, int cursorX,
-                                          int cursorY);
+std::optional<rom::CellBlock> markedBlock(const document::SharedState& s, std::int16_t map,
+                                          int cursorX, int cursorY);
 
 // B: the first marks a corner at the cursor, the second fixes the block, a third drops it.
-void pressBlockKey(app::SharedState& s, std::int16_t map, int cursorX, int cursorY);
-void dropBlock(app::SharedState& s);
+void pressBlockKey(document::SharedState& s, std::int16_t map, int cursorX, int cursorY);
+void dropBlock(document::SharedState& s);
 
 // A Shift drag from cell (fromX, fromY) to (toX, toY) fixes the block between them; while Shift
 // drags follow one another the block keeps the corner the first one started from.
-void dragBlock(app::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY);
+void dragBlock(document::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY);
 // Any other key ends a Shift drag.
-void endBlockDrag(app::SharedState& s);
+void endBlockDrag(document::SharedState& s);
 
 // The cells on the border of the block, each once: what erases its frame when redrawn.
 std::vector<std::pair<int, int>> blockBorder(const rom::CellBlock& block);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

@@ -3,9 +3,9 @@
 
 #include "rom/map_catalogue.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
-rom::CellReader editorCellReader(const app::SharedState& s) {
+rom::CellReader editorCellReader(const document::SharedState& s) {
   return [&s](int map, int x, int y) -> std::optional<int> {
     const rom::MapEntry* entry = rom::findMap(map);
     if (entry == nullptr || map == rom::NullMap || x < 0 || y < 0 || x >= entry->width ||
@@ -22,4 +22,4 @@ rom::CellReader editorCellReader(const app::SharedState& s) {
   };
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

@@ -5,11 +5,11 @@
 #include "document/state.hpp"
 #include "rom/findings.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
 // The current map's cells from TileGrid, the other town and dungeon maps' from MapBlock; the
 // overworld's only while it is the current map. Reads `s` when called, so it must outlive the
 // reader.
-rom::CellReader editorCellReader(const app::SharedState& s);
+rom::CellReader editorCellReader(const document::SharedState& s);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

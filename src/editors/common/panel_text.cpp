@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/common/panel_text.hpp"
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   std::vector<std::string> rows;
@@ -23,4 +23,4 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   return rows;
 }
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

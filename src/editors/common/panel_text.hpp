@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvel::common {
+namespace quarvel::editors {
 
 constexpr std::size_t PanelColumns = 19;
 
@@ -15,4 +15,4 @@ constexpr std::size_t PanelColumns = 19;
 // of its own).
 std::vector<std::string> wrapText(std::string_view text, std::size_t width = PanelColumns);
 
-}  // namespace quarvel::common
+}  // namespace quarvel::editors

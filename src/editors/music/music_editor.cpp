@@ -17,7 +17,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::music {
+namespace quarvel::editors {
 namespace {
 
 constexpr int PanelTopPx = 48;
@@ -32,11 +32,11 @@ constexpr int PageStep = 16;
 constexpr std::size_t ValueBlanks = 2;
 constexpr std::size_t NameBlanks = 16;
 
-std::int64_t songOffset(const app::SharedState& s) {
+std::int64_t songOffset(const document::SharedState& s) {
   return rom::songOffset(s.editor.edition, s.editor.currentMap);
 }
 
-int readSong(app::SharedState& s) {
+int readSong(document::SharedState& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
   platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
@@ -44,35 +44,35 @@ int readSong(app::SharedState& s) {
   return song[0];
 }
 
-bool writeSong(app::SharedState& s, std::int16_t map, int value) {
+bool writeSong(document::SharedState& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
   const platform::ByteWrite write{rom::songOffset(s.editor.edition, map), song};
   return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
 }
 
-void clearPanel(app::SharedState& s) {
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, PanelTopPx, screen::PanelRightPx,
-                    screen::PanelBottomPx, 0);
+void clearPanel(document::SharedState& s) {
+  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
+                    ui::PanelBottomPx, 0);
 }
 
-void drawKeys(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::printAt(scr, 4, screen::PanelColumn, "\x18\x19: Change Song");
-  platform::printAt(scr, 5, screen::PanelColumn, "Pg \x18\x19: Inc/Dec 10");
-  platform::printAt(scr, 6, screen::PanelColumn, "Enter: Finished");
-  platform::printAt(scr, 7, screen::PanelColumn, "ESC: Cancel");
-  platform::printAt(scr, 13, screen::PanelColumn, "Music Editor");
+void drawKeys(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::printAt(scr, 4, ui::PanelColumn, "\x18\x19: Change Song");
+  platform::printAt(scr, 5, ui::PanelColumn, "Pg \x18\x19: Inc/Dec 10");
+  platform::printAt(scr, 6, ui::PanelColumn, "Enter: Finished");
+  platform::printAt(scr, 7, ui::PanelColumn, "ESC: Cancel");
+  platform::printAt(scr, 13, ui::PanelColumn, "Music Editor");
 }
 
-void drawSong(app::SharedState& s, int value) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::printAt(scr, ValueRow, screen::PanelColumn,
-                    "Song " + app::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
+void drawSong(document::SharedState& s, int value) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::printAt(scr, ValueRow, ui::PanelColumn,
+                    "Song " + rom::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
   platform::printAt(
-      scr, NameRow, screen::PanelColumn,
-      app::hexText(static_cast<std::uint32_t>(value)) + "-" + std::string(NameBlanks, ' '));
-  platform::printAt(scr, NameRow, NameColumn, songName(value));
+      scr, NameRow, ui::PanelColumn,
+      rom::hexText(static_cast<std::uint32_t>(value)) + "-" + std::string(NameBlanks, ' '));
+  platform::printAt(scr, NameRow, NameColumn, rom::songName(value));
 }
 
 bool isKey(const std::string& key, char code) {
@@ -91,11 +91,11 @@ int steppedSong(int value, const std::string& key) {
 
 }  // namespace
 
-void runMusicEditor(app::SharedState& s) {
+void runMusicEditor(document::SharedState& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
-    common::refuse(s, "Map " + app::numberText(s.editor.currentMap) + " has no song byte");
+    editors::refuse(s, "Map " + rom::numberText(s.editor.currentMap) + " has no song byte");
     clearPanel(s);
     return;
   }
@@ -113,20 +113,20 @@ void runMusicEditor(app::SharedState& s) {
     if (isKey(key, platform::key::Enter)) break;
     value = steppedSong(value, key);
   }
-  platform::printAt(app::screenOf(s), WritingRow, screen::PanelColumn,
-                    "Music=" + app::hexText(static_cast<std::uint32_t>(value)));
+  platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,
+                    "Music=" + rom::hexText(static_cast<std::uint32_t>(value)));
   const std::int16_t map = s.editor.currentMap;
   if (writeSong(s, map, value) && value != before) {
-    app::recordStep(s.journal[app::mapHistory(map)],
-                    {{{app::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
-                       static_cast<std::int16_t>(value)}}});
+    document::recordStep(s.journal[document::mapHistory(map)],
+                         {{{document::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
+                            static_cast<std::int16_t>(value)}}});
   }
   clearPanel(s);
 }
 
-bool writeSongByte(app::SharedState& s, std::int16_t map, std::int16_t value) {
+bool writeSongByte(document::SharedState& s, std::int16_t map, std::int16_t value) {
   if (rom::findMap(map) == nullptr) return false;
   return writeSong(s, map, value);
 }
 
-}  // namespace quarvel::music
+}  // namespace quarvel::editors

@@ -5,18 +5,18 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::music {
+namespace quarvel::editors {
 
 // Works on the byte of currentMap in the edition's music table (map 1 is the overworld's). A map
 // number outside the catalogue (0..29), which only the ROM's own tables can bring, has no byte:
 // the refusal tune plays and nothing is read or written. Enter writes that one byte, ESC writes
 // nothing. On return the panel below row 3, (488, 48)-(639, 479), is clear. A song that was
-// written becomes a step of the map's history (app::EditTarget::SongByte): undoing it writes the
-// old byte back, redoing it the new one again.
-void runMusicEditor(app::SharedState& s);
+// written becomes a step of the map's history (document::EditTarget::SongByte): undoing it writes
+// the old byte back, redoing it the new one again.
+void runMusicEditor(document::SharedState& s);
 
 // Writes `value` as the song byte of `map` into the ROM file, as undo and redo of a song step do;
 // false after a reported failure, or for a map with no song byte.
-bool writeSongByte(app::SharedState& s, std::int16_t map, std::int16_t value);
+bool writeSongByte(document::SharedState& s, std::int16_t map, std::int16_t value);
 
-}  // namespace quarvel::music
+}  // namespace quarvel::editors

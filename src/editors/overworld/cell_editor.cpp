@@ -38,14 +38,14 @@
 #include "ui/tile_palette.hpp"
 #include "ui/window_title.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
 // Edit paints and keeps; Browse looks at the overworld as map 1; None (map 0) only moves.
 enum class Mode { Edit, Browse, None };
 
-constexpr int CellPx = screen::OverworldCellPx;
-constexpr int LastCell = OverworldColumns - 1;
+constexpr int CellPx = draw::OverworldCellPx;
+constexpr int LastCell = rom::OverworldColumns - 1;
 constexpr int CursorStatusRow = 14;
 constexpr int PaintStatusRow = 15;
 constexpr int MassesRow = 16;
@@ -115,52 +115,52 @@ Mode modeFor(std::int16_t currentMap) {
   return Mode::None;
 }
 
-platform::Screen& scr(app::SharedState& s) {
-  return app::screenOf(s);
+platform::Screen& scr(document::SharedState& s) {
+  return document::screenOf(s);
 }
-std::int16_t& cursorX(app::SharedState& s) {
+std::int16_t& cursorX(document::SharedState& s) {
   return s.editor.overworldCursorX;
 }
-std::int16_t& cursorY(app::SharedState& s) {
+std::int16_t& cursorY(document::SharedState& s) {
   return s.editor.overworldCursorY;
 }
 
-void printLines(app::SharedState& s, std::span<const PanelLine> lines) {
+void printLines(document::SharedState& s, std::span<const PanelLine> lines) {
   for (const PanelLine& line : lines) {
-    platform::printAt(scr(s), line.row, screen::PanelColumn, line.text);
+    platform::printAt(scr(s), line.row, ui::PanelColumn, line.text);
   }
 }
 
-void drawPaintSample(app::SharedState& s) {
-  screen::drawOverworldCell(s, -1, -1);
+void drawPaintSample(document::SharedState& s) {
+  ui::drawOverworldCell(s, -1, -1);
 }
-const app::OverworldZoom& zoom(const app::SharedState& s) {
+const document::OverworldZoom& zoom(const document::SharedState& s) {
   return s.editor.overworldZoom;
 }
 
 // Cell (x, y) where the view shows it: the whole map, or the zoomed window.
-void drawMapCell(app::SharedState& s, int x, int y) {
+void drawMapCell(document::SharedState& s, int x, int y) {
   if (zoom(s).on) {
     drawZoomedCell(s, x, y);
   } else {
-    screen::drawOverworldCell(s, x, y);
+    ui::drawOverworldCell(s, x, y);
   }
 }
 
-void drawWholeView(app::SharedState& s) {
+void drawWholeView(document::SharedState& s) {
   if (zoom(s).on) {
     drawZoomedView(s);
   } else {
-    drawOverworldView(s);
+    ui::drawOverworldView(s);
   }
 }
 
-void eraseCursor(app::SharedState& s) {
+void eraseCursor(document::SharedState& s) {
   drawMapCell(s, cursorX(s), cursorY(s));
 }
 
 // The screen box of cells left..right by top..bottom, cut to the zoomed window.
-void drawCellsBox(app::SharedState& s, rom::CellBlock cells, int colour) {
+void drawCellsBox(document::SharedState& s, rom::CellBlock cells, int colour) {
   int px = CellPx;
   if (zoom(s).on) {
     px = ZoomCellPx;
@@ -175,130 +175,130 @@ void drawCellsBox(app::SharedState& s, rom::CellBlock cells, int colour) {
                     px * (cells.bottom + 1) - 1, colour);
 }
 
-void drawCellBox(app::SharedState& s, int colour) {
+void drawCellBox(document::SharedState& s, int colour) {
   drawCellsBox(s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
-void drawCursorBox(app::SharedState& s) {
-  drawCellBox(s, screen::CursorColour);
-  if (s.editor.drawMode != 0) drawCellBox(s, screen::DrawModeColour);
+void drawCursorBox(document::SharedState& s) {
+  drawCellBox(s, draw::CursorColour);
+  if (s.editor.drawMode != 0) drawCellBox(s, draw::DrawModeColour);
 }
 
-void drawSuperStatus(app::SharedState& s) {
+void drawSuperStatus(document::SharedState& s) {
   platform::Screen& out = scr(s);
   const int x = cursorX(s);
   const int y = cursorY(s);
-  platform::printAt(out, CursorStatusRow, screen::PanelColumn, "Cursor X,Y=        ");
-  platform::printAt(out, CursorStatusRow, screen::PanelColumn,
-                    "Cursor X,Y=" + app::numberText(x) + ", " + app::numberText(y));
-  platform::printAt(out, PaintStatusRow, screen::PanelColumn,
-                    "Draw with:  " + app::numberText(s.editor.paintTile) + " ");
+  platform::printAt(out, CursorStatusRow, ui::PanelColumn, "Cursor X,Y=        ");
+  platform::printAt(out, CursorStatusRow, ui::PanelColumn,
+                    "Cursor X,Y=" + rom::numberText(x) + ", " + rom::numberText(y));
+  platform::printAt(out, PaintStatusRow, ui::PanelColumn,
+                    "Draw with:  " + rom::numberText(s.editor.paintTile) + " ");
   std::string name(rom::tileName(rom::MapKind::Overworld, s.editor.paintTile));
-  name.resize(static_cast<std::size_t>(platform::TextColumns - screen::PanelColumn + 1), ' ');
-  platform::printAt(out, PaintNameRow, screen::PanelColumn, name);
+  name.resize(static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1), ' ');
+  platform::printAt(out, PaintNameRow, ui::PanelColumn, name);
   platform::printAt(
-      out, FreeRow, screen::PanelColumn,
-      "Free: " + app::numberText(freeOverworldBytes(s, s.editor.edition)) + " bytes   ");
+      out, FreeRow, ui::PanelColumn,
+      "Free: " + rom::numberText(rom::freeOverworldBytes(s, s.editor.edition)) + " bytes   ");
 
   constexpr std::string_view massesLabel = "Masses: ";
-  platform::printAt(out, MassesRow, screen::PanelColumn, massesLabel);
-  const int runs = rowBytesNeeded(s, y);
-  const int allocation = rowAllocation(s, y);
-  const std::uint8_t colour = rowFits(s, y) ? platform::TextColour : OverAllocationColour;
-  int column = screen::PanelColumn + static_cast<int>(massesLabel.size());
-  for (char c : app::numberText(runs)) {
+  platform::printAt(out, MassesRow, ui::PanelColumn, massesLabel);
+  const int runs = rom::rowBytesNeeded(s, y);
+  const int allocation = rom::rowAllocation(s, y);
+  const std::uint8_t colour = rom::rowFits(s, y) ? platform::TextColour : OverAllocationColour;
+  int column = ui::PanelColumn + static_cast<int>(massesLabel.size());
+  for (char c : rom::numberText(runs)) {
     platform::drawGlyph(out, MassesRow, column++, static_cast<std::uint8_t>(c), colour, 0);
   }
   platform::printAt(out, MassesRow, column, "/");
-  platform::printText(out, app::numberText(allocation));
+  platform::printText(out, rom::numberText(allocation));
   platform::printText(out, "   ");
   drawPaintSample(s);
 }
 
-void drawSuperPanel(app::SharedState& s, Mode mode) {
-  platform::fillBox(scr(s), screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
-  platform::printAt(scr(s), 1, screen::PanelColumn, rom::findMap(rom::OverworldMap)->name);
-  platform::printAt(scr(s), 2, screen::PanelColumn, rom::OverworldLabel);
+void drawSuperPanel(document::SharedState& s, Mode mode) {
+  platform::fillBox(scr(s), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr(s), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  platform::printAt(scr(s), 2, ui::PanelColumn, rom::OverworldLabel);
   printLines(s, CommonKeyLines);
   if (mode == Mode::Edit) printLines(s, EditKeyLines);
   if (mode == Mode::Edit) printLines(s, ToolKeyLines);
   if (mode == Mode::Browse) printLines(s, BrowseKeyLines);
   printLines(s, StatusLabelLines);
-  drawRowPointerNote(s);
+  ui::drawRowPointerNote(s);
   drawPaintSample(s);
   drawCursorBox(s);
   drawSuperStatus(s);
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void setCursorCell(app::SharedState& s, int value) {
-  common::changeValue(s, app::OverworldCellsHistory, app::EditTarget::TileGrid,
-                      common::cellIndex(cursorX(s), cursorY(s), OverworldColumns),
-                      static_cast<std::int16_t>(value), s.editor.drawMode != 0);
+void setCursorCell(document::SharedState& s, int value) {
+  document::changeValue(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
+                        document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
+                        static_cast<std::int16_t>(value), s.editor.drawMode != 0);
   eraseCursor(s);
 }
 
 // Undo and redo of painting redraw the cells the step changed; only the edit mode paints.
-void moveInHistory(app::SharedState& s, Mode mode, bool forward) {
-  const app::EditStep* step = nullptr;
+void moveInHistory(document::SharedState& s, Mode mode, bool forward) {
+  const document::EditStep* step = nullptr;
   if (mode == Mode::Edit) {
-    step = forward ? common::redoEdit(s, app::OverworldCellsHistory)
-                   : common::undoEdit(s, app::OverworldCellsHistory);
+    step = forward ? document::redoEdit(s, document::OverworldCellsHistory)
+                   : document::undoEdit(s, document::OverworldCellsHistory);
   }
   if (step == nullptr) {
-    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   if (zoom(s).on) {
     drawZoomedView(s);
   } else {
-    for (const app::EditChange& c : step->changes) {
-      screen::drawOverworldCell(s, c.index % OverworldColumns, c.index / OverworldColumns);
+    for (const document::EditChange& c : step->changes) {
+      ui::drawOverworldCell(s, c.index % rom::OverworldColumns, c.index / rom::OverworldColumns);
     }
   }
   drawSuperStatus(s);
 }
 
 // The cells on screen differ from the ROM when they or the run bytes they came from do.
-void showSuperTitle(app::SharedState& s, Mode mode) {
-  const bool differs =
-      mode != Mode::Browse && (app::differsFromRom(s.journal[app::OverworldCellsHistory]) ||
-                               app::differsFromRom(s.journal[app::OverworldBytesHistory]));
-  common::showTitle(s, common::mapName(rom::OverworldMap), differs);
+void showSuperTitle(document::SharedState& s, Mode mode) {
+  const bool differs = mode != Mode::Browse &&
+                       (document::differsFromRom(s.journal[document::OverworldCellsHistory]) ||
+                        document::differsFromRom(s.journal[document::OverworldBytesHistory]));
+  ui::showTitle(s, ui::mapName(rom::OverworldMap), differs);
 }
 
 // TileGrid was just decoded from OverworldBlock. The painting history goes on from its saved
 // position only when the run bytes are still the ones it was kept into.
-void reloadCellsHistory(app::SharedState& s) {
-  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
-  const std::uint32_t stamp = common::overworldBlockStamp(s);
+void reloadCellsHistory(document::SharedState& s) {
+  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
+  const std::uint32_t stamp = document::overworldBlockStamp(s);
   if (cells.sourceStamp != stamp) {
     cells = {};
     cells.sourceStamp = stamp;
   }
-  app::reloadHistory(cells);
+  document::reloadHistory(cells);
 }
 
 // Encoding changes run bytes: they become one step of the run bytes' history, and the painting
 // history's present position is what those bytes hold.
-void encodeIntoBytes(app::SharedState& s) {
+void encodeIntoBytes(document::SharedState& s) {
   const auto before = s.OverworldBlock;
-  encodeOverworld(s);
-  app::EditStep step;
+  rom::encodeOverworld(s);
+  document::EditStep step;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] != s.OverworldBlock[i]) {
-      step.changes.push_back({app::EditTarget::OverworldBlock, static_cast<std::uint16_t>(i),
+      step.changes.push_back({document::EditTarget::OverworldBlock, static_cast<std::uint16_t>(i),
                               before[i], s.OverworldBlock[i]});
     }
   }
-  app::recordStep(s.journal[app::OverworldBytesHistory], std::move(step));
-  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
-  app::markSaved(cells);
-  cells.sourceStamp = common::overworldBlockStamp(s);
+  document::recordStep(s.journal[document::OverworldBytesHistory], std::move(step));
+  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
+  document::markSaved(cells);
+  cells.sourceStamp = document::overworldBlockStamp(s);
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
-void paint(app::SharedState& s, Mode mode) {
+void paint(document::SharedState& s, Mode mode) {
   if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(s, s.editor.paintTile);
 }
 
@@ -309,19 +309,19 @@ std::int16_t wrapCell(int v) {
 }
 
 // The cursor may come from a staircase end of the ROM's tables; it is kept on the map.
-void keepCursorOnMap(app::SharedState& s) {
+void keepCursorOnMap(document::SharedState& s) {
   cursorX(s) = static_cast<std::int16_t>(std::clamp<int>(cursorX(s), 0, LastCell));
   cursorY(s) = static_cast<std::int16_t>(std::clamp<int>(cursorY(s), 0, LastCell));
 }
 
-void moveOverworldCursor(app::SharedState& s, int dx, int dy) {
+void moveOverworldCursor(document::SharedState& s, int dx, int dy) {
   cursorX(s) = wrapCell(cursorX(s) + dx);
   cursorY(s) = wrapCell(cursorY(s) + dy);
 }
 
 // A zoomed window that no longer holds the cursor moves to centre it.
-void followCursor(app::SharedState& s) {
-  app::OverworldZoom& z = s.editor.overworldZoom;
+void followCursor(document::SharedState& s) {
+  document::OverworldZoom& z = s.editor.overworldZoom;
   if (!z.on) return;
   if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
       cursorY(s) < z.top + ZoomCells) {
@@ -331,7 +331,7 @@ void followCursor(app::SharedState& s) {
   drawZoomedView(s);
 }
 
-void moveCursor(app::SharedState& s, Mode mode, int dx, int dy) {
+void moveCursor(document::SharedState& s, Mode mode, int dx, int dy) {
   eraseCursor(s);
   moveOverworldCursor(s, dx, dy);
   followCursor(s);
@@ -340,7 +340,7 @@ void moveCursor(app::SharedState& s, Mode mode, int dx, int dy) {
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
-void jumpCursor(app::SharedState& s, Mode mode, screen::MapCell cell) {
+void jumpCursor(document::SharedState& s, Mode mode, ui::MapCell cell) {
   eraseCursor(s);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
@@ -349,7 +349,7 @@ void jumpCursor(app::SharedState& s, Mode mode, screen::MapCell cell) {
   drawSuperStatus(s);
 }
 
-void stepPaintTile(app::SharedState& s, Mode mode, int step) {
+void stepPaintTile(document::SharedState& s, Mode mode, int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
   if (tile < 0) tile = HighestTerrain;
@@ -359,41 +359,41 @@ void stepPaintTile(app::SharedState& s, Mode mode, int step) {
   drawSuperStatus(s);
 }
 
-void getTile(app::SharedState& s, int x, int y) {
+void getTile(document::SharedState& s, int x, int y) {
   s.editor.paintTile = s.TileGrid.at(x, y);
   drawPaintSample(s);
   drawSuperStatus(s);
 }
 
 // The map cell under a cell of the view: the zoomed window starts at its top-left cell.
-screen::MapCell onMap(const app::SharedState& s, screen::MapCell cell) {
+ui::MapCell onMap(const document::SharedState& s, ui::MapCell cell) {
   if (!zoom(s).on) return cell;
   return {cell.x + zoom(s).left, cell.y + zoom(s).top};
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(app::SharedState& s, const screen::MapView& view,
+void dragBlockTo(document::SharedState& s, const ui::MapView& view,
                  const platform::PointerEvent& pointer) {
-  const std::optional<screen::MapCell> at = screen::cellAt(view, pointer.at);
+  const std::optional<ui::MapCell> at = ui::cellAt(view, pointer.at);
   if (!at) return;
-  const screen::MapCell to = onMap(s, *at);
-  const screen::MapCell from = onMap(s, screen::cellAt(view, pointer.from).value_or(*at));
-  common::dragBlock(s, rom::OverworldMap, from.x, from.y, to.x, to.y);
+  const ui::MapCell to = onMap(s, *at);
+  const ui::MapCell from = onMap(s, ui::cellAt(view, pointer.from).value_or(*at));
+  editors::dragBlock(s, rom::OverworldMap, from.x, from.y, to.x, to.y);
   eraseCursor(s);
   cursorX(s) = static_cast<std::int16_t>(to.x);
   cursorY(s) = static_cast<std::int16_t>(to.y);
   drawSuperStatus(s);
 }
 
-void actOnPointer(app::SharedState& s, Mode mode, const platform::PointerEvent& pointer) {
-  const screen::MapView view = zoom(s).on
-                                   ? screen::MapView{ZoomCellPx, ZoomCells, ZoomCells}
-                                   : screen::MapView{CellPx, OverworldColumns, OverworldRows};
+void actOnPointer(document::SharedState& s, Mode mode, const platform::PointerEvent& pointer) {
+  const ui::MapView view = zoom(s).on
+                               ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
+                               : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
-      for (screen::MapCell cell : screen::cellsEntered(view, pointer)) {
+      for (ui::MapCell cell : ui::cellsEntered(view, pointer)) {
         jumpCursor(s, mode, onMap(s, cell));
       }
       break;
@@ -401,8 +401,8 @@ void actOnPointer(app::SharedState& s, Mode mode, const platform::PointerEvent& 
       if (mode == Mode::Edit) dragBlockTo(s, view, pointer);
       break;
     case platform::PointerAction::RightClick:
-      if (auto cell = screen::cellAt(view, pointer.at)) {
-        const screen::MapCell c = onMap(s, *cell);
+      if (auto cell = ui::cellAt(view, pointer.at)) {
+        const ui::MapCell c = onMap(s, *cell);
         getTile(s, c.x, c.y);
       }
       break;
@@ -415,51 +415,51 @@ void actOnPointer(app::SharedState& s, Mode mode, const platform::PointerEvent& 
   }
 }
 
-void toggleDrawMode(app::SharedState& s) {
+void toggleDrawMode(document::SharedState& s) {
   s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
   if (s.editor.drawMode != 0) {
     setCursorCell(s, s.editor.paintTile);
   } else {
     eraseCursor(s);
-    drawCellBox(s, screen::CursorColour);
+    drawCellBox(s, draw::CursorColour);
   }
   drawSuperStatus(s);
 }
 
-void runMusicForOverworld(app::SharedState& s, Mode mode) {
+void runMusicForOverworld(document::SharedState& s, Mode mode) {
   const std::int16_t remembered = s.editor.currentMap;
   s.editor.currentMap = rom::OverworldMap;
-  music::runMusicEditor(s);
+  editors::runMusicEditor(s);
   s.editor.currentMap = remembered;
   drawSuperPanel(s, mode);
 }
 
 // Why a row stops the save, named as the cursor line counts rows, with what R would do; short
 // enough for the bottom line's 60 columns with any row and byte counts.
-std::string rowTooLongReason(app::SharedState& s, int row) {
-  const int over = rowBytesNeeded(s, row) - rowAllocation(s, row);
-  std::string why =
-      "Row " + app::numberText(row) + ": " + common::countText(over, "byte", "bytes") + " too many";
+std::string rowTooLongReason(document::SharedState& s, int row) {
+  const int over = rom::rowBytesNeeded(s, row) - rom::rowAllocation(s, row);
+  std::string why = "Row " + rom::numberText(row) + ": " +
+                    editors::countText(over, "byte", "bytes") + " too many";
   if (!s.OverworldRowPointers.valid) return why;
   int needed = 0;
-  for (int r = 0; r < OverworldRows; ++r) needed += rowBytesNeeded(s, r);
-  const int spare = dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
+  for (int r = 0; r < rom::OverworldRows; ++r) needed += rom::rowBytesNeeded(s, r);
+  const int spare = rom::dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
   if (spare < 0)
-    return why + ". Too big to repack by " + common::countText(-spare, "byte", "bytes");
-  return why + ". R repacks (" + common::countText(spare, "byte", "bytes") + " free)";
+    return why + ". Too big to repack by " + editors::countText(-spare, "byte", "bytes");
+  return why + ". R repacks (" + editors::countText(spare, "byte", "bytes") + " free)";
 }
 
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
 // rows are blanked first.
-void printPanelText(app::SharedState& s, int firstRow, int rows, std::string_view text) {
-  constexpr auto width = static_cast<std::size_t>(platform::TextColumns - screen::PanelColumn + 1);
+void printPanelText(document::SharedState& s, int firstRow, int rows, std::string_view text) {
+  constexpr auto width = static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1);
   for (int r = firstRow; r < firstRow + rows; ++r) {
-    platform::printAt(scr(s), r, screen::PanelColumn, std::string(width, ' '));
+    platform::printAt(scr(s), r, ui::PanelColumn, std::string(width, ' '));
   }
   for (int r = firstRow; r < firstRow + rows && !text.empty(); ++r) {
     std::size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
     if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
-    platform::printAt(scr(s), r, screen::PanelColumn, text.substr(0, cut));
+    platform::printAt(scr(s), r, ui::PanelColumn, text.substr(0, cut));
     text.remove_prefix(cut);
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
@@ -468,29 +468,29 @@ void printPanelText(app::SharedState& s, int firstRow, int rows, std::string_vie
 // A repack moves every row and the row pointers, which the run bytes' steps cannot put back: that
 // history starts anew from the repacked bytes, which the ROM does not hold yet. The painting
 // history's present position is what those bytes hold, as after keeping the changes.
-void forgetBytesBeforeRepack(app::SharedState& s) {
-  app::EditHistory& bytes = s.journal[app::OverworldBytesHistory];
+void forgetBytesBeforeRepack(document::SharedState& s) {
+  document::EditHistory& bytes = s.journal[document::OverworldBytesHistory];
   bytes = {};
   bytes.saved.reset();
-  app::EditHistory& cells = s.journal[app::OverworldCellsHistory];
-  app::markSaved(cells);
-  cells.sourceStamp = common::overworldBlockStamp(s);
+  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
+  document::markSaved(cells);
+  cells.sourceStamp = document::overworldBlockStamp(s);
 }
 
 // True when the rows have been repacked; otherwise says why on the panel.
-bool repackRows(app::SharedState& s) {
+bool repackRows(document::SharedState& s) {
   int excess = 0;
-  const RepackResult result = repackOverworld(s, s.editor.edition, excess);
-  if (result == RepackResult::Repacked) {
+  const rom::RepackResult result = rom::repackOverworld(s, s.editor.edition, excess);
+  if (result == rom::RepackResult::Repacked) {
     forgetBytesBeforeRepack(s);
     cursorY(s) = 0;
     platform::clearScreen(scr(s));
     return true;
   }
-  const std::string why = result == RepackResult::NoRowPointers
+  const std::string why = result == rom::RepackResult::NoRowPointers
                               ? std::string(NoRowPointersMessage)
-                              : "Too big by " + common::countText(excess, "byte", "bytes");
-  common::refuse(s, why);
+                              : "Too big by " + editors::countText(excess, "byte", "bytes");
+  editors::refuse(s, why);
   printPanelText(s, RepackReasonRow, RepackReasonRows, why);
   return false;
 }
@@ -498,125 +498,126 @@ bool repackRows(app::SharedState& s) {
 // True when every row fits its bytes and the map has been encoded, or when a row did not fit and
 // the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
 // that does not fit, the panel says why, and nothing is encoded.
-bool keepChanges(app::SharedState& s) {
+bool keepChanges(document::SharedState& s) {
   eraseCursor(s);
-  for (cursorY(s) = 0; cursorY(s) < OverworldRows; ++cursorY(s)) {
-    if (!rowFits(s, cursorY(s))) break;
+  for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
+    if (!rom::rowFits(s, cursorY(s))) break;
   }
-  if (cursorY(s) == OverworldRows) {
+  if (cursorY(s) == rom::OverworldRows) {
     cursorY(s) = 0;
     encodeIntoBytes(s);
     platform::clearScreen(scr(s));
     return true;
   }
   followCursor(s);
-  drawCellBox(s, screen::CursorColour);
+  drawCellBox(s, draw::CursorColour);
   drawSuperStatus(s);
-  const int free = freeOverworldBytes(s, s.editor.edition);
+  const int free = rom::freeOverworldBytes(s, s.editor.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
     printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
-    if (app::askYesNo(s) == 1) return repackRows(s);
+    if (ui::askYesNo(s) == 1) return repackRows(s);
     printPanelText(s, RepackReasonRow, RepackReasonRows, "");
   } else {
     const std::string why = s.OverworldRowPointers.valid
-                                ? "Too big by " + common::countText(-free, "byte", "bytes")
+                                ? "Too big by " + editors::countText(-free, "byte", "bytes")
                                 : std::string(NoRowPointersMessage);
     printPanelText(s, RepackReasonRow, RepackReasonRows, why);
   }
-  common::refuse(s, rowTooLongReason(s, cursorY(s)));
+  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
   return false;
 }
 
-void showPlaces(app::SharedState& s) {
+void showPlaces(document::SharedState& s) {
   // The labels stand where the whole map shows their places.
   if (zoom(s).on) {
     s.editor.overworldZoom.on = false;
-    drawOverworldView(s);
+    ui::drawOverworldView(s);
     drawSuperPanel(s, Mode::Edit);
   }
-  drawPlaceLabels(s);
+  ui::drawPlaceLabels(s);
   platform::waitKey(s.platform);
-  drawOverworldView(s);
+  ui::drawOverworldView(s);
 }
 
-void showZones(app::SharedState& s, Mode mode) {
-  if (!zones::runZoneView(s)) return;
-  drawOverworldView(s);
+void showZones(document::SharedState& s, Mode mode) {
+  if (!editors::runZoneView(s)) return;
+  ui::drawOverworldView(s);
   drawSuperPanel(s, mode);
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
-void playAtCursor(app::SharedState& s, Mode mode) {
+void playAtCursor(document::SharedState& s, Mode mode) {
   const auto kept = s.OverworldBlock;
   bool fits = mode == Mode::Edit;
-  for (int row = 0; fits && row < OverworldRows; ++row) fits = rowFits(s, row);
-  if (fits) encodeOverworld(s);
-  const town::TestPlayResult played = town::testPlay(
-      s, town::PlayEdits::Overworld,
+  for (int row = 0; fits && row < rom::OverworldRows; ++row) fits = rom::rowFits(s, row);
+  if (fits) rom::encodeOverworld(s);
+  const editors::TestPlayResult played = editors::testPlay(
+      s, editors::PlayEdits::Overworld,
       {static_cast<std::uint8_t>(rom::OverworldMap), static_cast<std::uint8_t>(cursorX(s)),
        static_cast<std::uint8_t>(cursorY(s))});
   s.OverworldBlock = kept;
   platform::clearScreen(scr(s));
-  drawOverworldView(s);
+  ui::drawOverworldView(s);
   drawSuperPanel(s, mode);
-  town::showTestPlayResult(s, played);
+  editors::showTestPlayResult(s, played);
 }
 
 // Z: the zoomed window around the cursor, or back to the whole map.
-void toggleZoom(app::SharedState& s) {
-  app::OverworldZoom& z = s.editor.overworldZoom;
-  z = z.on ? app::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
-  platform::fillBox(scr(s), 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
+void toggleZoom(document::SharedState& s) {
+  document::OverworldZoom& z = s.editor.overworldZoom;
+  z = z.on ? document::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
+  platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(s);
 }
 
-std::optional<rom::CellBlock> shownBlock(const app::SharedState& s) {
-  return common::markedBlock(s, rom::OverworldMap, s.editor.overworldCursorX,
-                             s.editor.overworldCursorY);
+std::optional<rom::CellBlock> shownBlock(const document::SharedState& s) {
+  return editors::markedBlock(s, rom::OverworldMap, s.editor.overworldCursorX,
+                              s.editor.overworldCursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(app::SharedState& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock>& before) {
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
-    for (const auto& [x, y] : common::blockBorder(*before)) drawMapCell(s, x, y);
+    for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(s, x, y);
   }
   if (now) drawCellsBox(s, *now, BlockFrameColour);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The view is drawn again at once.
-void useDrawingTool(app::SharedState& s, const std::string& k) {
-  const common::ToolTarget target{app::OverworldCellsHistory,
-                                  {rom::MapKind::Overworld, OverworldColumns, OverworldRows},
-                                  rom::OverworldMap};
-  const auto written = common::useTool(s, target, k, cursorX(s), cursorY(s));
+void useDrawingTool(document::SharedState& s, const std::string& k) {
+  const editors::ToolTarget target{
+      document::OverworldCellsHistory,
+      {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
+      rom::OverworldMap};
+  const auto written = editors::useTool(s, target, k, cursorX(s), cursorY(s));
   if (!written) {
-    common::refuse(s, common::toolRefusal(k));
+    editors::refuse(s, editors::toolRefusal(k));
     return;
   }
   if (!written->empty()) drawWholeView(s);
   drawSuperStatus(s);
 }
 
-void choosePaintTile(app::SharedState& s) {
-  if (auto v = screen::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
+void choosePaintTile(document::SharedState& s) {
+  if (auto v = ui::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
     s.editor.paintTile = *v;
   }
-  platform::fillBox(scr(s), 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
+  platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(s);
   drawSuperPanel(s, Mode::Edit);
 }
 
-void changePage(app::SharedState& s, int direction) {
-  screen::stepMapPage(s, direction);
+void changePage(document::SharedState& s, int direction) {
+  ui::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
-  rom::loadMap(s, s.editor.currentMap);
+  ui::loadMap(s, s.editor.currentMap);
 }
 
 }  // namespace
 
-void runSuperEditor(app::SharedState& s) {
+void runSuperEditor(document::SharedState& s) {
   namespace key = platform::key;
   const Mode mode = modeFor(s.editor.currentMap);
   if (mode == Mode::Edit) reloadCellsHistory(s);
@@ -634,15 +635,15 @@ void runSuperEditor(app::SharedState& s) {
 
     showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
-    if (common::clearBottomLine(s)) drawOverworldView(s);
+    if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
     const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
     // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
     // the pointer; a click starts a stroke of its own.
     const bool movesOnly = k == key::Up || k == key::Down || k == key::Left || k == key::Right ||
                            (pointer && pointer->action == platform::PointerAction::Drag);
-    if (!movesOnly) app::closeStep(s.journal[app::OverworldCellsHistory]);
+    if (!movesOnly) document::closeStep(s.journal[document::OverworldCellsHistory]);
     if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) {
-      common::endBlockDrag(s);
+      editors::endBlockDrag(s);
     }
     const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
     if (pointer) {
@@ -695,17 +696,17 @@ void runSuperEditor(app::SharedState& s) {
         showPlaces(s);
       } else if (k == "R") {
         if (repackRows(s)) return;
-      } else if (common::isToolKey(k)) {
+      } else if (editors::isToolKey(k)) {
         useDrawingTool(s, k);
       } else if (k == "V") {
         choosePaintTile(s);
       } else if (k == "B") {
-        common::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
+        editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
       } else if (k == "Z") {
         toggleZoom(s);
       } else if (k == std::string(1, key::Esc) && blockBefore) {
         // ESC drops a marked block before it leaves.
-        common::dropBlock(s);
+        editors::dropBlock(s);
         drawBlockFrame(s, blockBefore);
         drawCursorBox(s);
         continue;
@@ -717,7 +718,7 @@ void runSuperEditor(app::SharedState& s) {
       if (k == "W") {
         s.editor.cursorX = cursorX(s);
         s.editor.cursorY = cursorY(s);
-        if (!rom::warp(s)) common::sayOnBottomLine(s, "No staircase starts under the cursor");
+        if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
         if (s.editor.currentMap != rom::OverworldMap) return;
         // A warp that lands on the overworld again has cleared the panel with the screen.
         keepCursorOnMap(s);
@@ -739,4 +740,4 @@ void runSuperEditor(app::SharedState& s) {
   }
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

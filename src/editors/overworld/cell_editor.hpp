@@ -7,10 +7,10 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
-void runSuperEditor(app::SharedState& s);
+void runSuperEditor(document::SharedState& s);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -29,20 +29,20 @@
 #include "ui/tile_sheet.hpp"
 #include "ui/window_title.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-constexpr int WindowBytes = static_cast<int>(app::OverworldBlockBytes);
-constexpr int CellPx = screen::OverworldCellPx;
+constexpr int WindowBytes = static_cast<int>(rom::OverworldBlockBytes);
+constexpr int CellPx = draw::OverworldCellPx;
 // 480: the first pixel column right of the map.
-constexpr int MapRightPx = OverworldColumns * CellPx;
+constexpr int MapRightPx = rom::OverworldColumns * CellPx;
 constexpr int LastPx = platform::PictureHeightPx - 1;
 constexpr int DividerColour = 10;
 constexpr int RunCursorColour = 11;
 constexpr int CursorStatusRow = 13;
 constexpr int ZoneKeyRow = 15;
 constexpr int FreeRow = 18;
-constexpr int LastRow = OverworldRows - 1;
+constexpr int LastRow = rom::OverworldRows - 1;
 
 // Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
 constexpr std::array<std::string_view, 10> RunKeyPanel = {
@@ -50,24 +50,24 @@ constexpr std::array<std::string_view, 10> RunKeyPanel = {
     "[] Change Terrain",   "S: Save", "P: Show Specials",    "B: Byteswap", "E: Super Editor",
 };
 
-int rowStart(const app::SharedState& s, int row) {
+int rowStart(const document::SharedState& s, int row) {
   return s.OverworldRowStart[row];
 }
 
-std::uint8_t byteAt(const app::SharedState& s, int i) {
+std::uint8_t byteAt(const document::SharedState& s, int i) {
   if (i < 0 || i >= WindowBytes) return 0;
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
 // Every byte edit is recorded; `together` joins it to the step the previous one started.
-void setByte(app::SharedState& s, int i, std::uint8_t value, bool together = false) {
+void setByte(document::SharedState& s, int i, std::uint8_t value, bool together = false) {
   if (i < 0 || i >= WindowBytes) return;
-  common::changeValue(s, app::OverworldBytesHistory, app::EditTarget::OverworldBlock,
-                      static_cast<std::size_t>(i), value, together);
+  document::changeValue(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
+                        static_cast<std::size_t>(i), value, together);
 }
 
-app::EditHistory& bytesHistory(app::SharedState& s) {
-  return s.journal[app::OverworldBytesHistory];
+document::EditHistory& bytesHistory(document::SharedState& s) {
+  return s.journal[document::OverworldBytesHistory];
 }
 
 constexpr int runCells(std::uint8_t b) {
@@ -75,43 +75,42 @@ constexpr int runCells(std::uint8_t b) {
 }
 
 // The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
-void drawRunRow(app::SharedState& s, int row) {
+void drawRunRow(document::SharedState& s, int row) {
   // Each terrain's picture is spread once a row, not once a cell; a picture that cannot be spread
   // or placed takes placePicture's way, which reports it.
-  constexpr auto Terrains = static_cast<std::size_t>(screen::OverworldPictureCount);
-  std::array<std::optional<screen::SpreadPicture>, Terrains> spread;
+  constexpr auto Terrains = static_cast<std::size_t>(rom::OverworldPictureCount);
+  std::array<std::optional<draw::SpreadPicture>, Terrains> spread;
   std::array<bool, Terrains> tried{};
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   int p = rowStart(s, row);
   int x = 0;
-  while (x < OverworldColumns) {
+  while (x < rom::OverworldColumns) {
     const bool inWindow = p >= 0 && p < WindowBytes;
     const std::uint8_t b = byteAt(s, p);
-    const int cells = inWindow ? runCells(b) : OverworldColumns;
+    const int cells = inWindow ? runCells(b) : rom::OverworldColumns;
     const auto terrain = static_cast<std::size_t>(b >> 4);
-    const std::size_t word = screen::overworldPictureWord(b >> 4);
+    const std::size_t word = rom::overworldPictureWord(b >> 4);
     if (!tried[terrain] && word < sheet.size())
-      spread[terrain] = screen::spreadPicture(sheet.subspan(word));
+      spread[terrain] = draw::spreadPicture(sheet.subspan(word));
     tried[terrain] = true;
-    for (int n = 0; n < cells && x < OverworldColumns; ++n, ++x) {
-      if (spread[terrain] && platform::putPicture(app::screenOf(s), CellPx * x, CellPx * row,
+    for (int n = 0; n < cells && x < rom::OverworldColumns; ++n, ++x) {
+      if (spread[terrain] && platform::putPicture(document::screenOf(s), CellPx * x, CellPx * row,
                                                   *spread[terrain], platform::PutMode::Replace)) {
         continue;
       }
-      screen::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace,
-                           "drawRunRow");
+      ui::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace, "drawRunRow");
     }
     ++p;
   }
 }
 
-void drawRunRows(app::SharedState& s, int first, int last) {
+void drawRunRows(document::SharedState& s, int first, int last) {
   for (int row = first; row <= last; ++row) drawRunRow(s, row);
 }
 
-void drawRunCursor(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  const app::RunCursor& c = s.editor.runCursor;
+void drawRunCursor(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  const document::RunCursor& c = s.editor.runCursor;
   const int extra = byteAt(s, c.bytePos) & 0x0F;
   // A run starting right of the map keeps its box out of the panel.
   const int x1 = std::min(CellPx * c.column, MapRightPx);
@@ -121,20 +120,20 @@ void drawRunCursor(app::SharedState& s) {
   platform::drawBox(scr, x1, y1, x2, y1 + CellPx - 1, RunCursorColour);
   // Blanking the column right of the map leaves a box that runs past it open on the right.
   platform::drawLine(scr, MapRightPx, 0, MapRightPx, LastPx, 0);
-  platform::printAt(scr, CursorStatusRow, screen::PanelColumn,
-                    "Csr X,Y=" + app::numberText(c.column) + "," + app::numberText(c.row) + "   ");
+  platform::printAt(scr, CursorStatusRow, ui::PanelColumn,
+                    "Csr X,Y=" + rom::numberText(c.column) + "," + rom::numberText(c.row) + "   ");
 }
 
-void runCursorColumn(app::SharedState& s) {
-  app::RunCursor& c = s.editor.runCursor;
+void runCursorColumn(document::SharedState& s) {
+  document::RunCursor& c = s.editor.runCursor;
   int column = 0;
   for (int i = rowStart(s, c.row); i < c.bytePos; ++i) column += runCells(byteAt(s, i));
   c.column = static_cast<std::int16_t>(column);
 }
 
 // After a vertical move: the first run of the new row whose centre lies right of the old column.
-void snapRunCursor(app::SharedState& s) {
-  app::RunCursor& c = s.editor.runCursor;
+void snapRunCursor(document::SharedState& s) {
+  document::RunCursor& c = s.editor.runCursor;
   const int target = c.column;
   const int end = rowStart(s, c.row + 1);
   int p = rowStart(s, c.row);
@@ -158,55 +157,56 @@ void snapRunCursor(app::SharedState& s) {
 }
 
 // What a repack of the rows as their bytes read now would leave unused.
-void drawFreeBytes(app::SharedState& s) {
-  platform::printAt(app::screenOf(s), FreeRow, screen::PanelColumn,
-                    "Free: " + app::numberText(freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
+void drawFreeBytes(document::SharedState& s) {
+  platform::printAt(
+      document::screenOf(s), FreeRow, ui::PanelColumn,
+      "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
 }
 
-void drawRunPanel(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, LastPx, DividerColour);
-  platform::printAt(scr, 1, screen::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+void drawRunPanel(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, LastPx, DividerColour);
+  platform::printAt(scr, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   int row = 2;
   for (std::string_view line : RunKeyPanel) {
-    platform::printAt(scr, row++, screen::PanelColumn, line);
+    platform::printAt(scr, row++, ui::PanelColumn, line);
   }
-  platform::printAt(scr, ZoneKeyRow, screen::PanelColumn, "Y: Enemy Zones");
-  platform::printAt(scr, ZoneKeyRow + 1, screen::PanelColumn, "X: Test Play");
-  drawRowPointerNote(s);
+  platform::printAt(scr, ZoneKeyRow, ui::PanelColumn, "Y: Enemy Zones");
+  platform::printAt(scr, ZoneKeyRow + 1, ui::PanelColumn, "X: Test Play");
+  ui::drawRowPointerNote(s);
   drawFreeBytes(s);
 }
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
 // bounds; a terrain step leaves the box off until the next key that draws it.
-void stepRun(app::SharedState& s, int terrainStep, int lengthStep) {
-  app::RunCursor& c = s.editor.runCursor;
+void stepRun(document::SharedState& s, int terrainStep, int lengthStep) {
+  document::RunCursor& c = s.editor.runCursor;
   const std::uint8_t b = byteAt(s, c.bytePos);
   const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
-  const int extra = std::clamp((b & 0x0F) + lengthStep, 0, MaxRunCells - 1);
+  const int extra = std::clamp((b & 0x0F) + lengthStep, 0, rom::MaxRunCells - 1);
   setByte(s, c.bytePos, static_cast<std::uint8_t>(terrain * 16 + extra));
   drawRunRow(s, c.row);
   if (terrainStep == 0) drawRunCursor(s);
 }
 
-void swapWithNextByte(app::SharedState& s) {
-  app::RunCursor& c = s.editor.runCursor;
+void swapWithNextByte(document::SharedState& s) {
+  document::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
-  if (c.bytePos + 1 >= rowStart(s, OverworldRows)) {
-    common::refuse(s, "The map's last byte has nothing to swap with");
+  if (c.bytePos + 1 >= rowStart(s, rom::OverworldRows)) {
+    editors::refuse(s, "The map's last byte has nothing to swap with");
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
-  app::closeStep(bytesHistory(s));
+  document::closeStep(bytesHistory(s));
   setByte(s, c.bytePos, byteAt(s, c.bytePos + 1), true);
   setByte(s, c.bytePos + 1, here, true);
-  app::closeStep(bytesHistory(s));
+  document::closeStep(bytesHistory(s));
   drawRunRow(s, c.row);
   drawRunCursor(s);
 }
 
-void moveRow(app::SharedState& s, int step) {
-  app::RunCursor& c = s.editor.runCursor;
+void moveRow(document::SharedState& s, int step) {
+  document::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   int row = c.row + step;
   if (row < 0) row = LastRow;
@@ -216,8 +216,8 @@ void moveRow(app::SharedState& s, int step) {
   drawRunCursor(s);
 }
 
-void moveByte(app::SharedState& s, int step) {
-  app::RunCursor& c = s.editor.runCursor;
+void moveByte(document::SharedState& s, int step) {
+  document::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   const int next = c.bytePos + step;
   if (next >= rowStart(s, c.row) && next < rowStart(s, c.row + 1)) {
@@ -228,8 +228,8 @@ void moveByte(app::SharedState& s, int step) {
 }
 
 // A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
-void keepCursorInRow(app::SharedState& s) {
-  app::RunCursor& c = s.editor.runCursor;
+void keepCursorInRow(document::SharedState& s) {
+  document::RunCursor& c = s.editor.runCursor;
   c.bytePos = static_cast<std::int16_t>(
       std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
   runCursorColumn(s);
@@ -237,16 +237,16 @@ void keepCursorInRow(app::SharedState& s) {
 
 // Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
 // have changed its length.
-void moveInHistory(app::SharedState& s, bool forward) {
-  const app::EditStep* step = forward ? common::redoEdit(s, app::OverworldBytesHistory)
-                                      : common::undoEdit(s, app::OverworldBytesHistory);
+void moveInHistory(document::SharedState& s, bool forward) {
+  const document::EditStep* step = forward ? document::redoEdit(s, document::OverworldBytesHistory)
+                                           : document::undoEdit(s, document::OverworldBytesHistory);
   if (step == nullptr) {
-    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
   int first = WindowBytes;
   int last = -1;
-  for (const app::EditChange& c : step->changes) {
+  for (const document::EditChange& c : step->changes) {
     first = std::min<int>(first, c.index);
     last = std::max<int>(last, c.index);
   }
@@ -257,39 +257,39 @@ void moveInHistory(app::SharedState& s, bool forward) {
   drawRunCursor(s);
 }
 
-void save(app::SharedState& s) {
-  switch (writeOverworldBlock(s)) {
+void save(document::SharedState& s) {
+  switch (document::writeOverworldBlock(s)) {
     case platform::SaveResult::Saved:
-      app::markSaved(bytesHistory(s));
+      document::markSaved(bytesHistory(s));
       break;
     case platform::SaveResult::Refused:
-      common::refuse(s, OverworldChangedMessage);
+      editors::refuse(s, document::OverworldChangedMessage);
       break;
     case platform::SaveResult::Failed:
       break;
   }
 }
 
-void showRunTitle(app::SharedState& s) {
-  common::showTitle(s, common::mapName(rom::OverworldMap), app::differsFromRom(bytesHistory(s)));
+void showRunTitle(document::SharedState& s) {
+  ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-void showPlaces(app::SharedState& s) {
-  drawPlaceLabels(s);
+void showPlaces(document::SharedState& s) {
+  ui::drawPlaceLabels(s);
   platform::waitKey(s.platform);
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
 }
 
 // Returns false when the super editor came back on another map kind.
-bool openSuperEditor(app::SharedState& s) {
-  platform::clearScreen(app::screenOf(s));
-  decodeOverworldRows(s, 0, LastRow);
-  drawOverworldView(s);
+bool openSuperEditor(document::SharedState& s) {
+  platform::clearScreen(document::screenOf(s));
+  rom::decodeOverworldRows(s, 0, LastRow);
+  ui::drawOverworldView(s);
   s.editor.paintTile = 0;
-  rom::buildSpecialsLayer(s, rom::OverworldMap);
+  document::buildSpecialsLayer(s, rom::OverworldMap);
   runSuperEditor(s);
-  if (s.editor.mapKind != app::MapKind::Overworld) return false;
+  if (s.editor.mapKind != rom::MapKind::Overworld) return false;
   keepCursorInRow(s);
   drawRunPanel(s);
   drawRunRows(s, 0, LastRow);
@@ -297,59 +297,60 @@ bool openSuperEditor(app::SharedState& s) {
   return true;
 }
 
-void redrawRunScreen(app::SharedState& s) {
-  platform::clearScreen(app::screenOf(s));
+void redrawRunScreen(document::SharedState& s) {
+  platform::clearScreen(document::screenOf(s));
   drawRunPanel(s);
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-void showZones(app::SharedState& s) {
-  decodeOverworldRows(s, 0, LastRow);
-  s.editor.overworldCursorX =
-      static_cast<std::int16_t>(std::min<int>(s.editor.runCursor.column, OverworldColumns - 1));
+void showZones(document::SharedState& s) {
+  rom::decodeOverworldRows(s, 0, LastRow);
+  s.editor.overworldCursorX = static_cast<std::int16_t>(
+      std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
-  if (zones::runZoneView(s)) redrawRunScreen(s);
+  if (editors::runZoneView(s)) redrawRunScreen(s);
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
-void playAtCursor(app::SharedState& s) {
-  const app::RunCursor& c = s.editor.runCursor;
-  const town::TestPlayResult played =
-      town::testPlay(s, town::PlayEdits::Overworld,
-                     {static_cast<std::uint8_t>(rom::OverworldMap),
-                      static_cast<std::uint8_t>(std::min<int>(c.column, OverworldColumns - 1)),
-                      static_cast<std::uint8_t>(c.row)});
+void playAtCursor(document::SharedState& s) {
+  const document::RunCursor& c = s.editor.runCursor;
+  const editors::TestPlayResult played = editors::testPlay(
+      s, editors::PlayEdits::Overworld,
+      {static_cast<std::uint8_t>(rom::OverworldMap),
+       static_cast<std::uint8_t>(std::min<int>(c.column, rom::OverworldColumns - 1)),
+       static_cast<std::uint8_t>(c.row)});
   redrawRunScreen(s);
-  town::showTestPlayResult(s, played);
+  editors::showTestPlayResult(s, played);
 }
 
-void askToSave(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
-  platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
-  platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
-  if (app::askYesNo(s) == 1) save(s);
+void askToSave(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  if (ui::askYesNo(s) == 1) save(s);
 }
 
 }  // namespace
 
-void runOverworldEditor(app::SharedState& s) {
+void runOverworldEditor(document::SharedState& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
-  const RowLengthsResult rows = loadOverworldRows(s);
-  if (rows != RowLengthsResult::Loaded) {
-    platform::Screen& scr = app::screenOf(s);
-    platform::printText(scr, rows == RowLengthsResult::Missing ? MissingRowLengthsMessage
-                                                               : UnusableRowLengthsMessage);
+  const rom::RowLengthsResult rows = document::loadOverworldRows(s);
+  if (rows != rom::RowLengthsResult::Loaded) {
+    platform::Screen& scr = document::screenOf(s);
+    platform::printText(scr, rows == rom::RowLengthsResult::Missing
+                                 ? document::MissingRowLengthsMessage
+                                 : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
     platform::waitKey(s.platform);
     return;
   }
 
-  app::reloadHistory(bytesHistory(s));
+  document::reloadHistory(bytesHistory(s));
   drawRunRows(s, 0, LastRow);
   s.editor.runCursor = {};
   drawRunPanel(s);
@@ -359,7 +360,7 @@ void runOverworldEditor(app::SharedState& s) {
   for (;;) {
     showRunTitle(s);
     const std::string k = platform::waitKey(s.platform);
-    if (common::clearBottomLine(s)) {
+    if (editors::clearBottomLine(s)) {
       drawRunRows(s, 0, LastRow);
       drawRunCursor(s);
     }
@@ -402,4 +403,4 @@ void runOverworldEditor(app::SharedState& s) {
   askToSave(s);
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -6,12 +6,12 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 
 // Reads offset.dw and the overworld window, edits OverworldBlock and writes it on "S" or when the
 // user answers Y on leaving. Returns at once, after a message and one key, when offset.dw is
 // missing, empty or does not fit; and without the question when the super editor comes back on
 // another map kind.
-void runOverworldEditor(app::SharedState& s);
+void runOverworldEditor(document::SharedState& s);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -5,15 +5,15 @@
 
 #include "rom/overworld_format.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 namespace {
 
-constexpr int CellPx = screen::OverworldCellPx;
-constexpr int LastLeft = OverworldColumns - ZoomCells;
+constexpr int CellPx = draw::OverworldCellPx;
+constexpr int LastLeft = rom::OverworldColumns - ZoomCells;
 
 }  // namespace
 
-app::OverworldZoom zoomWindowAround(int x, int y) {
+document::OverworldZoom zoomWindowAround(int x, int y) {
   const auto corner = [](int v) {
     return static_cast<std::int16_t>(std::clamp(v - ZoomCells / 2, 0, LastLeft));
   };
@@ -22,24 +22,24 @@ app::OverworldZoom zoomWindowAround(int x, int y) {
 
 // Pictures that cannot be placed were reported when the map was drawn at its own size, so the
 // counts the drawing returns are not reported again here.
-void drawZoomedView(app::SharedState& s) {
-  const app::OverworldZoom& z = s.editor.overworldZoom;
-  screen::RasterBuffer map(OverworldColumns * CellPx, OverworldRows * CellPx);
-  static_cast<void>(
-      screen::drawMap(map.raster(), s, rom::MapKind::Overworld, OverworldColumns, OverworldRows));
-  screen::putMagnified(s, map,
-                       {CellPx * z.left, CellPx * z.top, CellPx * ZoomCells, CellPx * ZoomCells}, 0,
-                       0, screen::OverworldZoom);
+void drawZoomedView(document::SharedState& s) {
+  const document::OverworldZoom& z = s.editor.overworldZoom;
+  draw::RasterBuffer map(rom::OverworldColumns * CellPx, rom::OverworldRows * CellPx);
+  static_cast<void>(draw::drawMap(map.raster(), s, rom::MapKind::Overworld, rom::OverworldColumns,
+                                  rom::OverworldRows));
+  ui::putMagnified(s, map,
+                   {CellPx * z.left, CellPx * z.top, CellPx * ZoomCells, CellPx * ZoomCells}, 0, 0,
+                   ui::OverworldZoom);
 }
 
-void drawZoomedCell(app::SharedState& s, int x, int y) {
-  const app::OverworldZoom& z = s.editor.overworldZoom;
+void drawZoomedCell(document::SharedState& s, int x, int y) {
+  const document::OverworldZoom& z = s.editor.overworldZoom;
   if (x < z.left || y < z.top || x >= z.left + ZoomCells || y >= z.top + ZoomCells) return;
   // Just big enough to hold the cell where the map view draws it.
-  screen::RasterBuffer map(CellPx * (x + 1), CellPx * (y + 1));
-  static_cast<void>(screen::drawOverworldMapCell(map.raster(), s, x, y));
-  screen::putMagnified(s, map, {CellPx * x, CellPx * y, CellPx, CellPx}, ZoomCellPx * (x - z.left),
-                       ZoomCellPx * (y - z.top), screen::OverworldZoom);
+  draw::RasterBuffer map(CellPx * (x + 1), CellPx * (y + 1));
+  static_cast<void>(draw::drawOverworldMapCell(map.raster(), s, x, y));
+  ui::putMagnified(s, map, {CellPx * x, CellPx * y, CellPx, CellPx}, ZoomCellPx * (x - z.left),
+                   ZoomCellPx * (y - z.top), ui::OverworldZoom);
 }
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

@@ -8,17 +8,17 @@
 #include "draw/map_drawing.hpp"
 #include "ui/magnified.hpp"
 
-namespace quarvel::overworld {
+namespace quarvel::editors {
 
 constexpr int ZoomCells = 30;
-constexpr int ZoomCellPx = screen::OverworldCellPx * screen::OverworldZoom;
+constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldZoom;
 
 // The window's top-left cell for a cursor on (x, y).
-app::OverworldZoom zoomWindowAround(int x, int y);
+document::OverworldZoom zoomWindowAround(int x, int y);
 
 // Every cell of the window s.editor.overworldZoom names.
-void drawZoomedView(app::SharedState& s);
+void drawZoomedView(document::SharedState& s);
 // Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
-void drawZoomedCell(app::SharedState& s, int x, int y);
+void drawZoomedCell(document::SharedState& s, int x, int y);
 
-}  // namespace quarvel::overworld
+}  // namespace quarvel::editors

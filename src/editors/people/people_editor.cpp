@@ -27,7 +27,7 @@
 #include "ui/rom_dialogue.hpp"
 #include "ui/window_title.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 namespace {
 
 namespace key = platform::key;
@@ -35,7 +35,7 @@ namespace key = platform::key;
 constexpr int SelectedColour = 15;
 // The cell N adds at, apart from the selection's white frame.
 constexpr int AddCursorColour = 2;
-constexpr std::size_t PanelColumns = common::PanelColumns;
+constexpr std::size_t PanelColumns = editors::PanelColumns;
 constexpr int TitleRow = 3;
 constexpr int UsageRow = 10;
 constexpr int SetRow = 12;
@@ -63,8 +63,8 @@ struct Snapshot {
 };
 
 struct Session {
-  Session(app::SharedState& state, std::size_t first) : s(state), index(first) {}
-  app::SharedState& s;
+  Session(document::SharedState& state, std::size_t first) : s(state), index(first) {}
+  document::SharedState& s;
   std::size_t index;
   std::size_t number = 0;
   std::vector<Snapshot> undo;
@@ -77,9 +77,9 @@ struct Session {
   int height() const { return s.editor.maxY + 1; }
 };
 
-void print(app::SharedState& s, int row, std::string_view text) {
-  platform::printAt(app::screenOf(s), row, screen::PanelColumn,
-                    app::padText(text.substr(0, PanelColumns), PanelColumns));
+void print(document::SharedState& s, int row, std::string_view text) {
+  platform::printAt(document::screenOf(s), row, ui::PanelColumn,
+                    rom::padText(text.substr(0, PanelColumns), PanelColumns));
 }
 
 void refuse(Session& w, std::string_view reason) {
@@ -90,28 +90,28 @@ void refuse(Session& w, std::string_view reason) {
 // Before drawing: the last reason goes. Blanking its row covers map cells, drawn again next.
 void clearReason(Session& w) {
   if (!w.reasonShown) return;
-  common::clearBottomLine(w.s);
+  editors::clearBottomLine(w.s);
   w.reasonShown = false;
 }
 
 // After drawing: a new reason stands on the bottom row until the next key.
 void showReason(Session& w) {
   if (w.reason.empty()) return;
-  common::sayOnBottomLine(w.s, w.reason);
+  editors::sayOnBottomLine(w.s, w.reason);
   w.reason.clear();
   w.reasonShown = true;
 }
 
-bool changed(const app::SharedState& s) {
+bool changed(const document::SharedState& s) {
   return s.People != s.PeopleOnDisk;
 }
 
 void showTitle(Session& w) {
-  common::showTitle(w.s, common::mapName(w.s.editor.currentMap), changed(w.s));
+  ui::showTitle(w.s, ui::mapName(w.s.editor.currentMap), changed(w.s));
 }
 
 void drawPanel(Session& w) {
-  app::SharedState& s = w.s;
+  document::SharedState& s = w.s;
   const rom::PeopleBlock& block = w.block();
   const std::size_t count = peopleCount(block);
   print(s, TitleRow, "People Editor");
@@ -121,20 +121,20 @@ void drawPanel(Session& w) {
   } else {
     const rom::Person& p = personAt(block, w.number);
     print(s, TitleRow + 1,
-          "Person " + app::numberText(static_cast<std::int32_t>(w.number + 1)) + "/" +
-              app::numberText(static_cast<std::int32_t>(count)));
+          "Person " + rom::numberText(static_cast<std::int32_t>(w.number + 1)) + "/" +
+              rom::numberText(static_cast<std::int32_t>(count)));
     print(s, TitleRow + 2, isWalking(block, w.number) ? "Walking" : "Standing");
     print(s, TitleRow + 3, rom::PersonTypeNames[p.type & 7]);
     print(s, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[p.facing & 3]));
     print(s, TitleRow + 5,
-          "Talk: " + app::hexText(p.talk) + " " + std::string(rom::talkKind(p.talk)));
-    print(s, TitleRow + 6, "X,Y=" + app::numberText(p.x) + "," + app::numberText(p.y));
+          "Talk: " + rom::hexText(p.talk) + " " + std::string(rom::talkKind(p.talk)));
+    print(s, TitleRow + 6, "X,Y=" + rom::numberText(p.x) + "," + rom::numberText(p.y));
   }
   // The panel is 19 columns wide: the usage takes two rows.
   print(s, UsageRow, "People:");
   print(s, UsageRow + 1,
-        app::numberText(static_cast<std::int32_t>(rom::peopleBytesUsed(*s.People))) + "/" +
-            app::numberText(static_cast<std::int32_t>(rom::PeopleAreaBytes)) + " bytes");
+        rom::numberText(static_cast<std::int32_t>(rom::peopleBytesUsed(*s.People))) + "/" +
+            rom::numberText(static_cast<std::int32_t>(rom::PeopleAreaBytes)) + " bytes");
   if (s.editor.currentMap == rom::FirstPeopleMap) {
     print(s, SetRow, w.index == rom::AfterDragonlordIndex ? "Set: after the fall" : "Set: castle");
   } else {
@@ -142,8 +142,9 @@ void drawPanel(Session& w) {
   }
   std::vector<std::string> problem;
   if (count > 0) {
-    if (auto text = rom::personProblem(*s.People, w.index, w.number, common::editorCellReader(s))) {
-      problem = common::wrapText("Problem: " + *text);
+    if (auto text =
+            rom::personProblem(*s.People, w.index, w.number, editors::editorCellReader(s))) {
+      problem = editors::wrapText("Problem: " + *text);
     }
   }
   for (int k = 0; k < ProblemRows; ++k) {
@@ -156,17 +157,17 @@ void drawPanel(Session& w) {
 
 // The map with the people as they are now, the cursor and the selection's frame.
 void drawMap(Session& w) {
-  app::SharedState& s = w.s;
-  app::EditorState& e = s.editor;
-  rom::buildSpecialsLayer(s, e.currentMap);
-  screen::drawMapView(s, e.maxX, e.maxY);
-  screen::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
+  document::SharedState& s = w.s;
+  document::EditorState& e = s.editor;
+  document::buildSpecialsLayer(s, e.currentMap);
+  ui::drawMapView(s, e.maxX, e.maxY);
+  ui::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
   const rom::PeopleBlock& block = w.block();
   if (w.number < peopleCount(block)) {
     const rom::Person& p = personAt(block, w.number);
     if (p.x <= e.maxX && p.y <= e.maxY) {
-      screen::drawCursorFrame(s, p.x, p.y, SelectedColour);
-      screen::drawInnerFrame(s, p.x, p.y, SelectedColour);
+      ui::drawCursorFrame(s, p.x, p.y, SelectedColour);
+      ui::drawInnerFrame(s, p.x, p.y, SelectedColour);
     }
   }
 }
@@ -239,8 +240,8 @@ void tryEdit(Session& w, Edit edit) {
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
 void placeSelected(Session& w) {
-  app::SharedState& s = w.s;
-  app::EditorState& e = s.editor;
+  document::SharedState& s = w.s;
+  document::EditorState& e = s.editor;
   if (w.number >= peopleCount(w.block())) {
     refuse(w, "No one to move: N adds a person");
     return;
@@ -250,11 +251,11 @@ void placeSelected(Session& w) {
   const std::int16_t startY = e.cursorY;
   e.cursorX = static_cast<std::int16_t>(std::min<int>(p.x, e.maxX));
   e.cursorY = static_cast<std::int16_t>(std::min<int>(p.y, e.maxY));
-  const screen::MapView view{screen::CellPx, w.width(), w.height()};
+  const ui::MapView view{draw::CellPx, w.width(), w.height()};
   for (;;) {
     clearReason(w);
     drawMap(w);
-    screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
     for (int row = KeysFirstRow; row < KeysFirstRow + static_cast<int>(KeyLines.size()); ++row) {
       print(s, row, "");
     }
@@ -270,14 +271,14 @@ void placeSelected(Session& w) {
     }
     if (auto pointer = platform::pointerEventOf(k)) {
       const auto cells = pointer->action == platform::PointerAction::RightClick
-                             ? std::vector<screen::MapCell>{}
-                             : screen::cellsEntered(view, *pointer);
-      for (screen::MapCell cell : cells) {
+                             ? std::vector<ui::MapCell>{}
+                             : ui::cellsEntered(view, *pointer);
+      for (ui::MapCell cell : cells) {
         e.cursorX = static_cast<std::int16_t>(cell.x);
         e.cursorY = static_cast<std::int16_t>(cell.y);
       }
       if (pointer->action == platform::PointerAction::RightClick) {
-        if (auto cell = screen::cellAt(view, pointer->at)) {
+        if (auto cell = ui::cellAt(view, pointer->at)) {
           e.cursorX = static_cast<std::int16_t>(cell->x);
           e.cursorY = static_cast<std::int16_t>(cell->y);
           place = true;
@@ -306,10 +307,10 @@ void placeSelected(Session& w) {
 
 // A click on the map moves the add cursor, and selects whoever stands there.
 void pointAt(Session& w, const platform::PointerEvent& pointer) {
-  app::EditorState& e = w.s.editor;
-  const screen::MapView view{screen::CellPx, w.width(), w.height()};
+  document::EditorState& e = w.s.editor;
+  const ui::MapView view{draw::CellPx, w.width(), w.height()};
   if (pointer.action != platform::PointerAction::Click) return;
-  const auto cell = screen::cellAt(view, pointer.at);
+  const auto cell = ui::cellAt(view, pointer.at);
   if (!cell) return;
   e.cursorX = static_cast<std::int16_t>(cell->x);
   e.cursorY = static_cast<std::int16_t>(cell->y);
@@ -343,24 +344,24 @@ void save(Session& w) {
 }
 
 void leave(Session& w) {
-  app::SharedState& s = w.s;
+  document::SharedState& s = w.s;
   if (changed(s)) {
-    platform::Screen& scr = app::screenOf(s);
-    platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
-    platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
-    platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
-    if (app::askYesNo(s) == 1) save(w);
+    platform::Screen& scr = document::screenOf(s);
+    platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+    platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+    platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+    if (ui::askYesNo(s) == 1) save(w);
   }
   // Unsaved edits are dropped.
   s.People = s.PeopleOnDisk;
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(app::screenOf(s));
+  platform::clearScreen(document::screenOf(s));
 }
 
 // Acts on one key; false for ESC.
 bool actOnKey(Session& w, const std::string& k) {
-  app::SharedState& s = w.s;
-  app::EditorState& e = s.editor;
+  document::SharedState& s = w.s;
+  document::EditorState& e = s.editor;
   if (k == key::Up) {
     stepSelection(w, -1);
   } else if (k == key::Down) {
@@ -432,25 +433,25 @@ bool actOnKey(Session& w, const std::string& k) {
 
 }  // namespace
 
-bool runPeopleEditor(app::SharedState& s) {
-  app::EditorState& e = s.editor;
-  if (e.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, rom::NotKnownForEdition);
+bool runPeopleEditor(document::SharedState& s) {
+  document::EditorState& e = s.editor;
+  if (e.edition != rom::RomEdition::DragonWarrior) {
+    editors::refuse(s, rom::NotKnownForEdition);
     return false;
   }
   const auto index = rom::peopleIndex(e.currentMap);
-  if (!index || e.mapKind == app::MapKind::Overworld) {
-    common::refuse(s, "No people on this map");
+  if (!index || e.mapKind == rom::MapKind::Overworld) {
+    editors::refuse(s, "No people on this map");
     return false;
   }
   if (!s.People) {
-    common::refuse(s, "People tables not valid: " + s.PeopleProblem);
+    editors::refuse(s, "People tables not valid: " + s.PeopleProblem);
     return false;
   }
   Session w(s, *index);
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(app::screenOf(s));
-  rom::loadMap(s, e.currentMap);
+  platform::clearScreen(document::screenOf(s));
+  ui::loadMap(s, e.currentMap);
   for (;;) {
     clearReason(w);
     redraw(w);
@@ -463,4 +464,4 @@ bool runPeopleEditor(app::SharedState& s) {
   return true;
 }
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

@@ -6,12 +6,12 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 
 // On maps 4 to 14 of a Dragon Warrior ROM with valid people tables, runs until ESC (and the
 // "Save First?" answer when something changed); otherwise refuses with the reason on the bottom
 // row and returns false at once. After a run (true) People holds the ROM's tables again,
 // Tantegel Castle shows its castle people, the screen is clear and the caller reloads its map.
-bool runPeopleEditor(app::SharedState& s);
+bool runPeopleEditor(document::SharedState& s);
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

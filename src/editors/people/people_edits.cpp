@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-namespace quarvel::people {
+namespace quarvel::editors {
 
 std::size_t peopleCount(const rom::PeopleBlock& block) {
   return block.walking.size() + block.standing.size();
@@ -94,4 +94,4 @@ Refusal switchList(rom::PeopleBlock& block, std::size_t& number) {
   return std::nullopt;
 }
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

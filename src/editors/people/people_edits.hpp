@@ -9,7 +9,7 @@
 
 #include "rom/people_tables.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 
 using Refusal = std::optional<std::string>;
 
@@ -36,4 +36,4 @@ Refusal switchList(rom::PeopleBlock& block, std::size_t& number);
 constexpr std::uint8_t NewPersonTalk = 0x16;
 constexpr std::uint8_t FacingDown = 2;
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

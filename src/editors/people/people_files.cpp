@@ -7,7 +7,7 @@
 #include "platform/files.hpp"
 #include "rom/people_tables.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 namespace {
 
 constexpr std::string_view LoadWhere = "loadPeopleTables";
@@ -15,11 +15,11 @@ constexpr std::string_view SaveWhere = "savePeopleTables";
 
 }  // namespace
 
-void loadPeopleTables(app::SharedState& s) {
+void loadPeopleTables(document::SharedState& s) {
   s.People.reset();
   s.PeopleOnDisk.reset();
   s.PeopleAfterDragonlord = false;
-  if (s.editor.edition != app::RomEdition::DragonWarrior) {
+  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
     s.PeopleProblem = "Not known for this edition";
     return;
   }
@@ -36,7 +36,7 @@ void loadPeopleTables(app::SharedState& s) {
   s.PeopleImageOnDisk = image;
 }
 
-PeopleSave savePeopleTables(app::SharedState& s) {
+PeopleSave savePeopleTables(document::SharedState& s) {
   if (!s.People || s.People == s.PeopleOnDisk) return PeopleSave::NothingChanged;
   const auto image = rom::layOutPeople(*s.People);
   if (!image) return PeopleSave::TooBig;
@@ -64,4 +64,4 @@ PeopleSave savePeopleTables(app::SharedState& s) {
   return PeopleSave::Saved;
 }
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

@@ -5,16 +5,16 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::people {
+namespace quarvel::editors {
 
 // Reads both pointer tables and the people area into People and PeopleOnDisk; nothing there
 // (and PeopleProblem says why) when they are not valid or, for Dragon Quest, not known.
-void loadPeopleTables(app::SharedState& s);
+void loadPeopleTables(document::SharedState& s);
 
 enum class PeopleSave { Saved, NothingChanged, TooBig, Failed };
 // Lays People out again and writes the bytes of the pointer tables and the area that differ
 // from the file as last read or saved, in one save. TooBig writes nothing; Failed after a
 // reported failure of the save.
-PeopleSave savePeopleTables(app::SharedState& s);
+PeopleSave savePeopleTables(document::SharedState& s);
 
-}  // namespace quarvel::people
+}  // namespace quarvel::editors

@@ -4,18 +4,18 @@
 #include "document/journal_steps.hpp"
 #include "rom/chest_pictures.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 namespace {
 
-void setCell(app::SharedState& s, const rom::BlockCell& cell, int value) {
-  common::changeValue(s, app::SpecialsHistory, app::EditTarget::MapBlockCell, cell.nibble(),
-                      static_cast<std::int16_t>(value), true);
+void setCell(document::SharedState& s, const rom::BlockCell& cell, int value) {
+  document::changeValue(s, document::SpecialsHistory, document::EditTarget::MapBlockCell,
+                        cell.nibble(), static_cast<std::int16_t>(value), true);
 }
 
 }  // namespace
 
-PictureMove carryChestPicture(app::SharedState& s, MapPlace from, MapPlace to) {
-  if (s.editor.edition != app::RomEdition::DragonWarrior) return PictureMove::NotKnown;
+PictureMove carryChestPicture(document::SharedState& s, MapPlace from, MapPlace to) {
+  if (s.editor.edition != rom::RomEdition::DragonWarrior) return PictureMove::NotKnown;
   const auto fromCell = rom::blockCell(from.map, from.x, from.y);
   const auto fromValue = fromCell ? rom::readBlockCell(s.MapBlock, *fromCell) : std::nullopt;
   if (!fromValue || !rom::showsChest(from.map, *fromValue)) return PictureMove::NoPictureHere;
@@ -28,4 +28,4 @@ PictureMove carryChestPicture(app::SharedState& s, MapPlace from, MapPlace to) {
   return PictureMove::Carried;
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

@@ -7,7 +7,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 
 // Where an object of the specials tables stands.
 struct MapPlace {
@@ -27,6 +27,6 @@ enum class PictureMove {
 // When cell `from` shows its map's chest picture, `from` takes the picture `to` showed (bit 3
 // kept on maps 12-29) and `to` takes its map's chest. The changes join the open step of the
 // specials history. Chest pictures are known for Dragon Warrior only.
-PictureMove carryChestPicture(app::SharedState& s, MapPlace from, MapPlace to);
+PictureMove carryChestPicture(document::SharedState& s, MapPlace from, MapPlace to);
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

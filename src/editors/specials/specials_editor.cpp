@@ -30,7 +30,7 @@
 #include "ui/rom_dialogue.hpp"
 #include "ui/window_title.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 namespace {
 
 constexpr int SelectionColour = 2;
@@ -39,7 +39,7 @@ constexpr int DividerColour = 15;
 // map labels on rows 1 and 2 stay.
 constexpr int SubScreenTopPx = 43;
 // Town and dungeon maps are drawn in a 30 x 30 cell square left of the divider.
-constexpr int TownViewCells = platform::PictureHeightPx / screen::CellPx;
+constexpr int TownViewCells = platform::PictureHeightPx / draw::CellPx;
 constexpr int ToolCount = 3;
 constexpr int PageBack = 0;
 constexpr int PageOn = 1;
@@ -67,22 +67,22 @@ bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
 }
 
-app::SpecialsSelection& selection(app::SharedState& s) {
+document::SpecialsSelection& selection(document::SharedState& s) {
   return s.editor.specialsSelection;
 }
 
-bool treasureTool(app::SharedState& s) {
-  return selection(s).tool == app::Treasure;
+bool treasureTool(document::SharedState& s) {
+  return selection(s).tool == document::Treasure;
 }
 
-app::ChestRecord& activeChest(app::SharedState& s) {
-  const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(app::TreasureCount));
+rom::ChestRecord& activeChest(document::SharedState& s) {
+  const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(rom::TreasureCount));
   return s.TreasureTable[static_cast<std::size_t>(index)];
 }
 
-app::StairRecord& activeStair(app::SharedState& s) {
-  const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(app::StaircaseCount));
-  auto& table = selection(s).tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+rom::StairRecord& activeStair(document::SharedState& s) {
+  const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount));
+  auto& table = selection(s).tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   return table[static_cast<std::size_t>(index)];
 }
 
@@ -93,82 +93,82 @@ struct ObjectFields {
   std::int16_t& y;
 };
 
-ObjectFields activeObject(app::SharedState& s) {
+ObjectFields activeObject(document::SharedState& s) {
   if (treasureTool(s)) {
-    app::ChestRecord& chest = activeChest(s);
+    rom::ChestRecord& chest = activeChest(s);
     return {chest.map, chest.x, chest.y};
   }
-  app::StairRecord& end = activeStair(s);
+  rom::StairRecord& end = activeStair(s);
   return {end.map, end.x, end.y};
 }
 
-constexpr std::size_t ChestFields = app::ChestRecordFields;
-constexpr std::size_t StairFields = app::StairRecordFields;
+constexpr std::size_t ChestFields = document::ChestRecordFields;
+constexpr std::size_t StairFields = document::StairRecordFields;
 enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
 
-app::EditTarget activeTable(app::SharedState& s) {
+document::EditTarget activeTable(document::SharedState& s) {
   switch (selection(s).tool) {
-    case app::StairsDown:
-      return app::EditTarget::StairsDownTable;
-    case app::StairsUp:
-      return app::EditTarget::StairsUpTable;
+    case document::StairsDown:
+      return document::EditTarget::StairsDownTable;
+    case document::StairsUp:
+      return document::EditTarget::StairsUpTable;
     default:
-      return app::EditTarget::TreasureTable;
+      return document::EditTarget::TreasureTable;
   }
 }
 
 // Changes a field of the active object through the journal; `together` joins the step the
 // previous change started.
-void changeField(app::SharedState& s, Field field, std::int16_t value, bool together = false) {
+void changeField(document::SharedState& s, Field field, std::int16_t value, bool together = false) {
   const bool chest = treasureTool(s);
-  const int count = static_cast<int>(chest ? app::TreasureCount : app::StaircaseCount);
+  const int count = static_cast<int>(chest ? rom::TreasureCount : rom::StaircaseCount);
   const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
   const std::size_t fields = chest ? ChestFields : StairFields;
-  common::changeValue(s, app::SpecialsHistory, activeTable(s),
-                      static_cast<std::size_t>(index) * fields + field, value, together);
+  document::changeValue(s, document::SpecialsHistory, activeTable(s),
+                        static_cast<std::size_t>(index) * fields + field, value, together);
 }
 
 // Whether cell (x, y) has a place on the map view: left of the divider and above the bottom on
 // town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
 // to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
 // framed, since its picture would cover the panel or fail off the screen.
-bool onMapView(const app::SharedState& s, int x, int y) {
-  if (s.editor.mapKind == app::MapKind::Overworld) {
-    return app::Grid<app::OverworldSize, app::OverworldSize>::contains(x, y);
+bool onMapView(const document::SharedState& s, int x, int y) {
+  if (s.editor.mapKind == rom::MapKind::Overworld) {
+    return rom::Grid<rom::OverworldSize, rom::OverworldSize>::contains(x, y);
   }
   return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
 }
 
-void redrawCell(app::SharedState& s, int x, int y) {
-  if (onMapView(s, x, y)) screen::drawCell(s, x, y);
+void redrawCell(document::SharedState& s, int x, int y) {
+  if (onMapView(s, x, y)) ui::drawCell(s, x, y);
 }
 
-void drawSelectionFrame(app::SharedState& s) {
+void drawSelectionFrame(document::SharedState& s) {
   const int x = s.editor.cursorX;
   const int y = s.editor.cursorY;
   if (!onMapView(s, x, y)) return;
-  screen::drawCursorFrame(s, x, y, SelectionColour);
-  screen::drawInnerFrame(s, x, y, SelectionColour);
+  ui::drawCursorFrame(s, x, y, SelectionColour);
+  ui::drawInnerFrame(s, x, y, SelectionColour);
 }
 
-void refresh(app::SharedState& s) {
+void refresh(document::SharedState& s) {
   drawSpecialsKeys(s);
   drawSelectionFrame(s);
 }
 
-void loadCurrentMap(app::SharedState& s) {
-  platform::clearScreen(app::screenOf(s));
-  rom::loadMap(s, s.editor.currentMap);
+void loadCurrentMap(document::SharedState& s) {
+  platform::clearScreen(document::screenOf(s));
+  ui::loadMap(s, s.editor.currentMap);
 }
 
-void takeCursorFromObject(app::SharedState& s) {
+void takeCursorFromObject(document::SharedState& s) {
   ObjectFields object = activeObject(s);
   s.editor.cursorX = object.x;
   s.editor.cursorY = object.y;
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
 }
 
-void showActiveObject(app::SharedState& s) {
+void showActiveObject(document::SharedState& s) {
   s.editor.currentMap = activeObject(s).map;
   loadCurrentMap(s);
   takeCursorFromObject(s);
@@ -177,15 +177,15 @@ void showActiveObject(app::SharedState& s) {
 
 // Up and Down: the previous or next object of the same tool. The map is loaded only when the
 // new object lies on another one; otherwise redrawing the old cell erases its frame.
-void stepActive(app::SharedState& s, int step) {
+void stepActive(document::SharedState& s, int step) {
   redrawCell(s, s.editor.cursorX, s.editor.cursorY);
-  app::SpecialsSelection& sel = selection(s);
+  document::SpecialsSelection& sel = selection(s);
   if (treasureTool(s)) {
     sel.chestIndex = static_cast<std::int16_t>(
-        wrapIndex(sel.chestIndex + step, static_cast<int>(app::TreasureCount)));
+        wrapIndex(sel.chestIndex + step, static_cast<int>(rom::TreasureCount)));
   } else {
     sel.stairIndex = static_cast<std::int16_t>(
-        wrapIndex(sel.stairIndex + step, static_cast<int>(app::StaircaseCount)));
+        wrapIndex(sel.stairIndex + step, static_cast<int>(rom::StaircaseCount)));
   }
   const std::int16_t map = activeObject(s).map;
   if (map != s.editor.currentMap) {
@@ -196,27 +196,27 @@ void stepActive(app::SharedState& s, int step) {
   refresh(s);
 }
 
-void stepTool(app::SharedState& s, int step) {
+void stepTool(document::SharedState& s, int step) {
   selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
   showActiveObject(s);
 }
 
-MapPlace placeOfActive(app::SharedState& s) {
+MapPlace placeOfActive(document::SharedState& s) {
   const ObjectFields object = activeObject(s);
   return {object.map, object.x, object.y};
 }
 
 // Moves the active object to `to` in one step, a chest with its picture when `from`, where it
 // stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
-std::string_view moveActive(app::SharedState& s, MapPlace from, MapPlace to) {
-  app::EditHistory& history = s.journal[app::SpecialsHistory];
-  app::closeStep(history);
+std::string_view moveActive(document::SharedState& s, MapPlace from, MapPlace to) {
+  document::EditHistory& history = s.journal[document::SpecialsHistory];
+  document::closeStep(history);
   changeField(s, MapField, to.map, true);
   changeField(s, XField, to.x, true);
   changeField(s, YField, to.y, true);
   const bool carries = treasureTool(s) && from != to;
   const PictureMove picture = carries ? carryChestPicture(s, from, to) : PictureMove::Carried;
-  app::closeStep(history);
+  document::closeStep(history);
   return picture == PictureMove::NoPictureHere ? NoChestPictureNotice : std::string_view{};
 }
 
@@ -235,15 +235,15 @@ std::int16_t clampTo(std::int16_t value, int last) {
 
 // Page Up and Page Down carry the object to another map, x and y clamped to its last column and
 // row.
-std::string_view moveToPage(app::SharedState& s, int direction, PageRun& run) {
-  app::EditHistory& history = s.journal[app::SpecialsHistory];
+std::string_view moveToPage(document::SharedState& s, int direction, PageRun& run) {
+  document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
-    common::undoEdit(s, app::SpecialsHistory);
+    document::undoEdit(s, document::SpecialsHistory);
     run.stepTaken = false;
   }
   if (!run.active) run = {true, false, placeOfActive(s)};
   const std::int16_t shownMap = s.editor.currentMap;
-  screen::stepMapPage(s, direction);
+  ui::stepMapPage(s, direction);
   std::string_view notice;
   const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
   if (s.editor.currentMap != shownMap && entry != nullptr) {
@@ -259,7 +259,7 @@ std::string_view moveToPage(app::SharedState& s, int direction, PageRun& run) {
   return notice;
 }
 
-std::string_view moveOnMap(app::SharedState& s) {
+std::string_view moveOnMap(document::SharedState& s) {
   const MapPlace from = placeOfActive(s);
   placeObject(s);
   const std::string_view notice =
@@ -269,87 +269,88 @@ std::string_view moveOnMap(app::SharedState& s) {
   return notice;
 }
 
-void changeContents(app::SharedState& s) {
+void changeContents(document::SharedState& s) {
   if (!treasureTool(s)) {
-    common::refuse(s, "Only a chest has contents");
+    editors::refuse(s, "Only a chest has contents");
     return;
   }
   chooseChestContents(s);
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, SubScreenTopPx, screen::PanelRightPx,
-                    screen::PanelBottomPx, 0);
+  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
+                    ui::PanelBottomPx, 0);
   drawSpecialsKeys(s);
   changeField(s, ContentsField, selection(s).contents);
 }
 
 // Undo and redo make the object the step changed the active one and show it on its map.
-void moveInHistory(app::SharedState& s, bool forward) {
-  const app::EditStep* step = forward ? common::redoEdit(s, app::SpecialsHistory)
-                                      : common::undoEdit(s, app::SpecialsHistory);
+void moveInHistory(document::SharedState& s, bool forward) {
+  const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
+                                           : document::undoEdit(s, document::SpecialsHistory);
   if (step == nullptr || step->changes.empty()) {
-    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  const app::EditChange& c = step->changes.front();
-  app::SpecialsSelection& sel = selection(s);
-  if (c.target == app::EditTarget::StairFacingTable) {
-    if (sel.tool == app::Treasure) sel.tool = app::StairsDown;
+  const document::EditChange& c = step->changes.front();
+  document::SpecialsSelection& sel = selection(s);
+  if (c.target == document::EditTarget::StairFacingTable) {
+    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(c.index);
-  } else if (c.target == app::EditTarget::TreasureTable) {
-    sel.tool = app::Treasure;
+  } else if (c.target == document::EditTarget::TreasureTable) {
+    sel.tool = document::Treasure;
     sel.chestIndex = static_cast<std::int16_t>(c.index / ChestFields);
   } else {
-    sel.tool = c.target == app::EditTarget::StairsDownTable ? app::StairsDown : app::StairsUp;
+    sel.tool = c.target == document::EditTarget::StairsDownTable ? document::StairsDown
+                                                                 : document::StairsUp;
     sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
   }
   showActiveObject(s);
 }
 
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
-void turnFacing(app::SharedState& s) {
-  if (s.editor.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, rom::NotKnownForEdition);
+void turnFacing(document::SharedState& s) {
+  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
+    editors::refuse(s, rom::NotKnownForEdition);
     return;
   }
   if (treasureTool(s)) {
-    common::refuse(s, "F turns a staircase's arrival facing: choose a staircase");
+    editors::refuse(s, "F turns a staircase's arrival facing: choose a staircase");
     return;
   }
   const auto j = static_cast<std::size_t>(
-      wrapIndex(selection(s).stairIndex, static_cast<int>(app::StaircaseCount)));
-  common::changeValue(s, app::SpecialsHistory, app::EditTarget::StairFacingTable, j,
-                      rom::nextFacing(s.StairFacingTable[j]), false);
+      wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount)));
+  document::changeValue(s, document::SpecialsHistory, document::EditTarget::StairFacingTable, j,
+                        rom::nextFacing(s.StairFacingTable[j]), false);
   drawSpecialsInfo(s);
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
-void listStaircases(app::SharedState& s) {
-  if (s.editor.edition != app::RomEdition::DragonWarrior) {
-    common::refuse(s, rom::NotKnownForEdition);
+void listStaircases(document::SharedState& s) {
+  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
+    editors::refuse(s, rom::NotKnownForEdition);
     return;
   }
-  app::SpecialsSelection& sel = selection(s);
+  document::SpecialsSelection& sel = selection(s);
   const auto first =
-      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
   if (const auto chosen = chooseStaircase(s, first)) {
-    if (sel.tool == app::Treasure) sel.tool = app::StairsDown;
+    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(*chosen);
   }
   showActiveObject(s);
 }
 
-void showSpecialsTitle(app::SharedState& s) {
-  common::showTitle(s, common::mapName(s.editor.currentMap),
-                    app::differsFromRom(s.journal[app::SpecialsHistory]));
+void showSpecialsTitle(document::SharedState& s) {
+  ui::showTitle(s, ui::mapName(s.editor.currentMap),
+                document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void leave(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, 0, screen::PanelRightPx, screen::PanelBottomPx, 0);
-  platform::printAt(scr, 1, screen::PanelColumn, "Save First?");
-  platform::printAt(scr, 2, screen::PanelColumn, "Y/N");
-  if (app::askYesNo(s) == 1) saveSpecialsTables(s);
+void leave(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  if (ui::askYesNo(s) == 1) document::saveSpecialsTables(s);
   // Re-reading drops every edit since the last save.
-  loadSpecialsTables(s);
+  document::loadSpecialsTables(s);
   platform::clearScreen(scr);
 }
 
@@ -365,19 +366,19 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
 // Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
 // reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
 // the object has been placed.
-bool placeByPointer(app::SharedState& s, const platform::PointerEvent& pointer) {
-  app::EditorState& e = s.editor;
-  const screen::MapView view =
-      e.mapKind == app::MapKind::Overworld
-          ? screen::MapView{screen::OverworldCellPx, app::OverworldSize, app::OverworldSize}
-          : screen::MapView{screen::CellPx, e.maxX + 1, e.maxY + 1};
-  std::vector<screen::MapCell> cells;
+bool placeByPointer(document::SharedState& s, const platform::PointerEvent& pointer) {
+  document::EditorState& e = s.editor;
+  const ui::MapView view =
+      e.mapKind == rom::MapKind::Overworld
+          ? ui::MapView{draw::OverworldCellPx, rom::OverworldSize, rom::OverworldSize}
+          : ui::MapView{draw::CellPx, e.maxX + 1, e.maxY + 1};
+  std::vector<ui::MapCell> cells;
   if (pointer.action == platform::PointerAction::RightClick) {
-    if (auto cell = screen::cellAt(view, pointer.at)) cells.push_back(*cell);
+    if (auto cell = ui::cellAt(view, pointer.at)) cells.push_back(*cell);
   } else {
-    cells = screen::cellsEntered(view, pointer);
+    cells = ui::cellsEntered(view, pointer);
   }
-  for (screen::MapCell cell : cells) {
+  for (ui::MapCell cell : cells) {
     redrawCell(s, e.cursorX, e.cursorY);
     e.cursorX = static_cast<std::int16_t>(cell.x);
     e.cursorY = static_cast<std::int16_t>(cell.y);
@@ -386,44 +387,41 @@ bool placeByPointer(app::SharedState& s, const platform::PointerEvent& pointer) 
 }
 
 // The selection lives in the shared state for the whole run; keep it inside its tables.
-void normaliseSelection(app::SharedState& s) {
-  app::SpecialsSelection& sel = selection(s);
+void normaliseSelection(document::SharedState& s) {
+  document::SpecialsSelection& sel = selection(s);
   sel.tool = static_cast<std::int16_t>(wrapIndex(sel.tool, ToolCount));
   sel.chestIndex =
-      static_cast<std::int16_t>(wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount)));
+      static_cast<std::int16_t>(wrapIndex(sel.chestIndex, static_cast<int>(rom::TreasureCount)));
   sel.stairIndex =
-      static_cast<std::int16_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+      static_cast<std::int16_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
 }
 
 }  // namespace
 
-void drawSpecialsKeys(app::SharedState& s) {
-  platform::Screen& scr = app::screenOf(s);
+void drawSpecialsKeys(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
   int row = KeysFirstRow;
-  for (std::string_view line : KeyLines) platform::printAt(scr, row++, screen::PanelColumn, line);
+  for (std::string_view line : KeyLines) platform::printAt(scr, row++, ui::PanelColumn, line);
   const int tool = wrapIndex(selection(s).tool, ToolCount);
-  platform::printAt(scr, ToolKeyRow, screen::PanelColumn,
-                    ToolKeyLine[static_cast<std::size_t>(tool)]);
-  platform::printAt(scr, ExitKeyRow, screen::PanelColumn, ExitKeyLine);
-  platform::printAt(scr, ListKeyRow, screen::PanelColumn, ListKeyLine);
-  platform::drawLine(scr, screen::DividerX, 0, screen::DividerX, screen::PanelBottomPx,
-                     DividerColour);
+  platform::printAt(scr, ToolKeyRow, ui::PanelColumn, ToolKeyLine[static_cast<std::size_t>(tool)]);
+  platform::printAt(scr, ExitKeyRow, ui::PanelColumn, ExitKeyLine);
+  platform::printAt(scr, ListKeyRow, ui::PanelColumn, ListKeyLine);
+  platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, ui::PanelBottomPx, DividerColour);
   drawSpecialsInfo(s);
 }
 
-void placeObject(app::SharedState& s) {
-  app::EditorState& e = s.editor;
+void placeObject(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   const std::int16_t startX = e.cursorX;
   const std::int16_t startY = e.cursorY;
-  platform::Screen& scr = app::screenOf(s);
-  platform::fillBox(scr, screen::PanelLeftPx, SubScreenTopPx, screen::PanelRightPx,
-                    screen::PanelBottomPx, 0);
-  platform::printAt(scr, 4, screen::PanelColumn, "Enter: Place Object");
-  platform::printAt(scr, 5, screen::PanelColumn, "ESC: Cancel");
+  platform::Screen& scr = document::screenOf(s);
+  platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 4, ui::PanelColumn, "Enter: Place Object");
+  platform::printAt(scr, 5, ui::PanelColumn, "ESC: Cancel");
 
   for (;;) {
     if (onMapView(s, e.cursorX, e.cursorY)) {
-      screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+      ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
     }
     drawSpecialsInfo(s);
     const std::string key = platform::waitKey(s.platform);
@@ -453,15 +451,15 @@ void placeObject(app::SharedState& s) {
   }
 }
 
-std::optional<std::string> specialsRefusal(const app::SharedState& s) {
+std::optional<std::string> specialsRefusal(const document::SharedState& s) {
   if (rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) return std::nullopt;
   return std::string(rom::NotKnownForEdition);
 }
 
-void runSpecialsEditor(app::SharedState& s) {
+void runSpecialsEditor(document::SharedState& s) {
   if (specialsRefusal(s)) return;
   normaliseSelection(s);
-  platform::clearScreen(app::screenOf(s));
+  platform::clearScreen(document::screenOf(s));
   showActiveObject(s);
   PageRun pageRun;
   std::string_view notice;
@@ -470,8 +468,8 @@ void runSpecialsEditor(app::SharedState& s) {
     drawSpecialsNotes(s, notice);
     const std::string key = platform::waitKey(s.platform);
     // A refusal's reason stands on the bottom row until the next key; the cells under it return.
-    if (common::clearBottomLine(s)) {
-      screen::drawMapView(s, s.editor.maxX, s.editor.maxY);
+    if (editors::clearBottomLine(s)) {
+      ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
       refresh(s);
     }
     if (isKey(key, platform::key::Esc)) break;
@@ -492,7 +490,7 @@ void runSpecialsEditor(app::SharedState& s) {
     } else if (isKey(key, platform::key::Enter)) {
       notice = moveOnMap(s);
     } else if (key == "S") {
-      saveSpecialsTables(s);
+      document::saveSpecialsTables(s);
     } else if (key == "Z") {
       changeContents(s);
     } else if (key == "F") {
@@ -508,4 +506,4 @@ void runSpecialsEditor(app::SharedState& s) {
   leave(s);
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

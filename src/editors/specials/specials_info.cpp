@@ -19,7 +19,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 namespace {
 
 constexpr int TitleRow = 13;
@@ -39,40 +39,39 @@ constexpr int ChooserTopPx = 48;
 
 constexpr int NotesFirstRow = 22;
 constexpr int NotesLastRow = 29;
-constexpr std::size_t PanelColumns = platform::TextColumns - screen::PanelColumn + 1;
 
-void print(app::SharedState& s, int row, int column, std::string_view text) {
-  platform::printAt(app::screenOf(s), row, column, text);
+void print(document::SharedState& s, int row, int column, std::string_view text) {
+  platform::printAt(document::screenOf(s), row, column, text);
 }
 
 std::string positionText(int x, int y) {
-  return "X,Y=" + app::numberText(x) + "," + app::numberText(y);
+  return "X,Y=" + rom::numberText(x) + "," + rom::numberText(y);
 }
 
-void drawChestInfo(app::SharedState& s) {
-  const app::SpecialsSelection& sel = s.editor.specialsSelection;
-  print(s, TitleRow, screen::PanelColumn, "Treasure Editor");
-  print(s, IndexRow, screen::PanelColumn,
-        "Chest " + app::numberText(sel.chestIndex + 1) + "/" +
-            app::numberText(static_cast<std::int32_t>(app::TreasureCount)));
-  print(s, DetailTitleRow, screen::PanelColumn, "Inside Chest:");
+void drawChestInfo(document::SharedState& s) {
+  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+  print(s, TitleRow, ui::PanelColumn, "Treasure Editor");
+  print(s, IndexRow, ui::PanelColumn,
+        "Chest " + rom::numberText(sel.chestIndex + 1) + "/" +
+            rom::numberText(static_cast<std::int32_t>(rom::TreasureCount)));
+  print(s, DetailTitleRow, ui::PanelColumn, "Inside Chest:");
   // A code is a byte; the 16-bit form keeps any other value to four digits.
-  std::string code = app::hexText(static_cast<std::uint16_t>(sel.contents));
-  print(s, ContentsRow, screen::PanelColumn, code + "-" + std::string(ContentsBlanks, ' '));
-  print(s, ContentsRow, ContentsNameColumn, chestContentsName(sel.contents));
+  std::string code = rom::hexText(static_cast<std::uint16_t>(sel.contents));
+  print(s, ContentsRow, ui::PanelColumn, code + "-" + std::string(ContentsBlanks, ' '));
+  print(s, ContentsRow, ContentsNameColumn, rom::chestContentsName(sel.contents));
 }
 
-void drawStairInfo(app::SharedState& s) {
-  const app::SpecialsSelection& sel = s.editor.specialsSelection;
-  std::string_view end = sel.tool == app::StairsDown ? "Down" : "Up";
-  print(s, TitleRow, screen::PanelColumn, "Stairs " + std::string(end) + " Editor");
-  print(s, IndexRow, screen::PanelColumn,
-        "Staircase " + app::numberText(sel.stairIndex + 1) + "/" +
-            app::numberText(static_cast<std::int32_t>(app::StaircaseCount)));
-  print(s, DetailTitleRow, screen::PanelColumn, "Other Stairs:");
-  const app::StairRecord& partner = partnerStair(s);
-  print(s, PartnerRow, screen::PanelColumn,
-        "Pg=" + app::numberText(partner.map) + std::string(PartnerBlanks, ' '));
+void drawStairInfo(document::SharedState& s) {
+  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+  std::string_view end = sel.tool == document::StairsDown ? "Down" : "Up";
+  print(s, TitleRow, ui::PanelColumn, "Stairs " + std::string(end) + " Editor");
+  print(s, IndexRow, ui::PanelColumn,
+        "Staircase " + rom::numberText(sel.stairIndex + 1) + "/" +
+            rom::numberText(static_cast<std::int32_t>(rom::StaircaseCount)));
+  print(s, DetailTitleRow, ui::PanelColumn, "Other Stairs:");
+  const rom::StairRecord& partner = partnerStair(s);
+  print(s, PartnerRow, ui::PanelColumn,
+        "Pg=" + rom::numberText(partner.map) + std::string(PartnerBlanks, ' '));
   print(s, PartnerRow, PositionColumn, positionText(partner.x, partner.y));
 }
 
@@ -96,40 +95,40 @@ std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
 }
 
 // What keeps the active object from working in the game; known for Dragon Warrior only.
-std::optional<std::string> activeProblem(const app::SharedState& s) {
-  if (s.editor.edition != app::RomEdition::DragonWarrior) return std::nullopt;
-  const app::SpecialsSelection& sel = s.editor.specialsSelection;
-  if (sel.tool == app::Treasure) {
+std::optional<std::string> activeProblem(const document::SharedState& s) {
+  if (s.editor.edition != rom::RomEdition::DragonWarrior) return std::nullopt;
+  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+  if (sel.tool == document::Treasure) {
     const auto i =
-        static_cast<std::size_t>(wrapIndex(sel.chestIndex, static_cast<int>(app::TreasureCount)));
+        static_cast<std::size_t>(wrapIndex(sel.chestIndex, static_cast<int>(rom::TreasureCount)));
     if (auto problem = rom::chestProblem(s.MapBlock, s.TreasureTable, i)) return problem;
     if (s.ThronePresets) return rom::throneChestProblem(s.TreasureTable[i], *s.ThronePresets);
     return std::nullopt;
   }
   const auto j =
-      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
-  const auto& table = sel.tool == app::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
+  const auto& table = sel.tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   if (auto problem = rom::stairEndProblem(table[j])) return problem;
-  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j, sel.tool == app::StairsUp,
-                                  common::editorCellReader(s));
+  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j,
+                                  sel.tool == document::StairsUp, editors::editorCellReader(s));
 }
 
 // Row 21: the staircase's arrival facing.
-void drawFacing(app::SharedState& s) {
-  const app::SpecialsSelection& sel = s.editor.specialsSelection;
-  const bool known = s.editor.edition == app::RomEdition::DragonWarrior;
+void drawFacing(document::SharedState& s) {
+  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+  const bool known = s.editor.edition == rom::RomEdition::DragonWarrior;
   const auto j =
-      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)));
+      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
   std::string facing;
-  if (known && sel.tool != app::Treasure) {
+  if (known && sel.tool != document::Treasure) {
     facing = "Facing(F): " + std::string(rom::facingName(s.StairFacingTable[j]));
   }
-  print(s, FacingRow, screen::PanelColumn, app::padText(facing, common::PanelColumns));
+  print(s, FacingRow, ui::PanelColumn, rom::padText(facing, PanelColumns));
 }
 
 }  // namespace
 
-void drawSpecialsNotes(app::SharedState& s, std::string_view notice) {
+void drawSpecialsNotes(document::SharedState& s, std::string_view notice) {
   std::vector<std::string> lines = wrapWords(notice, PanelColumns);
   if (auto problem = activeProblem(s)) {
     if (!lines.empty()) lines.emplace_back();
@@ -140,38 +139,38 @@ void drawSpecialsNotes(app::SharedState& s, std::string_view notice) {
     const auto k = static_cast<std::size_t>(row - NotesFirstRow);
     std::string text = k < lines.size() ? lines[k] : std::string();
     text.resize(PanelColumns, ' ');
-    print(s, row, screen::PanelColumn, text);
+    print(s, row, ui::PanelColumn, text);
   }
 }
 
-const app::StairRecord& partnerStair(const app::SharedState& s) {
-  const app::SpecialsSelection& sel = s.editor.specialsSelection;
-  const auto& table = sel.tool == app::StairsDown ? s.StairsUpTable : s.StairsDownTable;
+const rom::StairRecord& partnerStair(const document::SharedState& s) {
+  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+  const auto& table = sel.tool == document::StairsDown ? s.StairsUpTable : s.StairsDownTable;
   return table[static_cast<std::size_t>(
-      wrapIndex(sel.stairIndex, static_cast<int>(app::StaircaseCount)))];
+      wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)))];
 }
 
-void drawSpecialsInfo(app::SharedState& s) {
-  const app::EditorState& e = s.editor;
-  if (e.specialsSelection.tool == app::Treasure) {
+void drawSpecialsInfo(document::SharedState& s) {
+  const document::EditorState& e = s.editor;
+  if (e.specialsSelection.tool == document::Treasure) {
     drawChestInfo(s);
   } else {
     drawStairInfo(s);
   }
-  print(s, PositionRow, screen::PanelColumn, "Pg=" + app::numberText(e.currentMap));
+  print(s, PositionRow, ui::PanelColumn, "Pg=" + rom::numberText(e.currentMap));
   print(s, PositionRow, PositionColumn, positionText(e.cursorX, e.cursorY) + "  ");
   drawFacing(s);
 }
 
-void chooseChestContents(app::SharedState& s) {
+void chooseChestContents(document::SharedState& s) {
   std::int16_t& contents = s.editor.specialsSelection.contents;
   const std::int16_t startedWith = contents;
 
-  platform::fillBox(app::screenOf(s), screen::PanelLeftPx, ChooserTopPx, screen::PanelRightPx,
-                    screen::PanelBottomPx, 0);
-  print(s, 4, screen::PanelColumn, "\x18\x19: Change Contents");
-  print(s, 5, screen::PanelColumn, "Enter: Finished");
-  print(s, 6, screen::PanelColumn, "ESC: Cancel");
+  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
+                    ui::PanelBottomPx, 0);
+  print(s, 4, ui::PanelColumn, "\x18\x19: Change Contents");
+  print(s, 5, ui::PanelColumn, "Enter: Finished");
+  print(s, 6, ui::PanelColumn, "ESC: Cancel");
 
   for (;;) {
     drawSpecialsInfo(s);
@@ -179,10 +178,10 @@ void chooseChestContents(app::SharedState& s) {
     if (key == platform::key::Up) {
       // Codes above the tablet (read from the ROM) step down one at a time.
       contents = static_cast<std::int16_t>(contents - 1);
-      if (contents == -1) contents = TabletCode;
+      if (contents == -1) contents = rom::TabletCode;
     } else if (key == platform::key::Down) {
       contents = static_cast<std::int16_t>(contents + 1);
-      if (contents > TabletCode) contents = 0;
+      if (contents > rom::TabletCode) contents = 0;
     } else if (key == std::string(1, platform::key::Enter)) {
       return;
     } else if (key == std::string(1, platform::key::Esc)) {
@@ -193,4 +192,4 @@ void chooseChestContents(app::SharedState& s) {
   }
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

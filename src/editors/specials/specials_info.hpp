@@ -7,7 +7,7 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 
 // An index into a table of `count` records, wrapping both ways (-1 is the last record, `count`
 // the first). Every selection index goes through it, so no stored value can reach outside its
@@ -18,19 +18,19 @@ constexpr int wrapIndex(int value, int count) {
 
 // The staircase end at the other side of the active one: StairsUpTable's record for the
 // StairsDown tool, StairsDownTable's for StairsUp.
-const app::StairRecord& partnerStair(const app::SharedState& s);
+const rom::StairRecord& partnerStair(const document::SharedState& s);
 
 // Rows 13 to 20 from column 62, for the tool of SpecialsSelection. The position shown is
 // currentMap, cursorX and cursorY, which hold the active object's while the editor runs; a
 // chest's contents are SpecialsSelection.contents.
-void drawSpecialsInfo(app::SharedState& s);
+void drawSpecialsInfo(document::SharedState& s);
 
 // Rows 22 to 29 from column 62: `notice` (what the last key did, may be empty), then the active
 // object's problem in the game, if it has one, word-wrapped to the panel's width.
-void drawSpecialsNotes(app::SharedState& s, std::string_view notice);
+void drawSpecialsNotes(document::SharedState& s, std::string_view notice);
 
 // Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
 // puts back the value it started with. The caller writes the result into the chest.
-void chooseChestContents(app::SharedState& s);
+void chooseChestContents(document::SharedState& s);
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

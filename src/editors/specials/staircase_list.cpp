@@ -8,7 +8,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/text.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 namespace {
 
 constexpr int TitleRow = 1;
@@ -18,49 +18,49 @@ constexpr std::size_t LineColumns = 78;
 // Code page 437's left-right arrow.
 constexpr std::string_view BothWays = "\x1d";
 
-std::string endText(const app::StairRecord& end) {
+std::string endText(const rom::StairRecord& end) {
   const rom::MapEntry* entry = rom::findMap(end.map);
   const std::string name = entry == nullptr
-                               ? "Map " + app::numberText(end.map)
+                               ? "Map " + rom::numberText(end.map)
                                : std::string(entry->name.substr(0, entry->name.find("  ")));
-  return name + " " + app::numberText(end.x) + "," + app::numberText(end.y);
+  return name + " " + rom::numberText(end.x) + "," + rom::numberText(end.y);
 }
 
-void drawList(app::SharedState& s, std::size_t selected) {
-  platform::Screen& scr = app::screenOf(s);
+void drawList(document::SharedState& s, std::size_t selected) {
+  platform::Screen& scr = document::screenOf(s);
   platform::printAt(
       scr, TitleRow, 1,
-      app::padText("Staircases   \x18\x19: Select   Enter: Show   ESC: Back", LineColumns));
+      rom::padText("Staircases   \x18\x19: Select   Enter: Show   ESC: Back", LineColumns));
   // The window keeps the selected line inside it.
   const std::size_t top =
       selected < static_cast<std::size_t>(ListRows) ? 0 : selected + 1 - ListRows;
   for (int row = 0; row < ListRows; ++row) {
     const std::size_t j = top + static_cast<std::size_t>(row);
     std::string line;
-    if (j < app::StaircaseCount) line = (j == selected ? "> " : "  ") + staircaseLine(s, j);
-    platform::printAt(scr, FirstListRow + row, 1, app::padText(line, LineColumns));
+    if (j < rom::StaircaseCount) line = (j == selected ? "> " : "  ") + staircaseLine(s, j);
+    platform::printAt(scr, FirstListRow + row, 1, rom::padText(line, LineColumns));
   }
 }
 
 }  // namespace
 
-std::string staircaseLine(const app::SharedState& s, std::size_t j) {
-  const std::string number = app::numberText(static_cast<std::int32_t>(j + 1));
+std::string staircaseLine(const document::SharedState& s, std::size_t j) {
+  const std::string number = rom::numberText(static_cast<std::int32_t>(j + 1));
   return (number.size() < 2 ? " " : "") + number + " " + endText(s.StairsDownTable[j]) + " " +
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::optional<std::size_t> chooseStaircase(app::SharedState& s, std::size_t first) {
-  std::size_t selected = first < app::StaircaseCount ? first : 0;
-  platform::clearScreen(app::screenOf(s));
+std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t first) {
+  std::size_t selected = first < rom::StaircaseCount ? first : 0;
+  platform::clearScreen(document::screenOf(s));
   std::optional<std::size_t> chosen;
   for (;;) {
     drawList(s, selected);
     const std::string key = platform::waitKey(s.platform);
     if (key == platform::key::Up) {
-      selected = selected == 0 ? app::StaircaseCount - 1 : selected - 1;
+      selected = selected == 0 ? rom::StaircaseCount - 1 : selected - 1;
     } else if (key == platform::key::Down) {
-      selected = selected + 1 == app::StaircaseCount ? 0 : selected + 1;
+      selected = selected + 1 == rom::StaircaseCount ? 0 : selected + 1;
     } else if (key.size() == 1 && key[0] == platform::key::Enter) {
       chosen = selected;
       break;
@@ -68,8 +68,8 @@ std::optional<std::size_t> chooseStaircase(app::SharedState& s, std::size_t firs
       break;
     }
   }
-  platform::clearScreen(app::screenOf(s));
+  platform::clearScreen(document::screenOf(s));
   return chosen;
 }
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

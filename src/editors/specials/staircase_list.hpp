@@ -9,13 +9,13 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::specials {
+namespace quarvel::editors {
 
 // The line of staircase j (from 0; numbered from 1 on screen).
-std::string staircaseLine(const app::SharedState& s, std::size_t j);
+std::string staircaseLine(const document::SharedState& s, std::size_t j);
 
 // Shows the list from staircase `first` until Enter picks one (returned) or ESC leaves it
 // (nothing). Leaves the screen clear.
-std::optional<std::size_t> chooseStaircase(app::SharedState& s, std::size_t first);
+std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t first);
 
-}  // namespace quarvel::specials
+}  // namespace quarvel::editors

@@ -10,7 +10,7 @@
 
 #include "platform/processes.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
 constexpr std::array<std::string_view, 4> KnownEmulators = {"nesticle", "fceux", "nestopia",
@@ -54,4 +54,4 @@ std::string emulatorArgument(std::string_view romName) {
   return std::string(romName);
 }
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

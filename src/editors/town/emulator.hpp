@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvel::town {
+namespace quarvel::editors {
 
 constexpr const char* EmulatorVariable = "QUARVEL_EMULATOR";
 
@@ -21,4 +21,4 @@ std::string missingEmulatorReason();
 // it is never taken for an option.
 std::string emulatorArgument(std::string_view romName);
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

@@ -22,7 +22,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,23 +71,23 @@ class PlayFolder {
 };
 
 // MapBlock as a save would write it, leaving the shared one untouched.
-std::vector<std::uint8_t> mapBlockWithCurrentMap(app::SharedState& s) {
+std::vector<std::uint8_t> mapBlockWithCurrentMap(document::SharedState& s) {
   const auto kept = s.MapBlock;
-  rom::storeMap(s, s.editor.currentMap);
+  document::storeMap(s, s.editor.currentMap);
   std::vector<std::uint8_t> block(s.MapBlock.begin(), s.MapBlock.end());
   s.MapBlock = kept;
   return block;
 }
 
-bool writeEdits(app::SharedState& s, PlayEdits edits, const std::string& copy) {
-  if (edits == PlayEdits::Overworld) return overworld::writeOverworldBytes(s, copy);
+bool writeEdits(document::SharedState& s, PlayEdits edits, const std::string& copy) {
+  if (edits == PlayEdits::Overworld) return document::writeOverworldBytes(s, copy);
   const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
   // Only the map's own bytes and its roof's, as a save writes them.
-  return rom::writeMapBytes(s, s.editor.currentMap, block, copy);
+  return document::writeMapBytes(s, s.editor.currentMap, block, copy);
 }
 
 // Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
-std::optional<rom::StartPatchResult> writeStart(app::SharedState& s, rom::StartPosition start,
+std::optional<rom::StartPatchResult> writeStart(document::SharedState& s, rom::StartPosition start,
                                                 const std::string& copy) {
   std::vector<std::uint8_t> bytes;
   {
@@ -107,8 +107,8 @@ std::optional<rom::StartPatchResult> writeStart(app::SharedState& s, rom::StartP
 std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosition start) {
   switch (result) {
     case rom::StartPatchResult::Patched:
-      return {"Test play starts at " + app::numberText(start.map) + " " + app::numberText(start.x) +
-              "," + app::numberText(start.y)};
+      return {"Test play starts at " + rom::numberText(start.map) + " " + rom::numberText(start.x) +
+              "," + rom::numberText(start.y)};
     case rom::StartPatchResult::UnknownRoutine:
       return {"Test play starts from the title:", "this ROM's start routine is not the known one"};
     case rom::StartPatchResult::UnknownEdition:
@@ -118,7 +118,7 @@ std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosi
 }
 
 // Makes the copy and writes the edits and the start into it; nothing after a reported failure.
-std::optional<rom::StartPatchResult> writeCopy(app::SharedState& s, PlayEdits edits,
+std::optional<rom::StartPatchResult> writeCopy(document::SharedState& s, PlayEdits edits,
                                                rom::StartPosition start, const std::string& copy) {
   if (auto failure = platform::copyFileVerified(s.editor.romName, copy)) {
     platform::raiseRuntimeError(s.platform, *failure, Where);
@@ -130,7 +130,7 @@ std::optional<rom::StartPatchResult> writeCopy(app::SharedState& s, PlayEdits ed
 
 }  // namespace
 
-TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition start) {
+TestPlayResult testPlay(document::SharedState& s, PlayEdits edits, rom::StartPosition start) {
   const auto emulator = findEmulator();
   if (!emulator) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -168,15 +168,15 @@ TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition
   return {problem, startLines(*started, start)};
 }
 
-void showTestPlayResult(app::SharedState& s, const TestPlayResult& result) {
+void showTestPlayResult(document::SharedState& s, const TestPlayResult& result) {
   constexpr int BottomRow = 30;
   constexpr std::size_t Columns = 60;
   std::vector<std::string> lines = result.startLines;
   if (result.problem) lines = {*result.problem};
   int row = BottomRow - static_cast<int>(lines.size()) + 1;
   for (const std::string& line : lines) {
-    platform::printAt(app::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
+    platform::printAt(document::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
   }
 }
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

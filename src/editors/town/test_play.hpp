@@ -9,7 +9,7 @@
 #include "document/state.hpp"
 #include "rom/start_position.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 
 // What the copy gets of the editor's unsaved edits: the current map packed into MapBlock, or the
 // overworld's run bytes as OverworldBlock holds them (with the row pointers after a repack).
@@ -32,9 +32,9 @@ struct TestPlayResult {
 // and its name is printed on standard error. The ROM file and MapBlock stay as they were.
 // Without an emulator, or when the copy cannot be made (reported as a run-time error), plays
 // refusalTune, as it does for Dragon Quest, whose start routine is not known. Draws nothing.
-TestPlayResult testPlay(app::SharedState& s, PlayEdits edits, rom::StartPosition start);
+TestPlayResult testPlay(document::SharedState& s, PlayEdits edits, rom::StartPosition start);
 
 // Prints the result's lines on the bottom rows left of the panel, the last on row 30.
-void showTestPlayResult(app::SharedState& s, const TestPlayResult& result);
+void showTestPlayResult(document::SharedState& s, const TestPlayResult& result);
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

@@ -38,11 +38,11 @@
 #include "ui/tile_sheet.hpp"
 #include "ui/window_title.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
-using app::MapKind;
-using app::SharedState;
+using document::SharedState;
+using rom::MapKind;
 namespace key = platform::key;
 
 constexpr int LastValidPage = 28;
@@ -51,35 +51,35 @@ constexpr int PagePromptRow = 1;
 constexpr int EmulatorReasonRow = 30;
 constexpr std::size_t EmulatorReasonColumns = 60;
 
-bool halfRangeKind(MapKind kind) {
-  return kind == MapKind::Shrine || kind == MapKind::Cave;
+bool halfRangeKind(rom::MapKind kind) {
+  return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
-void load(SharedState& s) {
-  rom::loadMap(s, s.editor.currentMap);
+void load(document::SharedState& s) {
+  ui::loadMap(s, s.editor.currentMap);
 }
 
-void clear(SharedState& s) {
+void clear(document::SharedState& s) {
   platform::clearScreen(s.platform.screen);
 }
 
-void clampCursor(SharedState& s) {
-  app::EditorState& e = s.editor;
+void clampCursor(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   if (e.cursorX > e.maxX) e.cursorX = e.maxX;
   if (e.cursorY > e.maxY) e.cursorY = e.maxY;
 }
 
 // Painting never changes bit 3 of a shrine or cave cell: it does not show in their pictures.
-void applyBit3Rule(SharedState& s) {
-  app::EditorState& e = s.editor;
+void applyBit3Rule(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   if (!halfRangeKind(e.mapKind)) return;
   const int v = s.TileGrid.at(e.cursorX, e.cursorY);
   if (v > 7 && e.paintTile < 8) e.paintTile = static_cast<std::int16_t>(e.paintTile + 8);
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
-app::EditHistory& history(SharedState& s) {
-  return s.journal[app::mapHistory(s.editor.currentMap)];
+document::EditHistory& history(document::SharedState& s) {
+  return s.journal[document::mapHistory(s.editor.currentMap)];
 }
 
 // Checked on every key, so by the code's letter rather than by four text comparisons.
@@ -98,31 +98,31 @@ bool continuesStroke(const std::string& k) {
 }
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs.
-void showTownTitle(SharedState& s) {
-  rom::keepCurrentMap(s);
-  common::showTitle(s, common::mapName(s.editor.currentMap), !rom::changedMaps(s).empty());
+void showTownTitle(document::SharedState& s) {
+  document::keepCurrentMap(s);
+  ui::showTitle(s, ui::mapName(s.editor.currentMap), !document::changedMaps(s).empty());
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
-bool refuseNullMap(SharedState& s) {
+bool refuseNullMap(document::SharedState& s) {
   if (s.editor.currentMap != rom::NullMap) return false;
-  common::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
+  editors::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
   return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void paintCursorCell(SharedState& s) {
-  app::EditorState& e = s.editor;
+void paintCursorCell(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
-  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::TileGrid,
-                      common::cellIndex(e.cursorX, e.cursorY, app::OverworldSize), e.paintTile,
-                      e.drawMode != 0);
-  screen::drawCell(s, e.cursorX, e.cursorY);
+  document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
+                        document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize), e.paintTile,
+                        e.drawMode != 0);
+  ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
-void moveCursor(SharedState& s, int dx, int dy) {
-  app::EditorState& e = s.editor;
-  screen::drawCell(s, e.cursorX, e.cursorY);
+void moveCursor(document::SharedState& s, int dx, int dy) {
+  document::EditorState& e = s.editor;
+  ui::drawCell(s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
   if (x < 0) x = e.maxX;
@@ -135,8 +135,8 @@ void moveCursor(SharedState& s, int dx, int dy) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
-void stepPaintTile(SharedState& s, int step) {
-  app::EditorState& e = s.editor;
+void stepPaintTile(document::SharedState& s, int step) {
+  document::EditorState& e = s.editor;
   int v = e.paintTile + step;
   if (halfRangeKind(e.mapKind)) {
     // The value stays in its half, 0..7 or 8..15.
@@ -149,15 +149,15 @@ void stepPaintTile(SharedState& s, int step) {
     if (v < 0) v = 15;
   }
   e.paintTile = static_cast<std::int16_t>(v);
-  screen::drawCell(s, -1, -1);
+  ui::drawCell(s, -1, -1);
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
 // painting it in draw mode.
-void jumpCursor(SharedState& s, screen::MapCell cell) {
-  app::EditorState& e = s.editor;
-  screen::drawCell(s, e.cursorX, e.cursorY);
+void jumpCursor(document::SharedState& s, ui::MapCell cell) {
+  document::EditorState& e = s.editor;
+  ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(cell.x);
   e.cursorY = static_cast<std::int16_t>(cell.y);
   applyBit3Rule(s);
@@ -166,34 +166,35 @@ void jumpCursor(SharedState& s, screen::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(SharedState& s, const screen::MapView& view, const platform::PointerEvent& p) {
-  app::EditorState& e = s.editor;
-  const std::optional<screen::MapCell> to = screen::cellAt(view, p.at);
+void dragBlockTo(document::SharedState& s, const ui::MapView& view,
+                 const platform::PointerEvent& p) {
+  document::EditorState& e = s.editor;
+  const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
   if (!to) return;
-  const screen::MapCell from = screen::cellAt(view, p.from).value_or(*to);
-  common::dragBlock(s, e.currentMap, from.x, from.y, to->x, to->y);
-  screen::drawCell(s, e.cursorX, e.cursorY);
+  const ui::MapCell from = ui::cellAt(view, p.from).value_or(*to);
+  editors::dragBlock(s, e.currentMap, from.x, from.y, to->x, to->y);
+  ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(to->x);
   e.cursorY = static_cast<std::int16_t>(to->y);
   applyBit3Rule(s);
 }
 
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
-void takeCellValue(SharedState& s, screen::MapCell cell) {
+void takeCellValue(document::SharedState& s, ui::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
-  screen::drawCell(s, -1, -1);
+  ui::drawCell(s, -1, -1);
 }
 
-void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
-  app::EditorState& e = s.editor;
-  const screen::MapView view{screen::CellPx, e.maxX + 1, e.maxY + 1};
+void actOnPointer(document::SharedState& s, const platform::PointerEvent& pointer) {
+  document::EditorState& e = s.editor;
+  const ui::MapView view{draw::CellPx, e.maxX + 1, e.maxY + 1};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
-      for (screen::MapCell cell : screen::cellsEntered(view, pointer)) jumpCursor(s, cell);
+      for (ui::MapCell cell : ui::cellsEntered(view, pointer)) jumpCursor(s, cell);
       break;
     case platform::PointerAction::RightClick:
-      if (auto cell = screen::cellAt(view, pointer.at)) takeCellValue(s, *cell);
+      if (auto cell = ui::cellAt(view, pointer.at)) takeCellValue(s, *cell);
       break;
     case platform::PointerAction::WheelUp:
       stepPaintTile(s, 1);
@@ -207,126 +208,126 @@ void actOnPointer(SharedState& s, const platform::PointerEvent& pointer) {
   }
 }
 
-void toggleDrawMode(SharedState& s) {
-  app::EditorState& e = s.editor;
+void toggleDrawMode(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
   if (e.drawMode != 0) {
     paintCursorCell(s);
   } else {
-    screen::drawCell(s, e.cursorX, e.cursorY);
-    screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
+    ui::drawCell(s, e.cursorX, e.cursorY);
+    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
   }
 }
 
-void toggleRoof(SharedState& s) {
-  app::EditorState& e = s.editor;
-  if (e.mapKind != MapKind::RoofedTown) {
-    common::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
+void toggleRoof(document::SharedState& s) {
+  document::EditorState& e = s.editor;
+  if (e.mapKind != rom::MapKind::RoofedTown) {
+    editors::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
     return;
   }
   const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
-  common::changeValue(s, app::mapHistory(e.currentMap), app::EditTarget::RoofLayer,
-                      common::cellIndex(e.cursorX, e.cursorY, app::RoofLayerSize),
-                      static_cast<std::int16_t>((roof + 8) % 16), false);
-  screen::drawCell(s, e.cursorX, e.cursorY);
+  document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::RoofLayer,
+                        document::cellIndex(e.cursorX, e.cursorY, rom::RoofLayerSize),
+                        static_cast<std::int16_t>((roof + 8) % 16), false);
+  ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
 // The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(SharedState& s, bool pause) {
+void resetDisplay(document::SharedState& s, bool pause) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
   if (pause) platform::waitKeyOrSeconds(s.platform, 1);
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
-  screen::loadTileSheet(s);
-  screen::setGamePalette(s);
+  ui::loadTileSheet(s);
+  ui::setGamePalette(s);
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
-void save(SharedState& s) {
+void save(document::SharedState& s) {
   if (s.editor.currentMap == rom::NullMap) {
-    common::refuse(s, "Map 0 is part of Rimuldar: save map 11");
+    editors::refuse(s, "Map 0 is part of Rimuldar: save map 11");
     return;
   }
-  rom::keepCurrentMap(s);
+  document::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
-  if (rom::saveMaps(s, {&map, 1}) == platform::SaveResult::Refused) {
-    common::refuse(s, "The ROM is too short for its maps");
+  if (document::saveMaps(s, {&map, 1}) == platform::SaveResult::Refused) {
+    editors::refuse(s, "The ROM is too short for its maps");
   }
 }
 
 constexpr int BlockFrameColour = 14;
 
-common::ToolTarget toolTarget(const SharedState& s) {
-  const app::EditorState& e = s.editor;
-  return {app::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
+editors::ToolTarget toolTarget(const document::SharedState& s) {
+  const document::EditorState& e = s.editor;
+  return {document::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
 }
 
-std::optional<rom::CellBlock> shownBlock(const SharedState& s) {
-  return common::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
+std::optional<rom::CellBlock> shownBlock(const document::SharedState& s) {
+  return editors::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(SharedState& s, const std::optional<rom::CellBlock>& before) {
-  const app::EditorState& e = s.editor;
+void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock>& before) {
+  const document::EditorState& e = s.editor;
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
-    for (const auto& [x, y] : common::blockBorder(*before)) {
-      if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
+    for (const auto& [x, y] : editors::blockBorder(*before)) {
+      if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
     }
   }
   if (!now) return;
-  platform::drawBox(s.platform.screen, screen::CellPx * now->left, screen::CellPx * now->top,
-                    screen::CellPx * (now->right + 1) - 1, screen::CellPx * (now->bottom + 1) - 1,
+  platform::drawBox(s.platform.screen, draw::CellPx * now->left, draw::CellPx * now->top,
+                    draw::CellPx * (now->right + 1) - 1, draw::CellPx * (now->bottom + 1) - 1,
                     BlockFrameColour);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(SharedState& s, const std::string& k) {
-  app::EditorState& e = s.editor;
-  const auto written = common::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
+void useDrawingTool(document::SharedState& s, const std::string& k) {
+  document::EditorState& e = s.editor;
+  const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
-    common::refuse(s, common::toolRefusal(k));
+    editors::refuse(s, editors::toolRefusal(k));
     return;
   }
-  for (const rom::CellWrite& w : *written) screen::drawCell(s, w.x, w.y);
+  for (const rom::CellWrite& w : *written) ui::drawCell(s, w.x, w.y);
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-void choosePaintTile(SharedState& s) {
-  app::EditorState& e = s.editor;
-  if (auto v = screen::chooseFromPalette(s, e.mapKind, e.paintTile)) {
+void choosePaintTile(document::SharedState& s) {
+  document::EditorState& e = s.editor;
+  if (auto v = ui::chooseFromPalette(s, e.mapKind, e.paintTile)) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
-  platform::fillBox(s.platform.screen, 0, 0, screen::DividerX - 1, screen::PanelBottomPx, 0);
-  screen::drawMapView(s, e.maxX, e.maxY);
+  platform::fillBox(s.platform.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  ui::drawMapView(s, e.maxX, e.maxY);
   drawTownKeys(s);
 }
 
 }  // namespace
 
-void moveInTownHistory(SharedState& s, bool forward) {
-  app::EditorState& e = s.editor;
-  const app::HistoryId id = app::mapHistory(e.currentMap);
-  const app::EditStep* step = forward ? common::redoEdit(s, id) : common::undoEdit(s, id);
+void moveInTownHistory(document::SharedState& s, bool forward) {
+  document::EditorState& e = s.editor;
+  const document::HistoryId id = document::mapHistory(e.currentMap);
+  const document::EditStep* step = forward ? document::redoEdit(s, id) : document::undoEdit(s, id);
   if (step == nullptr) {
-    common::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  for (const app::EditChange& c : step->changes) {
-    if (c.target == app::EditTarget::SongByte) {
-      music::writeSongByte(s, e.currentMap, forward ? c.after : c.before);
+  for (const document::EditChange& c : step->changes) {
+    if (c.target == document::EditTarget::SongByte) {
+      editors::writeSongByte(s, e.currentMap, forward ? c.after : c.before);
       continue;
     }
     const int width =
-        c.target == app::EditTarget::RoofLayer ? app::RoofLayerSize : app::OverworldSize;
+        c.target == document::EditTarget::RoofLayer ? rom::RoofLayerSize : rom::OverworldSize;
     const int x = c.index % width;
     const int y = c.index / width;
-    if (x <= e.maxX && y <= e.maxY) screen::drawCell(s, x, y);
+    if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
   }
 }
 
 namespace {
 
-void runEmulator(SharedState& s) {
+void runEmulator(document::SharedState& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
@@ -345,15 +346,15 @@ void runEmulator(SharedState& s) {
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(SharedState& s) {
+void redrawKeepingEdits(document::SharedState& s) {
   load(s);
   drawTownKeys(s);
 }
 
-void runTestPlay(SharedState& s) {
-  const app::EditorState& e = s.editor;
+void runTestPlay(document::SharedState& s) {
+  const document::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
-    common::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
+    editors::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
     return;
   }
   const TestPlayResult played =
@@ -367,22 +368,22 @@ void runTestPlay(SharedState& s) {
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
-void openEnemyGroup(SharedState& s) {
+void openEnemyGroup(document::SharedState& s) {
   if (!rom::enemyZonesKnown(s.editor.edition)) {
-    zones::refuseWithReason(s, zones::NotKnownForEdition);
+    editors::refuseWithReason(s, editors::NotKnownForEdition);
     return;
   }
-  const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
+  const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
   if (!row) {
-    common::refuse(s, "No random fights on this map");
+    editors::refuse(s, "No random fights on this map");
     return;
   }
-  zones::runEnemyGroupScreen(s, *row);
+  editors::runEnemyGroupScreen(s, *row);
   redrawKeepingEdits(s);
 }
 
-void changePageBy(SharedState& s, int direction) {
-  screen::stepMapPage(s, direction);
+void changePageBy(document::SharedState& s, int direction) {
+  ui::stepMapPage(s, direction);
   clear(s);
   load(s);
   clampCursor(s);
@@ -391,22 +392,22 @@ void changePageBy(SharedState& s, int direction) {
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
-void listPages(SharedState& s) {
+void listPages(document::SharedState& s) {
   constexpr int FirstRow = 3;
   constexpr int PagesPerColumn = 15;
   constexpr int ColumnWidth = 30;
   for (int page = 0; page <= LastValidPage; ++page) {
     const int row = FirstRow + page % PagesPerColumn;
     const int column = 1 + ColumnWidth * (page / PagesPerColumn);
-    std::string number = app::numberText(page);
+    std::string number = rom::numberText(page);
     number.insert(0, 2 - number.size(), ' ');
     platform::printAt(s.platform.screen, row, column,
-                      number + " " + std::string(common::mapName(static_cast<std::int16_t>(page))));
+                      number + " " + std::string(ui::mapName(static_cast<std::int16_t>(page))));
   }
 }
 
-void askForPage(SharedState& s) {
-  app::EditorState& e = s.editor;
+void askForPage(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   const std::int16_t remembered = e.currentMap;
   clear(s);
   listPages(s);
@@ -428,7 +429,7 @@ void askForPage(SharedState& s) {
 }
 
 // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
-std::string waitTownKey(SharedState& s) {
+std::string waitTownKey(document::SharedState& s) {
   s.platform.display->closeIsKey = true;
   std::string k = platform::waitKey(s.platform);
   s.platform.display->closeIsKey = false;
@@ -437,66 +438,66 @@ std::string waitTownKey(SharedState& s) {
 
 // The question ESC, L and closing the window ask while any map differs from the ROM: true to go
 // on (after Y saved every changed map in one write, or after N), false to stay in the editor.
-bool mayLeave(SharedState& s) {
-  rom::keepCurrentMap(s);
-  const std::vector<std::int16_t> maps = rom::changedMaps(s);
+bool mayLeave(document::SharedState& s) {
+  document::keepCurrentMap(s);
+  const std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) return true;
   const std::string what = maps.size() == 1
-                               ? std::string(common::mapName(maps.front()))
-                               : common::countText(static_cast<int>(maps.size()), "map", "maps");
-  common::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
+                               ? std::string(ui::mapName(maps.front()))
+                               : editors::countText(static_cast<int>(maps.size()), "map", "maps");
+  editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
   for (;;) {
     const std::string k = waitTownKey(s);
     if (k == "Y") {
-      const platform::SaveResult saved = rom::saveMaps(s, maps);
+      const platform::SaveResult saved = document::saveMaps(s, maps);
       if (saved == platform::SaveResult::Saved) return true;
       if (saved == platform::SaveResult::Refused) {
-        common::refuse(s, "The ROM is too short for its maps");
+        editors::refuse(s, "The ROM is too short for its maps");
       }
       return false;
     }
     if (k == "N") return true;
     if (k == std::string(1, key::Esc)) {
-      common::clearBottomLine(s);
+      editors::clearBottomLine(s);
       return false;
     }
   }
 }
 
-void loadNewFile(SharedState& s) {
+void loadNewFile(document::SharedState& s) {
   clear(s);
-  app::chooseRomFile(s);
+  ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
-  specials::loadSpecialsTables(s);
-  people::loadPeopleTables(s);
+  document::loadSpecialsTables(s);
+  editors::loadPeopleTables(s);
   clear(s);
   load(s);
   drawTownKeys(s);
 }
 
-void editOverworld(SharedState& s) {
-  app::EditorState& e = s.editor;
+void editOverworld(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   clear(s);
-  e.mapKind = MapKind::Overworld;
+  e.mapKind = rom::MapKind::Overworld;
   // The marker layer is cleared over the area of the current map size: the overworld's whole grid.
-  e.maxX = static_cast<std::int16_t>(app::OverworldSize - 1);
-  e.maxY = static_cast<std::int16_t>(app::OverworldSize - 1);
-  rom::buildSpecialsLayer(s, rom::OverworldMap);
-  overworld::runOverworldEditor(s);
+  e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
+  e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
+  document::buildSpecialsLayer(s, rom::OverworldMap);
+  editors::runOverworldEditor(s);
   clear(s);
   load(s);
   drawTownKeys(s);
 }
 
 // Acts on one key; returns false for ESC.
-bool actOnKey(SharedState& s, const std::string& k) {
-  app::EditorState& e = s.editor;
-  if (!continuesStroke(k)) app::closeStep(history(s));
+bool actOnKey(document::SharedState& s, const std::string& k) {
+  document::EditorState& e = s.editor;
+  if (!continuesStroke(k)) document::closeStep(history(s));
   if (k == key::CloseWindow) return !mayLeave(s);
   const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
-  if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) common::endBlockDrag(s);
-  if (common::isToolKey(k)) {
+  if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) editors::endBlockDrag(s);
+  if (editors::isToolKey(k)) {
     useDrawingTool(s, k);
   } else if (k == key::Up) {
     moveCursor(s, 0, -1);
@@ -517,20 +518,20 @@ bool actOnKey(SharedState& s, const std::string& k) {
       case key::Esc:
         // ESC drops a marked block before it asks to leave.
         if (!shownBlock(s)) return !mayLeave(s);
-        common::dropBlock(s);
+        editors::dropBlock(s);
         break;
       case 'V':
         choosePaintTile(s);
         break;
       case 'B':
-        common::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
+        editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
         break;
       case key::Tab:
         toggleDrawMode(s);
         break;
       case key::Enter:
         e.paintTile = s.TileGrid.at(e.cursorX, e.cursorY);
-        screen::drawCell(s, -1, -1);
+        ui::drawCell(s, -1, -1);
         break;
       case key::Space:
         paintCursorCell(s);
@@ -564,10 +565,10 @@ bool actOnKey(SharedState& s, const std::string& k) {
         moveInTownHistory(s, true);
         break;
       case 'R':
-        if (rom::revertCurrentMap(s)) screen::drawMapView(s, e.maxX, e.maxY);
+        if (document::revertCurrentMap(s)) ui::drawMapView(s, e.maxX, e.maxY);
         break;
       case 'W':
-        if (!rom::warp(s)) common::sayOnBottomLine(s, "No staircase starts under the cursor");
+        if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
         // The ROM's staircase tables may put the far end anywhere up to 255.
         clampCursor(s);
         drawTownKeys(s);
@@ -587,25 +588,25 @@ bool actOnKey(SharedState& s, const std::string& k) {
         askForPage(s);
         break;
       case 'T':
-        if (const auto refused = specials::specialsRefusal(s)) {
+        if (const auto refused = editors::specialsRefusal(s)) {
           // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
           platform::playTune(s.platform, s.editor.refusalTune);
           platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
           break;
         }
-        specials::runSpecialsEditor(s);
-        specials::loadSpecialsTables(s);
+        editors::runSpecialsEditor(s);
+        document::loadSpecialsTables(s);
         load(s);
         // The last object shown may lie beyond its map's edges.
         clampCursor(s);
         drawTownKeys(s);
         break;
       case 'M':
-        music::runMusicEditor(s);
+        editors::runMusicEditor(s);
         drawTownKeys(s);
         break;
       case 'A':
-        if (people::runPeopleEditor(s)) {
+        if (editors::runPeopleEditor(s)) {
           load(s);
           clampCursor(s);
           drawTownKeys(s);
@@ -619,17 +620,17 @@ bool actOnKey(SharedState& s, const std::string& k) {
 }
 
 // The cells under the bottom row, which a reason or a question covered.
-void redrawBottomCells(SharedState& s) {
-  const app::EditorState& e = s.editor;
-  constexpr int BottomCellRow = common::BottomRow - 1;
-  if (e.mapKind == MapKind::Overworld || e.maxY < BottomCellRow) return;
-  for (int x = 0; x <= e.maxX; ++x) screen::drawCell(s, x, BottomCellRow);
+void redrawBottomCells(document::SharedState& s) {
+  const document::EditorState& e = s.editor;
+  constexpr int BottomCellRow = editors::BottomRow - 1;
+  if (e.mapKind == rom::MapKind::Overworld || e.maxY < BottomCellRow) return;
+  for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
 }
 
 }  // namespace
 
-void runTownEditor(SharedState& s) {
-  app::EditorState& e = s.editor;
+void runTownEditor(document::SharedState& s) {
+  document::EditorState& e = s.editor;
   e.cursorX = 0;
   e.cursorY = 0;
   load(s);
@@ -639,17 +640,17 @@ void runTownEditor(SharedState& s) {
     showTownTitle(s);
     for (;;) {
       const std::string k = waitTownKey(s);
-      if (common::clearBottomLine(s)) redrawBottomCells(s);
+      if (editors::clearBottomLine(s)) redrawBottomCells(s);
       const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
       const bool goOn = actOnKey(s, k);
-      rom::keepCurrentMap(s);
+      document::keepCurrentMap(s);
       if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);
       // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
       if (e.drawMode != 0 || !isCursorKey(k)) showTownTitle(s);
-      if (e.mapKind == MapKind::Overworld) {
+      if (e.mapKind == rom::MapKind::Overworld) {
         // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
-        overworld::runSuperEditor(s);
+        editors::runSuperEditor(s);
         if (e.currentMap == rom::OverworldMap) e.currentMap = rom::ThroneRoomMap;
         load(s);
         clampCursor(s);
@@ -660,4 +661,4 @@ void runTownEditor(SharedState& s) {
   }
 }
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

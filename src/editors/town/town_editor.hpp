@@ -4,18 +4,18 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 
 // Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
-void runTownEditor(app::SharedState& s);
+void runTownEditor(document::SharedState& s);
 
 // The key panel and the specials legend, then drawTownStatus.
-void drawTownKeys(app::SharedState& s);
+void drawTownKeys(document::SharedState& s);
 // The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
-void drawTownStatus(app::SharedState& s);
+void drawTownStatus(document::SharedState& s);
 
 // Ctrl+Z (forward false) and Ctrl+Y: one step of the shown map's history, its cells redrawn;
 // refusalTune when there is none.
-void moveInTownHistory(app::SharedState& s, bool forward);
+void moveInTownHistory(document::SharedState& s, bool forward);
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

@@ -13,7 +13,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 
-namespace quarvel::town {
+namespace quarvel::editors {
 namespace {
 
 struct PanelLine {
@@ -52,14 +52,14 @@ constexpr std::array<PanelLine, 25> TownKeyPanel = {{
 // clang-format on
 
 // Maps with random fights name the row of the enemy group table they use; U opens it.
-void drawEnemyGroupLine(app::SharedState& s) {
+void drawEnemyGroupLine(document::SharedState& s) {
   constexpr int EnemyGroupRow = 25;
   // As wide as the longest line, so a map without fights clears the last one's.
   constexpr std::size_t LineColumns = 19;
-  const std::optional<int> row = zones::readGroupRow(s, s.editor.currentMap);
-  std::string line = row ? "U: Enemy group " + app::numberText(*row) : std::string();
+  const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
+  std::string line = row ? "U: Enemy group " + rom::numberText(*row) : std::string();
   line.resize(LineColumns, ' ');
-  platform::printAt(s.platform.screen, EnemyGroupRow, screen::PanelColumn, line);
+  platform::printAt(s.platform.screen, EnemyGroupRow, ui::PanelColumn, line);
 }
 // Keys set right of a short line.
 struct PanelNote {
@@ -80,32 +80,32 @@ constexpr std::size_t PanelChars = 19;
 
 }  // namespace
 
-void drawTownKeys(app::SharedState& s) {
+void drawTownKeys(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   for (const PanelLine& line : TownKeyPanel)
-    platform::printAt(scr, line.row, screen::PanelColumn, line.text);
+    platform::printAt(scr, line.row, ui::PanelColumn, line.text);
   drawEnemyGroupLine(s);
   for (const PanelNote& note : TownKeyNotes)
     platform::printAt(scr, note.row, note.column, note.text);
   drawTownStatus(s);
 }
 
-void drawTownStatus(app::SharedState& s) {
+void drawTownStatus(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
-  const app::EditorState& e = s.editor;
-  screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::CursorColour);
-  if (e.mapKind != app::MapKind::Overworld && e.drawMode != 0) {
-    screen::drawCursorFrame(s, e.cursorX, e.cursorY, screen::DrawModeColour);
+  const document::EditorState& e = s.editor;
+  ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
+  if (e.mapKind != rom::MapKind::Overworld && e.drawMode != 0) {
+    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::DrawModeColour);
   }
-  platform::printAt(scr, 20, screen::PanelColumn, "Paint With:");
-  platform::printAt(scr, 20, 76, app::numberText(e.paintTile) + " ");
+  platform::printAt(scr, 20, ui::PanelColumn, "Paint With:");
+  platform::printAt(scr, 20, 76, rom::numberText(e.paintTile) + " ");
   std::string name(rom::tileName(e.mapKind, e.paintTile));
   name.resize(PanelChars, ' ');
-  platform::printAt(scr, PaintNameRow, screen::PanelColumn, name);
-  screen::drawCell(s, -1, -1);
-  platform::printAt(scr, 21, screen::PanelColumn, "Page=" + app::numberText(e.currentMap));
+  platform::printAt(scr, PaintNameRow, ui::PanelColumn, name);
+  ui::drawCell(s, -1, -1);
+  platform::printAt(scr, 21, ui::PanelColumn, "Page=" + rom::numberText(e.currentMap));
   platform::printAt(scr, 21, 70,
-                    "X,Y=" + app::numberText(e.cursorX) + "," + app::numberText(e.cursorY) + "  ");
+                    "X,Y=" + rom::numberText(e.cursorX) + "," + rom::numberText(e.cursorY) + "  ");
 }
 
-}  // namespace quarvel::town
+}  // namespace quarvel::editors

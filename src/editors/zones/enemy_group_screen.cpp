@@ -12,7 +12,7 @@
 #include "rom/text.hpp"
 #include "ui/rom_dialogue.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 namespace {
 
 constexpr int TitleRow = 2;
@@ -28,19 +28,21 @@ constexpr std::array<std::string_view, 2> KeyLines = {
     "S: Write the group         ESC: Return",
 };
 
-void drawEnemy(app::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
+void drawEnemy(document::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
   std::string line =
-      (slot == selected ? "> " : "  ") + app::numberText(static_cast<int>(slot) + 1) + "  " +
-      app::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
+      (slot == selected ? "> " : "  ") + rom::numberText(static_cast<int>(slot) + 1) + "  " +
+      rom::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
   line.resize(EnemyLineColumns, ' ');
-  platform::printAt(app::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
+  platform::printAt(document::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn,
+                    line);
 }
 
-void drawGroup(app::SharedState& s, int row, const rom::EnemyGroup& group, std::size_t selected) {
-  platform::Screen& scr = app::screenOf(s);
-  platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + app::numberText(row));
+void drawGroup(document::SharedState& s, int row, const rom::EnemyGroup& group,
+               std::size_t selected) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
   for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(s, group, slot, selected);
   int keyRow = KeysRow;
   for (std::string_view line : KeyLines) platform::printAt(scr, keyRow++, LeftColumn, line);
@@ -48,7 +50,7 @@ void drawGroup(app::SharedState& s, int row, const rom::EnemyGroup& group, std::
 
 }  // namespace
 
-void runEnemyGroupScreen(app::SharedState& s, int row) {
+void runEnemyGroupScreen(document::SharedState& s, int row) {
   std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
   if (!read) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -57,7 +59,7 @@ void runEnemyGroupScreen(app::SharedState& s, int row) {
   rom::EnemyGroup inRom = *read;
   rom::EnemyGroup group = inRom;
   std::size_t selected = 0;
-  platform::clearScreen(app::screenOf(s));
+  platform::clearScreen(document::screenOf(s));
   drawGroup(s, row, group, selected);
   namespace key = platform::key;
   for (;;) {
@@ -74,10 +76,11 @@ void runEnemyGroupScreen(app::SharedState& s, int row) {
       if (writeEnemyGroup(s, row, group)) inRom = group;
     } else if (k == std::string(1, key::Esc)) {
       if (group != inRom) {
-        platform::printAt(app::screenOf(s), QuestionRow, LeftColumn, "Write the group first? Y/N");
-        if (app::askYesNo(s) == 1) writeEnemyGroup(s, row, group);
+        platform::printAt(document::screenOf(s), QuestionRow, LeftColumn,
+                          "Write the group first? Y/N");
+        if (ui::askYesNo(s) == 1) writeEnemyGroup(s, row, group);
       }
-      platform::clearScreen(app::screenOf(s));
+      platform::clearScreen(document::screenOf(s));
       return;
     }
     drawEnemy(s, group, before, selected);
@@ -85,4 +88,4 @@ void runEnemyGroupScreen(app::SharedState& s, int row) {
   }
 }
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

@@ -6,10 +6,10 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
-void runEnemyGroupScreen(app::SharedState& s, int row);
+void runEnemyGroupScreen(document::SharedState& s, int row);
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

@@ -8,13 +8,13 @@
 
 #include "platform/files.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 namespace {
 
 // The bytes at `offset`, or nothing when this edition's places are unknown or the file ends
 // before them.
 template <std::size_t Bytes>
-std::optional<std::array<std::uint8_t, Bytes>> readAt(app::SharedState& s, std::int64_t offset,
+std::optional<std::array<std::uint8_t, Bytes>> readAt(document::SharedState& s, std::int64_t offset,
                                                       std::string_view where) {
   if (!rom::enemyZonesKnown(s.editor.edition)) return std::nullopt;
   platform::File file = platform::openFile(s.platform, s.editor.romName, where);
@@ -25,16 +25,16 @@ std::optional<std::array<std::uint8_t, Bytes>> readAt(app::SharedState& s, std::
 
 }  // namespace
 
-std::optional<rom::ZoneGrid> readZoneGrid(app::SharedState& s) {
+std::optional<rom::ZoneGrid> readZoneGrid(document::SharedState& s) {
   return readAt<rom::ZoneGridBytes>(s, rom::ZoneGridOffset, "readZoneGrid");
 }
 
-std::optional<rom::EnemyGroup> readEnemyGroup(app::SharedState& s, int row) {
+std::optional<rom::EnemyGroup> readEnemyGroup(document::SharedState& s, int row) {
   if (row < 0 || row >= rom::EnemyGroupRows) return std::nullopt;
   return readAt<rom::EnemiesPerGroup>(s, rom::enemyGroupOffset(row), "readEnemyGroup");
 }
 
-std::optional<int> readGroupRow(app::SharedState& s, int map) {
+std::optional<int> readGroupRow(document::SharedState& s, int map) {
   const std::optional<std::int32_t> offset = rom::groupRowOffsetOf(map);
   if (!offset) return std::nullopt;
   const auto byte = readAt<1>(s, *offset, "readGroupRow");
@@ -42,7 +42,8 @@ std::optional<int> readGroupRow(app::SharedState& s, int map) {
   return (*byte)[0];
 }
 
-bool writeZoneGrid(app::SharedState& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
+bool writeZoneGrid(document::SharedState& s, const rom::ZoneGrid& before,
+                   const rom::ZoneGrid& after) {
   std::vector<platform::ByteWrite> writes;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (before[i] != after[i]) {
@@ -54,9 +55,9 @@ bool writeZoneGrid(app::SharedState& s, const rom::ZoneGrid& before, const rom::
   return platform::writeRanges(s.platform, s.editor.romName, writes, "writeZoneGrid");
 }
 
-bool writeEnemyGroup(app::SharedState& s, int row, const rom::EnemyGroup& group) {
+bool writeEnemyGroup(document::SharedState& s, int row, const rom::EnemyGroup& group) {
   const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
   return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, "writeEnemyGroup");
 }
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

@@ -10,19 +10,20 @@
 #include "document/state.hpp"
 #include "rom/enemy_zones.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 
 // What the screens say where this edition's places are not known.
 constexpr std::string_view NotKnownForEdition = "Not known for this edition";
 
-std::optional<rom::ZoneGrid> readZoneGrid(app::SharedState& s);
-std::optional<rom::EnemyGroup> readEnemyGroup(app::SharedState& s, int row);
+std::optional<rom::ZoneGrid> readZoneGrid(document::SharedState& s);
+std::optional<rom::EnemyGroup> readEnemyGroup(document::SharedState& s, int row);
 // The group row map `map` uses, for the maps that have one (see rom::groupRowOffsetOf).
-std::optional<int> readGroupRow(app::SharedState& s, int map);
+std::optional<int> readGroupRow(document::SharedState& s, int map);
 
 // Writes only the bytes of `after` that differ from `before`; false after a reported failure.
-bool writeZoneGrid(app::SharedState& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after);
+bool writeZoneGrid(document::SharedState& s, const rom::ZoneGrid& before,
+                   const rom::ZoneGrid& after);
 // Writes the five bytes of row `row`; false after a reported failure.
-bool writeEnemyGroup(app::SharedState& s, int row, const rom::EnemyGroup& group);
+bool writeEnemyGroup(document::SharedState& s, int row, const rom::EnemyGroup& group);
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

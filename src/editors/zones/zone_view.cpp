@@ -17,11 +17,11 @@
 #include "ui/overworld_view.hpp"
 #include "ui/rom_dialogue.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 namespace {
 
-constexpr int CellPx = screen::OverworldCellPx;
-constexpr int LastCell = app::OverworldSize - 1;
+constexpr int CellPx = draw::OverworldCellPx;
+constexpr int LastCell = rom::OverworldSize - 1;
 constexpr int CursorStatusRow = 10;
 constexpr int ZoneStatusRow = 11;
 constexpr int UnwrittenRow = 12;
@@ -32,52 +32,51 @@ constexpr std::array<std::string_view, 6> PanelLines = {
     "S: Write Zones", "U: Enemy Group", "Y/ESC: Return",
 };
 
-platform::Screen& scr(app::SharedState& s) {
-  return app::screenOf(s);
+platform::Screen& scr(document::SharedState& s) {
+  return document::screenOf(s);
 }
 
-int cursorZone(const app::SharedState& s) {
+int cursorZone(const document::SharedState& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 // A zone's cells with its lines and number over them.
-void drawZone(app::SharedState& s, const rom::ZoneGrid& grid, int zone) {
+void drawZone(document::SharedState& s, const rom::ZoneGrid& grid, int zone) {
   const int zx = zone % rom::ZonesPerSide;
   const int zy = zone / rom::ZonesPerSide;
   for (int y = zy * rom::ZoneSideCells; y < (zy + 1) * rom::ZoneSideCells; ++y) {
     for (int x = zx * rom::ZoneSideCells; x < (zx + 1) * rom::ZoneSideCells; ++x) {
-      screen::drawOverworldCell(s, x, y);
+      ui::drawOverworldCell(s, x, y);
     }
   }
-  screen::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
+  draw::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
 }
 
-void drawCursor(app::SharedState& s) {
+void drawCursor(document::SharedState& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
-  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, screen::CursorColour);
+  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
 }
 
-void drawStatus(app::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawStatus(document::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
   const int zone = cursorZone(s);
-  platform::printAt(scr(s), CursorStatusRow, screen::PanelColumn,
-                    "Cursor X,Y=" + app::numberText(s.editor.overworldCursorX) + "," +
-                        app::numberText(s.editor.overworldCursorY) + "   ");
-  platform::printAt(scr(s), ZoneStatusRow, screen::PanelColumn,
-                    "Zone " + app::numberText(zone) + ": group " +
-                        app::numberText(rom::zoneValue(grid, zone)) + "  ");
-  platform::printAt(scr(s), UnwrittenRow, screen::PanelColumn,
+  platform::printAt(scr(s), CursorStatusRow, ui::PanelColumn,
+                    "Cursor X,Y=" + rom::numberText(s.editor.overworldCursorX) + "," +
+                        rom::numberText(s.editor.overworldCursorY) + "   ");
+  platform::printAt(scr(s), ZoneStatusRow, ui::PanelColumn,
+                    "Zone " + rom::numberText(zone) + ": group " +
+                        rom::numberText(rom::zoneValue(grid, zone)) + "  ");
+  platform::printAt(scr(s), UnwrittenRow, ui::PanelColumn,
                     unwritten ? "(not written)" : "             ");
 }
 
-void drawView(app::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawView(document::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
   platform::clearScreen(scr(s));
-  overworld::drawOverworldView(s);
+  ui::drawOverworldView(s);
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
-  platform::printAt(scr(s), 1, screen::PanelColumn, "Enemy Zones");
+  platform::printAt(scr(s), 1, ui::PanelColumn, "Enemy Zones");
   int row = 3;
-  for (std::string_view line : PanelLines)
-    platform::printAt(scr(s), row++, screen::PanelColumn, line);
+  for (std::string_view line : PanelLines) platform::printAt(scr(s), row++, ui::PanelColumn, line);
   drawCursor(s);
   drawStatus(s, grid, unwritten);
 }
@@ -88,7 +87,7 @@ std::int16_t wrapCell(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-void moveCursor(app::SharedState& s, const rom::ZoneGrid& grid, int dx, int dy) {
+void moveCursor(document::SharedState& s, const rom::ZoneGrid& grid, int dx, int dy) {
   const int before = cursorZone(s);
   s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
   s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
@@ -97,12 +96,12 @@ void moveCursor(app::SharedState& s, const rom::ZoneGrid& grid, int dx, int dy) 
 
 }  // namespace
 
-void refuseWithReason(app::SharedState& s, std::string_view reason) {
+void refuseWithReason(document::SharedState& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
   platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
-bool runZoneView(app::SharedState& s) {
+bool runZoneView(document::SharedState& s) {
   if (!rom::enemyZonesKnown(s.editor.edition)) {
     refuseWithReason(s, NotKnownForEdition);
     return false;
@@ -138,8 +137,8 @@ bool runZoneView(app::SharedState& s) {
       drawView(s, grid, grid != inRom);
     } else if (k == "Y" || k == std::string(1, key::Esc)) {
       if (grid != inRom) {
-        platform::printAt(scr(s), QuestionRow, screen::PanelColumn, "Write zones? Y/N");
-        if (app::askYesNo(s) == 1) writeZoneGrid(s, inRom, grid);
+        platform::printAt(scr(s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+        if (ui::askYesNo(s) == 1) writeZoneGrid(s, inRom, grid);
       }
       platform::clearScreen(scr(s));
       return true;
@@ -149,4 +148,4 @@ bool runZoneView(app::SharedState& s) {
   }
 }
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors

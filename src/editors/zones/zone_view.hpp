@@ -7,17 +7,17 @@
 
 #include "document/state.hpp"
 
-namespace quarvel::zones {
+namespace quarvel::editors {
 
 // Draws the overworld from TileGrid with the zones over it and runs until Y or ESC; the caller
 // draws its own screen again. For an edition whose zones are not known, or a file too short to
 // hold them, plays refusalTune, says so on the bottom row and returns false at once.
-bool runZoneView(app::SharedState& s);
+bool runZoneView(document::SharedState& s);
 
 // The bottom row left of the panel, where the editors say why something was refused.
 constexpr int ReasonRow = 30;
 constexpr std::size_t ReasonColumns = 60;
 // Plays refusalTune and writes `reason` on the bottom row, cut to the map's width.
-void refuseWithReason(app::SharedState& s, std::string_view reason);
+void refuseWithReason(document::SharedState& s, std::string_view reason);
 
-}  // namespace quarvel::zones
+}  // namespace quarvel::editors
