@@ -53,5 +53,17 @@ void PeopleDecodeAndRelay(benchmark::State& state) {
 }
 BENCHMARK(PeopleDecodeAndRelay);
 
+// What --import-map does with changed people: their bytes rewritten where they lie.
+void PeopleRewriteInPlace(benchmark::State& state) {
+  const rom::PeopleImage image = fullArea();
+  rom::PeopleTables tables = *rom::decodePeopleTables(image).tables;
+  tables.blocks[4].standing[3].talk ^= 0x40;
+  for (auto _ : state) {
+    auto rewritten = rom::rewritePeopleInPlace(image, tables);
+    benchmark::DoNotOptimize(rewritten);
+  }
+}
+BENCHMARK(PeopleRewriteInPlace);
+
 }  // namespace
 }  // namespace quarvel::app

@@ -173,6 +173,35 @@ std::optional<PeopleImage> layOutPeople(const PeopleTables& tables) {
   return image;
 }
 
+std::optional<PeopleImage> rewritePeopleInPlace(const PeopleImage& image,
+                                                const PeopleTables& tables) {
+  const PeopleRead read = decodePeopleTables(image);
+  if (!read.tables) return std::nullopt;
+  PeopleImage out = image;
+  for (std::size_t i = 0; i < PeopleIndexCount; ++i) {
+    const PeopleBlock& was = read.tables->blocks[i];
+    const PeopleBlock& block = tables.blocks[i];
+    if (block.walking.size() != was.walking.size() ||
+        block.standing.size() != was.standing.size()) {
+      return std::nullopt;
+    }
+    std::size_t pos = AreaAt + *areaPosition(image, WalkingTableAt + 2 * i);
+    for (const Person& p : block.walking) {
+      encodePerson(p, &out[pos]);
+      pos += PersonBytes;
+    }
+    ++pos;  // the walking list's end; the standing list follows it
+    for (const Person& p : block.standing) {
+      encodePerson(p, &out[pos]);
+      pos += PersonBytes;
+    }
+  }
+  // Indices sharing bytes that were given different people read back as the last one written.
+  const PeopleRead written = decodePeopleTables(out);
+  if (!written.tables || written.tables->blocks != tables.blocks) return std::nullopt;
+  return out;
+}
+
 std::optional<std::size_t> peopleIndex(int map, bool afterDragonlord) {
   if (map < FirstPeopleMap || map > LastPeopleMap) return std::nullopt;
   if (afterDragonlord && map == FirstPeopleMap) return AfterDragonlordIndex;

@@ -93,6 +93,12 @@ std::size_t peopleBytesUsed(const PeopleTables& tables);
 // area's free end set to 0xFF and both pointer tables rewritten; nothing when they do not fit.
 std::optional<PeopleImage> layOutPeople(const PeopleTables& tables);
 
+// The image with the people of `tables` written over their own bytes in `image`, every other
+// byte kept: nothing when `image` is not valid, a list's length differs from the one there, or
+// indices that share their bytes no longer hold the same people (then layOutPeople).
+std::optional<PeopleImage> rewritePeopleInPlace(const PeopleImage& image,
+                                                const PeopleTables& tables);
+
 // The index of a map's people (map - 4; Tantegel Castle after the fall: 11), or nothing for a
 // map with no people.
 std::optional<std::size_t> peopleIndex(int map, bool afterDragonlord = false);

@@ -15,6 +15,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
+#include "support/tiled_tools.hpp"
 #include "support/verb_fixtures.hpp"
 
 namespace quarvel {
@@ -26,6 +27,7 @@ using testing::folderNames;
 using testing::readFile;
 using testing::readText;
 using testing::runQuarvel;
+using testing::runTiledTool;
 using testing::ScratchDir;
 using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -39,23 +41,6 @@ constexpr int Tantegel = 4;
 constexpr int Breconary = 8;  // roofed
 constexpr int ShrineOfSunlight = 12;
 constexpr int DragonlordsCaveB1 = 15;
-
-bool hasProgram(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs one of Tiled's programs without a window; its exit status.
-int runTiledTool(const std::string& arguments) {
-  const std::string command =
-      "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp " + arguments + " >tool.txt 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-#define REQUIRE_TILED()                                                      \
-  if (!hasProgram("tmxrasterizer") || !hasProgram("tiled")) {                \
-    GTEST_SKIP() << "Tiled is not installed (scripts/setup.sh installs it)"; \
-  }
 
 struct Rgb {
   int width = 0;

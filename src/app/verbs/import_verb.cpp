@@ -13,8 +13,10 @@
 #include "app/verbs/verbs.hpp"
 #include "platform/files.hpp"
 #include "platform/screen.hpp"
+#include "rom/enemy_zones.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/overworld_format.hpp"
+#include "rom/people_tables.hpp"
 #include "rom/rom_facts.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_records.hpp"
@@ -177,7 +179,19 @@ int importMapVerb(const std::string& rom, int map, const std::string& in,
     rom::unpackMap(*s, *entry);
   }
 
-  const MapChanges changes = applyMapDocument(*s, *entry, doc.map);
+  MapExtras extras;
+  if (edition == rom::RomEdition::DragonWarrior) {
+    const rom::PeopleRead people = rom::readPeopleTables(image.bytes);
+    s->People = people.tables;
+    extras.peopleProblem = "the ROM's people tables are not valid: " + people.problem;
+  } else {
+    extras.peopleProblem = rom::NotKnownForEdition;
+  }
+  const std::optional<rom::PeopleTables> peopleBefore = s->People;
+  if (rom::enemyZonesKnown(edition)) extras.zones = rom::readZoneGrid(image.bytes);
+  const std::optional<rom::ZoneGrid> zonesBefore = extras.zones;
+
+  const MapChanges changes = applyMapDocument(*s, extras, *entry, doc.map);
   if (!changes.error.empty()) return failVerb(in + ": " + changes.error);
   if (isOverworld && changes.cells > 0) {
     if (std::string error = encodeOverworldCells(*s, edition, options.repack); !error.empty()) {
@@ -196,6 +210,17 @@ int importMapVerb(const std::string& rom, int map, const std::string& in,
   place(after, layout.treasureTable, rom::encodeSpecialsTable(s->TreasureTable));
   place(after, layout.stairsDownTable, rom::encodeSpecialsTable(s->StairsDownTable));
   place(after, layout.stairsUpTable, rom::encodeSpecialsTable(s->StairsUpTable));
+  if (s->People != peopleBefore) {
+    rom::PeopleImage people{};
+    std::copy_n(image.bytes.begin() + rom::PeopleImageOffset, people.size(), people.begin());
+    // Changed people keep their bytes; only indices that shared theirs and now differ need the
+    // area laid out again, as the people editor's S does.
+    auto rewritten = rom::rewritePeopleInPlace(people, *s->People);
+    if (!rewritten) rewritten = rom::layOutPeople(*s->People);
+    if (!rewritten) return failVerb("the people area is full: the changed people do not fit");
+    place(after, rom::PeopleImageOffset, *rewritten);
+  }
+  if (extras.zones != zonesBefore) place(after, rom::ZoneGridOffset, *extras.zones);
   const std::vector<platform::ByteWrite> writes = differences(image.bytes, after);
 
   if (options.dryRun) {

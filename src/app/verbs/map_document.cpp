@@ -2,10 +2,11 @@
 #include "app/verbs/map_document.hpp"
 
 #include <array>
-#include <cmath>
 #include <set>
 #include <utility>
 
+#include "app/verbs/people_objects.hpp"
+#include "app/verbs/zone_objects.hpp"
 #include "rom/chest_contents.hpp"
 #include "rom/fixed_markers.hpp"
 #include "rom/tile_names.hpp"
@@ -28,13 +29,6 @@ constexpr int LowCellBits = 7;
 constexpr int RoofBit = 8;
 constexpr int MaxChestContents = 255;
 constexpr int FirstGid = 1;
-
-TiledProperty stringProperty(std::string name, std::string value) {
-  return {std::move(name), "string", std::move(value)};
-}
-TiledProperty intProperty(std::string name, long long value) {
-  return {std::move(name), "int", std::to_string(value)};
-}
 
 bool isDungeon(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
@@ -151,25 +145,15 @@ std::string applyCells(rom::SharedBuffers& s, const rom::MapEntry& entry, const 
   return {};
 }
 
-// The cell an object stands on: the one nearest its top-left corner. A position that is not a
-// number, or far off, gives a cell far outside every map.
-int nearestCell(double px, int cellPx) {
-  constexpr double Far = 1 << 20;
-  const double cell = std::round(px / cellPx);
-  return static_cast<int>(std::isfinite(cell) && std::abs(cell) < Far ? cell : Far);
-}
-
-std::pair<int, int> objectCell(const TiledMap& doc, const TiledObject& o) {
-  return {nearestCell(o.x, doc.tileWidth), nearestCell(o.y, doc.tileHeight)};
-}
-
 std::string applyObjects(rom::SharedBuffers& s, const rom::MapEntry& entry, const TiledMap& doc,
                          int& changed) {
   std::set<long long> chests;
   std::set<std::pair<long long, bool>> ends;
-  for (const TiledObject& o : doc.objects) {
+  for (const TiledObject* object : allObjects(doc)) {
+    const TiledObject& o = *object;
     const bool chest = o.type == "chest";
-    if (!chest && o.type != "stairs") continue;  // markers are read-only
+    // Markers are read-only; people and zones have their own.
+    if (!chest && o.type != "stairs") continue;
     const std::string what = chest ? "a chest" : "a staircase end";
     const auto [x, y] = objectCell(doc, o);
     if (!inside(entry, x, y)) {
@@ -291,8 +275,12 @@ TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, co
     doc.layers.push_back(std::move(roofs));
   }
 
-  doc.objectGroup = "specials";
   int id = 1;
+  if (entry.kind == rom::MapKind::Overworld && facts.zones) {
+    doc.objectGroups.push_back(zoneObjectGroup(*facts.zones, shape.tilePx, id));
+  }
+  std::vector<TiledObject>& objects =
+      doc.objectGroups.emplace_back(TiledObjectGroup{"specials", {}}).objects;
   for (std::size_t k = 0; k < s.TreasureTable.size(); ++k) {
     const rom::ChestRecord& c = s.TreasureTable[k];
     if (c.map != entry.number || !inside(entry, c.x, c.y)) continue;
@@ -300,7 +288,7 @@ TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, co
     o.properties = {intProperty("index", static_cast<long long>(k)),
                     intProperty("contents", c.contents),
                     stringProperty("item", std::string(rom::chestContentsName(c.contents)))};
-    doc.objects.push_back(std::move(o));
+    objects.push_back(std::move(o));
   }
   for (const auto& [table, end] :
        {std::pair{&s.StairsDownTable, "down"}, std::pair{&s.StairsUpTable, "up"}}) {
@@ -310,23 +298,35 @@ TiledMap mapDocument(const rom::SharedBuffers& s, const rom::MapEntry& entry, co
       TiledObject o = cellObject(id++, entry, r.x, r.y, "stairs");
       o.properties = {intProperty("staircase", static_cast<long long>(j)),
                       stringProperty("end", end)};
-      doc.objects.push_back(std::move(o));
+      objects.push_back(std::move(o));
     }
   }
+  // The people tables, when valid, stand in for the fixed people markers.
+  const bool peopleFromTables = s.People && rom::peopleIndex(entry.number);
+  if (peopleFromTables) appendPeopleObjects(*s.People, entry, shape.tilePx, id, objects);
   for (const rom::FixedMarker& m : rom::FixedMarkers) {
     if (m.map != entry.number || !inside(entry, m.x, m.y)) continue;
+    if (peopleFromTables && m.value == rom::EntityMarker) continue;
     TiledObject o = cellObject(id++, entry, m.x, m.y, "marker");
     o.properties = {stringProperty("marker", std::string(markerName(m.value)))};
-    doc.objects.push_back(std::move(o));
+    objects.push_back(std::move(o));
   }
   return doc;
 }
 
-MapChanges applyMapDocument(rom::SharedBuffers& s, const rom::MapEntry& entry,
+MapChanges applyMapDocument(rom::SharedBuffers& s, MapExtras& extras, const rom::MapEntry& entry,
                             const TiledMap& doc) {
   MapChanges changes;
   changes.error = applyCells(s, entry, doc, changes.cells);
   if (changes.error.empty()) changes.error = applyObjects(s, entry, doc, changes.objects);
+  if (changes.error.empty()) {
+    changes.error = applyPeopleObjects(s.People ? &*s.People : nullptr, extras.peopleProblem, entry,
+                                       doc, changes.objects);
+  }
+  if (changes.error.empty()) {
+    changes.error = applyZoneObjects(extras.zones ? &*extras.zones : nullptr,
+                                     entry.kind == rom::MapKind::Overworld, doc, changes.objects);
+  }
   return changes;
 }
 

@@ -1,8 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // A map document as Tiled (the general map editor) holds it, limited to what Quarvel writes and
-// reads: orthogonal tile layers, one object group, string and int properties, and tilesets held
-// in the map with one image each. Written as TMX (XML) or JSON; read back from either, whatever
-// layer encoding Tiled chose.
+// reads: orthogonal tile layers, object groups, string, int and bool properties, and tilesets
+// held in the map with one image each. Written as TMX (XML) or JSON; read back from either,
+// whatever layer encoding Tiled chose.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quarvel::app {
 
 struct TiledProperty {
   std::string name;
-  std::string type;  // "string" or "int"
+  std::string type;  // "string", "int" or "bool"
   std::string value;
 };
 
@@ -55,6 +56,11 @@ struct TiledObject {
   std::vector<TiledProperty> properties;
 };
 
+struct TiledObjectGroup {
+  std::string name;
+  std::vector<TiledObject> objects;
+};
+
 struct TiledMap {
   int width = 0;
   int height = 0;
@@ -63,8 +69,7 @@ struct TiledMap {
   std::vector<TiledProperty> properties;
   std::vector<TiledTileset> tilesets;
   std::vector<TiledLayer> layers;
-  std::string objectGroup;  // the name of the one object group; empty for none
-  std::vector<TiledObject> objects;
+  std::vector<TiledObjectGroup> objectGroups;  // drawn in this order, the last on top
 };
 
 constexpr std::uint32_t TiledFlipFlags = 0xF0000000u;
@@ -85,10 +90,21 @@ TiledMapResult readTmj(std::span<const std::uint8_t> bytes);
 // Cells as written by writeCells: a layer "cells" of gid = id + 1, and no tileset.
 TiledMapResult readCells(std::span<const std::uint8_t> bytes);
 
+TiledProperty stringProperty(std::string name, std::string value);
+TiledProperty intProperty(std::string name, long long value);
+TiledProperty boolProperty(std::string name, bool value);
+
+// The objects of every object group, group by group.
+std::vector<const TiledObject*> allObjects(const TiledMap& map);
 const TiledLayer* findLayer(const TiledMap& map, std::string_view name);
 const TiledProperty* findProperty(std::span<const TiledProperty> properties, std::string_view name);
 // An int property's value; nothing when missing or not a whole number.
 std::optional<long long> intProperty(std::span<const TiledProperty> properties,
                                      std::string_view name);
+// A bool property's value; nothing when missing or not true or false.
+std::optional<bool> boolProperty(std::span<const TiledProperty> properties, std::string_view name);
+// The cell an object stands on: the one nearest its top-left corner. A position that is not a
+// number, or far off, gives a cell far outside every map.
+std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object);
 
 }  // namespace quarvel::app

@@ -1,6 +1,6 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Reading Tiled's TMX (pugixml) and JSON (nlohmann::json, without exceptions): the map's size,
-// properties, tilesets' first gids and names, tile layers and the object group's objects.
+// properties, tilesets' first gids and names, tile layers and the object groups' objects.
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -191,8 +191,9 @@ TiledMapResult readTmx(std::span<const std::uint8_t> bytes) {
       TiledLayer layer;
       if (std::string error = readXmlLayer(node, map, layer); !error.empty()) return failure(error);
       map.layers.push_back(std::move(layer));
-    } else if (kind == "objectgroup" && map.objectGroup.empty()) {
-      map.objectGroup = node.attribute("name").as_string();
+    } else if (kind == "objectgroup") {
+      TiledObjectGroup& group = map.objectGroups.emplace_back();
+      group.name = node.attribute("name").as_string();
       for (const pugi::xml_node& o : node.children("object")) {
         TiledObject object;
         object.id = o.attribute("id").as_int();
@@ -204,7 +205,7 @@ TiledMapResult readTmx(std::span<const std::uint8_t> bytes) {
         object.width = o.attribute("width").as_double();
         object.height = o.attribute("height").as_double();
         readXmlProperties(o, object.properties);
-        map.objects.push_back(std::move(object));
+        group.objects.push_back(std::move(object));
       }
     }
   }
@@ -246,8 +247,9 @@ TiledMapResult readTmj(std::span<const std::uint8_t> bytes) {
         return failure(error);
       }
       map.layers.push_back(std::move(layer));
-    } else if (kind == "objectgroup" && map.objectGroup.empty()) {
-      map.objectGroup = jsonString(node, "name");
+    } else if (kind == "objectgroup") {
+      TiledObjectGroup& group = map.objectGroups.emplace_back();
+      group.name = jsonString(node, "name");
       const auto objects = node.find("objects");
       if (objects == node.end() || !objects->is_array()) continue;
       for (const Json& o : *objects) {
@@ -261,7 +263,7 @@ TiledMapResult readTmj(std::span<const std::uint8_t> bytes) {
         object.width = jsonNumber(o, "width");
         object.height = jsonNumber(o, "height");
         readJsonProperties(o, object.properties);
-        map.objects.push_back(std::move(object));
+        group.objects.push_back(std::move(object));
       }
     }
   }
@@ -308,6 +310,26 @@ TiledMapResult readCells(std::span<const std::uint8_t> bytes) {
   return {std::move(map), {}};
 }
 
+TiledProperty stringProperty(std::string name, std::string value) {
+  return {std::move(name), "string", std::move(value)};
+}
+
+TiledProperty intProperty(std::string name, long long value) {
+  return {std::move(name), "int", std::to_string(value)};
+}
+
+TiledProperty boolProperty(std::string name, bool value) {
+  return {std::move(name), "bool", value ? "true" : "false"};
+}
+
+std::vector<const TiledObject*> allObjects(const TiledMap& map) {
+  std::vector<const TiledObject*> objects;
+  for (const TiledObjectGroup& group : map.objectGroups) {
+    for (const TiledObject& o : group.objects) objects.push_back(&o);
+  }
+  return objects;
+}
+
 const TiledLayer* findLayer(const TiledMap& map, std::string_view name) {
   for (const TiledLayer& layer : map.layers) {
     if (layer.name == name) return &layer;
@@ -331,6 +353,26 @@ std::optional<long long> intProperty(std::span<const TiledProperty> properties,
   const auto [end, ec] = std::from_chars(p->value.data(), p->value.data() + p->value.size(), value);
   if (ec != std::errc{} || end != p->value.data() + p->value.size()) return std::nullopt;
   return value;
+}
+
+std::optional<bool> boolProperty(std::span<const TiledProperty> properties, std::string_view name) {
+  const TiledProperty* p = findProperty(properties, name);
+  if (p == nullptr || (p->value != "true" && p->value != "false")) return std::nullopt;
+  return p->value == "true";
+}
+
+namespace {
+
+int nearestCell(double px, int cellPx) {
+  constexpr double Far = 1 << 20;
+  const double cell = std::round(px / cellPx);
+  return static_cast<int>(std::isfinite(cell) && std::abs(cell) < Far ? cell : Far);
+}
+
+}  // namespace
+
+std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object) {
+  return {nearestCell(object.x, map.tileWidth), nearestCell(object.y, map.tileHeight)};
 }
 
 }  // namespace quarvel::app

@@ -48,12 +48,14 @@ void writeXmlProperties(std::ostream& out, const std::vector<TiledProperty>& pro
 }
 
 int nextLayerId(const TiledMap& map) {
-  return static_cast<int>(map.layers.size()) + (map.objectGroup.empty() ? 1 : 2);
+  return static_cast<int>(map.layers.size() + map.objectGroups.size()) + 1;
 }
 
 int nextObjectId(const TiledMap& map) {
   int next = 1;
-  for (const TiledObject& o : map.objects) next = std::max(next, o.id + 1);
+  for (const TiledObjectGroup& group : map.objectGroups) {
+    for (const TiledObject& o : group.objects) next = std::max(next, o.id + 1);
+  }
   return next;
 }
 
@@ -65,6 +67,8 @@ nlohmann::ordered_json jsonProperties(const std::vector<TiledProperty>& properti
     property["type"] = p.type;
     if (p.type == "int") {
       property["value"] = std::stoll(p.value);
+    } else if (p.type == "bool") {
+      property["value"] = p.value == "true";
     } else {
       property["value"] = p.value;
     }
@@ -109,10 +113,9 @@ std::string writeTmx(const TiledMap& map) {
     }
     out << "</data>\n </layer>\n";
   }
-  if (!map.objectGroup.empty()) {
-    out << " <objectgroup id=\"" << layerId << "\" name=\"" << xmlEscaped(map.objectGroup)
-        << "\">\n";
-    for (const TiledObject& o : map.objects) {
+  for (const TiledObjectGroup& group : map.objectGroups) {
+    out << " <objectgroup id=\"" << layerId++ << "\" name=\"" << xmlEscaped(group.name) << "\">\n";
+    for (const TiledObject& o : group.objects) {
       out << "  <object id=\"" << o.id << "\" type=\"" << xmlEscaped(o.type) << "\" x=\"" << o.x
           << "\" y=\"" << o.y << "\" width=\"" << o.width << "\" height=\"" << o.height << "\">\n";
       writeXmlProperties(out, o.properties, "   ");
@@ -146,13 +149,13 @@ std::string writeTmj(const TiledMap& map) {
     l["y"] = 0;
     layers.push_back(std::move(l));
   }
-  if (!map.objectGroup.empty()) {
+  for (const TiledObjectGroup& objectGroup : map.objectGroups) {
     ordered_json group;
     group["draworder"] = "topdown";
-    group["id"] = layerId;
-    group["name"] = map.objectGroup;
+    group["id"] = layerId++;
+    group["name"] = objectGroup.name;
     ordered_json objects = ordered_json::array();
-    for (const TiledObject& o : map.objects) {
+    for (const TiledObject& o : objectGroup.objects) {
       ordered_json object;
       object["height"] = o.height;
       object["id"] = o.id;
