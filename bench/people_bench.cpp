@@ -5,42 +5,15 @@
 //          --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cstdint>
-
 #include "rom/people_tables.hpp"
+#include "support/people_fixture.hpp"
 
 namespace quarvel::app {
 namespace {
 
 // Twelve blocks in the game's order with its lengths: 432 bytes in all.
 rom::PeopleImage fullArea() {
-  constexpr std::array<std::array<std::uint8_t, 2>, rom::PeopleIndexCount> Lengths = {{{10, 10},
-                                                                                       {1, 4},
-                                                                                       {0, 1},
-                                                                                       {9, 7},
-                                                                                       {10, 10},
-                                                                                       {7, 8},
-                                                                                       {10, 10},
-                                                                                       {10, 10},
-                                                                                       {0, 1},
-                                                                                       {0, 1},
-                                                                                       {0, 1},
-                                                                                       {7, 9}}};
-  rom::PeopleTables tables;
-  for (std::size_t i = 0; i < rom::PeopleIndexCount; ++i) {
-    for (std::size_t k = 0; k < Lengths[i][0] + Lengths[i][1]; ++k) {
-      rom::Person p;
-      p.type = static_cast<std::uint8_t>(k % 8);
-      p.x = static_cast<std::uint8_t>(1 + k);
-      p.y = static_cast<std::uint8_t>(1 + i);
-      p.talk = static_cast<std::uint8_t>(0x16 + k);
-      (k < Lengths[i][0] ? tables.blocks[i].walking : tables.blocks[i].standing).push_back(p);
-    }
-    tables.sharedWith[i] = static_cast<std::uint8_t>(i);
-  }
-  tables.romOrder = {0, 1, 8, 11, 2, 9, 10, 6, 7, 4, 3, 5};
-  return *rom::layOutPeople(tables);
+  return *rom::layOutPeople(testing::peopleFixture());
 }
 
 void PeopleDecodeAndRelay(benchmark::State& state) {

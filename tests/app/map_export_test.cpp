@@ -10,11 +10,11 @@
 
 #include "draw/font.hpp"
 #include "draw/palette.hpp"
-#include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/sample/sample_content.hpp"
-#include "people_fixture.hpp"
 #include "rom/door_and_people_checks.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_checks.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::app {

@@ -9,13 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "people_fixture.hpp"
 #include "rom/chest_pictures.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_checks.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_checks.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
 

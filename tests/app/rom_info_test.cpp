@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "people_fixture.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_facts.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/verb_fixtures.hpp"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "people_fixture.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/people_tables.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "support/tiled_tools.hpp"
 #include "support/verb_fixtures.hpp"

@@ -10,10 +10,10 @@
 
 #include "editors/people/people_files.hpp"
 #include "editors/town/town_editor.hpp"
-#include "people_fixture.hpp"
 #include "platform/screen.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "ui/tile_sheet.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "people_fixture.hpp"
+#include "support/people_fixture.hpp"
 
 namespace quarvel::rom {
 namespace {
