@@ -27,6 +27,8 @@
 #include "app/startup.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
+#include "support/environment_variable.hpp"
+#include "support/fault_library.hpp"
 #include "support/test_workspace.hpp"
 
 extern "C" char** environ;
@@ -47,46 +49,8 @@ constexpr std::uint8_t ThroneRoomLastByte = 0x64;
 constexpr std::uint8_t SongByte = 0x07;
 constexpr std::size_t ShortRomBytes = 0x1000;
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// Sets environment variables for the programs a test starts; the old values come back after.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const Environment& variables) {
-    for (const auto& [name, value] : variables) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        ::setenv(name.c_str(), old->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// The preload list for the fault library. A program built with the address sanitizer wants its
-// runtime first in that list; these tests are built the same way, so their own map names it.
-std::string faultPreload() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    const std::size_t path = line.find('/');
-    if (path != std::string::npos && line.find("/libasan.so", path) != std::string::npos) {
-      return line.substr(path) + ":" + QUARVEL_FAULTS_LIBRARY;
-    }
-  }
-  return QUARVEL_FAULTS_LIBRARY;
-}
+using Environment = testing::EnvironmentVariables::Settings;
+using testing::faultPreload;
 
 std::string readText(const std::string& path) {
   std::ifstream in(path);
@@ -131,7 +95,7 @@ class FileFaults : public ::testing::Test {
   int runProgram(const std::string& keys, const Environment& environment = {}) {
     testing::writeFile(dir.file("GAME.NES"), rom);
     std::filesystem::remove(dir.file("screen.txt"));
-    ScopedEnvironment scoped(environment);
+    testing::EnvironmentVariables scoped(environment);
     const int status = testing::runQuarvel(
         {"--headless", "--keys", keys, "--screen-text", "screen.txt", "GAME"}, "output.txt");
     screen = readText(dir.file("screen.txt"));
@@ -478,7 +442,7 @@ TEST_F(FileFaults, SaveWaitsForAnotherWritersLockAndKeepsItsChange) {
 TEST_F(FileFaults, BackupKilledPartWayLeavesNoBackupAndItsTemporaryFileGoesLater) {
   testing::writeFile(dir.file("GAME.NES"), rom);
   const auto run = [&](const Environment& environment) {
-    ScopedEnvironment scoped(environment);
+    testing::EnvironmentVariables scoped(environment);
     return testing::runQuarvel({"--headless", "--backup", "--keys", "{RIGHT}+++{SPACE}S", "GAME"},
                                "output.txt");
   };

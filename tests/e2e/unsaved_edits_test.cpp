@@ -16,6 +16,7 @@
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/environment_variable.hpp"
+#include "support/fault_library.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -37,6 +38,7 @@ constexpr std::size_t ErdrickB1At = MapBlockAt + 4608;  // map 28
 constexpr int BottomRow = 30;
 
 using testing::EnvironmentVariable;
+using testing::faultPreload;
 
 class UnsavedEdits : public ::testing::Test {
  protected:
@@ -258,19 +260,6 @@ TEST_F(SavesBesideAnotherProgram, BothProgramsCellsSurviveInOneByte) {
     EXPECT_EQ(runBeside(c.mine), 0);
     EXPECT_EQ(onDisk(), romWith(c.at, c.expected));
   }
-}
-
-// The fault library makes the program's first write into the ROM fail as on a full disk.
-std::string faultPreload() {
-  // A program built with the address sanitizer wants its runtime first in the preload list.
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    const std::size_t path = line.find('/');
-    if (path != std::string::npos && line.find("/libasan.so", path) != std::string::npos) {
-      return line.substr(path) + ":" + QUARVEL_FAULTS_LIBRARY;
-    }
-  }
-  return QUARVEL_FAULTS_LIBRARY;
 }
 
 TEST_F(UnsavedEdits, AFailedSaveLeavesTheMapUnsaved) {

@@ -16,6 +16,7 @@
 
 #include "app/startup.hpp"
 #include "platform/platform.hpp"
+#include "support/environment_variable.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -26,37 +27,6 @@ using testing::runQuarvel;
 using testing::ScratchDir;
 
 constexpr int ReasonRow = 30;
-
-// Sets environment variables for the programs a test starts and puts the old values back.
-class ScopedVariables {
- public:
-  explicit ScopedVariables(
-      const std::vector<std::pair<std::string, std::optional<std::string>>>& variables) {
-    for (const auto& [name, value] : variables) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-  ~ScopedVariables() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        ::setenv(name.c_str(), old->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-  ScopedVariables(const ScopedVariables&) = delete;
-  ScopedVariables& operator=(const ScopedVariables&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 void writeScript(const std::filesystem::path& path, const std::string& body,
                  std::filesystem::perms perms = std::filesystem::perms::owner_all) {
@@ -103,7 +73,7 @@ TEST(Emulator, GetsTheNameOfTheFileQuarvelOpened) {
   testing::writeFile("game.nes", rom);
   testing::writeFile("-x.nes", rom);
   writeScript(dir.path() / "emulator.sh", "printf '%s\\n' \"$1\" > given.txt\n");
-  ScopedVariables emulator({{"QUARVEL_EMULATOR", dir.file("emulator.sh")}});
+  testing::EnvironmentVariables emulator({{"QUARVEL_EMULATOR", dir.file("emulator.sh")}});
   struct Case {
     std::vector<std::string> name;
     const char* given;
@@ -142,7 +112,7 @@ TEST(Emulator, MissingOrFailingEmulatorIsExplainedInOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    ScopedVariables environment(
+    testing::EnvironmentVariables environment(
         {{"QUARVEL_EMULATOR", c.emulator}, {"PATH", dir.file("empty-path")}});
     if (!c.emulator) {
       // With none on PATH the search goes on in /usr/games; where one of the known emulators is
