@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/startup.hpp"
+#include "platform/pointer.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "support/test_workspace.hpp"
@@ -47,14 +50,20 @@ class TownEditor : public ::testing::Test {
     testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, up);
   }
 
-  // Writes the ROM, runs start-up with the keys and returns how the program ended.
-  int run(const std::string& keys) {
+  // Writes the ROM, runs start-up with the keys, then the key codes `thenCodes` (which no key
+  // script needs to name), and returns how the program ended.
+  int run(const std::string& keys, const std::string& thenCodes = "") {
     testing::writeFile(dir.file("GAME.NES"), rom);
     session = Session();
     std::ofstream(soundLog, std::ios::trunc);
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
+    session.platform->keys.insert(session.platform->keys.end(), thenCodes.begin(), thenCodes.end());
     return session.run([&] { app::runStartup(session.s(), "GAME"); });
+  }
+
+  std::unique_ptr<platform::Screen> screenNow() const {
+    return std::make_unique<platform::Screen>(session.platform->screen);
   }
 
   std::string panelRow(int row) const { return session.textAt(row, 62); }
@@ -315,6 +324,105 @@ TEST_F(TownEditor, HubKeysOpenTheOtherEditorsAndComeBack) {
   EXPECT_EQ(changedRanges(rom, after), (std::vector<ByteRange>{{songAt, songAt}}));
   EXPECT_EQ(after[songAt], static_cast<std::uint8_t>(rom[songAt] + 1));
   EXPECT_EQ(panelRow(3), "Keys:              ") << "the key panel is back";
+}
+
+}  // namespace
+}  // namespace quarvel::editors
+
+namespace quarvel::editors {
+namespace {
+
+bool sameScreen(const platform::Screen& a, const platform::Screen& b) {
+  return a.mode == b.mode && a.pixels == b.pixels && a.palette == b.palette;
+}
+
+TEST_F(TownEditor, F1ListsEveryKeyOfTheTableAndTheMapComesBackAsItWasDrawn) {
+  const std::string edits = "{DOWN}+++{SPACE}{TAB}{RIGHT}";
+  ASSERT_EQ(run(edits), platform::KeysExhaustedStatus);
+  const auto drawn = screenNow();
+  const std::vector<std::string> drawnText = session.screenText();
+
+  ASSERT_EQ(run(edits + "{F1}"), platform::KeysExhaustedStatus);
+  const std::string help = session.screenDump();
+  EXPECT_EQ(session.textAt(1, 1, 23), "Town and dungeon editor");
+  for (const ui::Binding<TownAction>& binding : townBindings()) {
+    std::string line = ui::triggerName(binding.trigger);
+    line.resize(12, ' ');
+    line += binding.help;
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  // The keys the panel leaves out are there.
+  for (const char* line : {"D           Reset the display", "Ctrl+Z      Undo", "Ctrl+Y      Redo",
+                           "Click       Move the cursor to a cell", "Wheel up    Next paint value",
+                           "Shift+drag  Mark a block", "Right click Take the cell's value"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(help.find("Pgup/dn"), std::string::npos) << "the panel is not shown under the help";
+
+  // The key that leaves the help does nothing else (ESC would ask to leave); the next one acts.
+  ASSERT_EQ(run(edits + "{F1}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  EXPECT_EQ(session.screenText(), drawnText);
+  ASSERT_EQ(run(edits + "{F1}{ESC}{RIGHT}"), platform::KeysExhaustedStatus);
+  const auto afterHelp = screenNow();
+  const auto grid = session.s().TileGrid;
+  ASSERT_EQ(run(edits + "{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(*afterHelp, session.platform->screen));
+  EXPECT_EQ(grid.at(2, 1), 3) << "draw mode went on painting after the help";
+  EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
+}
+
+TEST_F(TownEditor, ClosingTheWindowDuringHelpAsksAboutUnsavedMapsAsOnTheMap) {
+  EXPECT_EQ(run("{F1}{CLOSE}"), 0) << "nothing unsaved: the program ends";
+  EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(30, 1, 30), "Save changes to Throne Room? (");
+  EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}N"), 0);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+// The fault binding tables exist for: a key the editor acts on that its panel and help omit.
+// Every key code without a row must leave the map, the screen and the file as they were, and
+// no two rows may share a key (the second would never be reached).
+TEST_F(TownEditor, EveryKeyTheEditorActsOnHasARowOfItsTable) {
+  const auto table = townBindings();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      EXPECT_FALSE(table[i].trigger.key == table[j].trigger.key &&
+                   table[i].trigger.pointer == table[j].trigger.pointer)
+          << ui::triggerName(table[i].trigger);
+    }
+  }
+  const auto bound = [&](const std::string& code) {
+    return ui::findBinding(table, code) != nullptr;
+  };
+  std::string unbound;
+  for (int c = 1; c < 128; ++c) {
+    const std::string code(1, static_cast<char>(c));
+    // Key waits upper-case what they return: a small letter is its capital's key.
+    if (std::islower(c) == 0 && !bound(code)) unbound += code;
+  }
+  for (int letter = ' '; letter < 127; ++letter) {
+    const std::string code{'\0', static_cast<char>(letter)};
+    if (std::islower(letter) != 0 || platform::pointerKeyPayload(static_cast<char>(letter)) != 0)
+      continue;
+    if (!bound(code)) unbound += code;
+  }
+  ASSERT_GT(unbound.size(), 100u);
+  // Pointer actions: the table has a row for each of them.
+  for (const auto action : {platform::PointerAction::Click, platform::PointerAction::Drag,
+                            platform::PointerAction::ShiftDrag, platform::PointerAction::RightClick,
+                            platform::PointerAction::WheelUp, platform::PointerAction::WheelDown}) {
+    EXPECT_TRUE(bound(platform::pointerKey({action, {8, 8}, {8, 8}}))) << int(action);
+  }
+
+  const std::string edits = "{DOWN}+++{SPACE}{RIGHT}B";
+  ASSERT_EQ(run(edits), platform::KeysExhaustedStatus);
+  const auto drawn = screenNow();
+  const auto grid = session.s().TileGrid;
+  ASSERT_EQ(run(edits, unbound), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
 }
 
 }  // namespace

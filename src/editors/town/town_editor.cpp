@@ -605,7 +605,8 @@ using platform::PointerAction;
 // Every key and pointer action of the editor, in the order the help lists them.
 // clang-format off
 constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
-    {{key::UpCode}, {5, Panel, "\x1b\x18\x19\x1a: Move Box    "}, "Cursor up (wraps)", stay<moveBy<0, -1>>},
+    {{key::UpCode}, {5, Panel, "\x1b\x18\x19\x1a: Move Box    "}, "Cursor up (wraps)",
+     stay<moveBy<0, -1>>},
     {{key::DownCode}, {}, "Cursor down", stay<moveBy<0, 1>>},
     {{key::LeftCode}, {}, "Cursor left", stay<moveBy<-1, 0>>},
     {{key::RightCode}, {}, "Cursor right", stay<moveBy<1, 0>>},
