@@ -82,8 +82,8 @@ bool triggers(const Trigger& trigger, std::string_view key) {
   return event && event->action == *trigger.pointer;
 }
 
-std::string showKeyHelp(document::SharedState& s, std::string_view title,
-                        std::span<const HelpLine> lines) {
+std::string showHelpLines(document::SharedState& s, std::string_view title,
+                          std::span<const HelpLine> lines) {
   platform::Screen& screen = document::screenOf(s);
   // On the heap: a screen is 300 kB.
   const auto before = std::make_unique<platform::Screen>(screen);

@@ -68,6 +68,12 @@ void drawPanelLabels(platform::Screen& screen, std::span<const Binding<Action>> 
   }
 }
 
+// A key of a screen whose dispatch is written out in code: the help alone comes from the table.
+struct KeyHelp {
+  Trigger trigger;
+  std::string_view help;
+};
+
 struct HelpLine {
   std::string keyName;
   std::string_view help;
@@ -76,18 +82,16 @@ struct HelpLine {
 // The help screen: the title, then one line per key in two columns, a page at a time; a key
 // turns the page, and after the last the screen is put back exactly as it was. Returns that last
 // key, so a screen can act on a close of the window (a key while Display::closeIsKey is set).
-std::string showKeyHelp(document::SharedState& s, std::string_view title,
-                        std::span<const HelpLine> lines);
+std::string showHelpLines(document::SharedState& s, std::string_view title,
+                          std::span<const HelpLine> lines);
 
-template <typename Action>
-std::string showKeyHelp(document::SharedState& s, std::string_view title,
-                        std::span<const Binding<Action>> table) {
+// showHelpLines for a table of Binding or KeyHelp rows, in their order.
+template <typename Table>
+std::string showKeyHelp(document::SharedState& s, std::string_view title, const Table& table) {
   std::vector<HelpLine> lines;
   lines.reserve(table.size());
-  for (const Binding<Action>& binding : table) {
-    lines.push_back({triggerName(binding.trigger), binding.help});
-  }
-  return showKeyHelp(s, title, lines);
+  for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});
+  return showHelpLines(s, title, lines);
 }
 
 }  // namespace quarvel::ui

@@ -63,7 +63,7 @@ TEST(KeyBindings, AKeyMatchesItsOwnCodeAndAPointerActionAnyPointOfIt) {
   EXPECT_FALSE(triggers({PointerAction::Click}, "\0C01204"s)) << "a cut-short pointer key";
 }
 
-class KeyHelp : public ::testing::Test {
+class HelpScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::Screen& screen = session.platform->screen;
@@ -86,7 +86,7 @@ class KeyHelp : public ::testing::Test {
     session.platform->screen = *before;
     session.keys(keys);
     std::string last;
-    session.run([&] { last = showKeyHelp(session.s(), "Test screen", lines); });
+    session.run([&] { last = showHelpLines(session.s(), "Test screen", lines); });
     return last;
   }
 
@@ -103,7 +103,7 @@ class KeyHelp : public ::testing::Test {
   std::vector<HelpLine> lines;
 };
 
-TEST_F(KeyHelp, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen) {
+TEST_F(HelpScreen, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen) {
   EXPECT_EQ(show(""), "");
   EXPECT_EQ(session.textAt(1, 1, 11), "Test screen");
   for (std::size_t i = 0; i < 52; ++i) {
@@ -132,13 +132,13 @@ TEST_F(KeyHelp, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen) {
   EXPECT_GT(after.revision, before->revision) << "a restored screen is presented again";
 }
 
-TEST_F(KeyHelp, ClosingTheWindowEndsTheHelpAtOnceWhenItIsAKey) {
+TEST_F(HelpScreen, ClosingTheWindowEndsTheHelpAtOnceWhenItIsAKey) {
   session.platform->display->closeIsKey = true;
   EXPECT_EQ(show("{CLOSE}"), platform::key::CloseWindow);
   EXPECT_TRUE(session.platform->screen.pixels == before->pixels);
 }
 
-TEST_F(KeyHelp, AShortTableFitsOnePageAndOneKeyReturns) {
+TEST_F(HelpScreen, AShortTableFitsOnePageAndOneKeyReturns) {
   lines.resize(3);
   EXPECT_EQ(show("Q"), "Q");
   EXPECT_EQ(session.textAt(30, 62, 17), "the screen before");
