@@ -3,6 +3,7 @@
 // cannot drift apart.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,9 @@ namespace quarvel::ui {
 // zero and its letter), or, with an empty key, a pointer action.
 struct Trigger {
   constexpr Trigger(std::string_view keyCode) : key(keyCode) {}
+  // A literal key code, all of it: an extended key's zero included.
+  template <std::size_t Size>
+  constexpr Trigger(const char (&keyCode)[Size]) : key(keyCode, Size - 1) {}
   constexpr Trigger(platform::PointerAction action) : pointer(action) {}
   std::string_view key;
   std::optional<platform::PointerAction> pointer;

@@ -22,6 +22,7 @@
 #include "rom/overworld_budget.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
@@ -333,6 +334,28 @@ void askToSave(document::SharedState& s) {
   if (ui::askYesNo(s) == 1) save(s);
 }
 
+// The keys runOverworldEditor's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 18> RunKeys = {{
+    {platform::key::UpCode, "Row up"},
+    {platform::key::DownCode, "Row down"},
+    {platform::key::LeftCode, "Previous run byte"},
+    {platform::key::RightCode, "Next run byte"},
+    {"+", "Longer run"},
+    {"-", "Shorter run"},
+    {"]", "Next terrain"},
+    {"[", "Previous terrain"},
+    {"B", "Swap with the next byte"},
+    {"\x1a", "Undo"},
+    {"\x19", "Redo"},
+    {"S", "Save the run bytes"},
+    {"P", "Show the specials"},
+    {"E", "Paint cell by cell"},
+    {"Y", "Enemy zones"},
+    {"X", "Test play from the run"},
+    {"\x1b", "Return (asks to save)"},
+    {platform::key::F1Code, "These keys"},
+}};
+
 }  // namespace
 
 void runOverworldEditor(document::SharedState& s) {
@@ -365,7 +388,9 @@ void runOverworldEditor(document::SharedState& s) {
       drawRunCursor(s);
     }
     if (k == std::string(1, key::Esc)) break;
-    if (k == key::Up) {
+    if (k == key::F1) {
+      ui::showKeyHelp(s, "Overworld editor, run by run", RunKeys);
+    } else if (k == key::Up) {
       moveRow(s, -1);
     } else if (k == key::Down) {
       moveRow(s, 1);
