@@ -58,7 +58,7 @@ constexpr int HelpColumns = 2;
 constexpr int HelpColumnChars = platform::TextColumns / HelpColumns;
 constexpr std::size_t KeyNameChars = 12;
 // One blank keeps the columns apart.
-constexpr std::size_t HelpTextChars = static_cast<std::size_t>(HelpColumnChars) - KeyNameChars - 1;
+static_assert(KeyNameChars + 1 + HelpTextChars == HelpColumnChars);
 
 }  // namespace
 

@@ -78,6 +78,18 @@ struct KeyHelp {
   std::string_view help;
 };
 
+// The help's columns are 40 wide: a key name of 12, a blank, and this much help text.
+constexpr std::size_t HelpTextChars = 27;
+
+// Whether every help text of a table fits its column, for a static_assert beside the table.
+template <typename Table>
+constexpr bool helpFits(const Table& table) {
+  for (const auto& row : table) {
+    if (row.help.size() > HelpTextChars) return false;
+  }
+  return true;
+}
+
 struct HelpLine {
   std::string keyName;
   std::string_view help;

@@ -15,6 +15,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/song_names.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 
 namespace quarvel::editors {
@@ -75,6 +76,18 @@ void drawSong(document::SharedState& s, int value) {
   platform::printAt(scr, NameRow, NameColumn, rom::songName(value));
 }
 
+// The keys runMusicEditor's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 7> MusicKeys = {{
+    {platform::key::UpCode, "Previous song"},
+    {platform::key::DownCode, "Next song"},
+    {platform::key::PageUpCode, "Back hexadecimal 10"},
+    {platform::key::PageDownCode, "On hexadecimal 10"},
+    {"\r", "Write the song, return"},
+    {"\x1b", "Return, song unchanged"},
+    {platform::key::F1Code, "These keys"},
+}};
+static_assert(ui::helpFits(MusicKeys));
+
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
 }
@@ -111,6 +124,10 @@ void runMusicEditor(document::SharedState& s) {
       return;
     }
     if (isKey(key, platform::key::Enter)) break;
+    if (key == platform::key::F1) {
+      ui::showKeyHelp(s, "Music editor", MusicKeys);
+      continue;
+    }
     value = steppedSong(value, key);
   }
   platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,

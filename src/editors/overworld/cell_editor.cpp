@@ -150,6 +150,7 @@ constexpr std::array<ui::KeyHelp, 34> EditKeys = {{
     {PointerAction::WheelUp, "Next paint value"},
     {PointerAction::WheelDown, "Previous paint value"},
 }};
+static_assert(ui::helpFits(EditKeys));
 // clang-format on
 
 constexpr std::array<ui::KeyHelp, 14> BrowseKeys = {{
@@ -168,6 +169,7 @@ constexpr std::array<ui::KeyHelp, 14> BrowseKeys = {{
     {PointerAction::Click, "Move the cursor to a cell"},
     {PointerAction::Drag, "Move the cursor along"},
 }};
+static_assert(ui::helpFits(BrowseKeys));
 
 Mode modeFor(std::int16_t currentMap) {
   if (currentMap > rom::OverworldMap) return Mode::Edit;

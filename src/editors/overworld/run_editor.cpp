@@ -355,6 +355,7 @@ constexpr std::array<ui::KeyHelp, 18> RunKeys = {{
     {"\x1b", "Return (asks to save)"},
     {platform::key::F1Code, "These keys"},
 }};
+static_assert(ui::helpFits(RunKeys));
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "rom/people_checks.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
@@ -358,11 +359,37 @@ void leave(Session& w) {
   platform::clearScreen(document::screenOf(s));
 }
 
+// The keys actOnKey acts on, for F1.
+constexpr std::array<ui::KeyHelp, 19> PeopleKeys = {{
+    {key::UpCode, "Previous person"},
+    {key::DownCode, "Next person"},
+    {"\r", "Move the person"},
+    {"+", "Next type"},
+    {"=", "Next type, as +"},
+    {"-", "Previous type"},
+    {"F", "Turn the facing"},
+    {"[", "Talk byte - 1"},
+    {"]", "Talk byte + 1"},
+    {"W", "Walking or standing list"},
+    {"X", "Remove the person"},
+    {"N", "Add a person at the cursor"},
+    {"\t", "Tantegel, Dragonlord gone"},
+    {"S", "Write the people"},
+    {"\x1a", "Undo"},
+    {"\x19", "Redo"},
+    {"\x1b", "Return (asks to save)"},
+    {key::F1Code, "These keys"},
+    {platform::PointerAction::Click, "Select who stands there"},
+}};
+static_assert(ui::helpFits(PeopleKeys));
+
 // Acts on one key; false for ESC.
 bool actOnKey(Session& w, const std::string& k) {
   document::SharedState& s = w.s;
   document::EditorState& e = s.editor;
-  if (k == key::Up) {
+  if (k == key::F1) {
+    ui::showKeyHelp(s, "People editor", PeopleKeys);
+  } else if (k == key::Up) {
     stepSelection(w, -1);
   } else if (k == key::Down) {
     stepSelection(w, 1);

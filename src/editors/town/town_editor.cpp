@@ -652,6 +652,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {{PointerAction::WheelUp}, {}, "Next paint value", usePointer},
     {{PointerAction::WheelDown}, {}, "Previous paint value", usePointer},
 }};
+static_assert(ui::helpFits(TownBindings));
 // clang-format on
 
 // The help shows over the map; closing the window there asks as it does on the map.

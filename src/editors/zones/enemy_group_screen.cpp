@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/rom_dialogue.hpp"
 
 namespace quarvel::editors {
@@ -27,6 +28,19 @@ constexpr std::array<std::string_view, 2> KeyLines = {
     "Up/Down: Choose an enemy   +/-: Change it",
     "S: Write the group         ESC: Return",
 };
+
+// The keys runEnemyGroupScreen's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 8> GroupKeys = {{
+    {platform::key::UpCode, "Previous enemy"},
+    {platform::key::DownCode, "Next enemy"},
+    {"+", "Next enemy id"},
+    {"=", "Next enemy id, as +"},
+    {"-", "Previous enemy id"},
+    {"S", "Write the group"},
+    {"\x1b", "Return (asks to write)"},
+    {platform::key::F1Code, "These keys"},
+}};
+static_assert(ui::helpFits(GroupKeys));
 
 void drawEnemy(document::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
@@ -65,7 +79,9 @@ void runEnemyGroupScreen(document::SharedState& s, int row) {
   for (;;) {
     const std::string k = platform::waitKey(s.platform);
     const std::size_t before = selected;
-    if (k == key::Up) {
+    if (k == key::F1) {
+      ui::showKeyHelp(s, "Enemy group", GroupKeys);
+    } else if (k == key::Up) {
       selected = (selected + group.size() - 1) % group.size();
     } else if (k == key::Down) {
       selected = (selected + 1) % group.size();

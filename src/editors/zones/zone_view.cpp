@@ -12,6 +12,7 @@
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/overworld_view.hpp"
@@ -94,6 +95,23 @@ void moveCursor(document::SharedState& s, const rom::ZoneGrid& grid, int dx, int
   drawZone(s, grid, before);
 }
 
+// The keys runZoneView's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 12> ZoneKeys = {{
+    {platform::key::UpCode, "Cursor up"},
+    {platform::key::DownCode, "Cursor down"},
+    {platform::key::LeftCode, "Cursor left"},
+    {platform::key::RightCode, "Cursor right"},
+    {"+", "The zone's next group"},
+    {"=", "The zone's next group, as +"},
+    {"-", "The zone's previous group"},
+    {"S", "Write the zones"},
+    {"U", "The zone's enemy group"},
+    {"Y", "Return (asks to write)"},
+    {"\x1b", "Return, as Y"},
+    {platform::key::F1Code, "These keys"},
+}};
+static_assert(ui::helpFits(ZoneKeys));
+
 }  // namespace
 
 void refuseWithReason(document::SharedState& s, std::string_view reason) {
@@ -117,7 +135,9 @@ bool runZoneView(document::SharedState& s) {
   namespace key = platform::key;
   for (;;) {
     const std::string k = platform::waitKey(s.platform);
-    if (k == key::Up) {
+    if (k == key::F1) {
+      ui::showKeyHelp(s, "Enemy zones", ZoneKeys);
+    } else if (k == key::Up) {
       moveCursor(s, grid, 0, -1);
     } else if (k == key::Down) {
       moveCursor(s, grid, 0, 1);
