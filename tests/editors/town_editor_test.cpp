@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "app/startup.hpp"
+#include "people_fixture.hpp"
 #include "platform/pointer.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "support/key_help_probe.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::editors {
@@ -423,6 +426,50 @@ TEST_F(TownEditor, EveryKeyTheEditorActsOnHasARowOfItsTable) {
   EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
   EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+}  // namespace
+}  // namespace quarvel::editors
+
+namespace quarvel::editors {
+namespace {
+
+// The screens the town editor opens whose loops stay in code: F1 shows their keys, leaving the
+// help leaves the screen as drawn, and every key the help does not name does nothing there.
+TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
+  struct Case {
+    std::string title;
+    std::string keys;  // to the screen, with something changed on it
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"Music editor", "M{DOWN}{DOWN}", {"Up", "Down", "PgUp", "PgDn", "Enter", "Esc", "F1"}},
+      {"People editor",
+       "A{DOWN}+",
+       {"Up", "Down", "Enter", "+", "=", "-", "F", "[", "]", "W", "X", "N", "Tab", "S", "Ctrl+Z",
+        "Ctrl+Y", "Esc", "F1", "Click"}},
+      {"Enemy group", "OYU{DOWN}+", {"Up", "Down", "+", "=", "-", "S", "Esc", "F1"}},
+      {"Enemy zones",
+       "OY{RIGHT}+",
+       {"Up", "Down", "Left", "Right", "+", "=", "-", "S", "U", "Y", "Esc", "F1"}},
+  };
+  testing::setPeopleTables(rom, testing::peopleFixture());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_EQ(run(c.keys), platform::KeysExhaustedStatus);
+    const auto drawn = screenNow();
+
+    ASSERT_EQ(run(c.keys + "{F1}"), platform::KeysExhaustedStatus);
+    EXPECT_EQ(session.textAt(1, 1, static_cast<int>(c.title.size())), c.title);
+    const std::set<std::string> names = testing::helpKeyNames(session);
+    EXPECT_EQ(names, std::set<std::string>(c.names.begin(), c.names.end()));
+
+    ASSERT_EQ(run(c.keys + "{F1}+"), platform::KeysExhaustedStatus);
+    EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+
+    ASSERT_EQ(run(c.keys, testing::keyCodesNotNamed(names)), platform::KeysExhaustedStatus);
+    EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  }
 }
 
 }  // namespace
