@@ -443,6 +443,10 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
+      {"Chests and staircases",
+       "T{DOWN}",
+       {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Enter", "Z", "F", "L", "S", "Ctrl+Z",
+        "Ctrl+Y", "Esc", "F1"}},
       {"Music editor", "M{DOWN}{DOWN}", {"Up", "Down", "PgUp", "PgDn", "Enter", "Esc", "F1"}},
       {"People editor",
        "A{DOWN}+",
