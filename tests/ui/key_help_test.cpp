@@ -77,7 +77,7 @@ class HelpScreen : public ::testing::Test {
       names.push_back("K" + std::to_string(i));
       helps.push_back("help of key " + std::to_string(i));
     }
-    for (int i = 0; i < 60; ++i) lines.push_back({names[i], helps[i]});
+    for (std::size_t i = 0; i < 60; ++i) lines.push_back({names[i], helps[i]});
   }
 
   // Shows the help with the keys; returns the key it returned, or "" when the keys ran out.
