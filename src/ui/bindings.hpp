@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,21 +51,21 @@ std::string triggerName(const Trigger& trigger);
 
 bool triggers(const Trigger& trigger, std::string_view key);
 
-template <typename Action>
-const Binding<Action>* findBinding(std::span<const Binding<Action>> table, std::string_view key) {
-  for (const Binding<Action>& binding : table) {
+// The row of a table of Binding rows that `key` sets off, or nullptr.
+template <typename Table>
+const auto* findBinding(const Table& table, std::string_view key) {
+  for (const auto& binding : table) {
     if (triggers(binding.trigger, key)) return &binding;
   }
-  return nullptr;
+  return static_cast<decltype(&*std::begin(table))>(nullptr);
 }
 
-// Draws the panel texts of the table: first the lines at `lineColumn`, then those set to their
-// right, so a short text can stand on the blanks at the end of a line.
-template <typename Action>
-void drawPanelLabels(platform::Screen& screen, std::span<const Binding<Action>> table,
-                     int lineColumn) {
+// Draws the panel texts of a table of Binding rows: first the lines at `lineColumn`, then those
+// set to their right, so a short text can stand on the blanks at the end of a line.
+template <typename Table>
+void drawPanelLabels(platform::Screen& screen, const Table& table, int lineColumn) {
   for (const bool lines : {true, false}) {
-    for (const Binding<Action>& binding : table) {
+    for (const auto& binding : table) {
       const PanelLabel& label = binding.panel;
       if (label.text.empty() || (label.column == lineColumn) != lines) continue;
       platform::printAt(screen, label.row, label.column, label.text);
