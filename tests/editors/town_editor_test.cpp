@@ -474,6 +474,10 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
     ASSERT_EQ(run(c.keys, testing::keyCodesNotNamed(names)), platform::KeysExhaustedStatus);
     EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
   }
+  // The enemy group screen's key lines, drawn from its table.
+  ASSERT_EQ(run("OYU"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(11, 3, 41), "Up/Down: Choose an enemy   +/-: Change it");
+  EXPECT_EQ(session.textAt(12, 3, 38), "S: Write the group         ESC: Return");
 }
 
 }  // namespace
