@@ -478,6 +478,11 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
   ASSERT_EQ(run("OYU"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.textAt(11, 3, 41), "Up/Down: Choose an enemy   +/-: Change it");
   EXPECT_EQ(session.textAt(12, 3, 38), "S: Write the group         ESC: Return");
+  // The enemy zones' key lines, drawn from theirs.
+  ASSERT_EQ(run("OY"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(
+      session.panelText(3, 8),
+      "Keys:\nArrows: Move\n+/-: Change Zone\nS: Write Zones\nU: Enemy Group\nY/ESC: Return\n");
 }
 
 }  // namespace
