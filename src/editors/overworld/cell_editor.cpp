@@ -113,7 +113,6 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 // The keys each mode acts on, for F1; the dispatch is runSuperEditor's loop.
 using platform::PointerAction;
 namespace key = platform::key;
-// clang-format off
 constexpr std::array<ui::KeyHelp, 34> EditKeys = {{
     {key::UpCode, "Cursor up"},
     {key::DownCode, "Cursor down"},
@@ -151,7 +150,6 @@ constexpr std::array<ui::KeyHelp, 34> EditKeys = {{
     {PointerAction::WheelDown, "Previous paint value"},
 }};
 static_assert(ui::helpFits(EditKeys));
-// clang-format on
 
 constexpr std::array<ui::KeyHelp, 14> BrowseKeys = {{
     {key::UpCode, "Cursor up"},
