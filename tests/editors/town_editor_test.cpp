@@ -478,6 +478,12 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
   ASSERT_EQ(run("OYU"), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.textAt(11, 3, 41), "Up/Down: Choose an enemy   +/-: Change it");
   EXPECT_EQ(session.textAt(12, 3, 38), "S: Write the group         ESC: Return");
+  // The people editor's key lines, drawn from its table.
+  ASSERT_EQ(run("A"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.panelText(18, 29),
+            "\u2191\u2193: Select person\nEnter: Move person\n+/-: Type\nF: Facing\n[/]: Talk\n"
+            "W: Walking/standing\nX: Remove\nN: Add at cursor\nTAB: Tantegel set\nS: Save people\n"
+            "^Z/^Y: Undo/redo\nESC: Exit\n");
   // The enemy zones' key lines, drawn from theirs.
   ASSERT_EQ(run("OY"), platform::KeysExhaustedStatus);
   EXPECT_EQ(
