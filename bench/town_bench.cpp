@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
@@ -14,6 +15,8 @@
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
+#include "platform/pointer.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/tile_pictures.hpp"
@@ -63,6 +66,26 @@ void BM_TownCursorMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TownCursorMove);
+
+// F1 and back: the help drawn from the editor's table, then the screen put back.
+void BM_TownKeyHelp(benchmark::State& state) {
+  Bench b;
+  ui::loadMap(*b.s, TantegelCastle);
+  drawTownKeys(*b.s);
+  for (auto _ : state) {
+    b.platform->keys.push_back(' ');
+    ui::showKeyHelp(*b.s, "Town and dungeon editor", townBindings());
+    benchmark::DoNotOptimize(b.platform->screen.pixels.data());
+  }
+}
+BENCHMARK(BM_TownKeyHelp);
+
+// The dispatch's look-up of a key near the table's end.
+void BM_TownKeyLookup(benchmark::State& state) {
+  const std::string key = platform::pointerKey({platform::PointerAction::Drag, {8, 8}, {0, 0}});
+  for (auto _ : state) benchmark::DoNotOptimize(ui::findBinding(townBindings(), key));
+}
+BENCHMARK(BM_TownKeyLookup);
 
 }  // namespace
 }  // namespace quarvel::editors

@@ -13,7 +13,7 @@
 namespace quarvel::platform {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> NamedKeys = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> NamedKeys = {{
     {"CLOSE", std::string_view("\0W", 2)},
     {"UP", std::string_view("\0H", 2)},
     {"DOWN", std::string_view("\0P", 2)},
@@ -33,6 +33,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> NamedKey
     {"CTRLX", "\x18"},
     {"CTRLV", "\x16"},
     {"LBRACE", "{"},
+    {"F1", key::F1Code},
 }};
 
 }  // namespace

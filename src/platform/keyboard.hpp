@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Keyboard polling. A key is an empty text (none waiting), one character, or an extended key:
 // a zero character followed by "H" Up, "P" Down, "K" Left, "M" Right, "I" Page Up, "Q" Page Down,
-// or a pointer key (platform/pointer.hpp), which carries its screen point after the letter.
+// ";" F1, or a pointer key (platform/pointer.hpp), which carries its screen point after the letter.
 #pragma once
 
 #include <cstdint>
@@ -29,21 +29,32 @@ constexpr char CtrlC = 3;
 constexpr char CtrlX = 24;
 constexpr char CtrlV = 22;
 constexpr char Space = ' ';
-inline const std::string Up{'\0', 'H'};
-inline const std::string Down{'\0', 'P'};
-inline const std::string Left{'\0', 'K'};
-inline const std::string Right{'\0', 'M'};
-inline const std::string PageUp{'\0', 'I'};
-inline const std::string PageDown{'\0', 'Q'};
+// The extended keys' codes as constants, for tables of keys.
+constexpr std::string_view UpCode("\0H", 2);
+constexpr std::string_view DownCode("\0P", 2);
+constexpr std::string_view LeftCode("\0K", 2);
+constexpr std::string_view RightCode("\0M", 2);
+constexpr std::string_view PageUpCode("\0I", 2);
+constexpr std::string_view PageDownCode("\0Q", 2);
+// F1, the key help of every screen.
+constexpr std::string_view F1Code("\0;", 2);
+constexpr std::string_view CloseWindowCode("\0W", 2);
+inline const std::string Up{UpCode};
+inline const std::string Down{DownCode};
+inline const std::string Left{LeftCode};
+inline const std::string Right{RightCode};
+inline const std::string PageUp{PageUpCode};
+inline const std::string PageDown{PageDownCode};
+inline const std::string F1{F1Code};
 // The window's close box: a key only while Display::closeIsKey is set, otherwise the program
 // ends at once.
-inline const std::string CloseWindow{'\0', 'W'};
+inline const std::string CloseWindow{CloseWindowCode};
 }  // namespace key
 
 // The key script of --keys in key-code form, or nothing when a brace name is unknown.
 // Named keys: {UP} {DOWN} {LEFT} {RIGHT} {PGUP} {PGDN} {ENTER} {ESC} {TAB} {SPACE} {BKSP}
-// {CTRLG} {CTRLZ} {CTRLY} {CTRLC} {CTRLX} {CTRLV} {LBRACE} {CLOSE} (the window's close button);
-// pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y},
+// {CTRLG} {CTRLZ} {CTRLY} {CTRLC} {CTRLX} {CTRLV} {LBRACE} {F1} {CLOSE} (the window's close
+// button); pointer keys at a screen pixel {CLICK x,y} {RCLICK x,y} {WHEELUP x,y} {WHEELDN x,y},
 // {DRAG x,y}, a drag from the point of the pointer key before it, and {SDRAG x,y}, the same with
 // Shift held; every other character stands for itself.
 std::optional<std::string> parseKeyScript(std::string_view script);

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 
 #include "app/startup.hpp"
+#include "people_fixture.hpp"
+#include "platform/pointer.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "support/key_help_probe.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::editors {
@@ -47,14 +53,20 @@ class TownEditor : public ::testing::Test {
     testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, up);
   }
 
-  // Writes the ROM, runs start-up with the keys and returns how the program ended.
-  int run(const std::string& keys) {
+  // Writes the ROM, runs start-up with the keys, then the key codes `thenCodes` (which no key
+  // script needs to name), and returns how the program ended.
+  int run(const std::string& keys, const std::string& thenCodes = "") {
     testing::writeFile(dir.file("GAME.NES"), rom);
     session = Session();
     std::ofstream(soundLog, std::ios::trunc);
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
+    session.platform->keys.insert(session.platform->keys.end(), thenCodes.begin(), thenCodes.end());
     return session.run([&] { app::runStartup(session.s(), "GAME"); });
+  }
+
+  std::unique_ptr<platform::Screen> screenNow() const {
+    return std::make_unique<platform::Screen>(session.platform->screen);
   }
 
   std::string panelRow(int row) const { return session.textAt(row, 62); }
@@ -315,6 +327,168 @@ TEST_F(TownEditor, HubKeysOpenTheOtherEditorsAndComeBack) {
   EXPECT_EQ(changedRanges(rom, after), (std::vector<ByteRange>{{songAt, songAt}}));
   EXPECT_EQ(after[songAt], static_cast<std::uint8_t>(rom[songAt] + 1));
   EXPECT_EQ(panelRow(3), "Keys:              ") << "the key panel is back";
+}
+
+}  // namespace
+}  // namespace quarvel::editors
+
+namespace quarvel::editors {
+namespace {
+
+bool sameScreen(const platform::Screen& a, const platform::Screen& b) {
+  return a.mode == b.mode && a.pixels == b.pixels && a.palette == b.palette;
+}
+
+TEST_F(TownEditor, F1ListsEveryKeyOfTheTableAndTheMapComesBackAsItWasDrawn) {
+  const std::string edits = "{DOWN}+++{SPACE}{TAB}{RIGHT}";
+  ASSERT_EQ(run(edits), platform::KeysExhaustedStatus);
+  const auto drawn = screenNow();
+  const std::vector<std::string> drawnText = session.screenText();
+
+  ASSERT_EQ(run(edits + "{F1}"), platform::KeysExhaustedStatus);
+  const std::string help = session.screenDump();
+  EXPECT_EQ(session.textAt(1, 1, 23), "Town and dungeon editor");
+  for (const ui::Binding<TownAction>& binding : townBindings()) {
+    std::string line = ui::triggerName(binding.trigger);
+    line.resize(12, ' ');
+    line += binding.help;
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  // The keys the panel leaves out are there.
+  for (const char* line : {"D           Reset the display", "Ctrl+Z      Undo", "Ctrl+Y      Redo",
+                           "Click       Move the cursor to a cell", "Wheel up    Next paint value",
+                           "Shift+drag  Mark a block", "Right click Take the cell's value"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(help.find("Pgup/dn"), std::string::npos) << "the panel is not shown under the help";
+
+  // The key that leaves the help does nothing else (ESC would ask to leave); the next one acts.
+  ASSERT_EQ(run(edits + "{F1}{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  EXPECT_EQ(session.screenText(), drawnText);
+  ASSERT_EQ(run(edits + "{F1}{ESC}{RIGHT}"), platform::KeysExhaustedStatus);
+  const auto afterHelp = screenNow();
+  const auto grid = session.s().TileGrid;
+  ASSERT_EQ(run(edits + "{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(*afterHelp, session.platform->screen));
+  EXPECT_EQ(grid.at(2, 1), 3) << "draw mode went on painting after the help";
+  EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
+}
+
+TEST_F(TownEditor, ClosingTheWindowDuringHelpAsksAboutUnsavedMapsAsOnTheMap) {
+  EXPECT_EQ(run("{F1}{CLOSE}"), 0) << "nothing unsaved: the program ends";
+  EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(30, 1, 30), "Save changes to Throne Room? (");
+  EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}N"), 0);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+// The fault binding tables exist for: a key the editor acts on that its panel and help omit.
+// Every key code without a row must leave the map, the screen and the file as they were, and
+// no two rows may share a key (the second would never be reached).
+TEST_F(TownEditor, EveryKeyTheEditorActsOnHasARowOfItsTable) {
+  const auto table = townBindings();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      EXPECT_FALSE(table[i].trigger.key == table[j].trigger.key &&
+                   table[i].trigger.pointer == table[j].trigger.pointer)
+          << ui::triggerName(table[i].trigger);
+    }
+  }
+  const auto bound = [&](const std::string& code) {
+    return ui::findBinding(table, code) != nullptr;
+  };
+  std::string unbound;
+  for (int c = 1; c < 128; ++c) {
+    const std::string code(1, static_cast<char>(c));
+    // Key waits upper-case what they return: a small letter is its capital's key.
+    if (std::islower(c) == 0 && !bound(code)) unbound += code;
+  }
+  for (int letter = ' '; letter < 127; ++letter) {
+    const std::string code{'\0', static_cast<char>(letter)};
+    if (std::islower(letter) != 0 || platform::pointerKeyPayload(static_cast<char>(letter)) != 0)
+      continue;
+    if (!bound(code)) unbound += code;
+  }
+  ASSERT_GT(unbound.size(), 100u);
+  // Pointer actions: the table has a row for each of them.
+  for (const auto action : {platform::PointerAction::Click, platform::PointerAction::Drag,
+                            platform::PointerAction::ShiftDrag, platform::PointerAction::RightClick,
+                            platform::PointerAction::WheelUp, platform::PointerAction::WheelDown}) {
+    EXPECT_TRUE(bound(platform::pointerKey({action, {8, 8}, {8, 8}}))) << int(action);
+  }
+
+  const std::string edits = "{DOWN}+++{SPACE}{RIGHT}B";
+  ASSERT_EQ(run(edits), platform::KeysExhaustedStatus);
+  const auto drawn = screenNow();
+  const auto grid = session.s().TileGrid;
+  ASSERT_EQ(run(edits, unbound), platform::KeysExhaustedStatus);
+  EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+}  // namespace
+}  // namespace quarvel::editors
+
+namespace quarvel::editors {
+namespace {
+
+// The screens the town editor opens whose loops stay in code: F1 shows their keys, leaving the
+// help leaves the screen as drawn, and every key the help does not name does nothing there.
+TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
+  struct Case {
+    std::string title;
+    std::string keys;  // to the screen, with something changed on it
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"Chests and staircases",
+       "T{DOWN}",
+       {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Enter", "Z", "F", "L", "S", "Ctrl+Z",
+        "Ctrl+Y", "Esc", "F1"}},
+      {"Music editor", "M{DOWN}{DOWN}", {"Up", "Down", "PgUp", "PgDn", "Enter", "Esc", "F1"}},
+      {"People editor",
+       "A{DOWN}+",
+       {"Up", "Down", "Enter", "+", "=", "-", "F", "[", "]", "W", "X", "N", "Tab", "S", "Ctrl+Z",
+        "Ctrl+Y", "Esc", "F1", "Click"}},
+      {"Enemy group", "OYU{DOWN}+", {"Up", "Down", "+", "=", "-", "S", "Esc", "F1"}},
+      {"Enemy zones",
+       "OY{RIGHT}+",
+       {"Up", "Down", "Left", "Right", "+", "=", "-", "S", "U", "Y", "Esc", "F1"}},
+  };
+  testing::setPeopleTables(rom, testing::peopleFixture());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_EQ(run(c.keys), platform::KeysExhaustedStatus);
+    const auto drawn = screenNow();
+
+    ASSERT_EQ(run(c.keys + "{F1}"), platform::KeysExhaustedStatus);
+    EXPECT_EQ(session.textAt(1, 1, static_cast<int>(c.title.size())), c.title);
+    const std::set<std::string> names = testing::helpKeyNames(session);
+    EXPECT_EQ(names, std::set<std::string>(c.names.begin(), c.names.end()));
+
+    ASSERT_EQ(run(c.keys + "{F1}+"), platform::KeysExhaustedStatus);
+    EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+
+    ASSERT_EQ(run(c.keys, testing::keyCodesNotNamed(names)), platform::KeysExhaustedStatus);
+    EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
+  }
+  // The enemy group screen's key lines, drawn from its table.
+  ASSERT_EQ(run("OYU"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(11, 3, 41), "Up/Down: Choose an enemy   +/-: Change it");
+  EXPECT_EQ(session.textAt(12, 3, 38), "S: Write the group         ESC: Return");
+  // The people editor's key lines, drawn from its table.
+  ASSERT_EQ(run("A"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.panelText(18, 29),
+            "\u2191\u2193: Select person\nEnter: Move person\n+/-: Type\nF: Facing\n[/]: Talk\n"
+            "W: Walking/standing\nX: Remove\nN: Add at cursor\nTAB: Tantegel set\nS: Save people\n"
+            "^Z/^Y: Undo/redo\nESC: Exit\n");
+  // The enemy zones' key lines, drawn from theirs.
+  ASSERT_EQ(run("OY"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(
+      session.panelText(3, 8),
+      "Keys:\nArrows: Move\n+/-: Change Zone\nS: Write Zones\nU: Enemy Group\nY/ESC: Return\n");
 }
 
 }  // namespace

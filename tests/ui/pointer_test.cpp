@@ -49,6 +49,12 @@ TEST(PointerKeys, ScriptNamesBecomeKeyCodesWithTheirPoint) {
       {"{SDRAG 30,4}", "\0E030004030004"s},
       // The block tools' control keys.
       {"{CTRLC}{CTRLX}{CTRLV}", "\x03\x18\x16"s},
+      // F1, the key help, is an extended key like the arrows; it takes no point.
+      {"{F1}", "\0;"s},
+      {"a{F1}{UP}{F1}", "a\0;\0H\0;"s},
+      {"{f1}", std::nullopt},
+      {"{F2}", std::nullopt},
+      {"{F1 1,2}", std::nullopt},
       // Off the 640x480 screen, malformed, or unknown: the whole script is refused.
       {"{CLICK 640,0}", std::nullopt},
       {"{CLICK 0,480}", std::nullopt},

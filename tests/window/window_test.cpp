@@ -177,7 +177,7 @@ TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
       {GLUT_KEY_UP, "\0H"s},     {GLUT_KEY_DOWN, "\0P"s},    {GLUT_KEY_LEFT, "\0K"s},
       {GLUT_KEY_RIGHT, "\0M"s},  {GLUT_KEY_PAGE_UP, "\0I"s}, {GLUT_KEY_PAGE_DOWN, "\0Q"s},
       {GLUT_KEY_HOME, "\0G"s},   {GLUT_KEY_END, "\0O"s},     {GLUT_KEY_INSERT, "\0R"s},
-      {GLUT_KEY_DELETE, "\0S"s}, {GLUT_KEY_F11, ""},         {GLUT_KEY_F1, ""},
+      {GLUT_KEY_DELETE, "\0S"s}, {GLUT_KEY_F11, ""},         {GLUT_KEY_F1, "\0;"s},
       {GLUT_KEY_SHIFT_L, ""},
   };
   for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;

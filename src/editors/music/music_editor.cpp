@@ -15,6 +15,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/song_names.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 
 namespace quarvel::editors {
@@ -56,15 +57,6 @@ void clearPanel(document::SharedState& s) {
                     ui::PanelBottomPx, 0);
 }
 
-void drawKeys(document::SharedState& s) {
-  platform::Screen& scr = document::screenOf(s);
-  platform::printAt(scr, 4, ui::PanelColumn, "\x18\x19: Change Song");
-  platform::printAt(scr, 5, ui::PanelColumn, "Pg \x18\x19: Inc/Dec 10");
-  platform::printAt(scr, 6, ui::PanelColumn, "Enter: Finished");
-  platform::printAt(scr, 7, ui::PanelColumn, "ESC: Cancel");
-  platform::printAt(scr, 13, ui::PanelColumn, "Music Editor");
-}
-
 void drawSong(document::SharedState& s, int value) {
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, ValueRow, ui::PanelColumn,
@@ -75,18 +67,53 @@ void drawSong(document::SharedState& s, int value) {
   platform::printAt(scr, NameRow, NameColumn, rom::songName(value));
 }
 
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
+// What a key of the music editor does to the song value, and whether the editor goes on.
+enum class MusicNext { Stay, Write, Cancel };
+using MusicAction = MusicNext (*)(document::SharedState& s, int& value);
+
+// A step of the value, kept inside 0..255.
+template <int Step>
+MusicNext stepSong(document::SharedState&, int& value) {
+  value = (value + Step + SongValues) % SongValues;
+  return MusicNext::Stay;
 }
 
-// The value after one key, kept inside 0..255.
-int steppedSong(int value, const std::string& key) {
-  int step = 0;
-  if (key == platform::key::Up) step = -1;
-  if (key == platform::key::Down) step = 1;
-  if (key == platform::key::PageUp) step = -PageStep;
-  if (key == platform::key::PageDown) step = PageStep;
-  return (value + step + SongValues) % SongValues;
+MusicNext finish(document::SharedState&, int&) {
+  return MusicNext::Write;
+}
+
+MusicNext cancel(document::SharedState&, int&) {
+  return MusicNext::Cancel;
+}
+
+MusicNext showHelp(document::SharedState& s, int&);
+
+constexpr int Panel = ui::PanelColumn;
+
+// Every key of the editor, in the order the help lists them.
+constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
+    {platform::key::UpCode, {4, Panel, "\x18\x19: Change Song"}, "Previous song", stepSong<-1>},
+    {platform::key::DownCode, {}, "Next song", stepSong<1>},
+    {platform::key::PageUpCode,
+     {5, Panel, "Pg \x18\x19: Inc/Dec 10"},
+     "Back hexadecimal 10",
+     stepSong<-PageStep>},
+    {platform::key::PageDownCode, {}, "On hexadecimal 10", stepSong<PageStep>},
+    {"\r", {6, Panel, "Enter: Finished"}, "Write the song, return", finish},
+    {"\x1b", {7, Panel, "ESC: Cancel"}, "Return, song unchanged", cancel},
+    {platform::key::F1Code, {}, "These keys", showHelp},
+}};
+static_assert(ui::helpFits(MusicBindings));
+
+MusicNext showHelp(document::SharedState& s, int&) {
+  ui::showKeyHelp(s, "Music editor", MusicBindings);
+  return MusicNext::Stay;
+}
+
+void drawKeys(document::SharedState& s) {
+  platform::Screen& scr = document::screenOf(s);
+  ui::drawPanelLabels(scr, MusicBindings, Panel);
+  platform::printAt(scr, 13, Panel, "Music Editor");
 }
 
 }  // namespace
@@ -106,12 +133,13 @@ void runMusicEditor(document::SharedState& s) {
   for (;;) {
     drawSong(s, value);
     const std::string key = platform::waitKey(s.platform);
-    if (isKey(key, platform::key::Esc)) {
+    const auto* binding = ui::findBinding(MusicBindings, key);
+    const MusicNext next = binding != nullptr ? binding->action(s, value) : MusicNext::Stay;
+    if (next == MusicNext::Cancel) {
       clearPanel(s);
       return;
     }
-    if (isKey(key, platform::key::Enter)) break;
-    value = steppedSong(value, key);
+    if (next == MusicNext::Write) break;
   }
   platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,
                     "Music=" + rom::hexText(static_cast<std::uint32_t>(value)));

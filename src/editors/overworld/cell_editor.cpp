@@ -28,6 +28,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/overworld_view.hpp"
@@ -108,6 +109,65 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
     {PaintStatusRow, "Draw with:"},
     {MassesRow, "Masses: 0/0"},
 }};
+
+// The keys each mode acts on, for F1; the dispatch is runSuperEditor's loop.
+using platform::PointerAction;
+namespace key = platform::key;
+constexpr std::array<ui::KeyHelp, 34> EditKeys = {{
+    {key::UpCode, "Cursor up"},
+    {key::DownCode, "Cursor down"},
+    {key::LeftCode, "Cursor left"},
+    {key::RightCode, "Cursor right"},
+    {"+", "Next paint value"},
+    {"=", "Next paint value, as +"},
+    {"-", "Previous paint value"},
+    {"V", "Choose from the palette"},
+    {"\r", "Take the cursor's value"},
+    {" ", "Paint the cursor's cell"},
+    {"\t", "Draw mode on/off"},
+    {"F", "Flood fill from the cursor"},
+    {"B", "Mark, fix or drop a block"},
+    {"G", "Fill the block"},
+    {"\x03", "Copy the block"},
+    {"\x18", "Cut the block"},
+    {"\x16", "Paste at the cursor"},
+    {"\x1a", "Undo"},
+    {"\x19", "Redo"},
+    {"S", "Keep the changes, return"},
+    {"R", "Repack the rows"},
+    {"P", "Show the specials"},
+    {"Z", "Zoom in or out"},
+    {"M", "The overworld's song"},
+    {"Y", "Enemy zones"},
+    {"X", "Test play from the cursor"},
+    {"\x1b", "Drop the block, or return"},
+    {key::F1Code, "These keys"},
+    {PointerAction::Click, "Move the cursor to a cell"},
+    {PointerAction::Drag, "Move the cursor along"},
+    {PointerAction::ShiftDrag, "Mark a block"},
+    {PointerAction::RightClick, "Take the cell's value"},
+    {PointerAction::WheelUp, "Next paint value"},
+    {PointerAction::WheelDown, "Previous paint value"},
+}};
+static_assert(ui::helpFits(EditKeys));
+
+constexpr std::array<ui::KeyHelp, 14> BrowseKeys = {{
+    {key::UpCode, "Cursor up"},
+    {key::DownCode, "Cursor down"},
+    {key::LeftCode, "Cursor left"},
+    {key::RightCode, "Cursor right"},
+    {key::PageUpCode, "Previous map"},
+    {key::PageDownCode, "Next map"},
+    {"W", "Warp along the staircase"},
+    {"M", "The overworld's song"},
+    {"Y", "Enemy zones"},
+    {"X", "Test play from the cursor"},
+    {"\x1b", "Back to the Throne Room"},
+    {key::F1Code, "These keys"},
+    {PointerAction::Click, "Move the cursor to a cell"},
+    {PointerAction::Drag, "Move the cursor along"},
+}};
+static_assert(ui::helpFits(BrowseKeys));
 
 Mode modeFor(std::int16_t currentMap) {
   if (currentMap > rom::OverworldMap) return Mode::Edit;
@@ -618,7 +678,6 @@ void changePage(document::SharedState& s, int direction) {
 }  // namespace
 
 void runSuperEditor(document::SharedState& s) {
-  namespace key = platform::key;
   const Mode mode = modeFor(s.editor.currentMap);
   if (mode == Mode::Edit) reloadCellsHistory(s);
   // The caller has drawn the whole map.
@@ -636,6 +695,14 @@ void runSuperEditor(document::SharedState& s) {
     showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
     if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
+    if (k == key::F1) {
+      if (mode == Mode::Edit) {
+        ui::showKeyHelp(s, "Overworld editor, cell by cell", EditKeys);
+      } else {
+        ui::showKeyHelp(s, "Overworld, browsing", BrowseKeys);
+      }
+      continue;
+    }
     const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
     // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
     // the pointer; a click starts a stroke of its own.

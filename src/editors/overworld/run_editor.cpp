@@ -22,6 +22,7 @@
 #include "rom/overworld_budget.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
@@ -44,11 +45,8 @@ constexpr int ZoneKeyRow = 15;
 constexpr int FreeRow = 18;
 constexpr int LastRow = rom::OverworldRows - 1;
 
-// Rows 2 to 11 of the key panel; row 1 is the overworld's catalogue name.
-constexpr std::array<std::string_view, 10> RunKeyPanel = {
-    "120x120, 2294 Bytes", "Keys:",   "Arrows: Move Around", "ESC: QUIT",   "+- Change Length",
-    "[] Change Terrain",   "S: Save", "P: Show Specials",    "B: Byteswap", "E: Super Editor",
-};
+// The panel's texts that are no key; the keys' lines come from RunBindings.
+constexpr std::array<std::string_view, 2> RunPanelHeading = {"120x120, 2294 Bytes", "Keys:"};
 
 int rowStart(const document::SharedState& s, int row) {
   return s.OverworldRowStart[row];
@@ -163,16 +161,20 @@ void drawFreeBytes(document::SharedState& s) {
       "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
 }
 
+// What a key of the run editor does, and whether the editor goes on.
+enum class RunNext { Stay, Leave, Gone };
+using RunAction = RunNext (*)(document::SharedState&);
+// Defined below, beside the actions it names; the panel draws its key lines from it.
+extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
+
 void drawRunPanel(document::SharedState& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, LastPx, DividerColour);
   platform::printAt(scr, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   int row = 2;
-  for (std::string_view line : RunKeyPanel) {
+  for (std::string_view line : RunPanelHeading)
     platform::printAt(scr, row++, ui::PanelColumn, line);
-  }
-  platform::printAt(scr, ZoneKeyRow, ui::PanelColumn, "Y: Enemy Zones");
-  platform::printAt(scr, ZoneKeyRow + 1, ui::PanelColumn, "X: Test Play");
+  ui::drawPanelLabels(scr, RunBindings, ui::PanelColumn);
   ui::drawRowPointerNote(s);
   drawFreeBytes(s);
 }
@@ -333,6 +335,73 @@ void askToSave(document::SharedState& s) {
   if (ui::askYesNo(s) == 1) save(s);
 }
 
+template <void (*Act)(document::SharedState&)>
+RunNext stay(document::SharedState& s) {
+  Act(s);
+  return RunNext::Stay;
+}
+
+template <int Step>
+void moveRowBy(document::SharedState& s) {
+  moveRow(s, Step);
+}
+
+template <int Step>
+void moveByteBy(document::SharedState& s) {
+  moveByte(s, Step);
+}
+
+template <int TerrainStep, int LengthStep>
+void stepRunBy(document::SharedState& s) {
+  stepRun(s, TerrainStep, LengthStep);
+}
+
+template <bool Forward>
+void historyStep(document::SharedState& s) {
+  moveInHistory(s, Forward);
+}
+
+RunNext leave(document::SharedState&) {
+  return RunNext::Leave;
+}
+
+// The cell editor may come back on another map kind: then this editor is gone too.
+RunNext paintCells(document::SharedState& s) {
+  return openSuperEditor(s) ? RunNext::Stay : RunNext::Gone;
+}
+
+RunNext showHelp(document::SharedState& s);
+
+constexpr int Panel = ui::PanelColumn;
+
+// Every key of the editor, in the order the help lists them.
+constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
+    {platform::key::UpCode, {4, Panel, "Arrows: Move Around"}, "Row up", stay<moveRowBy<-1>>},
+    {platform::key::DownCode, {}, "Row down", stay<moveRowBy<1>>},
+    {platform::key::LeftCode, {}, "Previous run byte", stay<moveByteBy<-1>>},
+    {platform::key::RightCode, {}, "Next run byte", stay<moveByteBy<1>>},
+    {"+", {6, Panel, "+- Change Length"}, "Longer run", stay<stepRunBy<0, 1>>},
+    {"-", {}, "Shorter run", stay<stepRunBy<0, -1>>},
+    {"]", {7, Panel, "[] Change Terrain"}, "Next terrain", stay<stepRunBy<1, 0>>},
+    {"[", {}, "Previous terrain", stay<stepRunBy<-1, 0>>},
+    {"B", {10, Panel, "B: Byteswap"}, "Swap with the next byte", stay<swapWithNextByte>},
+    {"\x1a", {}, "Undo", stay<historyStep<false>>},
+    {"\x19", {}, "Redo", stay<historyStep<true>>},
+    {"S", {8, Panel, "S: Save"}, "Save the run bytes", stay<save>},
+    {"P", {9, Panel, "P: Show Specials"}, "Show the specials", stay<showPlaces>},
+    {"E", {11, Panel, "E: Super Editor"}, "Paint cell by cell", paintCells},
+    {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", stay<showZones>},
+    {"X", {ZoneKeyRow + 1, Panel, "X: Test Play"}, "Test play from the run", stay<playAtCursor>},
+    {"\x1b", {5, Panel, "ESC: QUIT"}, "Return (asks to save)", leave},
+    {platform::key::F1Code, {}, "These keys", showHelp},
+}};
+static_assert(ui::helpFits(RunBindings));
+
+RunNext showHelp(document::SharedState& s) {
+  ui::showKeyHelp(s, "Overworld editor, run by run", RunBindings);
+  return RunNext::Stay;
+}
+
 }  // namespace
 
 void runOverworldEditor(document::SharedState& s) {
@@ -356,7 +425,6 @@ void runOverworldEditor(document::SharedState& s) {
   drawRunPanel(s);
   drawRunCursor(s);
 
-  namespace key = platform::key;
   for (;;) {
     showRunTitle(s);
     const std::string k = platform::waitKey(s.platform);
@@ -364,40 +432,10 @@ void runOverworldEditor(document::SharedState& s) {
       drawRunRows(s, 0, LastRow);
       drawRunCursor(s);
     }
-    if (k == std::string(1, key::Esc)) break;
-    if (k == key::Up) {
-      moveRow(s, -1);
-    } else if (k == key::Down) {
-      moveRow(s, 1);
-    } else if (k == key::Left) {
-      moveByte(s, -1);
-    } else if (k == key::Right) {
-      moveByte(s, 1);
-    } else if (k == "-") {
-      stepRun(s, 0, -1);
-    } else if (k == "+") {
-      stepRun(s, 0, 1);
-    } else if (k == "[") {
-      stepRun(s, -1, 0);
-    } else if (k == "]") {
-      stepRun(s, 1, 0);
-    } else if (k == "S") {
-      save(s);
-    } else if (k == std::string(1, key::CtrlZ)) {
-      moveInHistory(s, false);
-    } else if (k == std::string(1, key::CtrlY)) {
-      moveInHistory(s, true);
-    } else if (k == "P") {
-      showPlaces(s);
-    } else if (k == "B") {
-      swapWithNextByte(s);
-    } else if (k == "E") {
-      if (!openSuperEditor(s)) return;
-    } else if (k == "Y") {
-      showZones(s);
-    } else if (k == "X") {
-      playAtCursor(s);
-    }
+    const auto* binding = ui::findBinding(RunBindings, k);
+    const RunNext next = binding != nullptr ? binding->action(s) : RunNext::Stay;
+    if (next == RunNext::Leave) break;
+    if (next == RunNext::Gone) return;
     drawFreeBytes(s);
   }
   askToSave(s);

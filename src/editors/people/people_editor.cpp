@@ -20,6 +20,7 @@
 #include "rom/people_checks.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
@@ -43,18 +44,8 @@ constexpr int ProblemRow = 13;
 constexpr int ProblemRows = 3;
 constexpr int KeysFirstRow = 18;
 
-constexpr std::array<std::string_view, 12> KeyLines = {"\x18\x19: Select person",
-                                                       "Enter: Move person",
-                                                       "+/-: Type",
-                                                       "F: Facing",
-                                                       "[/]: Talk",
-                                                       "W: Walking/standing",
-                                                       "X: Remove",
-                                                       "N: Add at cursor",
-                                                       "TAB: Tantegel set",
-                                                       "S: Save people",
-                                                       "^Z/^Y: Undo/redo",
-                                                       "ESC: Exit"};
+// The key lines of the panel, one a row from KeysFirstRow on.
+constexpr int KeyLineCount = 12;
 
 struct Snapshot {
   rom::PeopleTables tables;
@@ -76,6 +67,11 @@ struct Session {
   int width() const { return s.editor.maxX + 1; }
   int height() const { return s.editor.maxY + 1; }
 };
+
+// What a key of the people editor does; false to leave it.
+using PeopleAction = bool (*)(Session& w, const std::string& key);
+// Defined below, beside the actions it names; the panel draws its key lines from it.
+extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
 void print(document::SharedState& s, int row, std::string_view text) {
   platform::printAt(document::screenOf(s), row, ui::PanelColumn,
@@ -151,8 +147,10 @@ void drawPanel(Session& w) {
     const auto row = static_cast<std::size_t>(k);
     print(s, ProblemRow + k, row < problem.size() ? problem[row] : "");
   }
-  int row = KeysFirstRow;
-  for (std::string_view line : KeyLines) print(s, row++, line);
+  // Padded as every panel line, so they cover the place mode's lines.
+  for (const auto& binding : PeopleBindings) {
+    if (!binding.panel.text.empty()) print(s, binding.panel.row, binding.panel.text);
+  }
 }
 
 // The map with the people as they are now, the cursor and the selection's frame.
@@ -256,7 +254,7 @@ void placeSelected(Session& w) {
     clearReason(w);
     drawMap(w);
     ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
-    for (int row = KeysFirstRow; row < KeysFirstRow + static_cast<int>(KeyLines.size()); ++row) {
+    for (int row = KeysFirstRow; row < KeysFirstRow + KeyLineCount; ++row) {
       print(s, row, "");
     }
     print(s, KeysFirstRow, "Enter: Place person");
@@ -358,76 +356,102 @@ void leave(Session& w) {
   platform::clearScreen(document::screenOf(s));
 }
 
-// Acts on one key; false for ESC.
-bool actOnKey(Session& w, const std::string& k) {
-  document::SharedState& s = w.s;
-  document::EditorState& e = s.editor;
-  if (k == key::Up) {
-    stepSelection(w, -1);
-  } else if (k == key::Down) {
-    stepSelection(w, 1);
-  } else if (auto pointer = platform::pointerEventOf(k)) {
-    pointAt(w, *pointer);
-  } else if (k.size() == 1) {
-    switch (k[0]) {
-      case key::Esc:
-        return false;
-      case key::Enter:
-        placeSelected(w);
-        break;
-      case '+':
-      case '=':
-        changeSelected(
-            w, [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + 1) & 7); });
-        break;
-      case '-':
-        changeSelected(
-            w, [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + 7) & 7); });
-        break;
-      case 'F':
-        changeSelected(
-            w, [](rom::Person& p) { p.facing = static_cast<std::uint8_t>((p.facing + 1) & 3); });
-        break;
-      case '[':
-        changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk - 1); });
-        break;
-      case ']':
-        changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk + 1); });
-        break;
-      case 'W':
-        tryEdit(w, [&] { return switchList(w.block(), w.number); });
-        break;
-      case 'X':
-        if (w.number >= peopleCount(w.block())) {
-          refuse(w, "No one to remove");
-          break;
-        }
-        remember(w);
-        removePerson(w.block(), w.number);
-        keepSelectionInside(w);
-        break;
-      case 'N':
-        tryEdit(w, [&] {
-          return addPerson(*s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(),
-                           w.number);
-        });
-        break;
-      case key::Tab:
-        switchSet(w);
-        break;
-      case 'S':
-        save(w);
-        break;
-      case key::CtrlZ:
-        moveInHistory(w, false);
-        break;
-      case key::CtrlY:
-        moveInHistory(w, true);
-        break;
-      default:
-        break;
-    }
+template <void (*Act)(Session&)>
+bool stay(Session& w, const std::string&) {
+  Act(w);
+  return true;
+}
+
+template <int Step>
+void selectBy(Session& w) {
+  stepSelection(w, Step);
+}
+
+template <int Step>
+void stepType(Session& w) {
+  changeSelected(w,
+                 [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + Step) & 7); });
+}
+
+void turnFacing(Session& w) {
+  changeSelected(w,
+                 [](rom::Person& p) { p.facing = static_cast<std::uint8_t>((p.facing + 1) & 3); });
+}
+
+template <int Step>
+void stepTalk(Session& w) {
+  changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk + Step); });
+}
+
+void switchSelectedList(Session& w) {
+  tryEdit(w, [&] { return switchList(w.block(), w.number); });
+}
+
+void removeSelected(Session& w) {
+  if (w.number >= peopleCount(w.block())) {
+    refuse(w, "No one to remove");
+    return;
   }
+  remember(w);
+  removePerson(w.block(), w.number);
+  keepSelectionInside(w);
+}
+
+void addAtCursor(Session& w) {
+  const document::EditorState& e = w.s.editor;
+  tryEdit(w, [&] {
+    return addPerson(*w.s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(), w.number);
+  });
+}
+
+template <bool Forward>
+void historyStep(Session& w) {
+  moveInHistory(w, Forward);
+}
+
+bool pointAtKey(Session& w, const std::string& k) {
+  if (const auto pointer = platform::pointerEventOf(k)) pointAt(w, *pointer);
+  return true;
+}
+
+bool leaveEditor(Session&, const std::string&) {
+  return false;
+}
+
+bool showHelp(Session& w, const std::string&);
+
+constexpr int Row = KeysFirstRow;
+constexpr int Panel = ui::PanelColumn;
+
+// Every key and pointer action of the editor, in the order the help lists them.
+constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
+    {key::UpCode, {Row, Panel, "\x18\x19: Select person"}, "Previous person", stay<selectBy<-1>>},
+    {key::DownCode, {}, "Next person", stay<selectBy<1>>},
+    {"\r", {Row + 1, Panel, "Enter: Move person"}, "Move the person", stay<placeSelected>},
+    {"+", {Row + 2, Panel, "+/-: Type"}, "Next type", stay<stepType<1>>},
+    {"=", {}, "Next type, as +", stay<stepType<1>>},
+    {"-", {}, "Previous type", stay<stepType<7>>},
+    {"F", {Row + 3, Panel, "F: Facing"}, "Turn the facing", stay<turnFacing>},
+    {"[", {Row + 4, Panel, "[/]: Talk"}, "Talk byte - 1", stay<stepTalk<-1>>},
+    {"]", {}, "Talk byte + 1", stay<stepTalk<1>>},
+    {"W",
+     {Row + 5, Panel, "W: Walking/standing"},
+     "Walking or standing list",
+     stay<switchSelectedList>},
+    {"X", {Row + 6, Panel, "X: Remove"}, "Remove the person", stay<removeSelected>},
+    {"N", {Row + 7, Panel, "N: Add at cursor"}, "Add a person at the cursor", stay<addAtCursor>},
+    {"\t", {Row + 8, Panel, "TAB: Tantegel set"}, "Tantegel, Dragonlord gone", stay<switchSet>},
+    {"S", {Row + 9, Panel, "S: Save people"}, "Write the people", stay<save>},
+    {"\x1a", {Row + 10, Panel, "^Z/^Y: Undo/redo"}, "Undo", stay<historyStep<false>>},
+    {"\x19", {}, "Redo", stay<historyStep<true>>},
+    {"\x1b", {Row + 11, Panel, "ESC: Exit"}, "Return (asks to save)", leaveEditor},
+    {key::F1Code, {}, "These keys", showHelp},
+    {platform::PointerAction::Click, {}, "Select who stands there", pointAtKey},
+}};
+static_assert(ui::helpFits(PeopleBindings));
+
+bool showHelp(Session& w, const std::string&) {
+  ui::showKeyHelp(w.s, "People editor", PeopleBindings);
   return true;
 }
 
@@ -458,7 +482,8 @@ bool runPeopleEditor(document::SharedState& s) {
     showReason(w);
     showTitle(w);
     const std::string k = platform::waitKey(s.platform);
-    if (!actOnKey(w, k)) break;
+    const auto* binding = ui::findBinding(PeopleBindings, k);
+    if (binding != nullptr && !binding->action(w, k)) break;
   }
   leave(w);
   return true;

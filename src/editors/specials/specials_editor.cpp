@@ -22,6 +22,7 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/map_pages.hpp"
@@ -62,6 +63,26 @@ constexpr int ExitKeyRow = 11;
 constexpr std::string_view ExitKeyLine = "ESC: Exit w/nosave ";
 constexpr int ListKeyRow = 12;
 constexpr std::string_view ListKeyLine = "L: List Staircases ";
+
+// The keys runSpecialsEditor's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 15> SpecialsKeys = {{
+    {platform::key::UpCode, "Previous object"},
+    {platform::key::DownCode, "Next object"},
+    {platform::key::LeftCode, "Previous tool"},
+    {platform::key::RightCode, "Next tool"},
+    {platform::key::PageUpCode, "Object to the page before"},
+    {platform::key::PageDownCode, "Object to the next page"},
+    {"\r", "Move the object on the map"},
+    {"Z", "Change a chest's contents"},
+    {"F", "Turn a staircase's facing"},
+    {"L", "List the staircases"},
+    {"S", "Write the tables"},
+    {"\x1a", "Undo"},
+    {"\x19", "Redo"},
+    {"\x1b", "Return (asks to save)"},
+    {platform::key::F1Code, "These keys"},
+}};
+static_assert(ui::helpFits(SpecialsKeys));
 
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
@@ -473,6 +494,10 @@ void runSpecialsEditor(document::SharedState& s) {
       refresh(s);
     }
     if (isKey(key, platform::key::Esc)) break;
+    if (key == platform::key::F1) {
+      ui::showKeyHelp(s, "Chests and staircases", SpecialsKeys);
+      continue;
+    }
     notice = {};
     if (key != platform::key::PageUp && key != platform::key::PageDown) pageRun = {};
     if (key == platform::key::Up) {

@@ -1,7 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/town/town_editor.hpp"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -490,133 +492,184 @@ void editOverworld(document::SharedState& s) {
   drawTownKeys(s);
 }
 
+// The actions of the table, adapted to its one signature.
+template <void (*Act)(document::SharedState&)>
+bool stay(document::SharedState& s, const std::string&) {
+  Act(s);
+  return true;
+}
+
+template <int Dx, int Dy>
+void moveBy(document::SharedState& s) {
+  moveCursor(s, Dx, Dy);
+}
+
+template <int Step>
+void stepBy(document::SharedState& s) {
+  stepPaintTile(s, Step);
+}
+
+template <int Direction>
+void pageBy(document::SharedState& s) {
+  changePageBy(s, Direction);
+}
+
+template <bool Forward>
+void historyStep(document::SharedState& s) {
+  moveInTownHistory(s, Forward);
+}
+
+bool leaveOnClose(document::SharedState& s, const std::string&) {
+  return !mayLeave(s);
+}
+
+// ESC drops a marked block before it asks to leave.
+bool dropBlockOrLeave(document::SharedState& s, const std::string&) {
+  if (!shownBlock(s)) return !mayLeave(s);
+  editors::dropBlock(s);
+  return true;
+}
+
+bool useTool(document::SharedState& s, const std::string& k) {
+  useDrawingTool(s, k);
+  return true;
+}
+
+bool usePointer(document::SharedState& s, const std::string& k) {
+  if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, *pointer);
+  return true;
+}
+
+void markBlock(document::SharedState& s) {
+  const document::EditorState& e = s.editor;
+  editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
+}
+
+void takeCursorValue(document::SharedState& s) {
+  takeCellValue(s, {s.editor.cursorX, s.editor.cursorY});
+}
+
+void revert(document::SharedState& s) {
+  if (document::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+}
+
+void warpHere(document::SharedState& s) {
+  if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
+  // The ROM's staircase tables may put the far end anywhere up to 255.
+  clampCursor(s);
+  drawTownKeys(s);
+}
+
+void loadOtherFile(document::SharedState& s) {
+  if (mayLeave(s)) loadNewFile(s);
+}
+
+void redrawDisplay(document::SharedState& s) {
+  resetDisplay(s, true);
+  load(s);
+  drawTownKeys(s);
+}
+
+void openSpecials(document::SharedState& s) {
+  if (const auto refused = editors::specialsRefusal(s)) {
+    // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
+    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
+    return;
+  }
+  editors::runSpecialsEditor(s);
+  document::loadSpecialsTables(s);
+  load(s);
+  // The last object shown may lie beyond its map's edges.
+  clampCursor(s);
+  drawTownKeys(s);
+}
+
+void openMusic(document::SharedState& s) {
+  editors::runMusicEditor(s);
+  drawTownKeys(s);
+}
+
+void openPeople(document::SharedState& s) {
+  if (editors::runPeopleEditor(s)) {
+    load(s);
+    clampCursor(s);
+    drawTownKeys(s);
+  }
+}
+
+bool showHelp(document::SharedState& s, const std::string&);
+
+constexpr int Panel = ui::PanelColumn;
+using platform::PointerAction;
+// Every key and pointer action of the editor, in the order the help lists them.
+constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
+    {key::UpCode,
+     {5, Panel, "\x1b\x18\x19\x1a: Move Box    "},
+     "Cursor up (wraps)",
+     stay<moveBy<0, -1>>},
+    {key::DownCode, {}, "Cursor down", stay<moveBy<0, 1>>},
+    {key::LeftCode, {}, "Cursor left", stay<moveBy<-1, 0>>},
+    {key::RightCode, {}, "Cursor right", stay<moveBy<1, 0>>},
+    {key::PageUpCode, {4, Panel, "Pgup/dn: Change Map"}, "Previous map", stay<pageBy<0>>},
+    {key::PageDownCode, {}, "Next map", stay<pageBy<1>>},
+    {"P", {23, Panel, "P: Page  "}, "Go to a page by number", stay<askForPage>},
+    {"+", {6, Panel, "+/-: Change Tile   "}, "Next paint value", stay<stepBy<1>>},
+    {"=", {}, "Next paint value, as +", stay<stepBy<1>>},
+    {"-", {}, "Previous paint value", stay<stepBy<-1>>},
+    {"V", {14, 70, "V: Palette"}, "Choose from the palette", stay<choosePaintTile>},
+    {"\r", {11, Panel, "Enter: Get Tile    "}, "Take the cursor's value", stay<takeCursorValue>},
+    {" ", {12, Panel, "SPACE: Draw        "}, "Paint the cursor's cell", stay<paintCursorCell>},
+    {"\t", {16, Panel, "TAB: ToggleDrawMode"}, "Draw mode on/off", stay<toggleDrawMode>},
+    {"C", {15, Panel, "C: Toggle Roof"}, "Roof on/off (maps 8-11)", stay<toggleRoof>},
+    {"F", {24, Panel, "F/G: Fill "}, "Flood fill from the cursor", useTool},
+    {"B", {24, 72, "B: Block "}, "Mark, fix or drop a block", stay<markBlock>},
+    {"G", {}, "Fill the block", useTool},
+    {"\x03", {19, 75, "^C"}, "Copy the block", useTool},
+    {"\x18", {19, 77, "^X"}, "Cut the block", useTool},
+    {"\x16", {19, 79, "^V"}, "Paste at the cursor", useTool},
+    {"\x1a", {}, "Undo", stay<historyStep<false>>},
+    {"\x19", {}, "Redo", stay<historyStep<true>>},
+    {"S", {7, Panel, "S: Save Data       "}, "Save the map into the ROM", stay<save>},
+    {"R", {8, Panel, "R: Revert          "}, "Revert the map to the ROM", stay<revert>},
+    {"W", {14, Panel, "W: Warp"}, "Warp along the staircase", stay<warpHere>},
+    {"T", {18, Panel, "T: Edit Specials"}, "Chests and staircases", stay<openSpecials>},
+    {"M", {23, 71, "M: Music "}, "This map's song", stay<openMusic>},
+    {"A", {8, 72, "A: People"}, "This map's people", stay<openPeople>},
+    // The panel's line for U names the map's enemy group row: drawEnemyGroupLine.
+    {"U", {}, "This map's enemy group", stay<openEnemyGroup>},
+    {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", stay<editOverworld>},
+    {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
+    {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
+    {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", stay<loadOtherFile>},
+    {"D", {}, "Reset the display", stay<redrawDisplay>},
+    {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
+    {key::CloseWindowCode, {}, "Quit, as ESC", leaveOnClose},
+    {key::F1Code, {}, "These keys", showHelp},
+    {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
+    {PointerAction::Drag, {}, "Move the cursor along", usePointer},
+    {PointerAction::ShiftDrag, {}, "Mark a block", usePointer},
+    {PointerAction::RightClick, {}, "Take the cell's value", usePointer},
+    {PointerAction::WheelUp, {}, "Next paint value", usePointer},
+    {PointerAction::WheelDown, {}, "Previous paint value", usePointer},
+}};
+static_assert(ui::helpFits(TownBindings));
+
+// The help shows over the map; closing the window there asks as it does on the map.
+bool showHelp(document::SharedState& s, const std::string&) {
+  s.platform.display->closeIsKey = true;
+  const std::string last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
+  s.platform.display->closeIsKey = false;
+  return last != key::CloseWindow || !mayLeave(s);
+}
+
 // Acts on one key; returns false for ESC.
 bool actOnKey(document::SharedState& s, const std::string& k) {
-  document::EditorState& e = s.editor;
   if (!continuesStroke(k)) document::closeStep(history(s));
-  if (k == key::CloseWindow) return !mayLeave(s);
   const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
   if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) editors::endBlockDrag(s);
-  if (editors::isToolKey(k)) {
-    useDrawingTool(s, k);
-  } else if (k == key::Up) {
-    moveCursor(s, 0, -1);
-  } else if (k == key::Down) {
-    moveCursor(s, 0, 1);
-  } else if (k == key::Left) {
-    moveCursor(s, -1, 0);
-  } else if (k == key::Right) {
-    moveCursor(s, 1, 0);
-  } else if (k == key::PageUp) {
-    changePageBy(s, 0);
-  } else if (k == key::PageDown) {
-    changePageBy(s, 1);
-  } else if (pointer) {
-    actOnPointer(s, *pointer);
-  } else if (k.size() == 1) {
-    switch (k[0]) {
-      case key::Esc:
-        // ESC drops a marked block before it asks to leave.
-        if (!shownBlock(s)) return !mayLeave(s);
-        editors::dropBlock(s);
-        break;
-      case 'V':
-        choosePaintTile(s);
-        break;
-      case 'B':
-        editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
-        break;
-      case key::Tab:
-        toggleDrawMode(s);
-        break;
-      case key::Enter:
-        e.paintTile = s.TileGrid.at(e.cursorX, e.cursorY);
-        ui::drawCell(s, -1, -1);
-        break;
-      case key::Space:
-        paintCursorCell(s);
-        break;
-      case '+':
-      case '=':
-        stepPaintTile(s, 1);
-        break;
-      case '-':
-        stepPaintTile(s, -1);
-        break;
-      case 'C':
-        toggleRoof(s);
-        break;
-      case 'N':
-        runEmulator(s);
-        break;
-      case 'X':
-        runTestPlay(s);
-        break;
-      case 'U':
-        openEnemyGroup(s);
-        break;
-      case 'S':
-        save(s);
-        break;
-      case key::CtrlZ:
-        moveInTownHistory(s, false);
-        break;
-      case key::CtrlY:
-        moveInTownHistory(s, true);
-        break;
-      case 'R':
-        if (document::revertCurrentMap(s)) ui::drawMapView(s, e.maxX, e.maxY);
-        break;
-      case 'W':
-        if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
-        // The ROM's staircase tables may put the far end anywhere up to 255.
-        clampCursor(s);
-        drawTownKeys(s);
-        break;
-      case 'L':
-        if (mayLeave(s)) loadNewFile(s);
-        break;
-      case 'D':
-        resetDisplay(s, true);
-        load(s);
-        drawTownKeys(s);
-        break;
-      case 'O':
-        editOverworld(s);
-        break;
-      case 'P':
-        askForPage(s);
-        break;
-      case 'T':
-        if (const auto refused = editors::specialsRefusal(s)) {
-          // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
-          platform::playTune(s.platform, s.editor.refusalTune);
-          platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
-          break;
-        }
-        editors::runSpecialsEditor(s);
-        document::loadSpecialsTables(s);
-        load(s);
-        // The last object shown may lie beyond its map's edges.
-        clampCursor(s);
-        drawTownKeys(s);
-        break;
-      case 'M':
-        editors::runMusicEditor(s);
-        drawTownKeys(s);
-        break;
-      case 'A':
-        if (editors::runPeopleEditor(s)) {
-          load(s);
-          clampCursor(s);
-          drawTownKeys(s);
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  return true;
+  const auto* binding = ui::findBinding(townBindings(), k);
+  return binding == nullptr || binding->action(s, k);
 }
 
 // The cells under the bottom row, which a reason or a question covered.
@@ -628,6 +681,10 @@ void redrawBottomCells(document::SharedState& s) {
 }
 
 }  // namespace
+
+std::span<const ui::Binding<TownAction>> townBindings() {
+  return TownBindings;
+}
 
 void runTownEditor(document::SharedState& s) {
   document::EditorState& e = s.editor;

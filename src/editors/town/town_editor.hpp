@@ -2,12 +2,22 @@
 // The town and dungeon editor: the main screen and the hub every other editor is reached from.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "document/state.hpp"
+#include "ui/bindings.hpp"
 
 namespace quarvel::editors {
 
 // Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
 void runTownEditor(document::SharedState& s);
+
+// What a key of the town editor does; false to leave the editor.
+using TownAction = bool (*)(document::SharedState& s, const std::string& key);
+
+// The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
+std::span<const ui::Binding<TownAction>> townBindings();
 
 // The key panel and the specials legend, then drawTownStatus.
 void drawTownKeys(document::SharedState& s);

@@ -21,35 +21,15 @@ struct PanelLine {
   std::string_view text;
 };
 
-// Blanks after a text are part of it: they overwrite what stood there before.
-// clang-format off
-constexpr std::array<PanelLine, 25> TownKeyPanel = {{
-    {3, "Keys:              "},
-    {4, "Pgup/dn: Change Map"},
-    {5, "\x1b\x18\x19\x1a: Move Box    "},
-    {6, "+/-: Change Tile   "},
-    {7, "S: Save Data       "},
-    {8, "R: Revert          "},
-    {9, "L: Load new file   "},
-    {10, "ESC: Quit Program  "},
-    {11, "Enter: Get Tile    "},
-    {12, "SPACE: Draw        "},
-    {13, "N: Run Nesticle"},
-    {14, "W: Warp"},
-    {15, "C: Toggle Roof"},
-    {16, "TAB: ToggleDrawMode"},
-    {17, "O: Edit Overworld"},
-    {18, "T: Edit Specials"},
-    {19, "X: Test Play"},
-    {23, "P: Page  M: Music "},
-    {24, "F/G: Fill B: Block "},
+// The panel's texts that are no key; the keys' lines come from townBindings.
+constexpr PanelLine KeysHeading = {3, "Keys:              "};
+constexpr std::array<PanelLine, 5> SpecialsLegend = {{
     {26, "Specials:"},
     {27, "Orange=Treasure   4"},
     {28, "Blue=Entity       7"},
     {29, "Gray=Searchable   9"},
     {30, "Green=Stairs      5"},
 }};
-// clang-format on
 
 // Maps with random fights name the row of the enemy group table they use; U opens it.
 void drawEnemyGroupLine(document::SharedState& s) {
@@ -61,19 +41,6 @@ void drawEnemyGroupLine(document::SharedState& s) {
   line.resize(LineColumns, ' ');
   platform::printAt(s.platform.screen, EnemyGroupRow, ui::PanelColumn, line);
 }
-// Keys set right of a short line.
-struct PanelNote {
-  int row;
-  int column;
-  std::string_view text;
-};
-constexpr std::array<PanelNote, 3> TownKeyNotes = {{
-    {8, 72, "A: People"},
-    {14, 70, "V: Palette"},
-    // Copy, cut and paste, as everywhere.
-    {19, 75, "^C^X^V"},
-}};
-
 // The paint value's name, under "Paint With:".
 constexpr int PaintNameRow = 22;
 constexpr std::size_t PanelChars = 19;
@@ -82,11 +49,11 @@ constexpr std::size_t PanelChars = 19;
 
 void drawTownKeys(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
-  for (const PanelLine& line : TownKeyPanel)
+  platform::printAt(scr, KeysHeading.row, ui::PanelColumn, KeysHeading.text);
+  ui::drawPanelLabels(scr, townBindings(), ui::PanelColumn);
+  for (const PanelLine& line : SpecialsLegend)
     platform::printAt(scr, line.row, ui::PanelColumn, line.text);
   drawEnemyGroupLine(s);
-  for (const PanelNote& note : TownKeyNotes)
-    platform::printAt(scr, note.row, note.column, note.text);
   drawTownStatus(s);
 }
 

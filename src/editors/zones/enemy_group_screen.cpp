@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/rom_dialogue.hpp"
 
 namespace quarvel::editors {
@@ -20,13 +21,76 @@ constexpr int FirstEnemyRow = 4;
 constexpr int KeysRow = 11;
 constexpr int QuestionRow = 13;
 constexpr int LeftColumn = 3;
+// The second key of each key line.
+constexpr int RightKeyColumn = 30;
 // Wide enough for the longest name, so a shorter one clears it.
 constexpr std::size_t EnemyLineColumns = 40;
 
-constexpr std::array<std::string_view, 2> KeyLines = {
-    "Up/Down: Choose an enemy   +/-: Change it",
-    "S: Write the group         ESC: Return",
+// The screen's state while it runs: the group as the ROM holds it and as edited.
+struct GroupScreen {
+  document::SharedState& s;
+  int row = 0;
+  rom::EnemyGroup inRom{};
+  rom::EnemyGroup group{};
+  std::size_t selected = 0;
 };
+
+enum class GroupNext { Stay, Leave };
+using GroupAction = GroupNext (*)(GroupScreen& g);
+
+GroupNext previousEnemy(GroupScreen& g) {
+  g.selected = (g.selected + g.group.size() - 1) % g.group.size();
+  return GroupNext::Stay;
+}
+
+GroupNext nextEnemy(GroupScreen& g) {
+  g.selected = (g.selected + 1) % g.group.size();
+  return GroupNext::Stay;
+}
+
+template <int Step>
+GroupNext stepEnemyId(GroupScreen& g) {
+  g.group[g.selected] = static_cast<std::uint8_t>(rom::steppedEnemyId(g.group[g.selected], Step));
+  return GroupNext::Stay;
+}
+
+GroupNext writeGroup(GroupScreen& g) {
+  if (writeEnemyGroup(g.s, g.row, g.group)) g.inRom = g.group;
+  return GroupNext::Stay;
+}
+
+GroupNext leave(GroupScreen& g) {
+  if (g.group != g.inRom) {
+    platform::printAt(document::screenOf(g.s), QuestionRow, LeftColumn,
+                      "Write the group first? Y/N");
+    if (ui::askYesNo(g.s) == 1) writeEnemyGroup(g.s, g.row, g.group);
+  }
+  platform::clearScreen(document::screenOf(g.s));
+  return GroupNext::Leave;
+}
+
+GroupNext showHelp(GroupScreen& g);
+
+// Every key of the screen, in the order the help lists them.
+constexpr std::array<ui::Binding<GroupAction>, 8> GroupBindings = {{
+    {platform::key::UpCode,
+     {KeysRow, LeftColumn, "Up/Down: Choose an enemy   "},
+     "Previous enemy",
+     previousEnemy},
+    {platform::key::DownCode, {}, "Next enemy", nextEnemy},
+    {"+", {KeysRow, RightKeyColumn, "+/-: Change it"}, "Next enemy id", stepEnemyId<1>},
+    {"=", {}, "Next enemy id, as +", stepEnemyId<1>},
+    {"-", {}, "Previous enemy id", stepEnemyId<-1>},
+    {"S", {KeysRow + 1, LeftColumn, "S: Write the group         "}, "Write the group", writeGroup},
+    {"\x1b", {KeysRow + 1, RightKeyColumn, "ESC: Return"}, "Return (asks to write)", leave},
+    {platform::key::F1Code, {}, "These keys", showHelp},
+}};
+static_assert(ui::helpFits(GroupBindings));
+
+GroupNext showHelp(GroupScreen& g) {
+  ui::showKeyHelp(g.s, "Enemy group", GroupBindings);
+  return GroupNext::Stay;
+}
 
 void drawEnemy(document::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
@@ -44,8 +108,7 @@ void drawGroup(document::SharedState& s, int row, const rom::EnemyGroup& group,
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
   for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(s, group, slot, selected);
-  int keyRow = KeysRow;
-  for (std::string_view line : KeyLines) platform::printAt(scr, keyRow++, LeftColumn, line);
+  ui::drawPanelLabels(scr, GroupBindings, LeftColumn);
 }
 
 }  // namespace
@@ -56,35 +119,16 @@ void runEnemyGroupScreen(document::SharedState& s, int row) {
     platform::playTune(s.platform, s.editor.refusalTune);
     return;
   }
-  rom::EnemyGroup inRom = *read;
-  rom::EnemyGroup group = inRom;
-  std::size_t selected = 0;
+  GroupScreen g{s, row, *read, *read};
   platform::clearScreen(document::screenOf(s));
-  drawGroup(s, row, group, selected);
-  namespace key = platform::key;
+  drawGroup(s, row, g.group, g.selected);
   for (;;) {
     const std::string k = platform::waitKey(s.platform);
-    const std::size_t before = selected;
-    if (k == key::Up) {
-      selected = (selected + group.size() - 1) % group.size();
-    } else if (k == key::Down) {
-      selected = (selected + 1) % group.size();
-    } else if (k == "+" || k == "=" || k == "-") {
-      group[selected] =
-          static_cast<std::uint8_t>(rom::steppedEnemyId(group[selected], k == "-" ? -1 : 1));
-    } else if (k == "S") {
-      if (writeEnemyGroup(s, row, group)) inRom = group;
-    } else if (k == std::string(1, key::Esc)) {
-      if (group != inRom) {
-        platform::printAt(document::screenOf(s), QuestionRow, LeftColumn,
-                          "Write the group first? Y/N");
-        if (ui::askYesNo(s) == 1) writeEnemyGroup(s, row, group);
-      }
-      platform::clearScreen(document::screenOf(s));
-      return;
-    }
-    drawEnemy(s, group, before, selected);
-    drawEnemy(s, group, selected, selected);
+    const std::size_t before = g.selected;
+    const auto* binding = ui::findBinding(GroupBindings, k);
+    if (binding != nullptr && binding->action(g) == GroupNext::Leave) return;
+    drawEnemy(s, g.group, before, g.selected);
+    drawEnemy(s, g.group, g.selected, g.selected);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/overworld_view.hpp"
@@ -27,10 +28,7 @@ constexpr int ZoneStatusRow = 11;
 constexpr int UnwrittenRow = 12;
 constexpr int QuestionRow = 14;
 
-constexpr std::array<std::string_view, 6> PanelLines = {
-    "Keys:",          "Arrows: Move",   "+/-: Change Zone",
-    "S: Write Zones", "U: Enemy Group", "Y/ESC: Return",
-};
+constexpr int KeysHeadingRow = 3;
 
 platform::Screen& scr(document::SharedState& s) {
   return document::screenOf(s);
@@ -70,13 +68,25 @@ void drawStatus(document::SharedState& s, const rom::ZoneGrid& grid, bool unwrit
                     unwritten ? "(not written)" : "             ");
 }
 
+// The view's state while it runs: the zone grid as the ROM holds it and as edited.
+struct ZoneScreen {
+  document::SharedState& s;
+  rom::ZoneGrid inRom{};
+  rom::ZoneGrid grid{};
+};
+
+enum class ZoneNext { Stay, Leave };
+using ZoneAction = ZoneNext (*)(ZoneScreen& z);
+// Defined below, beside the actions it names; the panel draws its key lines from it.
+extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
+
 void drawView(document::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
   platform::clearScreen(scr(s));
   ui::drawOverworldView(s);
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
   platform::printAt(scr(s), 1, ui::PanelColumn, "Enemy Zones");
-  int row = 3;
-  for (std::string_view line : PanelLines) platform::printAt(scr(s), row++, ui::PanelColumn, line);
+  platform::printAt(scr(s), KeysHeadingRow, ui::PanelColumn, "Keys:");
+  ui::drawPanelLabels(scr(s), ZoneBindings, ui::PanelColumn);
   drawCursor(s);
   drawStatus(s, grid, unwritten);
 }
@@ -92,6 +102,66 @@ void moveCursor(document::SharedState& s, const rom::ZoneGrid& grid, int dx, int
   s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
   s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
   drawZone(s, grid, before);
+}
+
+template <int Dx, int Dy>
+ZoneNext moveBy(ZoneScreen& z) {
+  moveCursor(z.s, z.grid, Dx, Dy);
+  return ZoneNext::Stay;
+}
+
+template <int Step>
+ZoneNext stepZone(ZoneScreen& z) {
+  const int zone = cursorZone(z.s);
+  rom::setZoneValue(z.grid, zone, rom::steppedZoneValue(rom::zoneValue(z.grid, zone), Step));
+  drawZone(z.s, z.grid, zone);
+  return ZoneNext::Stay;
+}
+
+ZoneNext writeZones(ZoneScreen& z) {
+  if (writeZoneGrid(z.s, z.inRom, z.grid)) z.inRom = z.grid;
+  return ZoneNext::Stay;
+}
+
+ZoneNext openGroup(ZoneScreen& z) {
+  runEnemyGroupScreen(z.s, rom::zoneValue(z.grid, cursorZone(z.s)));
+  drawView(z.s, z.grid, z.grid != z.inRom);
+  return ZoneNext::Stay;
+}
+
+ZoneNext leave(ZoneScreen& z) {
+  if (z.grid != z.inRom) {
+    platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+    if (ui::askYesNo(z.s) == 1) writeZoneGrid(z.s, z.inRom, z.grid);
+  }
+  platform::clearScreen(scr(z.s));
+  return ZoneNext::Leave;
+}
+
+ZoneNext showHelp(ZoneScreen& z);
+
+constexpr int Panel = ui::PanelColumn;
+
+// Every key of the view, in the order the help lists them.
+constexpr std::array<ui::Binding<ZoneAction>, 12> ZoneBindings = {{
+    {platform::key::UpCode, {4, Panel, "Arrows: Move"}, "Cursor up", moveBy<0, -1>},
+    {platform::key::DownCode, {}, "Cursor down", moveBy<0, 1>},
+    {platform::key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
+    {platform::key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {"+", {5, Panel, "+/-: Change Zone"}, "The zone's next group", stepZone<1>},
+    {"=", {}, "The zone's next group, as +", stepZone<1>},
+    {"-", {}, "The zone's previous group", stepZone<-1>},
+    {"S", {6, Panel, "S: Write Zones"}, "Write the zones", writeZones},
+    {"U", {7, Panel, "U: Enemy Group"}, "The zone's enemy group", openGroup},
+    {"Y", {8, Panel, "Y/ESC: Return"}, "Return (asks to write)", leave},
+    {"\x1b", {}, "Return, as Y", leave},
+    {platform::key::F1Code, {}, "These keys", showHelp},
+}};
+static_assert(ui::helpFits(ZoneBindings));
+
+ZoneNext showHelp(ZoneScreen& z) {
+  ui::showKeyHelp(z.s, "Enemy zones", ZoneBindings);
+  return ZoneNext::Stay;
 }
 
 }  // namespace
@@ -111,40 +181,14 @@ bool runZoneView(document::SharedState& s) {
     refuseWithReason(s, "This file is too short to hold the enemy zones");
     return false;
   }
-  rom::ZoneGrid inRom = *read;
-  rom::ZoneGrid grid = inRom;
-  drawView(s, grid, false);
-  namespace key = platform::key;
+  ZoneScreen z{s, *read, *read};
+  drawView(s, z.grid, false);
   for (;;) {
     const std::string k = platform::waitKey(s.platform);
-    if (k == key::Up) {
-      moveCursor(s, grid, 0, -1);
-    } else if (k == key::Down) {
-      moveCursor(s, grid, 0, 1);
-    } else if (k == key::Left) {
-      moveCursor(s, grid, -1, 0);
-    } else if (k == key::Right) {
-      moveCursor(s, grid, 1, 0);
-    } else if (k == "+" || k == "=" || k == "-") {
-      const int zone = cursorZone(s);
-      rom::setZoneValue(grid, zone,
-                        rom::steppedZoneValue(rom::zoneValue(grid, zone), k == "-" ? -1 : 1));
-      drawZone(s, grid, zone);
-    } else if (k == "S") {
-      if (writeZoneGrid(s, inRom, grid)) inRom = grid;
-    } else if (k == "U") {
-      runEnemyGroupScreen(s, rom::zoneValue(grid, cursorZone(s)));
-      drawView(s, grid, grid != inRom);
-    } else if (k == "Y" || k == std::string(1, key::Esc)) {
-      if (grid != inRom) {
-        platform::printAt(scr(s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
-        if (ui::askYesNo(s) == 1) writeZoneGrid(s, inRom, grid);
-      }
-      platform::clearScreen(scr(s));
-      return true;
-    }
+    const auto* binding = ui::findBinding(ZoneBindings, k);
+    if (binding != nullptr && binding->action(z) == ZoneNext::Leave) return true;
     drawCursor(s);
-    drawStatus(s, grid, grid != inRom);
+    drawStatus(s, z.grid, z.grid != z.inRom);
   }
 }
 

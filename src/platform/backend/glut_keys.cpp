@@ -10,7 +10,7 @@ namespace quarvel::platform {
 namespace {
 
 // The letters follow the PC keyboard's extended scan codes.
-constexpr std::array<std::pair<int, char>, 10> ExtendedKeys = {{
+constexpr std::array<std::pair<int, char>, 11> ExtendedKeys = {{
     {GLUT_KEY_UP, 'H'},
     {GLUT_KEY_DOWN, 'P'},
     {GLUT_KEY_LEFT, 'K'},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<int, char>, 10> ExtendedKeys = {{
     {GLUT_KEY_END, 'O'},
     {GLUT_KEY_INSERT, 'R'},
     {GLUT_KEY_DELETE, 'S'},
+    {GLUT_KEY_F1, ';'},
 }};
 
 constexpr unsigned char DeleteCharacter = 127;

@@ -12,7 +12,7 @@ namespace quarvel::platform {
 std::string keyCodeOfCharacter(unsigned char key, bool shift = false);
 
 // A special key as glutSpecialFunc gives it (a GLUT_KEY_ value): arrows, Page Up/Down, Home,
-// End, Insert and Delete become a zero character and a letter; any other is no key for the
+// End, Insert, Delete and F1 become a zero character and a letter; any other is no key for the
 // program and gives an empty text.
 std::string keyCodeOfSpecialKey(int glutKey);
 
