@@ -13,11 +13,11 @@
 #include <set>
 
 #include "app/startup.hpp"
-#include "people_fixture.hpp"
 #include "platform/pointer.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "support/key_help_probe.hpp"
+#include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::editors {
