@@ -6,6 +6,7 @@
 
 #include "platform/files.hpp"
 #include "rom/people_tables.hpp"
+#include "rom/rom_layout.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -20,7 +21,7 @@ void loadPeopleTables(document::SharedState& s) {
   s.PeopleOnDisk.reset();
   s.PeopleAfterDragonlord = false;
   if (s.editor.edition != rom::RomEdition::DragonWarrior) {
-    s.PeopleProblem = "Not known for this edition";
+    s.PeopleProblem = rom::NotKnownForEdition;
     return;
   }
   rom::PeopleImage image{};

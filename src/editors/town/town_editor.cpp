@@ -29,6 +29,7 @@
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
@@ -372,7 +373,7 @@ void runTestPlay(document::SharedState& s) {
 // The enemy group of the map's random fights, for the maps that have one.
 void openEnemyGroup(document::SharedState& s) {
   if (!rom::enemyZonesKnown(s.editor.edition)) {
-    editors::refuseWithReason(s, editors::NotKnownForEdition);
+    editors::refuseWithReason(s, rom::NotKnownForEdition);
     return;
   }
   const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);

@@ -5,15 +5,11 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "document/state.hpp"
 #include "rom/enemy_zones.hpp"
 
 namespace quarvel::editors {
-
-// What the screens say where this edition's places are not known.
-constexpr std::string_view NotKnownForEdition = "Not known for this edition";
 
 std::optional<rom::ZoneGrid> readZoneGrid(document::SharedState& s);
 std::optional<rom::EnemyGroup> readEnemyGroup(document::SharedState& s, int row);

@@ -11,6 +11,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
+#include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
@@ -173,7 +174,7 @@ void refuseWithReason(document::SharedState& s, std::string_view reason) {
 
 bool runZoneView(document::SharedState& s) {
   if (!rom::enemyZonesKnown(s.editor.edition)) {
-    refuseWithReason(s, NotKnownForEdition);
+    refuseWithReason(s, rom::NotKnownForEdition);
     return false;
   }
   std::optional<rom::ZoneGrid> read = readZoneGrid(s);
