@@ -13,10 +13,6 @@ namespace {
 
 constexpr long long LargestTalk = 255;
 
-std::string cellText(int x, int y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
 bool sameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char l, char r) {
     return std::tolower(static_cast<unsigned char>(l)) ==

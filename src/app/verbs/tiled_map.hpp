@@ -106,5 +106,7 @@ std::optional<bool> boolProperty(std::span<const TiledProperty> properties, std:
 // The cell an object stands on: the one nearest its top-left corner. A position that is not a
 // number, or far off, gives a cell far outside every map.
 std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object);
+// "(x, y)", as refusals name an object's cell.
+std::string cellText(int x, int y);
 
 }  // namespace quarvel::app

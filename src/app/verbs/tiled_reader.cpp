@@ -375,4 +375,14 @@ std::pair<int, int> objectCell(const TiledMap& map, const TiledObject& object) {
   return {nearestCell(object.x, map.tileWidth), nearestCell(object.y, map.tileHeight)};
 }
 
+// Appended piece by piece: "(" + std::string trips gcc 12's false -Wrestrict in release builds.
+std::string cellText(int x, int y) {
+  std::string text("(");
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ')';
+  return text;
+}
+
 }  // namespace quarvel::app

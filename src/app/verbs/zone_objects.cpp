@@ -11,10 +11,6 @@ namespace {
 
 constexpr int OverworldSideCells = rom::ZoneSideCells * rom::ZonesPerSide;
 
-std::string cellText(int x, int y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
 }  // namespace
 
 TiledObjectGroup zoneObjectGroup(const rom::ZoneGrid& grid, int cellPx, int& nextId) {
