@@ -4,6 +4,27 @@
 #include <algorithm>
 
 namespace quarvel::draw {
+namespace {
+
+// As 6-bit red, green, blue.
+constexpr std::array<std::array<int, 3>, PaletteSize> VgaDefaultColours = {{{0, 0, 0},
+                                                                            {0, 0, 42},
+                                                                            {0, 42, 0},
+                                                                            {0, 42, 42},
+                                                                            {42, 0, 0},
+                                                                            {42, 0, 42},
+                                                                            {42, 21, 0},
+                                                                            {42, 42, 42},
+                                                                            {21, 21, 21},
+                                                                            {21, 21, 63},
+                                                                            {21, 63, 21},
+                                                                            {21, 63, 63},
+                                                                            {63, 21, 21},
+                                                                            {63, 21, 63},
+                                                                            {63, 63, 21},
+                                                                            {63, 63, 63}}};
+
+}  // namespace
 
 std::uint8_t expandComponent(int sixBit) {
   const int v = std::clamp(sixBit, 0, 63);
@@ -23,6 +44,21 @@ void applyGamePalette(Palette& palette) {
         paletteColour(GamePalette[i * Components], GamePalette[i * Components + 1],
                       GamePalette[i * Components + 2]);
   }
+}
+
+Palette vgaDefaultPalette() {
+  Palette palette{};
+  for (std::size_t i = 0; i < VgaDefaultColours.size(); ++i) {
+    const auto& c = VgaDefaultColours[i];
+    palette[i] = paletteColour(c[0], c[1], c[2]);
+  }
+  return palette;
+}
+
+Palette gamePalette() {
+  Palette palette = vgaDefaultPalette();
+  applyGamePalette(palette);
+  return palette;
 }
 
 }  // namespace quarvel::draw

@@ -27,4 +27,9 @@ std::uint32_t paletteColour(int red, int green, int blue);
 // Puts GamePalette into entries 1..10.
 void applyGamePalette(Palette& palette);
 
+// The 16 colours a VGA card starts with.
+Palette vgaDefaultPalette();
+// The editors' palette: the VGA defaults with GamePalette in entries 1..10.
+Palette gamePalette();
+
 }  // namespace quarvel::draw

@@ -14,24 +14,6 @@ using draw::Cp437Font;
 using draw::Cp437Unicode;
 using draw::Glyph;
 
-// The 16 colours a VGA card starts with, as 6-bit red, green, blue.
-constexpr std::array<std::array<int, 3>, PaletteSize> VgaDefaultPalette = {{{0, 0, 0},
-                                                                            {0, 0, 42},
-                                                                            {0, 42, 0},
-                                                                            {0, 42, 42},
-                                                                            {42, 0, 0},
-                                                                            {42, 0, 42},
-                                                                            {42, 21, 0},
-                                                                            {42, 42, 42},
-                                                                            {21, 21, 21},
-                                                                            {21, 21, 63},
-                                                                            {21, 63, 21},
-                                                                            {21, 63, 63},
-                                                                            {63, 21, 21},
-                                                                            {63, 21, 63},
-                                                                            {63, 63, 21},
-                                                                            {63, 63, 63}}};
-
 std::uint32_t rgb8(int red, int green, int blue) {
   return draw::paletteColour(red, green, blue);
 }
@@ -97,10 +79,7 @@ void setScreenMode(Screen& screen, ScreenMode mode) {
 }
 
 void resetScreen(Screen& screen) {
-  for (std::size_t i = 0; i < VgaDefaultPalette.size(); ++i) {
-    const auto& c = VgaDefaultPalette[i];
-    screen.palette[i] = rgb8(c[0], c[1], c[2]);
-  }
+  screen.palette = draw::vgaDefaultPalette();
   screen.cursorVisible = false;
   clearScreen(screen);
 }

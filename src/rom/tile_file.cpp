@@ -20,4 +20,13 @@ void storeTileData(std::span<const std::uint8_t> data, rom::TileSheetData& sheet
   }
 }
 
+TileFileFault decodeTileFile(std::span<const std::uint8_t> file, rom::TileSheetData& sheet) {
+  const std::optional<std::size_t> length = tileDataLength(file);
+  if (!length) return TileFileFault::BadHeader;
+  const std::span<const std::uint8_t> data = file.subspan(TileFileHeaderBytes);
+  if (data.size() < *length) return TileFileFault::ShortData;
+  storeTileData(data.first(*length), sheet);
+  return TileFileFault::None;
+}
+
 }  // namespace quarvel::rom

@@ -27,6 +27,8 @@ constexpr std::size_t TileFileHeaderBytes = 7;
 constexpr std::size_t TileFileLengthOffset = 5;
 constexpr std::uint8_t TileFileMarker = 0xFD;
 constexpr std::size_t TileSheetDataBytes = 2940;
+// The most of a file that can matter: the header and the longest data length it can give.
+constexpr std::size_t TileFileMaxUsedBytes = TileFileHeaderBytes + 0xFFFF;
 constexpr int TownPictureCount = 19;
 constexpr int OverworldPictureCount = 16;
 constexpr int TownPicturePx = 16;
@@ -50,5 +52,13 @@ std::optional<std::size_t> tileDataLength(std::span<const std::uint8_t> header);
 // the low byte of word k, byte 2k-1 its high byte. An odd count leaves the high byte of the last
 // word as it was.
 void storeTileData(std::span<const std::uint8_t> data, rom::TileSheetData& sheet);
+
+// Why a tile file gives no pictures: its header is short or lacks the marker, or it holds fewer
+// than L data bytes.
+enum class TileFileFault { None, BadHeader, ShortData };
+
+// The file's data into `sheet` as storeTileData puts it, or a fault with `sheet` untouched.
+// `file` is the whole file or at least its first TileFileMaxUsedBytes.
+TileFileFault decodeTileFile(std::span<const std::uint8_t> file, rom::TileSheetData& sheet);
 
 }  // namespace quarvel::rom

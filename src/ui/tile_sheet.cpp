@@ -2,7 +2,6 @@
 #include "ui/tile_sheet.hpp"
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <vector>
 
@@ -24,28 +23,14 @@ void loadTileSheet(document::SharedState& s) {
   platform::File file = platform::openFile(p, rom::TileFileName, LoadWhere);
   if (!file.isOpen()) return;
 
-  std::array<std::uint8_t, rom::TileFileHeaderBytes> header{};
-  const std::size_t headerGot = platform::readBlock(p, file, 0, header, LoadWhere);
-  const std::optional<std::size_t> length =
-      rom::tileDataLength(std::span<const std::uint8_t>(header).first(headerGot));
-  if (!length) {
+  // Only the first TileFileMaxUsedBytes can matter, whatever the file's size.
+  const std::int64_t length = platform::fileLength(p, file, LoadWhere);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+      std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(rom::TileFileMaxUsedBytes))));
+  bytes.resize(platform::readBlock(p, file, 0, bytes, LoadWhere));
+  if (rom::decodeTileFile(bytes, s.TileSheet) != rom::TileFileFault::None) {
     platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
-    return;
   }
-  const std::int64_t available = platform::fileLength(p, file, LoadWhere) -
-                                 static_cast<std::int64_t>(rom::TileFileHeaderBytes);
-  if (available < static_cast<std::int64_t>(*length)) {
-    platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
-    return;
-  }
-  // The sheet holds 2940 bytes after word 0; a longer block is read only that far.
-  std::vector<std::uint8_t> data(std::min(*length, rom::TileSheetDataBytes));
-  const std::size_t got = platform::readBlock(p, file, rom::TileFileHeaderBytes, data, LoadWhere);
-  if (got < data.size()) {
-    platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
-    return;
-  }
-  rom::storeTileData(data, s.TileSheet);
 }
 
 void placePicture(document::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,

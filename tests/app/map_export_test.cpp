@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "draw/font.hpp"
@@ -306,6 +307,46 @@ TEST(MapExport, FailuresWriteNothing) {
     EXPECT_EQ(runQuarvel(args, "err.txt"), 2) << args[2];
   }
   EXPECT_EQ(folderNames("."), before);
+}
+
+TEST(MapExport, TilePicturesThatCannotBeReadStopTheExportWithNothingWritten) {
+  Workspace w;
+  const Bytes tiles = testing::readFile("dw1tiles.dw");
+  const auto firstBytes = [&](std::size_t count) {
+    return Bytes(tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(count));
+  };
+  Bytes wrongMarker = tiles;
+  wrongMarker[0] ^= 1;
+  struct Case {
+    const char* name;
+    std::optional<Bytes> file;  // none: a folder of that name
+  };
+  const Case cases[] = {
+      {"empty", Bytes{}},
+      {"cut inside its header", firstBytes(6)},
+      {"one byte short", firstBytes(tiles.size() - 1)},
+      {"wrong marker", wrongMarker},
+      {"a folder", std::nullopt},
+  };
+  writeFile("err.txt", {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("dw1tiles.dw");
+    if (c.file) {
+      writeFile("dw1tiles.dw", *c.file);
+    } else {
+      std::filesystem::create_directory("dw1tiles.dw");
+    }
+    const auto before = folderNames(".");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--export-map", "GAME.NES", "5", "t.png"},
+          {"--export-maps", "GAME.NES", "maps", "--format", "tmx"}}) {
+      EXPECT_EQ(runQuarvel(args, "err.txt"), 1) << args[0];
+      EXPECT_EQ(readText("err.txt"), "quarvel: dw1tiles.dw cannot be read as tile pictures\n");
+      EXPECT_EQ(folderNames("."), before) << args[0];
+    }
+    std::filesystem::remove("dw1tiles.dw");
+  }
 }
 
 }  // namespace

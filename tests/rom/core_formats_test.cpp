@@ -3,6 +3,7 @@
 // the treasure and stairs records and the overworld row starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,55 @@ TEST(TileFile, DataFillsWordsFromOneAndStopsAtTheSheetsEnd) {
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 1);
   rom::storeTileData(data, *sheet);
   EXPECT_EQ(sheet->back(), data[2938] | (data[2939] << 8));
+}
+
+TEST(TileFile, DecodingGivesTheFirstLengthBytesOrAFaultThatLeavesTheSheet) {
+  constexpr std::uint16_t Canary = 0xC3A5;
+  const auto withLength = [](std::size_t length, std::size_t dataBytes) {
+    std::vector<std::uint8_t> file = {0xFD,
+                                      0,
+                                      0xA0,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>(length),
+                                      static_cast<std::uint8_t>(length >> 8)};
+    for (std::size_t i = 0; i < dataBytes; ++i) file.push_back(static_cast<std::uint8_t>(i + 0x11));
+    return file;
+  };
+  constexpr auto lastWordOfLongData =
+      static_cast<std::uint16_t>(((0x11 + 2938) & 0xFF) | (((0x11 + 2939) & 0xFF) << 8));
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> file;
+    rom::TileFileFault expected;
+    std::uint16_t word2 = Canary;  // when decoded
+    std::uint16_t lastWord = Canary;
+  };
+  const Case cases[] = {
+      {"empty", {}, rom::TileFileFault::BadHeader},
+      {"six bytes", {0xFD, 0, 0, 0, 0, 4}, rom::TileFileFault::BadHeader},
+      {"wrong marker", {0xFE, 0, 0, 0, 0, 2, 0, 0x11, 0x12}, rom::TileFileFault::BadHeader},
+      {"one data byte short", withLength(4, 3), rom::TileFileFault::ShortData},
+      {"longest length one byte short", withLength(0xFFFF, 0xFFFE), rom::TileFileFault::ShortData},
+      // An odd length keeps the last word's high byte; bytes past the length are not used.
+      {"bytes past the length", withLength(3, 5), rom::TileFileFault::None, 0xC313},
+      {"longest length whole", withLength(0xFFFF, 0xFFFF), rom::TileFileFault::None, 0x1413,
+       lastWordOfLongData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sheet = std::make_unique<rom::TileSheetData>();
+    sheet->fill(Canary);
+    ASSERT_EQ(rom::decodeTileFile(c.file, *sheet), c.expected);
+    if (c.expected != rom::TileFileFault::None) {
+      EXPECT_TRUE(std::all_of(sheet->begin(), sheet->end(), [](auto w) { return w == Canary; }));
+      continue;
+    }
+    EXPECT_EQ((*sheet)[0], Canary);
+    EXPECT_EQ((*sheet)[1], 0x1211);
+    EXPECT_EQ((*sheet)[2], c.word2);
+    EXPECT_EQ(sheet->back(), c.lastWord);
+  }
 }
 
 TEST(SpecialsRecords, BytesBecomeFieldsInRecordOrderAndBack) {

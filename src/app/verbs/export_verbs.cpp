@@ -119,7 +119,7 @@ class ExportSet {
     }
     const MapFacts facts{editionName(prepared_.facts),
                          prepared_.facts.maps[static_cast<std::size_t>(map)].song, canvas.zoneGrid};
-    const TiledMap doc = mapDocument(*canvas.state, entry, facts, images);
+    const TiledMap doc = mapDocument(*canvas.buffers, entry, facts, images);
     const std::string text = options_.format == MapFormat::Tmx   ? writeTmx(doc)
                              : options_.format == MapFormat::Tmj ? writeTmj(doc)
                                                                  : writeCells(doc);

@@ -8,19 +8,17 @@
 #include <cctype>
 #include <cstdio>
 
-#include "document/map_loader.hpp"
-#include "document/overworld_files.hpp"
+#include "app/verbs/verb_files.hpp"
 #include "draw/map_drawing.hpp"
-#include "draw/palette.hpp"
 #include "draw/zone_drawing.hpp"
 #include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_layer.hpp"
-#include "ui/cell_drawing.hpp"
-#include "ui/tile_sheet.hpp"
+#include "rom/tile_file.hpp"
 
 namespace quarvel::app {
 namespace {
@@ -44,7 +42,7 @@ void readTable(std::span<const std::uint8_t> rom, std::int32_t offset, std::size
 // could not all be placed.
 bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
               const draw::Raster& raster) {
-  document::SharedState& s = *canvas.state;
+  rom::SharedBuffers& s = *canvas.buffers;
   const auto maxX = static_cast<std::int16_t>(entry.width - 1);
   const auto maxY = static_cast<std::int16_t>(entry.height - 1);
   loadMapCells(canvas, entry);
@@ -59,7 +57,7 @@ bool drawInto(MapCanvas& canvas, const rom::MapEntry& entry, bool markers,
 }  // namespace
 
 void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
-  document::SharedState& s = *canvas.state;
+  rom::SharedBuffers& s = *canvas.buffers;
   if (entry.kind == rom::MapKind::Overworld) {
     s.OverworldRowStart[-1] = 0;
     for (int r = 0; r <= rom::OverworldRows; ++r) {
@@ -74,14 +72,9 @@ void loadMapCells(MapCanvas& canvas, const rom::MapEntry& entry) {
 
 std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
                           const rom::RomFacts& facts) {
-  canvas.platform = platform::makeHeadlessPlatform();
-  canvas.state = std::make_unique<document::SharedState>(*canvas.platform);
   canvas.rowStarts = facts.overworld.rowStarts;
   if (rom::enemyZonesKnown(facts.layoutEdition)) canvas.zoneGrid = rom::readZoneGrid(rom);
-  document::SharedState& s = *canvas.state;
-  platform::setScreenMode(canvas.platform->screen, platform::ScreenMode::Picture);
-  ui::setGamePalette(s);
-  s.editor.edition = facts.layoutEdition;
+  rom::SharedBuffers& s = *canvas.buffers;
 
   const rom::EditionLayout& layout = rom::layoutFor(facts.layoutEdition);
   std::copy_n(rom.begin() + layout.mapBlock, s.MapBlock.size(), s.MapBlock.begin());
@@ -99,9 +92,9 @@ std::string prepareCanvas(MapCanvas& canvas, std::span<const std::uint8_t> rom,
 
   const std::string tileFile(rom::TileFileName);
   if (!platform::fileExists(tileFile)) return tileFile + " is missing from the working directory";
-  try {
-    ui::loadTileSheet(s);
-  } catch (const platform::ProgramEnd&) {
+  const InputFile file = readInputFile(platform::resolveFileName(tileFile));
+  if (!file.error.empty() ||
+      rom::decodeTileFile(file.bytes, s.TileSheet) != rom::TileFileFault::None) {
     return tileFile + " cannot be read as tile pictures";
   }
   return {};
@@ -138,7 +131,7 @@ MapPicture drawMapPicture(MapCanvas& canvas, int map, bool markers, int scale, b
   }
   picture.widthPx = width * scale;
   picture.heightPx = height * scale;
-  picture.palette = canvas.platform->screen.palette;
+  picture.palette = canvas.palette;
   picture.pixels.resize(static_cast<std::size_t>(picture.widthPx) *
                         static_cast<std::size_t>(picture.heightPx));
   auto out = picture.pixels.begin();
@@ -156,7 +149,7 @@ MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool 
   const int cellPx = draw::cellSizePx(kind);
   // A scratch copy of the buffers: one row of cells 0, 1, 2, ... with nothing else on it.
   auto strip = std::make_unique<rom::SharedBuffers>();
-  strip->TileSheet = canvas.state->TileSheet;
+  strip->TileSheet = canvas.buffers->TileSheet;
   for (int v = 0; v < values; ++v) {
     strip->TileGrid.at(v, 0) = static_cast<std::int16_t>(v);
     if (roofed) strip->RoofLayer.at(v, 0) = RoofBitValue;
@@ -174,7 +167,7 @@ MapPicture drawCellStrip(MapCanvas& canvas, rom::MapKind kind, int values, bool 
   }
   picture.widthPx = drawn.width;
   picture.heightPx = drawn.height;
-  picture.palette = canvas.platform->screen.palette;
+  picture.palette = canvas.palette;
   picture.pixels = std::move(drawn.pixels);
   return picture;
 }

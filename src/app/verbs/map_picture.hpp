@@ -12,17 +12,18 @@
 #include <string_view>
 #include <vector>
 
-#include "document/state.hpp"
-#include "platform/platform.hpp"
+#include "draw/palette.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/rom_facts.hpp"
+#include "rom/shared_buffers.hpp"
 
 namespace quarvel::app {
 
-// A headless editor state holding one ROM's maps, tables and overworld and the tile pictures.
+// One ROM's maps, tables and overworld and the tile pictures, in the buffers the drawing takes,
+// with the editors' palette: no screen, keys or editor.
 struct MapCanvas {
-  std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<document::SharedState> state;
+  std::unique_ptr<rom::SharedBuffers> buffers = std::make_unique<rom::SharedBuffers>();
+  draw::Palette palette = draw::gamePalette();
   std::optional<rom::RowStarts> rowStarts;
   // The enemy zones, when the edition's are known and the file holds them.
   std::optional<rom::ZoneGrid> zoneGrid;
@@ -31,9 +32,9 @@ struct MapCanvas {
 struct MapPicture {
   int widthPx = 0;
   int heightPx = 0;
-  std::vector<std::uint8_t> pixels;                            // colour indexes, rows top to bottom
-  std::array<std::uint32_t, platform::PaletteSize> palette{};  // 0xRRGGBB
-  std::string error;                                           // empty when drawn
+  std::vector<std::uint8_t> pixels;  // colour indexes, rows top to bottom
+  draw::Palette palette{};           // 0xRRGGBB
+  std::string error;                 // empty when drawn
 };
 
 // Fills the canvas from the ROM (already checked by readRomFacts) and dw1tiles.dw of the working
