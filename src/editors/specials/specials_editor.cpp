@@ -59,6 +59,21 @@ constexpr std::array<std::string_view, 2> StairToolLine = {
     "\x1b: Warp            ",
 };
 
+// The keys placeObject's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
+    {platform::key::UpCode, "Cursor up"},
+    {platform::key::DownCode, "Cursor down"},
+    {platform::key::LeftCode, "Cursor left"},
+    {platform::key::RightCode, "Cursor right"},
+    {"\r", "Place the object here"},
+    {"\x1b", "Cancel: it stays as it was"},
+    {platform::key::F1Code, "These keys"},
+    {platform::PointerAction::Click, "Move the cursor to a cell"},
+    {platform::PointerAction::Drag, "Move the cursor along"},
+    {platform::PointerAction::RightClick, "Place the object there"},
+}};
+static_assert(ui::helpFits(PlaceKeys));
+
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
 }
@@ -516,6 +531,7 @@ void placeObject(document::SharedState& s) {
       if (placeByPointer(s, *pointer)) return;
       continue;
     }
+    if (key == platform::key::F1) ui::showKeyHelp(s, "Placing the object", PlaceKeys);
     if (isKey(key, platform::key::Enter)) return;
     if (isKey(key, platform::key::Esc)) {
       e.cursorX = startX;
