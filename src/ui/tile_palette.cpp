@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "ui/tile_palette.hpp"
 
+#include <array>
 #include <string>
 
 #include "draw/map_drawing.hpp"
@@ -9,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
+#include "ui/bindings.hpp"
 #include "ui/magnified.hpp"
 
 namespace quarvel::ui {
@@ -25,6 +27,17 @@ constexpr int BoxLeftPx = (MarkColumn - 2) * draw::GlyphWidthPx;
 constexpr int BoxRightPx = (TextColumn - 1 + NameChars + 1) * draw::GlyphWidthPx;
 constexpr int BoxColour = 15;
 constexpr int Black = 0;
+
+// The keys chooseFromPalette's loop acts on, for F1.
+constexpr std::array<KeyHelp, 6> PaletteKeys = {{
+    {platform::key::UpCode, "Previous value"},
+    {platform::key::DownCode, "Next value"},
+    {"\r", "Paint with the value"},
+    {"\x1b", "Keep the paint value"},
+    {platform::key::F1Code, "These keys"},
+    {platform::PointerAction::Click, "Paint with the clicked one"},
+}};
+static_assert(helpFits(PaletteKeys));
 
 int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
@@ -86,6 +99,7 @@ std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::Map
     markEntry(s, chosen, true);
     const std::string k = platform::waitKey(s.platform);
     markEntry(s, chosen, false);
+    if (k == key::F1) showKeyHelp(s, "Tile palette", PaletteKeys);
     if (k == key::Up) chosen = (chosen + count - 1) % count;
     if (k == key::Down) chosen = (chosen + 1) % count;
     if (k == std::string(1, key::Enter)) return static_cast<std::int16_t>(chosen);

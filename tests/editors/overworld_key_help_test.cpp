@@ -52,6 +52,11 @@ const Screen Screens[] = {
      "{DOWN}{DOWN}{RIGHT}",
      {"Up", "PgUp", "PgDn", "Click", "Drag", "F1"},
      [](Workspace& w) { runCells(w, 1); }},
+    // Map 0 shows the overworld with neither painting nor browsing.
+    {"Overworld, browsing",
+     "{DOWN}{RIGHT}+",
+     {"Up", "+", "=", "-", "Enter", "Ctrl+Z", "Esc", "Click", "Right click", "Wheel up", "F1"},
+     [](Workspace& w) { runCells(w, 0); }},
     {"Overworld editor, run by run",
      "{DOWN}{RIGHT}+",
      {"Ctrl+Z", "Ctrl+Y", "X", "F1"},

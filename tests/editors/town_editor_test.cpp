@@ -434,8 +434,8 @@ TEST_F(TownEditor, EveryKeyTheEditorActsOnHasARowOfItsTable) {
 namespace quarvel::editors {
 namespace {
 
-// The screens the town editor opens whose loops stay in code: F1 shows their keys, leaving the
-// help leaves the screen as drawn, and every key the help does not name does nothing there.
+// The screens the town editor opens, and the small modes inside them: F1 shows their keys, leaving
+// the help leaves the screen as drawn, and every key the help does not name does nothing there.
 TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
   struct Case {
     std::string title;
@@ -453,6 +453,14 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
        {"Up", "Down", "Enter", "+", "=", "-", "F", "[", "]", "W", "X", "N", "Tab", "S", "Ctrl+Z",
         "Ctrl+Y", "Esc", "F1", "Click"}},
       {"Enemy group", "OYU{DOWN}+", {"Up", "Down", "+", "=", "-", "S", "Esc", "F1"}},
+      {"Staircases", "T{RIGHT}L{DOWN}", {"Up", "Down", "Enter", "Esc", "F1"}},
+      {"Tile palette", "V{DOWN}", {"Up", "Down", "Enter", "Esc", "F1", "Click"}},
+      {"Placing the object",
+       "T{ENTER}{RIGHT}",
+       {"Up", "Down", "Left", "Right", "Enter", "Esc", "F1", "Click", "Drag", "Right click"}},
+      {"Placing the person",
+       "A{ENTER}{RIGHT}",
+       {"Up", "Down", "Left", "Right", "Enter", "Esc", "F1", "Click", "Drag", "Right click"}},
       {"Enemy zones",
        "OY{RIGHT}+",
        {"Up", "Down", "Left", "Right", "+", "=", "-", "S", "U", "Y", "Esc", "F1"}},

@@ -45,6 +45,8 @@ namespace {
 // Edit paints and keeps; Browse looks at the overworld as map 1; None (map 0) only moves.
 enum class Mode { Edit, Browse, None };
 
+namespace key = platform::key;
+
 constexpr int CellPx = draw::OverworldCellPx;
 constexpr int LastCell = rom::OverworldColumns - 1;
 constexpr int CursorStatusRow = 14;
@@ -65,41 +67,11 @@ struct PanelLine {
   std::string_view text;
 };
 
-constexpr std::array<PanelLine, 2> CommonKeyLines = {{
-    {3, "Keys:"},
-    {4, "Arrows: Move Around"},
-}};
-
-constexpr std::array<PanelLine, 11> EditKeyLines = {{
-    {5, "ESC: Return without"},
-    {6, "     Saving!"},
-    {7, "Enter: Get Tile"},
-    {8, "Space: Paste Tile"},
-    {9, "+/- Change Tile"},
-    {10, "S: Keep Changes"},
-    {11, "P: Show Specials"},
-    {12, "TAB: ToggleDrawMode"},
-    {13, "R: Repack Rows"},
-    {18, "M: Change Music"},
-    {19, "X: Test Play"},
-}};
-
-constexpr std::array<PanelLine, 7> ToolKeyLines = {{
-    {24, "V: Tile Palette"},
-    {25, "F: Flood Fill"},
-    {26, "B: Block/Shift+drag"},
-    {27, "G: Fill Block"},
-    {28, "^C^X^V: Copy/Paste"},
-    {29, "Z: Zoom"},
-    {30, "Y: Enemy Zones"},
-}};
-
-constexpr std::array<PanelLine, 7> BrowseKeyLines = {{
-    {5, "ESC: Throne Room"},
-    {6, "W: Warp"},
-    {7, "M: Change Music"},
-    {11, "Y: Enemy Zones"},
-    {12, "X: Test Play"},
+// The panel's texts that are no key; the keys' lines come from the mode's binding table.
+constexpr PanelLine KeysHeading = {3, "Keys:"};
+// ESC's text in the edit mode goes on to a second line.
+constexpr PanelLine EscLineEnd = {6, "     Saving!"};
+constexpr std::array<PanelLine, 2> BrowseHeading = {{
     {9, "Just browsing..."},
     {10, "(not editing!)"},
 }};
@@ -110,64 +82,13 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
     {MassesRow, "Masses: 0/0"},
 }};
 
-// The keys each mode acts on, for F1; the dispatch is runSuperEditor's loop.
-using platform::PointerAction;
-namespace key = platform::key;
-constexpr std::array<ui::KeyHelp, 34> EditKeys = {{
-    {key::UpCode, "Cursor up"},
-    {key::DownCode, "Cursor down"},
-    {key::LeftCode, "Cursor left"},
-    {key::RightCode, "Cursor right"},
-    {"+", "Next paint value"},
-    {"=", "Next paint value, as +"},
-    {"-", "Previous paint value"},
-    {"V", "Choose from the palette"},
-    {"\r", "Take the cursor's value"},
-    {" ", "Paint the cursor's cell"},
-    {"\t", "Draw mode on/off"},
-    {"F", "Flood fill from the cursor"},
-    {"B", "Mark, fix or drop a block"},
-    {"G", "Fill the block"},
-    {"\x03", "Copy the block"},
-    {"\x18", "Cut the block"},
-    {"\x16", "Paste at the cursor"},
-    {"\x1a", "Undo"},
-    {"\x19", "Redo"},
-    {"S", "Keep the changes, return"},
-    {"R", "Repack the rows"},
-    {"P", "Show the specials"},
-    {"Z", "Zoom in or out"},
-    {"M", "The overworld's song"},
-    {"Y", "Enemy zones"},
-    {"X", "Test play from the cursor"},
-    {"\x1b", "Drop the block, or return"},
-    {key::F1Code, "These keys"},
-    {PointerAction::Click, "Move the cursor to a cell"},
-    {PointerAction::Drag, "Move the cursor along"},
-    {PointerAction::ShiftDrag, "Mark a block"},
-    {PointerAction::RightClick, "Take the cell's value"},
-    {PointerAction::WheelUp, "Next paint value"},
-    {PointerAction::WheelDown, "Previous paint value"},
-}};
-static_assert(ui::helpFits(EditKeys));
-
-constexpr std::array<ui::KeyHelp, 14> BrowseKeys = {{
-    {key::UpCode, "Cursor up"},
-    {key::DownCode, "Cursor down"},
-    {key::LeftCode, "Cursor left"},
-    {key::RightCode, "Cursor right"},
-    {key::PageUpCode, "Previous map"},
-    {key::PageDownCode, "Next map"},
-    {"W", "Warp along the staircase"},
-    {"M", "The overworld's song"},
-    {"Y", "Enemy zones"},
-    {"X", "Test play from the cursor"},
-    {"\x1b", "Back to the Throne Room"},
-    {key::F1Code, "These keys"},
-    {PointerAction::Click, "Move the cursor to a cell"},
-    {PointerAction::Drag, "Move the cursor along"},
-}};
-static_assert(ui::helpFits(BrowseKeys));
+// What follows a key: the block frame and the cursor box are drawn again, the action has drawn
+// all it needs, or the editor ends.
+enum class CellNext { Redraw, Done, Leave };
+using CellAction = CellNext (*)(document::SharedState&, Mode, const std::string&);
+using CellBindings = std::span<const ui::Binding<CellAction>>;
+// Defined below, beside the actions its tables name.
+CellBindings bindingsFor(Mode mode);
 
 Mode modeFor(std::int16_t currentMap) {
   if (currentMap > rom::OverworldMap) return Mode::Edit;
@@ -279,10 +200,10 @@ void drawSuperPanel(document::SharedState& s, Mode mode) {
   platform::fillBox(scr(s), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr(s), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr(s), 2, ui::PanelColumn, rom::OverworldLabel);
-  printLines(s, CommonKeyLines);
-  if (mode == Mode::Edit) printLines(s, EditKeyLines);
-  if (mode == Mode::Edit) printLines(s, ToolKeyLines);
-  if (mode == Mode::Browse) printLines(s, BrowseKeyLines);
+  printLines(s, {&KeysHeading, 1});
+  if (mode == Mode::Edit) printLines(s, {&EscLineEnd, 1});
+  if (mode == Mode::Browse) printLines(s, BrowseHeading);
+  ui::drawPanelLabels(scr(s), bindingsFor(mode), ui::PanelColumn);
   printLines(s, StatusLabelLines);
   ui::drawRowPointerNote(s);
   drawPaintSample(s);
@@ -675,6 +596,212 @@ void changePage(document::SharedState& s, int direction) {
   ui::loadMap(s, s.editor.currentMap);
 }
 
+// The actions of the tables, adapted to their one signature.
+template <void (*Act)(document::SharedState&)>
+CellNext redraw(document::SharedState& s, Mode, const std::string&) {
+  Act(s);
+  return CellNext::Redraw;
+}
+
+template <void (*Act)(document::SharedState&, Mode)>
+CellNext done(document::SharedState& s, Mode mode, const std::string&) {
+  Act(s, mode);
+  return CellNext::Done;
+}
+
+template <int Dx, int Dy>
+CellNext moveBy(document::SharedState& s, Mode mode, const std::string&) {
+  moveCursor(s, mode, Dx, Dy);
+  return CellNext::Redraw;
+}
+
+template <int Step>
+CellNext stepBy(document::SharedState& s, Mode mode, const std::string&) {
+  stepPaintTile(s, mode, Step);
+  return CellNext::Redraw;
+}
+
+template <bool Forward>
+CellNext historyStep(document::SharedState& s, Mode mode, const std::string&) {
+  moveInHistory(s, mode, Forward);
+  return CellNext::Redraw;
+}
+
+template <int Direction>
+CellNext pageBy(document::SharedState& s, Mode, const std::string&) {
+  changePage(s, Direction);
+  return CellNext::Leave;
+}
+
+CellNext usePointer(document::SharedState& s, Mode mode, const std::string& k) {
+  if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, mode, *pointer);
+  return CellNext::Redraw;
+}
+
+CellNext useTool(document::SharedState& s, Mode, const std::string& k) {
+  useDrawingTool(s, k);
+  return CellNext::Redraw;
+}
+
+void takeCursorValue(document::SharedState& s) {
+  getTile(s, cursorX(s), cursorY(s));
+}
+
+void paintCursorCell(document::SharedState& s) {
+  setCursorCell(s, s.editor.paintTile);
+  drawSuperStatus(s);
+}
+
+void markBlock(document::SharedState& s) {
+  editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
+}
+
+CellNext keep(document::SharedState& s, Mode, const std::string&) {
+  return keepChanges(s) ? CellNext::Leave : CellNext::Done;
+}
+
+CellNext repack(document::SharedState& s, Mode, const std::string&) {
+  return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
+}
+
+CellNext leave(document::SharedState& s, Mode, const std::string&) {
+  platform::clearScreen(scr(s));
+  return CellNext::Leave;
+}
+
+// ESC drops a marked block before it leaves.
+CellNext dropBlockOrLeave(document::SharedState& s, Mode mode, const std::string& k) {
+  if (!shownBlock(s)) return leave(s, mode, k);
+  editors::dropBlock(s);
+  return CellNext::Redraw;
+}
+
+CellNext warpHere(document::SharedState& s, Mode mode, const std::string&) {
+  s.editor.cursorX = cursorX(s);
+  s.editor.cursorY = cursorY(s);
+  if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
+  if (s.editor.currentMap != rom::OverworldMap) return CellNext::Leave;
+  // A warp that lands on the overworld again has cleared the panel with the screen.
+  keepCursorOnMap(s);
+  drawSuperPanel(s, mode);
+  return CellNext::Redraw;
+}
+
+CellNext showHelp(document::SharedState& s, Mode mode, const std::string&);
+
+constexpr int Panel = ui::PanelColumn;
+using platform::PointerAction;
+// Every key and pointer action of each mode, in the order the help lists them.
+constexpr std::array<ui::Binding<CellAction>, 34> EditBindings = {{
+    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
+    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
+    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {"+", {9, Panel, "+/- Change Tile"}, "Next paint value", stepBy<1>},
+    {"=", {}, "Next paint value, as +", stepBy<1>},
+    {"-", {}, "Previous paint value", stepBy<-1>},
+    {"V", {24, Panel, "V: Tile Palette"}, "Choose from the palette", redraw<choosePaintTile>},
+    {"\r", {7, Panel, "Enter: Get Tile"}, "Take the cursor's value", redraw<takeCursorValue>},
+    {" ", {8, Panel, "Space: Paste Tile"}, "Paint the cursor's cell", redraw<paintCursorCell>},
+    {"\t", {12, Panel, "TAB: ToggleDrawMode"}, "Draw mode on/off", redraw<toggleDrawMode>},
+    {"F", {25, Panel, "F: Flood Fill"}, "Flood fill from the cursor", useTool},
+    {"B", {26, Panel, "B: Block/Shift+drag"}, "Mark, fix or drop a block", redraw<markBlock>},
+    {"G", {27, Panel, "G: Fill Block"}, "Fill the block", useTool},
+    {"\x03", {28, Panel, "^C^X^V: Copy/Paste"}, "Copy the block", useTool},
+    {"\x18", {}, "Cut the block", useTool},
+    {"\x16", {}, "Paste at the cursor", useTool},
+    {"\x1a", {}, "Undo", historyStep<false>},
+    {"\x19", {}, "Redo", historyStep<true>},
+    {"S", {10, Panel, "S: Keep Changes"}, "Keep the changes, return", keep},
+    {"R", {13, Panel, "R: Repack Rows"}, "Repack the rows", repack},
+    {"P", {11, Panel, "P: Show Specials"}, "Show the specials", redraw<showPlaces>},
+    {"Z", {29, Panel, "Z: Zoom"}, "Zoom in or out", redraw<toggleZoom>},
+    {"M", {18, Panel, "M: Change Music"}, "The overworld's song", done<runMusicForOverworld>},
+    {"Y", {30, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
+    {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", done<playAtCursor>},
+    {"\x1b", {5, Panel, "ESC: Return without"}, "Drop the block, or return", dropBlockOrLeave},
+    {key::F1Code, {}, "These keys", showHelp},
+    {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
+    {PointerAction::Drag, {}, "Move the cursor along", usePointer},
+    {PointerAction::ShiftDrag, {}, "Mark a block", usePointer},
+    {PointerAction::RightClick, {}, "Take the cell's value", usePointer},
+    {PointerAction::WheelUp, {}, "Next paint value", usePointer},
+    {PointerAction::WheelDown, {}, "Previous paint value", usePointer},
+}};
+static_assert(ui::helpFits(EditBindings));
+
+// While browsing the paint value follows the cursor, so the keys that change it do nothing.
+constexpr std::array<ui::Binding<CellAction>, 16> BrowseBindings = {{
+    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
+    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
+    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {key::PageUpCode, {}, "Previous map", pageBy<0>},
+    {key::PageDownCode, {}, "Next map", pageBy<1>},
+    {"W", {6, Panel, "W: Warp"}, "Warp along the staircase", warpHere},
+    {"M", {7, Panel, "M: Change Music"}, "The overworld's song", done<runMusicForOverworld>},
+    {"Y", {11, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
+    {"X", {12, Panel, "X: Test Play"}, "Test play from the cursor", done<playAtCursor>},
+    {"\x1a", {}, "Undo (none while browsing)", historyStep<false>},
+    {"\x19", {}, "Redo (none while browsing)", historyStep<true>},
+    {"\x1b", {5, Panel, "ESC: Throne Room"}, "Back to the Throne Room", leave},
+    {key::F1Code, {}, "These keys", showHelp},
+    {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
+    {PointerAction::Drag, {}, "Move the cursor along", usePointer},
+}};
+static_assert(ui::helpFits(BrowseBindings));
+
+// Map 0 shows the overworld without painting or browsing: the cursor and the paint value move.
+constexpr std::array<ui::Binding<CellAction>, 20> MoveOnlyBindings = {{
+    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
+    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
+    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {"+", {}, "Next paint value", stepBy<1>},
+    {"=", {}, "Next paint value, as +", stepBy<1>},
+    {"-", {}, "Previous paint value", stepBy<-1>},
+    {"\r", {}, "Take the cursor's value", redraw<takeCursorValue>},
+    {"\x1a", {}, "Undo (none on map 0)", historyStep<false>},
+    {"\x19", {}, "Redo (none on map 0)", historyStep<true>},
+    {"M", {}, "The overworld's song", done<runMusicForOverworld>},
+    {"Y", {}, "Enemy zones", done<showZones>},
+    {"X", {}, "Test play from the cursor", done<playAtCursor>},
+    {"\x1b", {}, "Return", leave},
+    {key::F1Code, {}, "These keys", showHelp},
+    {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
+    {PointerAction::Drag, {}, "Move the cursor along", usePointer},
+    {PointerAction::RightClick, {}, "Take the cell's value", usePointer},
+    {PointerAction::WheelUp, {}, "Next paint value", usePointer},
+    {PointerAction::WheelDown, {}, "Previous paint value", usePointer},
+}};
+static_assert(ui::helpFits(MoveOnlyBindings));
+
+CellBindings bindingsFor(Mode mode) {
+  switch (mode) {
+    case Mode::Edit:
+      return EditBindings;
+    case Mode::Browse:
+      return BrowseBindings;
+    case Mode::None:
+      break;
+  }
+  return MoveOnlyBindings;
+}
+
+CellNext showHelp(document::SharedState& s, Mode mode, const std::string&) {
+  ui::showKeyHelp(s, mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
+                  bindingsFor(mode));
+  return CellNext::Done;
+}
+
+// A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging the
+// pointer; a click starts a stroke of its own. The help changes nothing: a stroke or a block
+// drag goes on across it.
+bool continuesStroke(const std::string& k, const std::optional<platform::PointerEvent>& pointer) {
+  return k == key::Up || k == key::Down || k == key::Left || k == key::Right || k == key::F1 ||
+         (pointer && pointer->action == PointerAction::Drag);
+}
+
 }  // namespace
 
 void runSuperEditor(document::SharedState& s) {
@@ -695,115 +822,19 @@ void runSuperEditor(document::SharedState& s) {
     showSuperTitle(s, mode);
     const std::string k = platform::waitKey(s.platform);
     if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
-    if (k == key::F1) {
-      if (mode == Mode::Edit) {
-        ui::showKeyHelp(s, "Overworld editor, cell by cell", EditKeys);
-      } else {
-        ui::showKeyHelp(s, "Overworld, browsing", BrowseKeys);
-      }
-      continue;
-    }
     const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
-    // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging
-    // the pointer; a click starts a stroke of its own.
-    const bool movesOnly = k == key::Up || k == key::Down || k == key::Left || k == key::Right ||
-                           (pointer && pointer->action == platform::PointerAction::Drag);
-    if (!movesOnly) document::closeStep(s.journal[document::OverworldCellsHistory]);
-    if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) {
+    if (!continuesStroke(k, pointer))
+      document::closeStep(s.journal[document::OverworldCellsHistory]);
+    if (k != key::F1 && (!pointer || pointer->action != PointerAction::ShiftDrag)) {
       editors::endBlockDrag(s);
     }
     const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
-    if (pointer) {
-      actOnPointer(s, mode, *pointer);
-      if (mode == Mode::Edit) drawBlockFrame(s, blockBefore);
-      drawCursorBox(s);
-      continue;
-    }
-    if (k == std::string(1, key::CtrlZ) || k == std::string(1, key::CtrlY)) {
-      moveInHistory(s, mode, k[0] == key::CtrlY);
-    }
-    if (k == "M") {
-      runMusicForOverworld(s, mode);
-      continue;
-    }
-    if (k == "Y") {
-      showZones(s, mode);
-      continue;
-    }
-    if (k == "X") {
-      playAtCursor(s, mode);
-      continue;
-    }
-    if (k == key::Up) {
-      moveCursor(s, mode, 0, -1);
-    } else if (k == key::Down) {
-      moveCursor(s, mode, 0, 1);
-    } else if (k == key::Left) {
-      moveCursor(s, mode, -1, 0);
-    } else if (k == key::Right) {
-      moveCursor(s, mode, 1, 0);
-    } else if (k == "+" || k == "=") {
-      stepPaintTile(s, mode, 1);
-    } else if (k == "-") {
-      stepPaintTile(s, mode, -1);
-    } else if (k == std::string(1, key::Enter)) {
-      getTile(s, cursorX(s), cursorY(s));
-    }
-
-    if (mode == Mode::Edit) {
-      if (k == std::string(1, key::Tab)) {
-        toggleDrawMode(s);
-      } else if (k == "S") {
-        if (keepChanges(s)) return;
-        continue;
-      } else if (k == std::string(1, key::Space)) {
-        setCursorCell(s, s.editor.paintTile);
-        drawSuperStatus(s);
-      } else if (k == "P") {
-        showPlaces(s);
-      } else if (k == "R") {
-        if (repackRows(s)) return;
-      } else if (editors::isToolKey(k)) {
-        useDrawingTool(s, k);
-      } else if (k == "V") {
-        choosePaintTile(s);
-      } else if (k == "B") {
-        editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
-      } else if (k == "Z") {
-        toggleZoom(s);
-      } else if (k == std::string(1, key::Esc) && blockBefore) {
-        // ESC drops a marked block before it leaves.
-        editors::dropBlock(s);
-        drawBlockFrame(s, blockBefore);
-        drawCursorBox(s);
-        continue;
-      }
-      drawBlockFrame(s, blockBefore);
-    }
-
-    if (mode == Mode::Browse) {
-      if (k == "W") {
-        s.editor.cursorX = cursorX(s);
-        s.editor.cursorY = cursorY(s);
-        if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
-        if (s.editor.currentMap != rom::OverworldMap) return;
-        // A warp that lands on the overworld again has cleared the panel with the screen.
-        keepCursorOnMap(s);
-        drawSuperPanel(s, mode);
-      } else if (k == key::PageUp) {
-        changePage(s, 0);
-        return;
-      } else if (k == key::PageDown) {
-        changePage(s, 1);
-        return;
-      }
-    }
-
+    const auto* binding = ui::findBinding(bindingsFor(mode), k);
+    const CellNext next = binding != nullptr ? binding->action(s, mode, k) : CellNext::Redraw;
+    if (next == CellNext::Leave) return;
+    if (next == CellNext::Done) continue;
+    if (mode == Mode::Edit) drawBlockFrame(s, blockBefore);
     drawCursorBox(s);
-    if (k == std::string(1, key::Esc)) {
-      platform::clearScreen(scr(s));
-      return;
-    }
   }
 }
 

@@ -236,6 +236,21 @@ void tryEdit(Session& w, Edit edit) {
   w.redo.clear();
 }
 
+// The keys placeSelected's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
+    {key::UpCode, "Cursor up"},
+    {key::DownCode, "Cursor down"},
+    {key::LeftCode, "Cursor left"},
+    {key::RightCode, "Cursor right"},
+    {"\r", "Place the person here"},
+    {"\x1b", "Cancel, back where it was"},
+    {key::F1Code, "These keys"},
+    {platform::PointerAction::Click, "Move the cursor to a cell"},
+    {platform::PointerAction::Drag, "Move the cursor along"},
+    {platform::PointerAction::RightClick, "Place the person there"},
+}};
+static_assert(ui::helpFits(PlaceKeys));
+
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
 void placeSelected(Session& w) {
   document::SharedState& s = w.s;
@@ -261,6 +276,10 @@ void placeSelected(Session& w) {
     print(s, KeysFirstRow + 1, "ESC: Cancel");
     showReason(w);
     const std::string k = platform::waitKey(s.platform);
+    if (k == key::F1) {
+      ui::showKeyHelp(s, "Placing the person", PlaceKeys);
+      continue;
+    }
     bool place = k.size() == 1 && k[0] == key::Enter;
     if (k.size() == 1 && k[0] == key::Esc) {
       e.cursorX = startX;

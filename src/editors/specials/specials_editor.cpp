@@ -46,43 +46,33 @@ constexpr int PageBack = 0;
 constexpr int PageOn = 1;
 constexpr std::string_view NoChestPictureNotice = "No chest picture here";
 
+// The panel's texts that are no key; the keys' lines come from SpecialsBindings. Blanks pad the
+// lines so that they cover what place mode and the chooser wrote there.
 constexpr int KeysFirstRow = 3;
-// Blanks pad the lines so that they cover what place mode and the chooser wrote there.
-constexpr std::array<std::string_view, 7> KeyLines = {
-    "Keys:              ",       "Pgup/dn:Move Object",      "    to another page",
-    "\x18\x19: Change Active  ", "\x1b\x1a: Change Tool   ", "S: Save Changes    ",
-    "Enter: Move Object ",
-};
+constexpr std::string_view KeysHeading = "Keys:              ";
+constexpr int PageNoteRow = 5;
+constexpr std::string_view PageNote = "    to another page";
+// The staircase tools show their direction on the row of Z's line, which acts on chests only.
 constexpr int ToolKeyRow = 10;
-constexpr std::array<std::string_view, ToolCount> ToolKeyLine = {
-    "Z: Change Contents ",
+constexpr std::array<std::string_view, 2> StairToolLine = {
     "\x1a: Warp            ",
     "\x1b: Warp            ",
 };
-constexpr int ExitKeyRow = 11;
-constexpr std::string_view ExitKeyLine = "ESC: Exit w/nosave ";
-constexpr int ListKeyRow = 12;
-constexpr std::string_view ListKeyLine = "L: List Staircases ";
 
-// The keys runSpecialsEditor's loop acts on, for F1.
-constexpr std::array<ui::KeyHelp, 15> SpecialsKeys = {{
-    {platform::key::UpCode, "Previous object"},
-    {platform::key::DownCode, "Next object"},
-    {platform::key::LeftCode, "Previous tool"},
-    {platform::key::RightCode, "Next tool"},
-    {platform::key::PageUpCode, "Object to the page before"},
-    {platform::key::PageDownCode, "Object to the next page"},
-    {"\r", "Move the object on the map"},
-    {"Z", "Change a chest's contents"},
-    {"F", "Turn a staircase's facing"},
-    {"L", "List the staircases"},
-    {"S", "Write the tables"},
-    {"\x1a", "Undo"},
-    {"\x19", "Redo"},
-    {"\x1b", "Return (asks to save)"},
+// The keys placeObject's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
+    {platform::key::UpCode, "Cursor up"},
+    {platform::key::DownCode, "Cursor down"},
+    {platform::key::LeftCode, "Cursor left"},
+    {platform::key::RightCode, "Cursor right"},
+    {"\r", "Place the object here"},
+    {"\x1b", "Cancel: it stays as it was"},
     {platform::key::F1Code, "These keys"},
+    {platform::PointerAction::Click, "Move the cursor to a cell"},
+    {platform::PointerAction::Drag, "Move the cursor along"},
+    {platform::PointerAction::RightClick, "Place the object there"},
 }};
-static_assert(ui::helpFits(SpecialsKeys));
+static_assert(ui::helpFits(PlaceKeys));
 
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
@@ -417,16 +407,107 @@ void normaliseSelection(document::SharedState& s) {
       static_cast<std::int16_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
 }
 
+// What a key's state carries to the next key: the notice below the map and the run of pages an
+// object is moving through.
+struct SpecialsKeyState {
+  PageRun pageRun;
+  std::string_view notice;
+};
+
+// What a key of the editor does; false when the editor ends.
+using SpecialsAction = bool (*)(document::SharedState&, SpecialsKeyState&);
+
+template <void (*Act)(document::SharedState&)>
+bool stay(document::SharedState& s, SpecialsKeyState&) {
+  Act(s);
+  return true;
+}
+
+template <int Step>
+void stepActiveBy(document::SharedState& s) {
+  stepActive(s, Step);
+}
+
+template <int Step>
+void stepToolBy(document::SharedState& s) {
+  stepTool(s, Step);
+}
+
+template <int Direction>
+bool pageBy(document::SharedState& s, SpecialsKeyState& state) {
+  state.notice = moveToPage(s, Direction, state.pageRun);
+  return true;
+}
+
+bool moveObject(document::SharedState& s, SpecialsKeyState& state) {
+  state.notice = moveOnMap(s);
+  return true;
+}
+
+void save(document::SharedState& s) {
+  document::saveSpecialsTables(s);
+}
+
+template <bool Forward>
+void historyStep(document::SharedState& s) {
+  moveInHistory(s, Forward);
+}
+
+bool stop(document::SharedState&, SpecialsKeyState&) {
+  return false;
+}
+
+void showHelp(document::SharedState& s);
+
+constexpr int Panel = ui::PanelColumn;
+// Every key of the editor, in the order the help lists them.
+constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
+    {platform::key::UpCode,
+     {6, Panel, "\x18\x19: Change Active  "},
+     "Previous object",
+     stay<stepActiveBy<-1>>},
+    {platform::key::DownCode, {}, "Next object", stay<stepActiveBy<1>>},
+    {platform::key::LeftCode,
+     {7, Panel, "\x1b\x1a: Change Tool   "},
+     "Previous tool",
+     stay<stepToolBy<-1>>},
+    {platform::key::RightCode, {}, "Next tool", stay<stepToolBy<1>>},
+    {platform::key::PageUpCode,
+     {4, Panel, "Pgup/dn:Move Object"},
+     "Object to the page before",
+     pageBy<PageBack>},
+    {platform::key::PageDownCode, {}, "Object to the next page", pageBy<PageOn>},
+    {"\r", {9, Panel, "Enter: Move Object "}, "Move the object on the map", moveObject},
+    {"Z",
+     {ToolKeyRow, Panel, "Z: Change Contents "},
+     "Change a chest's contents",
+     stay<changeContents>},
+    {"F", {}, "Turn a staircase's facing", stay<turnFacing>},
+    {"L", {12, Panel, "L: List Staircases "}, "List the staircases", stay<listStaircases>},
+    {"S", {8, Panel, "S: Save Changes    "}, "Write the tables", stay<save>},
+    {"\x1a", {}, "Undo", stay<historyStep<false>>},
+    {"\x19", {}, "Redo", stay<historyStep<true>>},
+    {"\x1b", {11, Panel, "ESC: Exit w/nosave "}, "Return (asks to save)", stop},
+    {platform::key::F1Code, {}, "These keys", stay<showHelp>},
+}};
+static_assert(ui::helpFits(SpecialsBindings));
+
+void showHelp(document::SharedState& s) {
+  ui::showKeyHelp(s, "Chests and staircases", SpecialsBindings);
+}
+
 }  // namespace
 
 void drawSpecialsKeys(document::SharedState& s) {
   platform::Screen& scr = document::screenOf(s);
-  int row = KeysFirstRow;
-  for (std::string_view line : KeyLines) platform::printAt(scr, row++, ui::PanelColumn, line);
+  platform::printAt(scr, KeysFirstRow, ui::PanelColumn, KeysHeading);
+  platform::printAt(scr, PageNoteRow, ui::PanelColumn, PageNote);
+  ui::drawPanelLabels(scr, SpecialsBindings, ui::PanelColumn);
   const int tool = wrapIndex(selection(s).tool, ToolCount);
-  platform::printAt(scr, ToolKeyRow, ui::PanelColumn, ToolKeyLine[static_cast<std::size_t>(tool)]);
-  platform::printAt(scr, ExitKeyRow, ui::PanelColumn, ExitKeyLine);
-  platform::printAt(scr, ListKeyRow, ui::PanelColumn, ListKeyLine);
+  if (tool != document::Treasure) {
+    platform::printAt(scr, ToolKeyRow, ui::PanelColumn,
+                      StairToolLine[static_cast<std::size_t>(tool - document::StairsDown)]);
+  }
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, ui::PanelBottomPx, DividerColour);
   drawSpecialsInfo(s);
 }
@@ -450,6 +531,7 @@ void placeObject(document::SharedState& s) {
       if (placeByPointer(s, *pointer)) return;
       continue;
     }
+    if (key == platform::key::F1) ui::showKeyHelp(s, "Placing the object", PlaceKeys);
     if (isKey(key, platform::key::Enter)) return;
     if (isKey(key, platform::key::Esc)) {
       e.cursorX = startX;
@@ -482,51 +564,23 @@ void runSpecialsEditor(document::SharedState& s) {
   normaliseSelection(s);
   platform::clearScreen(document::screenOf(s));
   showActiveObject(s);
-  PageRun pageRun;
-  std::string_view notice;
+  SpecialsKeyState state;
   for (;;) {
     showSpecialsTitle(s);
-    drawSpecialsNotes(s, notice);
+    drawSpecialsNotes(s, state.notice);
     const std::string key = platform::waitKey(s.platform);
     // A refusal's reason stands on the bottom row until the next key; the cells under it return.
     if (editors::clearBottomLine(s)) {
       ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
       refresh(s);
     }
-    if (isKey(key, platform::key::Esc)) break;
-    if (key == platform::key::F1) {
-      ui::showKeyHelp(s, "Chests and staircases", SpecialsKeys);
-      continue;
+    // Any key but the help's ends the notice, and a run of pages unless it goes on with it.
+    if (key != platform::key::F1) {
+      state.notice = {};
+      if (key != platform::key::PageUp && key != platform::key::PageDown) state.pageRun = {};
     }
-    notice = {};
-    if (key != platform::key::PageUp && key != platform::key::PageDown) pageRun = {};
-    if (key == platform::key::Up) {
-      stepActive(s, -1);
-    } else if (key == platform::key::Down) {
-      stepActive(s, 1);
-    } else if (key == platform::key::Left) {
-      stepTool(s, -1);
-    } else if (key == platform::key::Right) {
-      stepTool(s, 1);
-    } else if (key == platform::key::PageUp) {
-      notice = moveToPage(s, PageBack, pageRun);
-    } else if (key == platform::key::PageDown) {
-      notice = moveToPage(s, PageOn, pageRun);
-    } else if (isKey(key, platform::key::Enter)) {
-      notice = moveOnMap(s);
-    } else if (key == "S") {
-      document::saveSpecialsTables(s);
-    } else if (key == "Z") {
-      changeContents(s);
-    } else if (key == "F") {
-      turnFacing(s);
-    } else if (key == "L") {
-      listStaircases(s);
-    } else if (isKey(key, platform::key::CtrlZ)) {
-      moveInHistory(s, false);
-    } else if (isKey(key, platform::key::CtrlY)) {
-      moveInHistory(s, true);
-    }
+    const auto* binding = ui::findBinding(SpecialsBindings, key);
+    if (binding != nullptr && !binding->action(s, state)) break;
   }
   leave(s);
 }

@@ -1,12 +1,14 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/specials/staircase_list.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -17,6 +19,16 @@ constexpr int ListRows = 26;
 constexpr std::size_t LineColumns = 78;
 // Code page 437's left-right arrow.
 constexpr std::string_view BothWays = "\x1d";
+
+// The keys chooseStaircase's loop acts on, for F1.
+constexpr std::array<ui::KeyHelp, 5> ListKeys = {{
+    {platform::key::UpCode, "Previous staircase"},
+    {platform::key::DownCode, "Next staircase"},
+    {"\r", "Show it on its map"},
+    {"\x1b", "Back to the editor"},
+    {platform::key::F1Code, "These keys"},
+}};
+static_assert(ui::helpFits(ListKeys));
 
 std::string endText(const rom::StairRecord& end) {
   const rom::MapEntry* entry = rom::findMap(end.map);
@@ -57,7 +69,9 @@ std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t
   for (;;) {
     drawList(s, selected);
     const std::string key = platform::waitKey(s.platform);
-    if (key == platform::key::Up) {
+    if (key == platform::key::F1) {
+      ui::showKeyHelp(s, "Staircases", ListKeys);
+    } else if (key == platform::key::Up) {
       selected = selected == 0 ? rom::StaircaseCount - 1 : selected - 1;
     } else if (key == platform::key::Down) {
       selected = selected + 1 == rom::StaircaseCount ? 0 : selected + 1;
