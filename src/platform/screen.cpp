@@ -44,6 +44,7 @@ void scrollUp(Screen& screen) {
   std::fill(screen.pixels.begin() + static_cast<std::ptrdiff_t>(total - rowBytes),
             screen.pixels.begin() + static_cast<std::ptrdiff_t>(total), std::uint8_t{0});
   ++screen.revision;
+  ++screen.clears;
 }
 
 void encodeUtf8(char32_t cp, std::string& out) {
@@ -106,10 +107,15 @@ void resetScreen(Screen& screen) {
 }
 
 void clearScreen(Screen& screen) {
-  screen.pixels.fill(0);
+  // A row at a time: glibc clears blocks this small with vector stores, where one 300 kB block
+  // goes to "rep stosb", which instruction counts (callgrind) weigh at one a byte.
+  for (auto row = screen.pixels.begin(); row != screen.pixels.end(); row += ScreenWidthPx) {
+    std::fill_n(row, ScreenWidthPx, std::uint8_t{0});
+  }
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
   ++screen.revision;
+  ++screen.clears;
 }
 
 void setPaletteEntry(Screen& screen, int index, std::int32_t packed) {
