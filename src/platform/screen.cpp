@@ -107,8 +107,8 @@ void resetScreen(Screen& screen) {
 }
 
 void clearScreen(Screen& screen) {
-  // A row at a time: glibc clears blocks this small with vector stores, where one 300 kB block
-  // goes to "rep stosb", which instruction counts (callgrind) weigh at one a byte.
+  // A row at a time: one 300 kB block goes to glibc's "rep stosb", which instruction counts
+  // (callgrind) weigh at one a byte; a row is cleared with stores eight bytes wide or wider.
   for (auto row = screen.pixels.begin(); row != screen.pixels.end(); row += ScreenWidthPx) {
     std::fill_n(row, ScreenWidthPx, std::uint8_t{0});
   }
