@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "document/edit_journal.hpp"
 #include "platform/platform.hpp"
@@ -70,6 +71,22 @@ struct OverworldZoom {
   std::int16_t top = 0;
 };
 
+// What the town panel's status lines and paint sample show, as last drawn, so that a key redraws
+// only what it changed. Each field keeps the values it shows and its text; none and empty when
+// unknown, which draws it whole.
+struct TownStatusShown {
+  std::uint64_t screenClears = 0;  // the screen's clear count when they were drawn
+  bool labels = false;             // "Paint With:" stands
+  std::optional<std::pair<rom::MapKind, std::int16_t>> paint;  // the paint value and its name
+  std::string paintValue;
+  std::string paintName;
+  std::optional<std::pair<rom::MapKind, std::int16_t>> sample;
+  std::optional<std::int16_t> page;
+  std::string pageText;
+  std::optional<std::pair<std::int16_t, std::int16_t>> position;  // the cursor's cell
+  std::string positionText;
+};
+
 struct EditorState {
   std::string romName;
   std::string commandLine;
@@ -95,6 +112,7 @@ struct EditorState {
   rom::Clipboard clipboard;
   // A refusal's reason or a question stands on the bottom row (editors/common/bottom_line).
   bool bottomLineUsed = false;
+  TownStatusShown townStatus;
 };
 
 // The buffers of the core together with the editors' scalars and the machine they run on.

@@ -92,6 +92,22 @@ void putRows(std::uint8_t* target, std::size_t targetStride, const std::uint8_t*
   }
 }
 
+// One row of a picture's four planes, planeBytes each, as 8 * planeBytes colour bytes.
+void spreadRow(const std::uint8_t* plane, std::size_t planeBytes, std::uint8_t* out) {
+  for (std::size_t column = 0; column < planeBytes; ++column) {
+    // Eight pixels at once: each plane byte spreads to one bit of eight colour bytes.
+    const std::uint64_t colours = PlaneSpread[plane[column]] |
+                                  PlaneSpread[plane[planeBytes + column]] << 1 |
+                                  PlaneSpread[plane[2 * planeBytes + column]] << 2 |
+                                  PlaneSpread[plane[3 * planeBytes + column]] << 3;
+    std::memcpy(out + 8 * column, &colours, sizeof colours);
+  }
+}
+
+// Pictures up to this many plane bytes a row (16 pixels: the tile pictures) are put without a
+// spread copy.
+constexpr std::size_t SmallPlaneBytes = 2;
+
 std::size_t indexOf(const Raster& raster, int x, int y) {
   return static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
          static_cast<std::size_t>(x);
@@ -210,8 +226,27 @@ bool putPicture(const Raster& raster, int x, int y, std::span<const std::uint16_
   if (!fitsRaster(raster, x, y, words[0], words[1])) return false;
   const std::optional<PictureShape> shape = pictureShape(words);
   if (!shape) return false;
-  auto picture = spreadPicture(words.first(shape->words));
-  return picture && putPicture(raster, x, y, *picture, mode);
+  if (shape->planeBytes > SmallPlaneBytes) {
+    auto picture = spreadPicture(words.first(shape->words));
+    return picture && putPicture(raster, x, y, *picture, mode);
+  }
+  // Tile pictures: each row is spread on the stack and put at once, with nothing allocated.
+  std::array<std::uint8_t, 8 * SmallPlaneBytes> row{};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data()) + 4;
+  std::uint8_t* target = &raster.pixels[indexOf(raster, x, y)];
+  const auto targetStride = static_cast<std::size_t>(raster.width);
+  const auto width = static_cast<std::size_t>(shape->width);
+  for (std::size_t r = 0; r < static_cast<std::size_t>(shape->height); ++r) {
+    spreadRow(bytes + r * 4 * shape->planeBytes, shape->planeBytes, row.data());
+    if (mode == PutMode::Or) {
+      putRows<PutMode::Or>(target + r * targetStride, targetStride, row.data(), row.size(), width,
+                           1);
+    } else {
+      putRows<PutMode::Replace>(target + r * targetStride, targetStride, row.data(), row.size(),
+                                width, 1);
+    }
+  }
+  return true;
 }
 
 std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words) {
@@ -227,15 +262,7 @@ std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words)
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data()) + 4;
   const std::size_t planeBytes = shape->planeBytes;
   for (std::size_t row = 0; row < static_cast<std::size_t>(shape->height); ++row) {
-    const std::uint8_t* plane = bytes + row * 4 * planeBytes;
-    for (std::size_t column = 0; column < planeBytes; ++column) {
-      // Eight pixels at once: each plane byte spreads to one bit of eight colour bytes.
-      const std::uint64_t colours = PlaneSpread[plane[column]] |
-                                    PlaneSpread[plane[planeBytes + column]] << 1 |
-                                    PlaneSpread[plane[2 * planeBytes + column]] << 2 |
-                                    PlaneSpread[plane[3 * planeBytes + column]] << 3;
-      std::memcpy(&picture.pixels_[row * picture.stride_ + 8 * column], &colours, sizeof colours);
-    }
+    spreadRow(bytes + row * 4 * planeBytes, planeBytes, &picture.pixels_[row * picture.stride_]);
   }
   return picture;
 }

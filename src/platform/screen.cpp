@@ -26,6 +26,7 @@ void scrollUp(Screen& screen) {
   std::fill(screen.pixels.begin() + static_cast<std::ptrdiff_t>(total - rowBytes),
             screen.pixels.begin() + static_cast<std::ptrdiff_t>(total), std::uint8_t{0});
   ++screen.revision;
+  ++screen.clears;
 }
 
 void encodeUtf8(char32_t cp, std::string& out) {
@@ -85,10 +86,15 @@ void resetScreen(Screen& screen) {
 }
 
 void clearScreen(Screen& screen) {
-  screen.pixels.fill(0);
+  // A row at a time: one 300 kB block goes to glibc's "rep stosb", which instruction counts
+  // (callgrind) weigh at one a byte; a row is cleared with stores eight bytes wide or wider.
+  for (auto row = screen.pixels.begin(); row != screen.pixels.end(); row += ScreenWidthPx) {
+    std::fill_n(row, ScreenWidthPx, std::uint8_t{0});
+  }
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
   ++screen.revision;
+  ++screen.clears;
 }
 
 void setPaletteEntry(Screen& screen, int index, std::int32_t packed) {

@@ -44,6 +44,9 @@ struct Screen {
   bool cursorVisible = false;
   // Bumped by every change, so a presenter can skip frames that show nothing new.
   std::uint64_t revision = 0;
+  // Bumped by every clear and scroll, which wipe or move all that is drawn: a note of what some
+  // place of the screen shows holds only while this count stays what it was when noted.
+  std::uint64_t clears = 0;
 };
 
 int screenHeightPx(const Screen& screen);

@@ -38,6 +38,19 @@ void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* 
   reportFailures(s, failures, "drawCell");
 }
 
+bool drawPaintSample(document::SharedState& s) {
+  const rom::MapKind kind = s.editor.mapKind;
+  const bool overworld = kind == rom::MapKind::Overworld;
+  const draw::Raster raster = drawingRaster(s);
+  const int failures =
+      overworld ? draw::drawOverworldPicture(raster, s, s.editor.paintTile, OverworldPaintSampleX,
+                                             OverworldPaintSampleY, nullptr)
+                : draw::drawTownPicture(raster, s, draw::cellPicture(kind, s.editor.paintTile),
+                                        PaintSampleX, PaintSampleY, nullptr);
+  reportFailures(s, failures, overworld ? "drawOverworldCell" : "drawCell");
+  return failures == 0;
+}
+
 void drawOverworldCell(document::SharedState& s, int x, int y,
                        const draw::OverworldPictures* pictures) {
   const draw::Raster raster = drawingRaster(s);

@@ -26,6 +26,8 @@ constexpr int OverworldPaintSampleY = 228;
 // PaintSample instead. Cells outside the grids draw nothing. A whole view passes its pictures
 // spread once.
 void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* pictures = nullptr);
+// drawCell(s, -1, -1): the PaintSample of the map's kind; false when its picture failed.
+bool drawPaintSample(document::SharedState& s);
 // The same at 4 pixels a cell for the overworld; x < 0 draws the overworld PaintSample.
 void drawOverworldCell(document::SharedState& s, int x, int y,
                        const draw::OverworldPictures* pictures = nullptr);

@@ -375,6 +375,30 @@ TEST_F(TownEditor, F1ListsEveryKeyOfTheTableAndTheMapComesBackAsItWasDrawn) {
   EXPECT_TRUE(session.s().TileGrid.cells == grid.cells);
 }
 
+// After each key the panel's status lines redraw only what changed. Whatever came between
+// (other maps, other screens, the help, a refusal), the screen must be the one D draws afresh.
+TEST_F(TownEditor, StatusLinesAfterAnyKeysMatchAFreshRedraw) {
+  const std::string moves = "{RIGHT}{RIGHT}{DOWN}{LEFT}";
+  const std::string paints = "+++{SPACE}{RIGHT}-{SPACE}{WHEELUP 40,40}{SPACE}{RCLICK 8,8}";
+  // To Tantegel Castle, then the cursor wraps to x = 29 and comes back clamped to the Throne Room.
+  const std::string pages = "{PGDN}{LEFT}{UP}++{PGUP}{DOWN}{PGDN}{PGDN}{RIGHT}P5{ENTER}{RIGHT}";
+  const std::string drawMode = "{TAB}{RIGHT}{DOWN}{TAB}-{CLICK 70,40}";
+  const std::string music = "+{RIGHT}M{ESC}{RIGHT}+";
+  const std::string refusal = "{CTRLZ}{CTRLZ}{CTRLZ}{CTRLZ}{CTRLZ}+{RIGHT}";
+  const std::string help = "+{RIGHT}{F1}{ESC}{DOWN}-";
+  const std::string overworld = "{RIGHT}{PGUP}{ESC}{RIGHT}+";
+  for (const std::string& keys :
+       {moves, paints, pages, drawMode, music, refusal, help, overworld,
+        moves + paints + pages + drawMode + music + refusal + help + overworld + "{DOWN}+"}) {
+    ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
+    const auto shown = screenNow();
+    const std::vector<std::string> shownText = session.screenText();
+    ASSERT_EQ(run(keys + "D"), platform::KeysExhaustedStatus) << keys;
+    EXPECT_EQ(session.screenText(), shownText) << keys;
+    EXPECT_TRUE(sameScreen(session.platform->screen, *shown)) << keys;
+  }
+}
+
 TEST_F(TownEditor, ClosingTheWindowDuringHelpAsksAboutUnsavedMapsAsOnTheMap) {
   EXPECT_EQ(run("{F1}{CLOSE}"), 0) << "nothing unsaved: the program ends";
   EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}"), platform::KeysExhaustedStatus);

@@ -100,9 +100,9 @@ bool continuesStroke(const std::string& k) {
   return pointer && pointer->action == platform::PointerAction::Drag;
 }
 
-// Every map's unsaved edits stay in MapBlock, so the title says whether any map differs.
+// Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
+// shown map must have been kept there first.
 void showTownTitle(document::SharedState& s) {
-  document::keepCurrentMap(s);
   ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
@@ -695,17 +695,19 @@ void runTownEditor(document::SharedState& s) {
   e.paintTile = 0;
   for (;;) {
     drawTownKeys(s);
+    document::keepCurrentMap(s);
     showTownTitle(s);
     for (;;) {
       const std::string k = waitTownKey(s);
       if (editors::clearBottomLine(s)) redrawBottomCells(s);
       const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
       const bool goOn = actOnKey(s, k);
-      document::keepCurrentMap(s);
+      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
+      const bool mapUnchanged = e.drawMode == 0 && isCursorKey(k);
+      if (!mapUnchanged) document::keepCurrentMap(s);
       if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);
-      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
-      if (e.drawMode != 0 || !isCursorKey(k)) showTownTitle(s);
+      if (!mapUnchanged) showTownTitle(s);
       if (e.mapKind == rom::MapKind::Overworld) {
         // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
         editors::runSuperEditor(s);

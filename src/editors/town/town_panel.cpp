@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "draw/map_drawing.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "editors/zones/zone_files.hpp"
@@ -45,10 +47,41 @@ void drawEnemyGroupLine(document::SharedState& s) {
 constexpr int PaintNameRow = 22;
 constexpr std::size_t PanelChars = 19;
 
+// Whether what the status lines last showed still stands: nothing cleared or scrolled the screen
+// since, and the map's cells, which may cover any pixel they reach, stay left of the panel.
+bool statusStaysShown(const document::SharedState& s) {
+  const document::EditorState& e = s.editor;
+  const int mapRightPx = draw::cellSizePx(e.mapKind) * (e.maxX + 1);
+  return e.townStatus.screenClears == s.platform.screen.clears &&
+         mapRightPx <= (ui::PanelColumn - 1) * platform::CellWidthPx;
+}
+
+// printAt, drawing only the characters that differ from `shown`, what the place showed after the
+// last print; it then shows `text`. Text of another length, or one that wraps, is printed whole.
+void printChanged(platform::Screen& scr, int row, int column, const std::string& text,
+                  std::string& shown) {
+  const bool fits = column + static_cast<int>(text.size()) - 1 <= platform::TextColumns;
+  if (shown.size() != text.size() || !fits) {
+    platform::printAt(scr, row, column, text);
+    shown = text;
+    return;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == shown[i]) continue;
+    platform::drawGlyph(scr, row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
+                        platform::TextColour, 0);
+  }
+  // The text cursor ends where printAt leaves it.
+  platform::locate(scr, row, column);
+  scr.cursorColumn += static_cast<int>(text.size());
+  shown = text;
+}
+
 }  // namespace
 
 void drawTownKeys(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
+  s.editor.townStatus = {};
   platform::printAt(scr, KeysHeading.row, ui::PanelColumn, KeysHeading.text);
   ui::drawPanelLabels(scr, townBindings(), ui::PanelColumn);
   for (const PanelLine& line : SpecialsLegend)
@@ -59,20 +92,41 @@ void drawTownKeys(document::SharedState& s) {
 
 void drawTownStatus(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
-  const document::EditorState& e = s.editor;
+  document::EditorState& e = s.editor;
+  document::TownStatusShown& shown = e.townStatus;
+  if (!statusStaysShown(s)) shown = {};
+  shown.screenClears = scr.clears;
   ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
   if (e.mapKind != rom::MapKind::Overworld && e.drawMode != 0) {
     ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::DrawModeColour);
   }
-  platform::printAt(scr, 20, ui::PanelColumn, "Paint With:");
-  platform::printAt(scr, 20, 76, rom::numberText(e.paintTile) + " ");
-  std::string name(rom::tileName(e.mapKind, e.paintTile));
-  name.resize(PanelChars, ' ');
-  platform::printAt(scr, PaintNameRow, ui::PanelColumn, name);
-  ui::drawCell(s, -1, -1);
-  platform::printAt(scr, 21, ui::PanelColumn, "Page=" + rom::numberText(e.currentMap));
-  platform::printAt(scr, 21, 70,
-                    "X,Y=" + rom::numberText(e.cursorX) + "," + rom::numberText(e.cursorY) + "  ");
+  if (!shown.labels) platform::printAt(scr, 20, ui::PanelColumn, "Paint With:");
+  shown.labels = true;
+  const std::pair<rom::MapKind, std::int16_t> paint{e.mapKind, e.paintTile};
+  if (shown.paint != paint) {
+    printChanged(scr, 20, 76, rom::numberText(e.paintTile) + " ", shown.paintValue);
+    std::string name(rom::tileName(e.mapKind, e.paintTile));
+    name.resize(PanelChars, ' ');
+    printChanged(scr, PaintNameRow, ui::PanelColumn, name, shown.paintName);
+    shown.paint = paint;
+  }
+  // The value's text may reach into the sample's cells: it is drawn after any change of value.
+  if (shown.sample != paint) {
+    shown.sample.reset();
+    if (ui::drawPaintSample(s)) shown.sample = paint;
+  }
+  if (shown.page != e.currentMap) {
+    printChanged(scr, 21, ui::PanelColumn, "Page=" + rom::numberText(e.currentMap), shown.pageText);
+    shown.page = e.currentMap;
+  }
+  // Printed last, so the text cursor ends after it as ever.
+  const std::pair<std::int16_t, std::int16_t> position{e.cursorX, e.cursorY};
+  const std::string positionText =
+      shown.position == position
+          ? shown.positionText
+          : "X,Y=" + rom::numberText(e.cursorX) + "," + rom::numberText(e.cursorY) + "  ";
+  printChanged(scr, 21, 70, positionText, shown.positionText);
+  shown.position = position;
 }
 
 }  // namespace quarvel::editors
