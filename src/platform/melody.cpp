@@ -76,8 +76,8 @@ Melody parseMusicMacro(std::string_view text) {
       ++noteOctave;
     }
     double ms = lengthMs(tempo, noteLength, dots);
-    melody.tones.push_back({noteFrequencyHz(noteOctave, semitone), ms * articulation,
-                            ms * (1 - articulation)});
+    melody.tones.push_back(
+        {noteFrequencyHz(noteOctave, semitone), ms * articulation, ms * (1 - articulation)});
   };
   while (!c.done()) {
     char command = c.peek();

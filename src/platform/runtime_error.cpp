@@ -89,9 +89,10 @@ void raiseRuntimeError(Platform& platform, int number, std::string_view where) {
   std::size_t at = 0;
   for (int y = y1; y <= y2; ++y) {
     auto row = screen.pixels.begin() + y * ScreenWidthPx;
-    std::copy(under.begin() + static_cast<std::ptrdiff_t>(at),
-              under.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(x2 - x1 + 1)),
-              row + x1);
+    std::copy(
+        under.begin() + static_cast<std::ptrdiff_t>(at),
+        under.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(x2 - x1 + 1)),
+        row + x1);
     at += static_cast<std::size_t>(x2 - x1 + 1);
   }
   ++screen.revision;
