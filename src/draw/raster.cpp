@@ -230,6 +230,7 @@ bool putPicture(const Raster& raster, int x, int y, std::span<const std::uint16_
     auto picture = spreadPicture(words.first(shape->words));
     return picture && putPicture(raster, x, y, *picture, mode);
   }
+  if (shape->width == 0 || shape->height == 0) return true;
   // Tile pictures: each row is spread on the stack and put at once, with nothing allocated.
   std::array<std::uint8_t, 8 * SmallPlaneBytes> row{};
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data()) + 4;
@@ -262,7 +263,9 @@ std::optional<SpreadPicture> spreadPicture(std::span<const std::uint16_t> words)
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data()) + 4;
   const std::size_t planeBytes = shape->planeBytes;
   for (std::size_t row = 0; row < static_cast<std::size_t>(shape->height); ++row) {
-    spreadRow(bytes + row * 4 * planeBytes, planeBytes, &picture.pixels_[row * picture.stride_]);
+    // data() and not [], which a picture of no width (no pixels at all) must not index.
+    spreadRow(bytes + row * 4 * planeBytes, planeBytes,
+              picture.pixels_.data() + row * picture.stride_);
   }
   return picture;
 }

@@ -125,6 +125,27 @@ Screen patternedScreen() {
   return s;
 }
 
+// A picture file may declare no width or no height: nothing is drawn, even at the screen's edge.
+TEST(Picture, NoWidthOrNoHeightDrawsNothingAnywhere) {
+  struct Case {
+    std::uint16_t width;
+    std::uint16_t height;
+    int x;
+    int y;
+  };
+  for (Case c :
+       {Case{0, 5, 0, 0}, Case{0, 5, 640, 0}, Case{3, 0, 637, 480}, Case{0, 0, 640, 480}}) {
+    const std::vector<std::uint16_t> words = {c.width, c.height};
+    Screen s = patternedScreen();
+    const Screen before = s;
+    EXPECT_TRUE(putPicture(s, c.x, c.y, words, PutMode::Replace)) << c.width << "x" << c.height;
+    const auto spread = spreadPicture(words);
+    ASSERT_TRUE(spread.has_value());
+    EXPECT_TRUE(putPicture(s, c.x, c.y, *spread, PutMode::Or));
+    EXPECT_EQ(s.pixels, before.pixels) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+  }
+}
+
 TEST(Picture, EveryWidthDrawsItsPlanesAndSpreadPicturesDrawTheSame) {
   for (int width : {1, 4, 7, 9, 16, 20}) {
     for (PutMode mode : {PutMode::Replace, PutMode::Or}) {
