@@ -11,33 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "app/sample_workspace.hpp"
 #include "app/verbs/map_picture.hpp"
 #include "app/verbs/verbs.hpp"
 #include "rom/map_catalogue.hpp"
+#include "sample_folder.hpp"
 
 namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct SampleFolder {
-  fs::path previous = fs::current_path();
-  fs::path path;
-
-  SampleFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    fs::current_path(path);
-    std::streambuf* out = std::cout.rdbuf(nullptr);  // the sample's "wrote" lines
-    makeSampleWorkspace(".");
-    std::cout.rdbuf(out);
-  }
-  ~SampleFolder() {
-    fs::current_path(previous);
-    fs::remove_all(path);
-  }
-};
 
 // Arg 0: export only; arg 1: export, then import every map file (each imports unchanged, so the
 // import's work is reading, checking and encoding, with nothing to write).

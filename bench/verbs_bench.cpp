@@ -11,35 +11,16 @@
 #include <string>
 
 #include "app/sample/sample_content.hpp"
-#include "app/sample_workspace.hpp"
 #include "app/verbs/map_picture.hpp"
 #include "app/verbs/verbs.hpp"
 #include "patch/patches.hpp"
 #include "rom/rom_facts.hpp"
+#include "sample_folder.hpp"
 
 namespace quarvel::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The sample workspace in a scratch folder that is the working directory while it lives.
-struct SampleFolder {
-  fs::path previous = fs::current_path();
-  fs::path path;
-
-  SampleFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    fs::current_path(path);
-    std::streambuf* out = std::cout.rdbuf(nullptr);  // the sample's "wrote" lines
-    makeSampleWorkspace(".");
-    std::cout.rdbuf(out);
-  }
-  ~SampleFolder() {
-    fs::current_path(previous);
-    fs::remove_all(path);
-  }
-};
 
 // Arg 0: drawing only; arg 1: drawing and PNG encoding.
 void BM_ExportAllMapPictures(benchmark::State& state) {
