@@ -22,6 +22,12 @@ constexpr std::size_t MaxTypedNameLength = 8;
 constexpr unsigned char LastPrintable = 0x7F;
 constexpr std::string_view FieldUnderscores = "________.";
 
+// Printable ASCII without the blank.
+bool isTypable(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code > ' ' && code < LastPrintable;
+}
+
 platform::Screen& screen(document::SharedState& s) {
   return s.platform.screen;
 }
@@ -208,14 +214,9 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
 
   std::string name;
   for (;;) {
-    std::string k = platform::pollKey(s.platform);
-    if (k.empty()) {
-      platform::sleepMs(s.platform, platform::PollPauseMs);
-      continue;
-    }
-    const unsigned char code = static_cast<unsigned char>(k[0]);
-    if (code == platform::key::Enter) break;
-    if (code == platform::key::Esc) {
+    const platform::Event event = platform::waitEvent(s.platform);
+    if (event.key == platform::Key::Enter) break;
+    if (event.key == platform::Key::Esc) {
       platform::locate(scr, scr.cursorRow, promptLength + 15);
       scr.cursorVisible = false;
       sayLine(s, "Abort program?");
@@ -225,18 +226,19 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
       }
       platform::locate(scr, row, promptLength + static_cast<int>(name.size()) + 1);
       scr.cursorVisible = true;
-    } else if (code == platform::key::CtrlG) {
+    } else if (platform::isCtrlLetter(event, 'G')) {
       platform::beep(s.platform);
-    } else if (code == platform::key::Backspace) {
+    } else if (event.key == platform::Key::Backspace) {
       if (!name.empty()) {
         name.pop_back();
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
         say(s, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
-    } else if (code > ' ' && code < LastPrintable && name.size() < MaxTypedNameLength) {
-      say(s, k.substr(0, 1));
-      name += k[0];
+    } else if (event.key == platform::Key::Character && !event.modifiers.ctrl &&
+               isTypable(event.character) && name.size() < MaxTypedNameLength) {
+      say(s, std::string(1, event.character));
+      name += event.character;
     }
   }
   scr.cursorVisible = false;
@@ -246,10 +248,9 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
 
 int askYesNo(document::SharedState& s) {
   for (;;) {
-    platform::sleepMs(s.platform, platform::PollPauseMs);
-    std::string k = platform::upperKey(platform::pollKey(s.platform));
-    if (k == "Y") return 1;
-    if (k == "N") return 0;
+    const platform::Event event = platform::waitEvent(s.platform);
+    if (platform::isCharacter(event, 'Y')) return 1;
+    if (platform::isCharacter(event, 'N')) return 0;
   }
 }
 

@@ -30,11 +30,11 @@ constexpr int Black = 0;
 
 // The keys chooseFromPalette's loop acts on, for F1.
 constexpr std::array<KeyHelp, 6> PaletteKeys = {{
-    {platform::key::UpCode, "Previous value"},
-    {platform::key::DownCode, "Next value"},
+    {platform::Key::Up, "Previous value"},
+    {platform::Key::Down, "Next value"},
     {"\r", "Paint with the value"},
     {"\x1b", "Keep the paint value"},
-    {platform::key::F1Code, "These keys"},
+    {platform::Key::F1, "These keys"},
     {platform::PointerAction::Click, "Paint with the clicked one"},
 }};
 static_assert(helpFits(PaletteKeys));
@@ -91,20 +91,20 @@ int paletteValues(rom::MapKind kind) {
 
 std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
                                               std::int16_t current) {
-  namespace key = platform::key;
+  using platform::Key;
   const int count = paletteValues(kind);
   int chosen = current & (count - 1);
   drawBox(s, kind);
   for (;;) {
     markEntry(s, chosen, true);
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event event = platform::waitEvent(s.platform);
     markEntry(s, chosen, false);
-    if (k == key::F1) showKeyHelp(s, "Tile palette", PaletteKeys);
-    if (k == key::Up) chosen = (chosen + count - 1) % count;
-    if (k == key::Down) chosen = (chosen + 1) % count;
-    if (k == std::string(1, key::Enter)) return static_cast<std::int16_t>(chosen);
-    if (k == std::string(1, key::Esc)) return std::nullopt;
-    const auto pointer = platform::pointerEventOf(k);
+    if (event.key == Key::F1) showKeyHelp(s, "Tile palette", PaletteKeys);
+    if (event.key == Key::Up) chosen = (chosen + count - 1) % count;
+    if (event.key == Key::Down) chosen = (chosen + 1) % count;
+    if (event.key == Key::Enter) return static_cast<std::int16_t>(chosen);
+    if (event.key == Key::Esc) return std::nullopt;
+    const auto& pointer = event.pointer;
     if (pointer && pointer->action == platform::PointerAction::Click) {
       if (auto v = entryAt(kind, pointer->at)) return static_cast<std::int16_t>(*v);
     }

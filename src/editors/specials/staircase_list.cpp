@@ -22,11 +22,11 @@ constexpr std::string_view BothWays = "\x1d";
 
 // The keys chooseStaircase's loop acts on, for F1.
 constexpr std::array<ui::KeyHelp, 5> ListKeys = {{
-    {platform::key::UpCode, "Previous staircase"},
-    {platform::key::DownCode, "Next staircase"},
+    {platform::Key::Up, "Previous staircase"},
+    {platform::Key::Down, "Next staircase"},
     {"\r", "Show it on its map"},
     {"\x1b", "Back to the editor"},
-    {platform::key::F1Code, "These keys"},
+    {platform::Key::F1, "These keys"},
 }};
 static_assert(ui::helpFits(ListKeys));
 
@@ -68,17 +68,17 @@ std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t
   std::optional<std::size_t> chosen;
   for (;;) {
     drawList(s, selected);
-    const std::string key = platform::waitKey(s.platform);
-    if (key == platform::key::F1) {
+    const platform::Event key = platform::waitEvent(s.platform);
+    if (key.key == platform::Key::F1) {
       ui::showKeyHelp(s, "Staircases", ListKeys);
-    } else if (key == platform::key::Up) {
+    } else if (key.key == platform::Key::Up) {
       selected = selected == 0 ? rom::StaircaseCount - 1 : selected - 1;
-    } else if (key == platform::key::Down) {
+    } else if (key.key == platform::Key::Down) {
       selected = selected + 1 == rom::StaircaseCount ? 0 : selected + 1;
-    } else if (key.size() == 1 && key[0] == platform::key::Enter) {
+    } else if (key.key == platform::Key::Enter) {
       chosen = selected;
       break;
-    } else if (key.size() == 1 && key[0] == platform::key::Esc) {
+    } else if (key.key == platform::Key::Esc) {
       break;
     }
   }
