@@ -107,9 +107,8 @@ struct HelpLine {
   std::string_view help;
 };
 
-// The help screen: the title, then one line per key in two columns, a page at a time; a key
-// turns the page, and after the last the screen is put back exactly as it was. Returns that last
-// event, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
+// Runs the help screen (ui/help_screen.hpp) over the screen shown. Returns the event that closed
+// it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
 platform::Event showHelpLines(document::SharedState& s, std::string_view title,
                               std::span<const HelpLine> lines);
 

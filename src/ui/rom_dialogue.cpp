@@ -13,6 +13,7 @@
 #include "platform/sound.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -153,6 +154,20 @@ std::string formRomName(std::string_view text, bool upperCase) {
   return name;
 }
 
+// Y or N in either case answers; every other event is passed over. Nothing is drawn.
+class YesNoScreen final : public ModalScreen {
+ public:
+  void draw(document::SharedState&) override {}
+  ScreenStep onEvent(document::SharedState&, const platform::Event& event) override {
+    if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
+      return stayOnScreen();
+    }
+    answer = platform::isCharacter(event, 'Y') ? 1 : 0;
+    return closeScreen();
+  }
+  int answer = 0;
+};
+
 }  // namespace
 
 std::string romFileName(std::string_view text) {
@@ -247,11 +262,9 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
 }
 
 int askYesNo(document::SharedState& s) {
-  for (;;) {
-    const platform::Event event = platform::waitEvent(s.platform);
-    if (platform::isCharacter(event, 'Y')) return 1;
-    if (platform::isCharacter(event, 'N')) return 0;
-  }
+  YesNoScreen question;
+  runScreens(s, question);
+  return question.answer;
 }
 
 void checkRomEdition(document::SharedState& s, platform::File& rom) {
