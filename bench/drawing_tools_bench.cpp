@@ -12,7 +12,7 @@
 #include "document/journal_steps.hpp"
 #include "document/state.hpp"
 #include "editors/common/drawing_tools.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 #include "rom/overworld_budget.hpp"
@@ -70,7 +70,7 @@ void BM_ToolsFloodFillWholeOverworldAsOneStepAndUndo(benchmark::State& state) {
   Editor e;
   e.s->TileGrid.cells.fill(4);
   e.s->editor.paintTile = 6;
-  const std::string fill(1, 'F');
+  const platform::Event fill = platform::characterEvent('F');
   for (auto _ : state) {
     const auto written = editors::useTool(*e.s, OverworldTarget, fill, 60, 60);
     document::undoEdit(*e.s, document::OverworldCellsHistory);
@@ -94,7 +94,7 @@ void BM_ToolsPaste30x30AsOneStepAndUndo(benchmark::State& state) {
   Editor e;
   fillLikeTheGame(e.s->TileGrid);
   e.s->editor.clipboard = pastedBlock();
-  const std::string paste(1, platform::key::CtrlV);
+  const platform::Event paste = platform::ctrlEvent('V');
   for (auto _ : state) {
     const auto written = editors::useTool(*e.s, OverworldTarget, paste, 45, 45);
     document::undoEdit(*e.s, document::OverworldCellsHistory);

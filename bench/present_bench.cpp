@@ -49,8 +49,8 @@ void BM_PresentChangedFrame(benchmark::State& state) {
   int argc = 1;
   auto window = makeWindowDisplay(argc, argv);
   Screen screen = busyScreen();
-  std::deque<char> keys;
-  window->pumpEvents(keys);
+  std::deque<Event> events;
+  window->pumpEvents(events);
   for (auto _ : state) {
     // A changed revision forces the full path: expansion, texture upload, draw and swap.
     ++screen.revision;

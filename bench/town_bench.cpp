@@ -14,6 +14,7 @@
 #include "document/state.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
+#include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
 #include "ui/bindings.hpp"
@@ -73,7 +74,7 @@ void BM_TownKeyHelp(benchmark::State& state) {
   ui::loadMap(*b.s, TantegelCastle);
   drawTownKeys(*b.s);
   for (auto _ : state) {
-    b.platform->keys.push_back(' ');
+    b.platform->events.push_back(platform::characterEvent(' '));
     ui::showKeyHelp(*b.s, "Town and dungeon editor", townBindings());
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
@@ -82,7 +83,8 @@ BENCHMARK(BM_TownKeyHelp);
 
 // The dispatch's look-up of a key near the table's end.
 void BM_TownKeyLookup(benchmark::State& state) {
-  const std::string key = platform::pointerKey({platform::PointerAction::Drag, {8, 8}, {0, 0}});
+  const platform::Event key =
+      platform::pointerEvent({platform::PointerAction::Drag, {8, 8}, {0, 0}});
   for (auto _ : state) benchmark::DoNotOptimize(ui::findBinding(townBindings(), key));
 }
 BENCHMARK(BM_TownKeyLookup);

@@ -40,9 +40,9 @@ struct Options {
 
 // Quitting keys are rarer than the others, so sessions reach deep into the editors before a
 // stray Esc ends them; "L" is rarer too, since its file dialogue takes many keys to leave.
-double keyWeight(std::string_view key) {
-  if (key == "\x1b") return 0.25;
-  if (key == "L") return 0.2;
+double keyWeight(const quarvel::platform::Event& key) {
+  if (key.key == quarvel::platform::Key::Esc) return 0.25;
+  if (quarvel::platform::isCharacter(key, 'L')) return 0.2;
   return 1.0;
 }
 
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(options.seed);
   std::vector<double> weights;
-  for (std::string_view key : KeyAlphabet) weights.push_back(keyWeight(key));
+  for (const platform::Event& key : KeyAlphabet) weights.push_back(keyWeight(key));
   std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
 
   const long startKb = residentKb();
@@ -118,13 +118,8 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   while (typed < options.keys) {
     const long batch = std::min(options.sessionKeys, options.keys - typed);
-    std::string keys;
-    // Where each key starts, to count the keys a session took from the characters it left.
-    std::vector<std::size_t> starts;
-    for (long i = 0; i < batch; ++i) {
-      starts.push_back(keys.size());
-      keys += KeyAlphabet[pick(random)];
-    }
+    std::vector<platform::Event> keys;
+    for (long i = 0; i < batch; ++i) keys.push_back(KeyAlphabet[pick(random)]);
     const char* rom = sessions % 2 == 0 ? "SAMPLE" : "SAMPLEJ";
     const testing::ProgramRun run =
         testing::runProgram(rom, keys, [&](platform::Platform& p, document::SharedState& s) {
@@ -143,9 +138,7 @@ int main(int argc, char** argv) {
             }
           };
         });
-    const std::size_t taken = keys.size() - run.keysLeft;
-    typed +=
-        std::max<long>(1, std::lower_bound(starts.begin(), starts.end(), taken) - starts.begin());
+    typed += std::max<long>(1, static_cast<long>(keys.size() - run.keysLeft));
     ++sessions;
     const int status = run.status;
     if (status != 0 && status != platform::KeysExhaustedStatus) {

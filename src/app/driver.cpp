@@ -210,7 +210,7 @@ int runDriver(int argc, char** argv) {
     platform->sound = platform::makeOpenAlSound();
     platform::resetScreen(platform->screen);
   }
-  platform->keys.assign(script->begin(), script->end());
+  platform->events.assign(script->begin(), script->end());
   platform->backupBeforeWrite = options.backup;
   platform->soundLogPath = options.soundLog;
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/event.hpp"
 #include "platform/melody.hpp"
 #include "platform/screen.hpp"
 
@@ -16,16 +17,16 @@ class Display {
   virtual ~Display() = default;
   // Shows the raster if it changed since the last call.
   virtual void present(const Screen& screen) = 0;
-  // Handles pending window events and appends typed keys, in key-code form (extended keys as a
-  // zero character and a letter). Ends the program when the window has been closed.
-  virtual void pumpEvents(std::deque<char>& keys) = 0;
+  // Handles pending window events and appends the key presses and pointer actions among them.
+  // Ends the program when the window has been closed.
+  virtual void pumpEvents(std::deque<Event>& events) = 0;
   // True when the display has keys of its own; false for the headless display.
   virtual bool hasLiveKeys() const = 0;
   // Shows the title on the window; a display without one keeps it only in Platform::title.
   virtual void setTitle(const std::string&) {}
 
   // Set while a screen that asks before closing waits for a key: the window's close box then
-  // arrives as key::CloseWindow instead of ending the program.
+  // arrives as Key::CloseWindow instead of ending the program.
   bool closeIsKey = false;
 };
 

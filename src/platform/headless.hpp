@@ -10,7 +10,7 @@ namespace quarvel::platform {
 class HeadlessDisplay final : public Display {
  public:
   void present(const Screen&) override {}
-  void pumpEvents(std::deque<char>&) override {}
+  void pumpEvents(std::deque<Event>&) override {}
   bool hasLiveKeys() const override { return false; }
 };
 

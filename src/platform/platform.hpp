@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backends.hpp"
+#include "platform/event.hpp"
 #include "platform/screen.hpp"
 
 namespace quarvel::platform {
@@ -27,8 +28,8 @@ struct Platform {
   Screen screen;
   std::unique_ptr<Display> display;
   std::unique_ptr<SoundOutput> sound;
-  // Keys not yet taken, scripted ones first: plain characters, extended keys as 0 and a letter.
-  std::deque<char> keys;
+  // Events not yet taken, scripted ones first.
+  std::deque<Event> events;
   // When set, every tune started and every beep is logged to this file.
   std::string soundLogPath;
   // The window's title as last set, kept for every display so tests can read it.

@@ -136,9 +136,9 @@ std::optional<std::string> runProgramAndWait(Platform& platform, const std::stri
     if (ended < 0 && errno != EINTR) return shortName(path) + " was lost";
     if (ended == 0) {
       // Redraws after a resize or exposure; a closed window ends the program here.
-      const std::size_t pending = platform.keys.size();
-      platform.display->pumpEvents(platform.keys);
-      platform.keys.resize(pending);
+      const std::size_t pending = platform.events.size();
+      platform.display->pumpEvents(platform.events);
+      platform.events.resize(pending);
       sleepMs(platform, WaitPollMs);
     }
   }

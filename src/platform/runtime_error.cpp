@@ -77,12 +77,12 @@ void raiseRuntimeError(Platform& platform, int number, std::string_view where) {
 
   bool goOn = false;
   for (;;) {
-    std::string k = waitKey(platform);
-    if (k == "Y" || k == std::string(1, key::Enter)) {
+    const Event event = waitEvent(platform);
+    if (isCharacter(event, 'Y') || event.key == Key::Enter) {
       goOn = true;
       break;
     }
-    if (k == "N" || k == std::string(1, key::Esc)) break;
+    if (isCharacter(event, 'N') || event.key == Key::Esc) break;
   }
   if (!goOn) endProgram(platform);
 

@@ -21,8 +21,7 @@ void promptAnyKey(document::SharedState& s) {
   platform::Screen& screen = document::screenOf(s);
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
-  // An extended key arrives whole, so nothing of it is left for the caller.
-  platform::waitKey(s.platform);
+  platform::waitEvent(s.platform);
   platform::printAt(screen, PromptRow, PanelColumn, std::string(PromptFirstLine.size(), ' '));
   platform::printAt(screen, PromptRow + 1, PanelColumn, std::string(PromptSecondLine.size(), ' '));
 }

@@ -12,21 +12,32 @@
 #include <vector>
 
 #include "document/state.hpp"
+#include "platform/event.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 
 namespace quarvel::ui {
 
-// What sets a binding off: a key code as waitKey returns it (upper-case, an extended key as a
-// zero and its letter), or, with an empty key, a pointer action.
+// What sets a binding off: a key, a typed character (a letter in either case) with or without
+// Ctrl, or a pointer action. Shift and Alt are not part of it.
 struct Trigger {
-  constexpr Trigger(std::string_view keyCode) : key(keyCode) {}
-  // A literal key code, all of it: an extended key's zero included.
-  template <std::size_t Size>
-  constexpr Trigger(const char (&keyCode)[Size]) : key(keyCode, Size - 1) {}
-  constexpr Trigger(platform::PointerAction action) : pointer(action) {}
-  std::string_view key;
+  constexpr Trigger(platform::Key named) : key(named) {}
+  // A key as the one character a keyboard sends for it (platform::eventOfCharacter): "S", "+",
+  // "\r" for Enter, "\x1a" for Ctrl+Z.
+  constexpr Trigger(const char (&sent)[2]) : Trigger(platform::eventOfCharacter(sent[0])) {}
+  constexpr Trigger(platform::PointerAction action)
+      : key(platform::Key::Pointer), pointer(action) {}
+  constexpr explicit Trigger(const platform::Event& event)
+      : key(event.key),
+        character(platform::upperCase(event.character)),
+        ctrl(event.key == platform::Key::Character && event.modifiers.ctrl),
+        pointer(event.pointer ? std::optional(event.pointer->action) : std::nullopt) {}
+  platform::Key key;
+  // For Key::Character: the character, a letter as its capital.
+  char character = 0;
+  bool ctrl = false;
   std::optional<platform::PointerAction> pointer;
+  bool operator==(const Trigger&) const = default;
 };
 
 // Text the panel shows for a binding, at a text row and column (both from 1); an empty text keeps
@@ -49,13 +60,13 @@ struct Binding {
 // The name of a key or pointer action as help shows it: "Up", "Ctrl+Z", "F1", "S", "Shift+drag".
 std::string triggerName(const Trigger& trigger);
 
-bool triggers(const Trigger& trigger, std::string_view key);
+bool triggers(const Trigger& trigger, const platform::Event& event);
 
-// The row of a table of Binding rows that `key` sets off, or nullptr.
+// The row of a table of Binding rows that `event` sets off, or nullptr.
 template <typename Table>
-const auto* findBinding(const Table& table, std::string_view key) {
+const auto* findBinding(const Table& table, const platform::Event& event) {
   for (const auto& binding : table) {
-    if (triggers(binding.trigger, key)) return &binding;
+    if (triggers(binding.trigger, event)) return &binding;
   }
   return static_cast<decltype(&*std::begin(table))>(nullptr);
 }
@@ -96,15 +107,14 @@ struct HelpLine {
   std::string_view help;
 };
 
-// The help screen: the title, then one line per key in two columns, a page at a time; a key
-// turns the page, and after the last the screen is put back exactly as it was. Returns that last
-// key, so a screen can act on a close of the window (a key while Display::closeIsKey is set).
-std::string showHelpLines(document::SharedState& s, std::string_view title,
-                          std::span<const HelpLine> lines);
+// Runs the help screen (ui/help_screen.hpp) over the screen shown. Returns the event that closed
+// it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
+platform::Event showHelpLines(document::SharedState& s, std::string_view title,
+                              std::span<const HelpLine> lines);
 
 // showHelpLines for a table of Binding or KeyHelp rows, in their order.
 template <typename Table>
-std::string showKeyHelp(document::SharedState& s, std::string_view title, const Table& table) {
+platform::Event showKeyHelp(document::SharedState& s, std::string_view title, const Table& table) {
   std::vector<HelpLine> lines;
   lines.reserve(table.size());
   for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});

@@ -13,6 +13,7 @@
 #include "platform/sound.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -21,6 +22,12 @@ constexpr std::size_t MaxTypedNameLength = 8;
 // Names are typed in printable ASCII only: a byte of a longer character would cut it in two.
 constexpr unsigned char LastPrintable = 0x7F;
 constexpr std::string_view FieldUnderscores = "________.";
+
+// Printable ASCII without the blank.
+bool isTypable(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code > ' ' && code < LastPrintable;
+}
 
 platform::Screen& screen(document::SharedState& s) {
   return s.platform.screen;
@@ -147,6 +154,20 @@ std::string formRomName(std::string_view text, bool upperCase) {
   return name;
 }
 
+// Y or N in either case answers; every other event is passed over. Nothing is drawn.
+class YesNoScreen final : public ModalScreen {
+ public:
+  void draw(document::SharedState&) override {}
+  ScreenStep onEvent(document::SharedState&, const platform::Event& event) override {
+    if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
+      return stayOnScreen();
+    }
+    answer = platform::isCharacter(event, 'Y') ? 1 : 0;
+    return closeScreen();
+  }
+  int answer = 0;
+};
+
 }  // namespace
 
 std::string romFileName(std::string_view text) {
@@ -208,14 +229,9 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
 
   std::string name;
   for (;;) {
-    std::string k = platform::pollKey(s.platform);
-    if (k.empty()) {
-      platform::sleepMs(s.platform, platform::PollPauseMs);
-      continue;
-    }
-    const unsigned char code = static_cast<unsigned char>(k[0]);
-    if (code == platform::key::Enter) break;
-    if (code == platform::key::Esc) {
+    const platform::Event event = platform::waitEvent(s.platform);
+    if (event.key == platform::Key::Enter) break;
+    if (event.key == platform::Key::Esc) {
       platform::locate(scr, scr.cursorRow, promptLength + 15);
       scr.cursorVisible = false;
       sayLine(s, "Abort program?");
@@ -225,18 +241,19 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
       }
       platform::locate(scr, row, promptLength + static_cast<int>(name.size()) + 1);
       scr.cursorVisible = true;
-    } else if (code == platform::key::CtrlG) {
+    } else if (platform::isCtrlLetter(event, 'G')) {
       platform::beep(s.platform);
-    } else if (code == platform::key::Backspace) {
+    } else if (event.key == platform::Key::Backspace) {
       if (!name.empty()) {
         name.pop_back();
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
         say(s, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
-    } else if (code > ' ' && code < LastPrintable && name.size() < MaxTypedNameLength) {
-      say(s, k.substr(0, 1));
-      name += k[0];
+    } else if (event.key == platform::Key::Character && !event.modifiers.ctrl &&
+               isTypable(event.character) && name.size() < MaxTypedNameLength) {
+      say(s, std::string(1, event.character));
+      name += event.character;
     }
   }
   scr.cursorVisible = false;
@@ -245,12 +262,9 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
 }
 
 int askYesNo(document::SharedState& s) {
-  for (;;) {
-    platform::sleepMs(s.platform, platform::PollPauseMs);
-    std::string k = platform::upperKey(platform::pollKey(s.platform));
-    if (k == "Y") return 1;
-    if (k == "N") return 0;
-  }
+  YesNoScreen question;
+  runScreens(s, question);
+  return question.answer;
 }
 
 void checkRomEdition(document::SharedState& s, platform::File& rom) {

@@ -2,16 +2,20 @@
 #include "ui/tile_palette.hpp"
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "draw/map_drawing.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/event.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/bindings.hpp"
 #include "ui/magnified.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -28,13 +32,13 @@ constexpr int BoxRightPx = (TextColumn - 1 + NameChars + 1) * draw::GlyphWidthPx
 constexpr int BoxColour = 15;
 constexpr int Black = 0;
 
-// The keys chooseFromPalette's loop acts on, for F1.
+// The keys the palette acts on, for F1.
 constexpr std::array<KeyHelp, 6> PaletteKeys = {{
-    {platform::key::UpCode, "Previous value"},
-    {platform::key::DownCode, "Next value"},
+    {platform::Key::Up, "Previous value"},
+    {platform::Key::Down, "Next value"},
     {"\r", "Paint with the value"},
     {"\x1b", "Keep the paint value"},
-    {platform::key::F1Code, "These keys"},
+    {platform::Key::F1, "These keys"},
     {platform::PointerAction::Click, "Paint with the clicked one"},
 }};
 static_assert(helpFits(PaletteKeys));
@@ -83,6 +87,44 @@ std::optional<int> entryAt(rom::MapKind kind, platform::ScreenPoint p) {
   return v;
 }
 
+class PaletteScreen final : public ModalScreen {
+ public:
+  PaletteScreen(rom::MapKind kind, std::int16_t current)
+      : kind_(kind), count_(paletteValues(kind)), chosen_(current & (count_ - 1)) {}
+
+  void draw(document::SharedState& s) override { markEntry(s, chosen_, true); }
+
+  ScreenStep onEvent(document::SharedState& s, const platform::Event& event) override {
+    using platform::Key;
+    markEntry(s, chosen_, false);
+    if (event.key == Key::Up) chosen_ = (chosen_ + count_ - 1) % count_;
+    if (event.key == Key::Down) chosen_ = (chosen_ + 1) % count_;
+    if (event.key == Key::Enter) return take(chosen_);
+    if (event.key == Key::Esc) return closeScreen();
+    const auto& pointer = event.pointer;
+    if (pointer && pointer->action == platform::PointerAction::Click) {
+      if (auto v = entryAt(kind_, pointer->at)) return take(*v);
+    }
+    return stayOnScreen();
+  }
+
+  std::span<const KeyHelp> keys() const override { return PaletteKeys; }
+  std::string_view helpTitle() const override { return "Tile palette"; }
+
+  // The value taken; nothing after ESC.
+  std::optional<std::int16_t> taken;
+
+ private:
+  ScreenStep take(int v) {
+    taken = static_cast<std::int16_t>(v);
+    return closeScreen();
+  }
+
+  rom::MapKind kind_;
+  int count_;
+  int chosen_;
+};
+
 }  // namespace
 
 int paletteValues(rom::MapKind kind) {
@@ -91,24 +133,10 @@ int paletteValues(rom::MapKind kind) {
 
 std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
                                               std::int16_t current) {
-  namespace key = platform::key;
-  const int count = paletteValues(kind);
-  int chosen = current & (count - 1);
   drawBox(s, kind);
-  for (;;) {
-    markEntry(s, chosen, true);
-    const std::string k = platform::waitKey(s.platform);
-    markEntry(s, chosen, false);
-    if (k == key::F1) showKeyHelp(s, "Tile palette", PaletteKeys);
-    if (k == key::Up) chosen = (chosen + count - 1) % count;
-    if (k == key::Down) chosen = (chosen + 1) % count;
-    if (k == std::string(1, key::Enter)) return static_cast<std::int16_t>(chosen);
-    if (k == std::string(1, key::Esc)) return std::nullopt;
-    const auto pointer = platform::pointerEventOf(k);
-    if (pointer && pointer->action == platform::PointerAction::Click) {
-      if (auto v = entryAt(kind, pointer->at)) return static_cast<std::int16_t>(*v);
-    }
-  }
+  PaletteScreen palette(kind, current);
+  runScreens(s, palette);
+  return palette.taken;
 }
 
 }  // namespace quarvel::ui

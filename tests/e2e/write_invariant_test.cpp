@@ -57,14 +57,16 @@ enum class Region {
 
 // Every key but "L": another ROM file would leave the model of this one. Esc is rarer, so a
 // session goes deep into the editors before it quits.
-std::string randomKeys(std::mt19937& random, std::size_t count) {
+std::vector<platform::Event> randomKeys(std::mt19937& random, std::size_t count) {
   std::vector<double> weights;
-  for (std::string_view key : testing::KeyAlphabet) {
-    weights.push_back(key == "L" ? 0.0 : key == "\x1b" ? 0.35 : 1.0);
+  for (const platform::Event& key : testing::KeyAlphabet) {
+    weights.push_back(platform::isCharacter(key, 'L') ? 0.0
+                      : key.key == platform::Key::Esc ? 0.35
+                                                      : 1.0);
   }
   std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-  std::string keys;
-  for (std::size_t i = 0; i < count; ++i) keys += testing::KeyAlphabet[pick(random)];
+  std::vector<platform::Event> keys;
+  for (std::size_t i = 0; i < count; ++i) keys.push_back(testing::KeyAlphabet[pick(random)]);
   return keys;
 }
 
@@ -399,7 +401,7 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
   std::size_t typed = 0;
   int sessions = 0;
   while (typed < KeysPerEdition && !HasFatalFailure()) {
-    const std::string keys = randomKeys(random, SessionKeys);
+    const std::vector<platform::Event> keys = randomKeys(random, SessionKeys);
     const testing::ProgramRun run = testing::runProgram(
         "GAME", keys, [&](platform::Platform& p, document::SharedState& s) { model.watch(p, s); });
     ASSERT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;

@@ -63,12 +63,12 @@ const Screen Screens[] = {
      [](Workspace& w) { runOverworldEditor(w.s); }},
 };
 
-// Runs the screen in a fresh workspace with the key script, then the raw key codes.
+// Runs the screen in a fresh workspace with the key script, then the events no script names.
 std::unique_ptr<Workspace> runScreen(const Screen& screen, const std::string& keys,
-                                     const std::string& codes = "") {
+                                     const std::vector<platform::Event>& then = {}) {
   auto w = std::make_unique<Workspace>();
   w->session.keys(keys);
-  w->session.platform->keys.insert(w->session.platform->keys.end(), codes.begin(), codes.end());
+  w->session.platform->events.insert(w->session.platform->events.end(), then.begin(), then.end());
   EXPECT_EQ(w->session.run([&] { screen.run(*w); }), platform::KeysExhaustedStatus);
   return w;
 }
@@ -95,8 +95,8 @@ TEST(OverworldKeyHelp, F1NamesEveryKeyTheScreenActsOnAndLeavesItAsDrawn) {
     EXPECT_TRUE(back->s.OverworldBlock == drawn->s.OverworldBlock);
 
     // Every key the help does not name leaves the screen and the run bytes as they were.
-    const std::string unnamed = testing::keyCodesNotNamed(names);
-    ASSERT_GT(unnamed.size(), 100u);
+    const std::vector<platform::Event> unnamed = testing::keysNotNamed(names);
+    ASSERT_GT(unnamed.size(), 60u);
     const auto probed = runScreen(screen, screen.keys, unnamed);
     EXPECT_TRUE(sameScreen(probed->session.platform->screen, drawnScreen));
     EXPECT_TRUE(probed->s.OverworldBlock == drawn->s.OverworldBlock);

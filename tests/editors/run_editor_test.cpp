@@ -283,7 +283,7 @@ TEST(RunEditorEntry, WithoutUsableRowLengthsSaysWhyAndReturnsAfterOneKey) {
     ASSERT_EQ(runEditor(w, "xy"), ReturnedNormally);
 
     EXPECT_EQ(w.session.textAt(1, 1, static_cast<int>(c.message.size())), c.message);
-    EXPECT_EQ(w.session.platform->keys.size(), 1u) << "exactly one key taken";
+    EXPECT_EQ(w.session.platform->events.size(), 1u) << "exactly one key taken";
     EXPECT_EQ(testing::readFile(w.dir.file("offset.dw")),
               c.file.value_or(std::vector<std::uint8_t>{}));
     EXPECT_EQ(w.romBytes(), rom);

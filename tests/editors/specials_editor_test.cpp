@@ -115,7 +115,7 @@ class HookDisplay final : public platform::Display {
  public:
   std::function<void()> beforeKey;
   void present(const platform::Screen&) override {}
-  void pumpEvents(std::deque<char>&) override {
+  void pumpEvents(std::deque<platform::Event>&) override {
     if (beforeKey) beforeKey();
   }
   bool hasLiveKeys() const override { return false; }

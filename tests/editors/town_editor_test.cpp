@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "app/startup.hpp"
+#include "platform/event.hpp"
 #include "platform/pointer.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
@@ -53,15 +56,15 @@ class TownEditor : public ::testing::Test {
     testing::setStairEnd(rom, RomEdition::DragonWarrior, testing::StairsTable::Up, j, up);
   }
 
-  // Writes the ROM, runs start-up with the keys, then the key codes `thenCodes` (which no key
-  // script needs to name), and returns how the program ended.
-  int run(const std::string& keys, const std::string& thenCodes = "") {
+  // Writes the ROM, runs start-up with the keys, then the events `then` (which no key script
+  // needs to name), and returns how the program ended.
+  int run(const std::string& keys, const std::vector<platform::Event>& then = {}) {
     testing::writeFile(dir.file("GAME.NES"), rom);
     session = Session();
     std::ofstream(soundLog, std::ios::trunc);
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
-    session.platform->keys.insert(session.platform->keys.end(), thenCodes.begin(), thenCodes.end());
+    session.platform->events.insert(session.platform->events.end(), then.begin(), then.end());
     return session.run([&] { app::runStartup(session.s(), "GAME"); });
   }
 
@@ -408,38 +411,38 @@ TEST_F(TownEditor, ClosingTheWindowDuringHelpAsksAboutUnsavedMapsAsOnTheMap) {
 }
 
 // The fault binding tables exist for: a key the editor acts on that its panel and help omit.
-// Every key code without a row must leave the map, the screen and the file as they were, and
+// Every key without a row must leave the map, the screen and the file as they were, and
 // no two rows may share a key (the second would never be reached).
 TEST_F(TownEditor, EveryKeyTheEditorActsOnHasARowOfItsTable) {
   const auto table = townBindings();
   for (std::size_t i = 0; i < table.size(); ++i) {
     for (std::size_t j = i + 1; j < table.size(); ++j) {
-      EXPECT_FALSE(table[i].trigger.key == table[j].trigger.key &&
-                   table[i].trigger.pointer == table[j].trigger.pointer)
-          << ui::triggerName(table[i].trigger);
+      EXPECT_FALSE(table[i].trigger == table[j].trigger) << ui::triggerName(table[i].trigger);
     }
   }
-  const auto bound = [&](const std::string& code) {
-    return ui::findBinding(table, code) != nullptr;
+  const auto bound = [&](const platform::Event& event) {
+    return ui::findBinding(table, event) != nullptr;
   };
-  std::string unbound;
+  std::vector<platform::Event> unbound;
   for (int c = 1; c < 128; ++c) {
-    const std::string code(1, static_cast<char>(c));
-    // Key waits upper-case what they return: a small letter is its capital's key.
-    if (std::islower(c) == 0 && !bound(code)) unbound += code;
+    // A binding takes a letter in either case: a small letter is its capital's key.
+    const platform::Event event = platform::eventOfCharacter(static_cast<char>(c));
+    if (std::islower(c) == 0 && !bound(event)) unbound.push_back(event);
   }
-  for (int letter = ' '; letter < 127; ++letter) {
-    const std::string code{'\0', static_cast<char>(letter)};
-    if (std::islower(letter) != 0 || platform::pointerKeyPayload(static_cast<char>(letter)) != 0)
-      continue;
-    if (!bound(code)) unbound += code;
+  for (int k = 0; k < static_cast<int>(platform::Key::Pointer); ++k) {
+    const platform::Event event = platform::keyEvent(static_cast<platform::Key>(k));
+    const bool sentByACharacter = std::find(unbound.begin(), unbound.end(), event) != unbound.end();
+    if (event.key != platform::Key::Character && !bound(event) && !sentByACharacter) {
+      unbound.push_back(event);
+    }
   }
-  ASSERT_GT(unbound.size(), 100u);
+  // Every character key but the table's rows, and the keys Home, End, Insert and Delete.
+  ASSERT_GT(unbound.size(), 60u);
   // Pointer actions: the table has a row for each of them.
   for (const auto action : {platform::PointerAction::Click, platform::PointerAction::Drag,
                             platform::PointerAction::ShiftDrag, platform::PointerAction::RightClick,
                             platform::PointerAction::WheelUp, platform::PointerAction::WheelDown}) {
-    EXPECT_TRUE(bound(platform::pointerKey({action, {8, 8}, {8, 8}}))) << int(action);
+    EXPECT_TRUE(bound(platform::pointerEvent({action, {8, 8}, {8, 8}}))) << int(action);
   }
 
   const std::string edits = "{DOWN}+++{SPACE}{RIGHT}B";
@@ -503,7 +506,7 @@ TEST_F(TownEditor, F1OnTheScreensItOpensNamesEveryKeyTheyActOn) {
     ASSERT_EQ(run(c.keys + "{F1}+"), platform::KeysExhaustedStatus);
     EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
 
-    ASSERT_EQ(run(c.keys, testing::keyCodesNotNamed(names)), platform::KeysExhaustedStatus);
+    ASSERT_EQ(run(c.keys, testing::keysNotNamed(names)), platform::KeysExhaustedStatus);
     EXPECT_TRUE(sameScreen(session.platform->screen, *drawn));
   }
   // The enemy group screen's key lines, drawn from its table.

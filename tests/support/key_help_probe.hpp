@@ -1,14 +1,15 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// What an F1 help page names, and the key codes it does not name: a screen must do nothing on
-// those, or its help (and panel) omits a key it acts on.
+// What an F1 help page names, and the keys it does not name: a screen must do nothing on those,
+// or its help (and panel) omits a key it acts on.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/pointer.hpp"
+#include "platform/event.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/bindings.hpp"
 
@@ -27,27 +28,29 @@ inline std::set<std::string> helpKeyNames(const Session& session) {
   return names;
 }
 
-// Every key code a key wait can return whose name is not in `names`: the characters 1 to 127 but
-// the small letters (waits upper-case them) and the extended keys but the pointer keys and the
-// close box (which ends the program unless a screen asks for it).
-inline std::string keyCodesNotNamed(const std::set<std::string>& names) {
-  const auto named = [&](const std::string& code) {
-    return names.count(ui::triggerName({std::string_view(code)})) != 0;
+// Every key event whose name is not in `names`: the keys a character 1 to 127 sends but the small
+// letters (a binding takes a letter in either case), and every named key but the close box
+// (which ends the program unless a screen asks for it).
+inline std::vector<platform::Event> keysNotNamed(const std::set<std::string>& names) {
+  const auto named = [&](const platform::Event& event) {
+    return names.count(ui::triggerName(ui::Trigger(event))) != 0;
   };
-  std::string codes;
+  std::vector<platform::Event> events;
   for (int c = 1; c < 128; ++c) {
-    const std::string code(1, static_cast<char>(c));
-    if (std::islower(c) == 0 && !named(code)) codes += code;
+    const platform::Event event = platform::eventOfCharacter(static_cast<char>(c));
+    if (std::islower(c) == 0 && !named(event)) events.push_back(event);
   }
-  for (int c = ' '; c < 127; ++c) {
-    const char letter = static_cast<char>(c);
-    const std::string code{'\0', letter};
-    if (std::islower(c) != 0 || platform::pointerKeyPayload(letter) != 0 ||
-        code == platform::key::CloseWindow || named(code))
+  for (int k = 0; k <= static_cast<int>(platform::Key::Pointer); ++k) {
+    const auto key = static_cast<platform::Key>(k);
+    if (key == platform::Key::Character || key == platform::Key::Pointer ||
+        key == platform::Key::CloseWindow)
       continue;
-    codes += code;
+    const platform::Event event = platform::keyEvent(key);
+    if (!named(event) && std::find(events.begin(), events.end(), event) == events.end()) {
+      events.push_back(event);
+    }
   }
-  return codes;
+  return events;
 }
 
 }  // namespace quarvel::testing

@@ -148,7 +148,7 @@ ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t 
   std::size_t count = 0;
   for (std::uint8_t b : in.rest()) {
     if (count++ == maxKeys) break;
-    input.keys += KeyAlphabet[b % KeyAlphabet.size()];
+    input.keys.push_back(KeyAlphabet[b % KeyAlphabet.size()]);
   }
   return input;
 }
@@ -188,16 +188,16 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
 }
 
 ProgramRun runProgram(
-    const std::string& commandLine, std::string_view keys,
+    const std::string& commandLine, std::span<const platform::Event> keys,
     const std::function<void(platform::Platform&, document::SharedState&)>& prepare) {
   auto platform = platform::makeHeadlessPlatform();
-  platform->keys.assign(keys.begin(), keys.end());
+  platform->events.assign(keys.begin(), keys.end());
   auto state = std::make_unique<document::SharedState>(*platform);
   if (prepare) prepare(*platform, *state);
   try {
     app::runStartup(*state, commandLine);
   } catch (const platform::ProgramEnd& end) {
-    return {end.status, platform->keys.size()};
+    return {end.status, platform->events.size()};
   }
 }
 

@@ -33,26 +33,33 @@
 #include <vector>
 
 #include "document/state.hpp"
+#include "platform/event.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::testing {
 
-// Every key some screen knows, in key-code form, and a few none knows: letters (two in lower
-// case, which the file-name field keeps), digits, the symbols the editors use, the control keys,
-// the extended keys, an extended key no screen knows and a character above 127.
-// clang-format off
-constexpr std::array<std::string_view, 60> KeyAlphabet = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "y", "n",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "+", "-", "=", "[", "]", ".",
-    "\r", "\x1b", "\t", " ", "\b", "\a", "\x1a", "\x19",
-    std::string_view("\0H", 2), std::string_view("\0P", 2), std::string_view("\0K", 2),
-    std::string_view("\0M", 2), std::string_view("\0I", 2), std::string_view("\0Q", 2),
-    std::string_view("\0Z", 2), "\xE9",
-};
-// clang-format on
+// Every key some screen knows and a few none knows: letters (two in lower case, which the
+// file-name field keeps), digits, the symbols the editors use, Enter, Esc, Tab, Space, Backspace,
+// Ctrl+G, Ctrl+Z, Ctrl+Y, the arrows and pages, a key no screen knows (Home) and a character above
+// 127. The order is part of the input format: the fuzz corpus picks keys by their place here.
+constexpr std::array<platform::Event, 60> KeyAlphabet = [] {
+  using platform::characterEvent;
+  using platform::Key;
+  using platform::keyEvent;
+  constexpr std::string_view Characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZyn0123456789+-=[].";
+  std::array<platform::Event, 60> keys{};
+  std::size_t at = 0;
+  for (const char c : Characters) keys[at++] = characterEvent(c);
+  for (const platform::Event& e :
+       {keyEvent(Key::Enter), keyEvent(Key::Esc), keyEvent(Key::Tab), characterEvent(' '),
+        keyEvent(Key::Backspace), platform::ctrlEvent('G'), platform::ctrlEvent('Z'),
+        platform::ctrlEvent('Y'), keyEvent(Key::Up), keyEvent(Key::Down), keyEvent(Key::Left),
+        keyEvent(Key::Right), keyEvent(Key::PageUp), keyEvent(Key::PageDown), keyEvent(Key::Home),
+        characterEvent('\xE9')}) {
+    keys[at++] = e;
+  }
+  return keys;
+}();
 
 // Keys per fuzz input: enough to walk into every editor and back; more only slows each run.
 constexpr std::size_t FuzzMaxKeys = 400;
@@ -67,7 +74,7 @@ struct ProgramInput {
   std::optional<std::vector<std::uint8_t>> rowLengths;
   std::optional<std::vector<std::uint8_t>> tiles;
   std::string commandLine;
-  std::string keys;
+  std::vector<platform::Event> keys;
 };
 
 // Decodes the input format above, taking at most `maxKeys` keys.
@@ -83,13 +90,13 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
 
 struct ProgramRun {
   int status;            // of the ProgramEnd the run ended with
-  std::size_t keysLeft;  // key-code characters not taken when it ended
+  std::size_t keysLeft;  // events not taken when it ended
 };
 
 // Runs the program headless in the current directory with the keys, calling `prepare` first
 // (to set hooks).
 ProgramRun runProgram(
-    const std::string& commandLine, std::string_view keys,
+    const std::string& commandLine, std::span<const platform::Event> keys,
     const std::function<void(platform::Platform&, document::SharedState&)>& prepare = {});
 
 // Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole

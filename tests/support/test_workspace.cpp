@@ -124,7 +124,7 @@ Session::Session()
 void Session::keys(const std::string& script) {
   auto parsed = platform::parseKeyScript(script);
   if (!parsed) throw std::invalid_argument("bad key script: " + script);
-  platform->keys.assign(parsed->begin(), parsed->end());
+  platform->events.assign(parsed->begin(), parsed->end());
 }
 
 int Session::run(const std::function<void()>& body) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,10 @@ TEST(KeyBindings, KeysAndPointerActionsHaveTheNamesHelpShows) {
     std::string name;
   };
   const Case cases[] = {
-      {{platform::key::UpCode}, "Up"},
-      {{platform::key::PageDownCode}, "PgDn"},
-      {{platform::key::F1Code}, "F1"},
-      {{platform::key::CloseWindowCode}, "Close box"},
+      {{platform::Key::Up}, "Up"},
+      {{platform::Key::PageDown}, "PgDn"},
+      {{platform::Key::F1}, "F1"},
+      {{platform::Key::CloseWindow}, "Close box"},
       {{"\x1a"}, "Ctrl+Z"},
       {{"\x03"}, "Ctrl+C"},
       {{"\x16"}, "Ctrl+V"},
@@ -48,19 +49,48 @@ TEST(KeyBindings, KeysAndPointerActionsHaveTheNamesHelpShows) {
   for (const Case& c : cases) EXPECT_EQ(triggerName(c.trigger), c.name) << c.name;
 }
 
-TEST(KeyBindings, AKeyMatchesItsOwnCodeAndAPointerActionAnyPointOfIt) {
-  const std::string click = platform::pointerKey({PointerAction::Click, {12, 40}, {12, 40}});
-  const std::string drag = platform::pointerKey({PointerAction::Drag, {5, 6}, {1, 2}});
-  EXPECT_TRUE(triggers({"S"}, "S"));
-  EXPECT_FALSE(triggers({"S"}, "s")) << "keys arrive upper-cased";
-  EXPECT_FALSE(triggers({"S"}, "SS"));
-  EXPECT_TRUE(triggers({platform::key::UpCode}, platform::key::Up));
-  EXPECT_FALSE(triggers({platform::key::UpCode}, "H"));
-  EXPECT_TRUE(triggers({PointerAction::Click}, click));
-  EXPECT_FALSE(triggers({PointerAction::Click}, drag));
-  EXPECT_TRUE(triggers({PointerAction::Drag}, drag));
-  EXPECT_FALSE(triggers({PointerAction::Click}, "C"));
-  EXPECT_FALSE(triggers({PointerAction::Click}, "\0C01204"s)) << "a cut-short pointer key";
+TEST(KeyBindings, AKeyMatchesItsOwnEventAndAPointerActionAnyPointOfIt) {
+  using platform::characterEvent;
+  using platform::ctrlEvent;
+  using platform::Key;
+  using platform::keyEvent;
+  platform::Modifiers shift;
+  shift.shift = true;
+  const platform::Event click = platform::pointerEvent({PointerAction::Click, {12, 40}, {12, 40}});
+  const platform::Event drag = platform::pointerEvent({PointerAction::Drag, {5, 6}, {1, 2}});
+  struct Case {
+    Trigger trigger;
+    platform::Event event;
+    bool sets;
+  };
+  const Case cases[] = {
+      {{"S"}, characterEvent('S'), true},
+      {{"S"}, characterEvent('s'), true},  // a letter in either case
+      {{"S"}, characterEvent('S', shift), true},
+      {{"S"}, ctrlEvent('S'), false},
+      {{"S"}, characterEvent('T'), false},
+      {{"+"}, characterEvent('+', shift), true},
+      {{"\x1a"}, ctrlEvent('Z'), true},
+      {{"\x1a"}, platform::eventOfCharacter('\x1a'), true},
+      {{"\x1a"}, characterEvent('Z'), false},
+      {{"\x1a"}, ctrlEvent('Y'), false},
+      {{"\r"}, keyEvent(Key::Enter), true},
+      {{"\r"}, characterEvent('\r'), false},
+      {{"\x1b"}, keyEvent(Key::Esc), true},
+      {{" "}, characterEvent(' '), true},
+      {{Key::Up}, keyEvent(Key::Up), true},
+      {{Key::Up}, keyEvent(Key::Up, shift), true},
+      {{Key::Up}, keyEvent(Key::Down), false},
+      {{Key::Up}, characterEvent('H'), false},
+      {{PointerAction::Click}, click, true},
+      {{PointerAction::Click}, drag, false},
+      {{PointerAction::Drag}, drag, true},
+      {{PointerAction::Click}, characterEvent('C'), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(triggers(c.trigger, c.event), c.sets)
+        << triggerName(c.trigger) << " by " << int(c.event.key) << " '" << c.event.character << "'";
+  }
 }
 
 class HelpScreen : public ::testing::Test {
@@ -80,12 +110,12 @@ class HelpScreen : public ::testing::Test {
     for (std::size_t i = 0; i < 60; ++i) lines.push_back({names[i], helps[i]});
   }
 
-  // Shows the help with the keys; returns the key it returned, or "" when the keys ran out.
-  // Each run starts from the screen as SetUp drew it.
-  std::string show(const std::string& keys) {
+  // Shows the help with the keys; returns the event it returned, or nothing when the keys ran
+  // out. Each run starts from the screen as SetUp drew it.
+  std::optional<platform::Event> show(const std::string& keys) {
     session.platform->screen = *before;
     session.keys(keys);
-    std::string last;
+    std::optional<platform::Event> last;
     session.run([&] { last = showHelpLines(session.s(), "Test screen", lines); });
     return last;
   }
@@ -104,7 +134,7 @@ class HelpScreen : public ::testing::Test {
 };
 
 TEST_F(HelpScreen, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen) {
-  EXPECT_EQ(show(""), "");
+  EXPECT_EQ(show(""), std::nullopt);
   EXPECT_EQ(session.textAt(1, 1, 11), "Test screen");
   for (std::size_t i = 0; i < 52; ++i) {
     const int row = 3 + static_cast<int>(i % 26);
@@ -115,7 +145,7 @@ TEST_F(HelpScreen, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen)
   EXPECT_EQ(session.textAt(30, 1, 23), "Press any key for more ");
   EXPECT_EQ(session.pixel(150, 150), 0) << "the screen under the help is cleared";
 
-  EXPECT_EQ(show("x"), "");
+  EXPECT_EQ(show("x"), std::nullopt);
   for (std::size_t i = 52; i < 60; ++i) {
     EXPECT_EQ(session.textAt(3 + static_cast<int>(i - 52), 1, 40),
               lineAt(i) + std::string(40 - lineAt(i).size(), ' '))
@@ -124,7 +154,7 @@ TEST_F(HelpScreen, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen)
   EXPECT_EQ(session.textAt(11, 1, 80), std::string(80, ' ')) << "the first page's lines are gone";
   EXPECT_EQ(session.textAt(30, 1, 23), "Press any key to return");
 
-  EXPECT_EQ(show("x{ESC}"), "\x1b");
+  EXPECT_EQ(show("x{ESC}"), platform::keyEvent(platform::Key::Esc));
   const platform::Screen& after = session.platform->screen;
   EXPECT_TRUE(after.pixels == before->pixels);
   EXPECT_TRUE(after.palette == before->palette);
@@ -134,13 +164,13 @@ TEST_F(HelpScreen, PagesShowEveryLineInTwoColumnsAndTheLastKeyRestoresTheScreen)
 
 TEST_F(HelpScreen, ClosingTheWindowEndsTheHelpAtOnceWhenItIsAKey) {
   session.platform->display->closeIsKey = true;
-  EXPECT_EQ(show("{CLOSE}"), platform::key::CloseWindow);
+  EXPECT_EQ(show("{CLOSE}"), platform::keyEvent(platform::Key::CloseWindow));
   EXPECT_TRUE(session.platform->screen.pixels == before->pixels);
 }
 
 TEST_F(HelpScreen, AShortTableFitsOnePageAndOneKeyReturns) {
   lines.resize(3);
-  EXPECT_EQ(show("Q"), "Q");
+  EXPECT_EQ(show("Q"), platform::characterEvent('Q'));
   EXPECT_EQ(session.textAt(30, 62, 17), "the screen before");
 }
 

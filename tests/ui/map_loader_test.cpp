@@ -429,7 +429,7 @@ TEST(LoadOverworld, WithoutOffsetFileShowsTheMessageAndThenTheThroneRoom) {
   EXPECT_EQ(w.session.textAt(2, 21, 18), "overworld editing.");
   EXPECT_EQ(w.session.textAt(2, 62, 16), "h412-h443, 10x10");
   EXPECT_EQ(w.session.textAt(28, 62, 13), std::string(13, ' ')) << "the prompt is gone";
-  EXPECT_EQ(std::string(w.session.platform->keys.begin(), w.session.platform->keys.end()), "Y")
+  EXPECT_EQ(w.session.platform->events, std::deque{platform::characterEvent('Y')})
       << "exactly one key is taken";
 }
 

@@ -66,7 +66,8 @@ TEST(AnyKeyPrompt, ShowsTwoLinesAndBlanksThemAfterOneWholeKey) {
   EXPECT_EQ(session.run([&] { promptAnyKey(s); }), -1);
   EXPECT_EQ(session.screenText()[27].substr(59), "AB             PQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "ab           nopqrstu");
-  EXPECT_EQ(platform::pollKey(*session.platform), "X") << "the arrow was taken whole";
+  EXPECT_EQ(platform::pollEvent(*session.platform), platform::characterEvent('X'))
+      << "the arrow alone was taken";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// Pointer events: their key names in a key script, their key codes in the key stream, the screen
-// pixel under a window pixel, and the map cells a click or a drag reaches.
+// Pointer events: the screen pixel under a window pixel, and the map cells a click or a drag
+// reaches.
 #include "platform/pointer.hpp"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/platform.hpp"
 #include "platform/window_frame.hpp"
 #include "ui/pointer_cells.hpp"
 
@@ -26,87 +24,6 @@ void PrintTo(const ScreenPoint& p, std::ostream* out) {
 }
 
 namespace {
-
-using namespace std::string_literals;
-
-TEST(PointerKeys, ScriptNamesBecomeKeyCodesWithTheirPoint) {
-  struct Case {
-    std::string script;
-    std::optional<std::string> keys;
-  };
-  const Case cases[] = {
-      {"{CLICK 12,40}", "\0C012040"s},
-      {"{RCLICK 639,479}", "\0B639479"s},
-      {"{WHEELUP 0,0}", "\0U000000"s},
-      {"{WHEELDN 7,300}", "\0V007300"s},
-      // A drag starts where the pointer key before it left the pointer, else at its own point.
-      {"{CLICK 1,2}{DRAG 30,4}{DRAG 5,6}", "\0C001002"s + "\0D001002030004"s + "\0D030004005006"s},
-      {"{DRAG 30,4}", "\0D030004030004"s},
-      {"a{WHEELUP 9,9}{DRAG 1,1}b", "a"s + "\0U009009"s + "\0D009009001001"s + "b"},
-      // A Shift drag starts as a drag does.
-      {"{CLICK 1,2}{SDRAG 30,4}{SDRAG 5,6}",
-       "\0C001002"s + "\0E001002030004"s + "\0E030004005006"s},
-      {"{SDRAG 30,4}", "\0E030004030004"s},
-      // The block tools' control keys.
-      {"{CTRLC}{CTRLX}{CTRLV}", "\x03\x18\x16"s},
-      // F1, the key help, is an extended key like the arrows; it takes no point.
-      {"{F1}", "\0;"s},
-      {"a{F1}{UP}{F1}", "a\0;\0H\0;"s},
-      {"{f1}", std::nullopt},
-      {"{F2}", std::nullopt},
-      {"{F1 1,2}", std::nullopt},
-      // Off the 640x480 screen, malformed, or unknown: the whole script is refused.
-      {"{CLICK 640,0}", std::nullopt},
-      {"{CLICK 0,480}", std::nullopt},
-      {"{CLICK -1,0}", std::nullopt},
-      {"{CLICK 1}", std::nullopt},
-      {"{CLICK}", std::nullopt},
-      {"{CLICK 1,2,3}", std::nullopt},
-      {"{CLICK x,2}", std::nullopt},
-      {"{CLICK +1,2}", std::nullopt},
-      {"{CLICK 1, 2}", std::nullopt},
-      {"{CLICK 99999999999,2}", std::nullopt},
-      {"{MCLICK 1,2}", std::nullopt},
-      {"{click 1,2}", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parseKeyScript(c.script), c.keys) << c.script;
-}
-
-TEST(PointerKeys, KeyCodesReadBackAsTheirEventsAndNothingElseDoes) {
-  const PointerEvent events[] = {
-      {PointerAction::Click, {0, 0}, {0, 0}},
-      {PointerAction::RightClick, {639, 479}, {639, 479}},
-      {PointerAction::WheelUp, {320, 17}, {320, 17}},
-      {PointerAction::WheelDown, {5, 406}, {5, 406}},
-      {PointerAction::Drag, {100, 200}, {3, 478}},
-      {PointerAction::ShiftDrag, {7, 8}, {600, 9}},
-  };
-  for (const PointerEvent& e : events) {
-    const std::string key = pointerKey(e);
-    EXPECT_EQ(pointerEventOf(key), e) << key.substr(1);
-    // The key waits upper-case every key; a pointer key must come through unchanged.
-    EXPECT_EQ(upperKey(key), key);
-  }
-  for (const std::string& key :
-       {"\0H"s, "C012040"s, "\0C01204"s, "\0C0120400"s, "\0C640000"s, "\0C000480"s, "\0C-10000"s,
-        "\0c012040"s, "\0D012040"s, "\0D012040012"s, "\0E012040"s, "\0Z012040"s, ""s}) {
-    EXPECT_EQ(pointerEventOf(key), std::nullopt) << key;
-  }
-}
-
-TEST(PointerKeys, APolledPointerKeyComesWholeAndACutShortOneTakesNoOtherKey) {
-  auto platform = makeHeadlessPlatform();
-  const std::string click = pointerKey({PointerAction::Click, {64, 32}, {64, 32}});
-  const std::string drag = pointerKey({PointerAction::Drag, {80, 32}, {64, 32}});
-  const std::string stream = click + drag + "S" + "\0C01"s;
-  platform->keys.assign(stream.begin(), stream.end());
-  EXPECT_EQ(waitKey(*platform), click);
-  EXPECT_EQ(waitKey(*platform), drag);
-  EXPECT_EQ(waitKey(*platform), "S");
-  EXPECT_EQ(waitKey(*platform), "\0C01"s);
-  EXPECT_EQ(pointerEventOf("\0C01"s), std::nullopt);
-  EXPECT_TRUE(platform->keys.empty());
-}
 
 TEST(PointerWindow, EveryWindowPixelOfAScreenPixelGivesThatPixel) {
   struct Case {

@@ -2,7 +2,6 @@
 // The window backend: first the frame it shows, worked out without a display; then the real
 // program in a real window on a virtual X server, typed at by a real X client and photographed,
 // its picture checked against the program's own screenshot.
-#include <GL/freeglut.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -29,7 +28,6 @@
 
 #include "app/sample_workspace.hpp"
 #include "document/state.hpp"
-#include "platform/backend/glut_keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
 #include "rom/map_catalogue.hpp"
@@ -165,33 +163,6 @@ TEST(WindowFrame, FirstWindowIsTheLargestWholeMultipleThatFitsComfortably) {
     EXPECT_EQ(initialWindowScale(c.screenWidth, c.screenHeight), c.scale)
         << c.screenWidth << "x" << c.screenHeight;
   }
-}
-
-TEST(WindowKeys, KeysBecomeTheProgramsKeyCodes) {
-  struct Case {
-    int glutKey;
-    std::string code;
-  };
-  using namespace std::string_literals;
-  const Case specials[] = {
-      {GLUT_KEY_UP, "\0H"s},     {GLUT_KEY_DOWN, "\0P"s},    {GLUT_KEY_LEFT, "\0K"s},
-      {GLUT_KEY_RIGHT, "\0M"s},  {GLUT_KEY_PAGE_UP, "\0I"s}, {GLUT_KEY_PAGE_DOWN, "\0Q"s},
-      {GLUT_KEY_HOME, "\0G"s},   {GLUT_KEY_END, "\0O"s},     {GLUT_KEY_INSERT, "\0R"s},
-      {GLUT_KEY_DELETE, "\0S"s}, {GLUT_KEY_F11, ""},         {GLUT_KEY_F1, "\0;"s},
-      {GLUT_KEY_SHIFT_L, ""},
-  };
-  for (const Case& c : specials) EXPECT_EQ(keyCodeOfSpecialKey(c.glutKey), c.code) << c.glutKey;
-
-  const std::pair<unsigned char, std::string> characters[] = {
-      {'a', "a"},   {'Z', "Z"},  {13, "\r"},   {27, "\x1b"},  {9, "\t"},
-      {8, "\b"},    {7, "\a"},   {' ', " "},   {127, "\0S"s}, {26, "\x1a"},
-      {25, "\x19"}, {3, "\x03"}, {24, "\x18"}, {22, "\x16"},
-  };
-  for (const auto& [key, code] : characters) EXPECT_EQ(keyCodeOfCharacter(key), code) << int{key};
-  // Ctrl+Shift+Z arrives as Ctrl+Z with Shift held and means redo; Shift changes nothing else.
-  EXPECT_EQ(keyCodeOfCharacter(26, true), "\x19");
-  EXPECT_EQ(keyCodeOfCharacter(25, true), "\x19");
-  EXPECT_EQ(keyCodeOfCharacter('Z', true), "Z");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,7 +128,7 @@ std::string save(const std::string& rom, std::span<const platform::ByteWrite> wr
   platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
   platform->backupBeforeWrite = backup;
   // The error report's "Continue?" is answered yes, so a failure returns here.
-  platform->keys.push_back('Y');
+  platform->events.push_back(platform::characterEvent('Y'));
   try {
     if (platform::writeRanges(*platform, rom, writes, SaveWhere)) return {};
   } catch (const platform::ProgramEnd&) {

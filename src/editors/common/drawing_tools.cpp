@@ -22,15 +22,14 @@ void writeAsOneStep(document::SharedState& s, document::HistoryId history,
 
 }  // namespace
 
-bool isToolKey(const std::string& key) {
-  namespace k = platform::key;
-  if (key.size() != 1) return false;
-  const char c = key[0];
-  return c == 'F' || c == 'G' || c == k::CtrlC || c == k::CtrlX || c == k::CtrlV;
+bool isToolKey(const platform::Event& key) {
+  using platform::isCtrlLetter;
+  return platform::isCharacter(key, 'F') || platform::isCharacter(key, 'G') ||
+         isCtrlLetter(key, 'C') || isCtrlLetter(key, 'X') || isCtrlLetter(key, 'V');
 }
 
-std::string_view toolRefusal(const std::string& key) {
-  if (key.size() == 1 && key[0] == platform::key::CtrlV) {
+std::string_view toolRefusal(const platform::Event& key) {
+  if (platform::isCtrlLetter(key, 'V')) {
     return "Nothing to paste: Ctrl+C copies a marked block";
   }
   return "No block marked: B marks one";
@@ -45,27 +44,27 @@ std::optional<rom::CellBlock> markedBlock(const document::SharedState& s, std::i
 }
 
 std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
-                                                   const ToolTarget& target, const std::string& key,
-                                                   int cursorX, int cursorY) {
-  namespace k = platform::key;
+                                                   const ToolTarget& target,
+                                                   const platform::Event& key, int cursorX,
+                                                   int cursorY) {
+  using platform::isCtrlLetter;
   if (!isToolKey(key)) return std::nullopt;
-  const char c = key[0];
   const std::int16_t paint = s.editor.paintTile;
   std::vector<rom::CellWrite> writes;
-  if (c == 'F') {
+  if (platform::isCharacter(key, 'F')) {
     writes = rom::floodFill(s.TileGrid, target.area, cursorX, cursorY, paint);
-  } else if (c == k::CtrlV) {
+  } else if (isCtrlLetter(key, 'V')) {
     if (s.editor.clipboard.empty()) return std::nullopt;
     writes = rom::pasteClipboard(s.TileGrid, target.area, cursorX, cursorY, s.editor.clipboard);
   } else {
     const std::optional<rom::CellBlock> block = markedBlock(s, target.map, cursorX, cursorY);
     if (!block) return std::nullopt;
-    if (c == k::CtrlC || c == k::CtrlX) {
+    if (isCtrlLetter(key, 'C') || isCtrlLetter(key, 'X')) {
       rom::Clipboard copied = rom::copyBlock(s.TileGrid, target.area, *block);
       if (copied.empty()) return std::nullopt;
       s.editor.clipboard = std::move(copied);
     }
-    if (c != k::CtrlC) writes = rom::fillBlock(s.TileGrid, target.area, *block, paint);
+    if (!isCtrlLetter(key, 'C')) writes = rom::fillBlock(s.TileGrid, target.area, *block, paint);
   }
   writeAsOneStep(s, target.history, writes);
   return writes;

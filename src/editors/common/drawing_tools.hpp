@@ -5,11 +5,12 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "document/state.hpp"
+#include "platform/event.hpp"
 #include "rom/grid_tools.hpp"
 
 namespace quarvel::editors {
@@ -22,16 +23,17 @@ struct ToolTarget {
 };
 
 // Whether the key is one of the tools run by useTool: F, G, Ctrl+C, Ctrl+X or Ctrl+V.
-bool isToolKey(const std::string& key);
+bool isToolKey(const platform::Event& key);
 // Why a tool key did nothing: no block marked, or nothing copied yet.
-std::string_view toolRefusal(const std::string& key);
+std::string_view toolRefusal(const platform::Event& key);
 
 // Runs the tool of `key` at the cursor and returns the cells it changed (written and recorded as
 // one step), or nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map,
 // Ctrl+V with an empty clipboard.
 std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
-                                                   const ToolTarget& target, const std::string& key,
-                                                   int cursorX, int cursorY);
+                                                   const ToolTarget& target,
+                                                   const platform::Event& key, int cursorX,
+                                                   int cursorY);
 
 // The block marked on map `map`, its free corner on the cursor while it follows it; nothing when
 // no block is marked there.

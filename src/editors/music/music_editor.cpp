@@ -92,16 +92,16 @@ constexpr int Panel = ui::PanelColumn;
 
 // Every key of the editor, in the order the help lists them.
 constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
-    {platform::key::UpCode, {4, Panel, "\x18\x19: Change Song"}, "Previous song", stepSong<-1>},
-    {platform::key::DownCode, {}, "Next song", stepSong<1>},
-    {platform::key::PageUpCode,
+    {platform::Key::Up, {4, Panel, "\x18\x19: Change Song"}, "Previous song", stepSong<-1>},
+    {platform::Key::Down, {}, "Next song", stepSong<1>},
+    {platform::Key::PageUp,
      {5, Panel, "Pg \x18\x19: Inc/Dec 10"},
      "Back hexadecimal 10",
      stepSong<-PageStep>},
-    {platform::key::PageDownCode, {}, "On hexadecimal 10", stepSong<PageStep>},
+    {platform::Key::PageDown, {}, "On hexadecimal 10", stepSong<PageStep>},
     {"\r", {6, Panel, "Enter: Finished"}, "Write the song, return", finish},
     {"\x1b", {7, Panel, "ESC: Cancel"}, "Return, song unchanged", cancel},
-    {platform::key::F1Code, {}, "These keys", showHelp},
+    {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(MusicBindings));
 
@@ -132,7 +132,7 @@ void runMusicEditor(document::SharedState& s) {
   drawKeys(s);
   for (;;) {
     drawSong(s, value);
-    const std::string key = platform::waitKey(s.platform);
+    const platform::Event key = platform::waitEvent(s.platform);
     const auto* binding = ui::findBinding(MusicBindings, key);
     const MusicNext next = binding != nullptr ? binding->action(s, value) : MusicNext::Stay;
     if (next == MusicNext::Cancel) {

@@ -45,7 +45,7 @@ namespace {
 // Edit paints and keeps; Browse looks at the overworld as map 1; None (map 0) only moves.
 enum class Mode { Edit, Browse, None };
 
-namespace key = platform::key;
+using platform::Key;
 
 constexpr int CellPx = draw::OverworldCellPx;
 constexpr int LastCell = rom::OverworldColumns - 1;
@@ -85,7 +85,7 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 // What follows a key: the block frame and the cursor box are drawn again, the action has drawn
 // all it needs, or the editor ends.
 enum class CellNext { Redraw, Done, Leave };
-using CellAction = CellNext (*)(document::SharedState&, Mode, const std::string&);
+using CellAction = CellNext (*)(document::SharedState&, Mode, const platform::Event&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
 // Defined below, beside the actions its tables name.
 CellBindings bindingsFor(Mode mode);
@@ -516,7 +516,7 @@ void showPlaces(document::SharedState& s) {
     drawSuperPanel(s, Mode::Edit);
   }
   ui::drawPlaceLabels(s);
-  platform::waitKey(s.platform);
+  platform::waitEvent(s.platform);
   ui::drawOverworldView(s);
 }
 
@@ -567,7 +567,7 @@ void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The view is drawn again at once.
-void useDrawingTool(document::SharedState& s, const std::string& k) {
+void useDrawingTool(document::SharedState& s, const platform::Event& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
@@ -598,47 +598,47 @@ void changePage(document::SharedState& s, int direction) {
 
 // The actions of the tables, adapted to their one signature.
 template <void (*Act)(document::SharedState&)>
-CellNext redraw(document::SharedState& s, Mode, const std::string&) {
+CellNext redraw(document::SharedState& s, Mode, const platform::Event&) {
   Act(s);
   return CellNext::Redraw;
 }
 
 template <void (*Act)(document::SharedState&, Mode)>
-CellNext done(document::SharedState& s, Mode mode, const std::string&) {
+CellNext done(document::SharedState& s, Mode mode, const platform::Event&) {
   Act(s, mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
-CellNext moveBy(document::SharedState& s, Mode mode, const std::string&) {
+CellNext moveBy(document::SharedState& s, Mode mode, const platform::Event&) {
   moveCursor(s, mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
-CellNext stepBy(document::SharedState& s, Mode mode, const std::string&) {
+CellNext stepBy(document::SharedState& s, Mode mode, const platform::Event&) {
   stepPaintTile(s, mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
-CellNext historyStep(document::SharedState& s, Mode mode, const std::string&) {
+CellNext historyStep(document::SharedState& s, Mode mode, const platform::Event&) {
   moveInHistory(s, mode, Forward);
   return CellNext::Redraw;
 }
 
 template <int Direction>
-CellNext pageBy(document::SharedState& s, Mode, const std::string&) {
+CellNext pageBy(document::SharedState& s, Mode, const platform::Event&) {
   changePage(s, Direction);
   return CellNext::Leave;
 }
 
-CellNext usePointer(document::SharedState& s, Mode mode, const std::string& k) {
-  if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, mode, *pointer);
+CellNext usePointer(document::SharedState& s, Mode mode, const platform::Event& k) {
+  if (k.pointer) actOnPointer(s, mode, *k.pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(document::SharedState& s, Mode, const std::string& k) {
+CellNext useTool(document::SharedState& s, Mode, const platform::Event& k) {
   useDrawingTool(s, k);
   return CellNext::Redraw;
 }
@@ -656,27 +656,27 @@ void markBlock(document::SharedState& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
 }
 
-CellNext keep(document::SharedState& s, Mode, const std::string&) {
+CellNext keep(document::SharedState& s, Mode, const platform::Event&) {
   return keepChanges(s) ? CellNext::Leave : CellNext::Done;
 }
 
-CellNext repack(document::SharedState& s, Mode, const std::string&) {
+CellNext repack(document::SharedState& s, Mode, const platform::Event&) {
   return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
 }
 
-CellNext leave(document::SharedState& s, Mode, const std::string&) {
+CellNext leave(document::SharedState& s, Mode, const platform::Event&) {
   platform::clearScreen(scr(s));
   return CellNext::Leave;
 }
 
 // ESC drops a marked block before it leaves.
-CellNext dropBlockOrLeave(document::SharedState& s, Mode mode, const std::string& k) {
+CellNext dropBlockOrLeave(document::SharedState& s, Mode mode, const platform::Event& k) {
   if (!shownBlock(s)) return leave(s, mode, k);
   editors::dropBlock(s);
   return CellNext::Redraw;
 }
 
-CellNext warpHere(document::SharedState& s, Mode mode, const std::string&) {
+CellNext warpHere(document::SharedState& s, Mode mode, const platform::Event&) {
   s.editor.cursorX = cursorX(s);
   s.editor.cursorY = cursorY(s);
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
@@ -687,16 +687,16 @@ CellNext warpHere(document::SharedState& s, Mode mode, const std::string&) {
   return CellNext::Redraw;
 }
 
-CellNext showHelp(document::SharedState& s, Mode mode, const std::string&);
+CellNext showHelp(document::SharedState& s, Mode mode, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
 // Every key and pointer action of each mode, in the order the help lists them.
 constexpr std::array<ui::Binding<CellAction>, 34> EditBindings = {{
-    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
-    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
-    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
-    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {Key::Up, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {Key::Down, {}, "Cursor down", moveBy<0, 1>},
+    {Key::Left, {}, "Cursor left", moveBy<-1, 0>},
+    {Key::Right, {}, "Cursor right", moveBy<1, 0>},
     {"+", {9, Panel, "+/- Change Tile"}, "Next paint value", stepBy<1>},
     {"=", {}, "Next paint value, as +", stepBy<1>},
     {"-", {}, "Previous paint value", stepBy<-1>},
@@ -720,7 +720,7 @@ constexpr std::array<ui::Binding<CellAction>, 34> EditBindings = {{
     {"Y", {30, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", done<playAtCursor>},
     {"\x1b", {5, Panel, "ESC: Return without"}, "Drop the block, or return", dropBlockOrLeave},
-    {key::F1Code, {}, "These keys", showHelp},
+    {Key::F1, {}, "These keys", showHelp},
     {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
     {PointerAction::Drag, {}, "Move the cursor along", usePointer},
     {PointerAction::ShiftDrag, {}, "Mark a block", usePointer},
@@ -732,12 +732,12 @@ static_assert(ui::helpFits(EditBindings));
 
 // While browsing the paint value follows the cursor, so the keys that change it do nothing.
 constexpr std::array<ui::Binding<CellAction>, 16> BrowseBindings = {{
-    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
-    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
-    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
-    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
-    {key::PageUpCode, {}, "Previous map", pageBy<0>},
-    {key::PageDownCode, {}, "Next map", pageBy<1>},
+    {Key::Up, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {Key::Down, {}, "Cursor down", moveBy<0, 1>},
+    {Key::Left, {}, "Cursor left", moveBy<-1, 0>},
+    {Key::Right, {}, "Cursor right", moveBy<1, 0>},
+    {Key::PageUp, {}, "Previous map", pageBy<0>},
+    {Key::PageDown, {}, "Next map", pageBy<1>},
     {"W", {6, Panel, "W: Warp"}, "Warp along the staircase", warpHere},
     {"M", {7, Panel, "M: Change Music"}, "The overworld's song", done<runMusicForOverworld>},
     {"Y", {11, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
@@ -745,7 +745,7 @@ constexpr std::array<ui::Binding<CellAction>, 16> BrowseBindings = {{
     {"\x1a", {}, "Undo (none while browsing)", historyStep<false>},
     {"\x19", {}, "Redo (none while browsing)", historyStep<true>},
     {"\x1b", {5, Panel, "ESC: Throne Room"}, "Back to the Throne Room", leave},
-    {key::F1Code, {}, "These keys", showHelp},
+    {Key::F1, {}, "These keys", showHelp},
     {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
     {PointerAction::Drag, {}, "Move the cursor along", usePointer},
 }};
@@ -753,10 +753,10 @@ static_assert(ui::helpFits(BrowseBindings));
 
 // Map 0 shows the overworld without painting or browsing: the cursor and the paint value move.
 constexpr std::array<ui::Binding<CellAction>, 20> MoveOnlyBindings = {{
-    {key::UpCode, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
-    {key::DownCode, {}, "Cursor down", moveBy<0, 1>},
-    {key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
-    {key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {Key::Up, {4, Panel, "Arrows: Move Around"}, "Cursor up", moveBy<0, -1>},
+    {Key::Down, {}, "Cursor down", moveBy<0, 1>},
+    {Key::Left, {}, "Cursor left", moveBy<-1, 0>},
+    {Key::Right, {}, "Cursor right", moveBy<1, 0>},
     {"+", {}, "Next paint value", stepBy<1>},
     {"=", {}, "Next paint value, as +", stepBy<1>},
     {"-", {}, "Previous paint value", stepBy<-1>},
@@ -767,7 +767,7 @@ constexpr std::array<ui::Binding<CellAction>, 20> MoveOnlyBindings = {{
     {"Y", {}, "Enemy zones", done<showZones>},
     {"X", {}, "Test play from the cursor", done<playAtCursor>},
     {"\x1b", {}, "Return", leave},
-    {key::F1Code, {}, "These keys", showHelp},
+    {Key::F1, {}, "These keys", showHelp},
     {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
     {PointerAction::Drag, {}, "Move the cursor along", usePointer},
     {PointerAction::RightClick, {}, "Take the cell's value", usePointer},
@@ -788,7 +788,7 @@ CellBindings bindingsFor(Mode mode) {
   return MoveOnlyBindings;
 }
 
-CellNext showHelp(document::SharedState& s, Mode mode, const std::string&) {
+CellNext showHelp(document::SharedState& s, Mode mode, const platform::Event&) {
   ui::showKeyHelp(s, mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
                   bindingsFor(mode));
   return CellNext::Done;
@@ -797,9 +797,9 @@ CellNext showHelp(document::SharedState& s, Mode mode, const std::string&) {
 // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging the
 // pointer; a click starts a stroke of its own. The help changes nothing: a stroke or a block
 // drag goes on across it.
-bool continuesStroke(const std::string& k, const std::optional<platform::PointerEvent>& pointer) {
-  return k == key::Up || k == key::Down || k == key::Left || k == key::Right || k == key::F1 ||
-         (pointer && pointer->action == PointerAction::Drag);
+bool continuesStroke(const platform::Event& k) {
+  return platform::isArrowKey(k) || k.key == Key::F1 ||
+         (k.pointer && k.pointer->action == PointerAction::Drag);
 }
 
 }  // namespace
@@ -820,12 +820,10 @@ void runSuperEditor(document::SharedState& s) {
     }
 
     showSuperTitle(s, mode);
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event k = platform::waitEvent(s.platform);
     if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
-    const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
-    if (!continuesStroke(k, pointer))
-      document::closeStep(s.journal[document::OverworldCellsHistory]);
-    if (k != key::F1 && (!pointer || pointer->action != PointerAction::ShiftDrag)) {
+    if (!continuesStroke(k)) document::closeStep(s.journal[document::OverworldCellsHistory]);
+    if (k.key != Key::F1 && (!k.pointer || k.pointer->action != PointerAction::ShiftDrag)) {
       editors::endBlockDrag(s);
     }
     const std::optional<rom::CellBlock> blockBefore = shownBlock(s);

@@ -278,7 +278,7 @@ void showRunTitle(document::SharedState& s) {
 
 void showPlaces(document::SharedState& s) {
   ui::drawPlaceLabels(s);
-  platform::waitKey(s.platform);
+  platform::waitEvent(s.platform);
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
 }
@@ -376,10 +376,10 @@ constexpr int Panel = ui::PanelColumn;
 
 // Every key of the editor, in the order the help lists them.
 constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
-    {platform::key::UpCode, {4, Panel, "Arrows: Move Around"}, "Row up", stay<moveRowBy<-1>>},
-    {platform::key::DownCode, {}, "Row down", stay<moveRowBy<1>>},
-    {platform::key::LeftCode, {}, "Previous run byte", stay<moveByteBy<-1>>},
-    {platform::key::RightCode, {}, "Next run byte", stay<moveByteBy<1>>},
+    {platform::Key::Up, {4, Panel, "Arrows: Move Around"}, "Row up", stay<moveRowBy<-1>>},
+    {platform::Key::Down, {}, "Row down", stay<moveRowBy<1>>},
+    {platform::Key::Left, {}, "Previous run byte", stay<moveByteBy<-1>>},
+    {platform::Key::Right, {}, "Next run byte", stay<moveByteBy<1>>},
     {"+", {6, Panel, "+- Change Length"}, "Longer run", stay<stepRunBy<0, 1>>},
     {"-", {}, "Shorter run", stay<stepRunBy<0, -1>>},
     {"]", {7, Panel, "[] Change Terrain"}, "Next terrain", stay<stepRunBy<1, 0>>},
@@ -393,7 +393,7 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
     {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", stay<showZones>},
     {"X", {ZoneKeyRow + 1, Panel, "X: Test Play"}, "Test play from the run", stay<playAtCursor>},
     {"\x1b", {5, Panel, "ESC: QUIT"}, "Return (asks to save)", leave},
-    {platform::key::F1Code, {}, "These keys", showHelp},
+    {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(RunBindings));
 
@@ -415,7 +415,7 @@ void runOverworldEditor(document::SharedState& s) {
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
-    platform::waitKey(s.platform);
+    platform::waitEvent(s.platform);
     return;
   }
 
@@ -427,7 +427,7 @@ void runOverworldEditor(document::SharedState& s) {
 
   for (;;) {
     showRunTitle(s);
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event k = platform::waitEvent(s.platform);
     if (editors::clearBottomLine(s)) {
       drawRunRows(s, 0, LastRow);
       drawRunCursor(s);

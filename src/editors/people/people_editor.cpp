@@ -31,7 +31,7 @@
 namespace quarvel::editors {
 namespace {
 
-namespace key = platform::key;
+using platform::Key;
 
 constexpr int SelectedColour = 15;
 // The cell N adds at, apart from the selection's white frame.
@@ -69,7 +69,7 @@ struct Session {
 };
 
 // What a key of the people editor does; false to leave it.
-using PeopleAction = bool (*)(Session& w, const std::string& key);
+using PeopleAction = bool (*)(Session& w, const platform::Event& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
@@ -238,13 +238,13 @@ void tryEdit(Session& w, Edit edit) {
 
 // The keys placeSelected's loop acts on, for F1.
 constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
-    {key::UpCode, "Cursor up"},
-    {key::DownCode, "Cursor down"},
-    {key::LeftCode, "Cursor left"},
-    {key::RightCode, "Cursor right"},
+    {Key::Up, "Cursor up"},
+    {Key::Down, "Cursor down"},
+    {Key::Left, "Cursor left"},
+    {Key::Right, "Cursor right"},
     {"\r", "Place the person here"},
     {"\x1b", "Cancel, back where it was"},
-    {key::F1Code, "These keys"},
+    {Key::F1, "These keys"},
     {platform::PointerAction::Click, "Move the cursor to a cell"},
     {platform::PointerAction::Drag, "Move the cursor along"},
     {platform::PointerAction::RightClick, "Place the person there"},
@@ -275,18 +275,18 @@ void placeSelected(Session& w) {
     print(s, KeysFirstRow, "Enter: Place person");
     print(s, KeysFirstRow + 1, "ESC: Cancel");
     showReason(w);
-    const std::string k = platform::waitKey(s.platform);
-    if (k == key::F1) {
+    const platform::Event k = platform::waitEvent(s.platform);
+    if (k.key == Key::F1) {
       ui::showKeyHelp(s, "Placing the person", PlaceKeys);
       continue;
     }
-    bool place = k.size() == 1 && k[0] == key::Enter;
-    if (k.size() == 1 && k[0] == key::Esc) {
+    bool place = k.key == Key::Enter;
+    if (k.key == Key::Esc) {
       e.cursorX = startX;
       e.cursorY = startY;
       return;
     }
-    if (auto pointer = platform::pointerEventOf(k)) {
+    if (const auto& pointer = k.pointer) {
       const auto cells = pointer->action == platform::PointerAction::RightClick
                              ? std::vector<ui::MapCell>{}
                              : ui::cellsEntered(view, *pointer);
@@ -301,13 +301,13 @@ void placeSelected(Session& w) {
           place = true;
         }
       }
-    } else if (k == key::Up) {
+    } else if (k.key == Key::Up) {
       e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
-    } else if (k == key::Down) {
+    } else if (k.key == Key::Down) {
       e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
-    } else if (k == key::Left) {
+    } else if (k.key == Key::Left) {
       e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
-    } else if (k == key::Right) {
+    } else if (k.key == Key::Right) {
       e.cursorX = static_cast<std::int16_t>(e.cursorX >= e.maxX ? 0 : e.cursorX + 1);
     }
     if (!place) continue;
@@ -376,7 +376,7 @@ void leave(Session& w) {
 }
 
 template <void (*Act)(Session&)>
-bool stay(Session& w, const std::string&) {
+bool stay(Session& w, const platform::Event&) {
   Act(w);
   return true;
 }
@@ -428,24 +428,24 @@ void historyStep(Session& w) {
   moveInHistory(w, Forward);
 }
 
-bool pointAtKey(Session& w, const std::string& k) {
-  if (const auto pointer = platform::pointerEventOf(k)) pointAt(w, *pointer);
+bool pointAtKey(Session& w, const platform::Event& k) {
+  if (k.pointer) pointAt(w, *k.pointer);
   return true;
 }
 
-bool leaveEditor(Session&, const std::string&) {
+bool leaveEditor(Session&, const platform::Event&) {
   return false;
 }
 
-bool showHelp(Session& w, const std::string&);
+bool showHelp(Session& w, const platform::Event&);
 
 constexpr int Row = KeysFirstRow;
 constexpr int Panel = ui::PanelColumn;
 
 // Every key and pointer action of the editor, in the order the help lists them.
 constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
-    {key::UpCode, {Row, Panel, "\x18\x19: Select person"}, "Previous person", stay<selectBy<-1>>},
-    {key::DownCode, {}, "Next person", stay<selectBy<1>>},
+    {Key::Up, {Row, Panel, "\x18\x19: Select person"}, "Previous person", stay<selectBy<-1>>},
+    {Key::Down, {}, "Next person", stay<selectBy<1>>},
     {"\r", {Row + 1, Panel, "Enter: Move person"}, "Move the person", stay<placeSelected>},
     {"+", {Row + 2, Panel, "+/-: Type"}, "Next type", stay<stepType<1>>},
     {"=", {}, "Next type, as +", stay<stepType<1>>},
@@ -464,12 +464,12 @@ constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
     {"\x1a", {Row + 10, Panel, "^Z/^Y: Undo/redo"}, "Undo", stay<historyStep<false>>},
     {"\x19", {}, "Redo", stay<historyStep<true>>},
     {"\x1b", {Row + 11, Panel, "ESC: Exit"}, "Return (asks to save)", leaveEditor},
-    {key::F1Code, {}, "These keys", showHelp},
+    {Key::F1, {}, "These keys", showHelp},
     {platform::PointerAction::Click, {}, "Select who stands there", pointAtKey},
 }};
 static_assert(ui::helpFits(PeopleBindings));
 
-bool showHelp(Session& w, const std::string&) {
+bool showHelp(Session& w, const platform::Event&) {
   ui::showKeyHelp(w.s, "People editor", PeopleBindings);
   return true;
 }
@@ -500,7 +500,7 @@ bool runPeopleEditor(document::SharedState& s) {
     redraw(w);
     showReason(w);
     showTitle(w);
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event k = platform::waitEvent(s.platform);
     const auto* binding = ui::findBinding(PeopleBindings, k);
     if (binding != nullptr && !binding->action(w, k)) break;
   }

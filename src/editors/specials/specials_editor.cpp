@@ -61,22 +61,18 @@ constexpr std::array<std::string_view, 2> StairToolLine = {
 
 // The keys placeObject's loop acts on, for F1.
 constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
-    {platform::key::UpCode, "Cursor up"},
-    {platform::key::DownCode, "Cursor down"},
-    {platform::key::LeftCode, "Cursor left"},
-    {platform::key::RightCode, "Cursor right"},
+    {platform::Key::Up, "Cursor up"},
+    {platform::Key::Down, "Cursor down"},
+    {platform::Key::Left, "Cursor left"},
+    {platform::Key::Right, "Cursor right"},
     {"\r", "Place the object here"},
     {"\x1b", "Cancel: it stays as it was"},
-    {platform::key::F1Code, "These keys"},
+    {platform::Key::F1, "These keys"},
     {platform::PointerAction::Click, "Move the cursor to a cell"},
     {platform::PointerAction::Drag, "Move the cursor along"},
     {platform::PointerAction::RightClick, "Place the object there"},
 }};
 static_assert(ui::helpFits(PlaceKeys));
-
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
-}
 
 document::SpecialsSelection& selection(document::SharedState& s) {
   return s.editor.specialsSelection;
@@ -462,21 +458,21 @@ void showHelp(document::SharedState& s);
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
 constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
-    {platform::key::UpCode,
+    {platform::Key::Up,
      {6, Panel, "\x18\x19: Change Active  "},
      "Previous object",
      stay<stepActiveBy<-1>>},
-    {platform::key::DownCode, {}, "Next object", stay<stepActiveBy<1>>},
-    {platform::key::LeftCode,
+    {platform::Key::Down, {}, "Next object", stay<stepActiveBy<1>>},
+    {platform::Key::Left,
      {7, Panel, "\x1b\x1a: Change Tool   "},
      "Previous tool",
      stay<stepToolBy<-1>>},
-    {platform::key::RightCode, {}, "Next tool", stay<stepToolBy<1>>},
-    {platform::key::PageUpCode,
+    {platform::Key::Right, {}, "Next tool", stay<stepToolBy<1>>},
+    {platform::Key::PageUp,
      {4, Panel, "Pgup/dn:Move Object"},
      "Object to the page before",
      pageBy<PageBack>},
-    {platform::key::PageDownCode, {}, "Object to the next page", pageBy<PageOn>},
+    {platform::Key::PageDown, {}, "Object to the next page", pageBy<PageOn>},
     {"\r", {9, Panel, "Enter: Move Object "}, "Move the object on the map", moveObject},
     {"Z",
      {ToolKeyRow, Panel, "Z: Change Contents "},
@@ -488,7 +484,7 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
     {"\x1a", {}, "Undo", stay<historyStep<false>>},
     {"\x19", {}, "Redo", stay<historyStep<true>>},
     {"\x1b", {11, Panel, "ESC: Exit w/nosave "}, "Return (asks to save)", stop},
-    {platform::key::F1Code, {}, "These keys", stay<showHelp>},
+    {platform::Key::F1, {}, "These keys", stay<showHelp>},
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
@@ -526,23 +522,23 @@ void placeObject(document::SharedState& s) {
       ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
     }
     drawSpecialsInfo(s);
-    const std::string key = platform::waitKey(s.platform);
-    if (auto pointer = platform::pointerEventOf(key)) {
-      if (placeByPointer(s, *pointer)) return;
+    const platform::Event key = platform::waitEvent(s.platform);
+    if (key.pointer) {
+      if (placeByPointer(s, *key.pointer)) return;
       continue;
     }
-    if (key == platform::key::F1) ui::showKeyHelp(s, "Placing the object", PlaceKeys);
-    if (isKey(key, platform::key::Enter)) return;
-    if (isKey(key, platform::key::Esc)) {
+    if (key.key == platform::Key::F1) ui::showKeyHelp(s, "Placing the object", PlaceKeys);
+    if (key.key == platform::Key::Enter) return;
+    if (key.key == platform::Key::Esc) {
       e.cursorX = startX;
       e.cursorY = startY;
       return;
     }
-    const bool vertical = key == platform::key::Up || key == platform::key::Down;
-    const bool horizontal = key == platform::key::Left || key == platform::key::Right;
+    const bool vertical = key.key == platform::Key::Up || key.key == platform::Key::Down;
+    const bool horizontal = key.key == platform::Key::Left || key.key == platform::Key::Right;
     if (!vertical && !horizontal) continue;
     redrawCell(s, e.cursorX, e.cursorY);
-    const int step = key == platform::key::Up || key == platform::key::Left ? -1 : 1;
+    const int step = key.key == platform::Key::Up || key.key == platform::Key::Left ? -1 : 1;
     // No arrow leaves the object outside its map, not even on the other axis.
     if (vertical) {
       e.cursorY = wrapStep(e.cursorY, step, e.maxY);
@@ -568,16 +564,17 @@ void runSpecialsEditor(document::SharedState& s) {
   for (;;) {
     showSpecialsTitle(s);
     drawSpecialsNotes(s, state.notice);
-    const std::string key = platform::waitKey(s.platform);
+    const platform::Event key = platform::waitEvent(s.platform);
     // A refusal's reason stands on the bottom row until the next key; the cells under it return.
     if (editors::clearBottomLine(s)) {
       ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
       refresh(s);
     }
     // Any key but the help's ends the notice, and a run of pages unless it goes on with it.
-    if (key != platform::key::F1) {
+    if (key.key != platform::Key::F1) {
       state.notice = {};
-      if (key != platform::key::PageUp && key != platform::key::PageDown) state.pageRun = {};
+      if (key.key != platform::Key::PageUp && key.key != platform::Key::PageDown)
+        state.pageRun = {};
     }
     const auto* binding = ui::findBinding(SpecialsBindings, key);
     if (binding != nullptr && !binding->action(s, state)) break;

@@ -174,17 +174,17 @@ void chooseChestContents(document::SharedState& s) {
 
   for (;;) {
     drawSpecialsInfo(s);
-    const std::string key = platform::waitKey(s.platform);
-    if (key == platform::key::Up) {
+    const platform::Event key = platform::waitEvent(s.platform);
+    if (key.key == platform::Key::Up) {
       // Codes above the tablet (read from the ROM) step down one at a time.
       contents = static_cast<std::int16_t>(contents - 1);
       if (contents == -1) contents = rom::TabletCode;
-    } else if (key == platform::key::Down) {
+    } else if (key.key == platform::Key::Down) {
       contents = static_cast<std::int16_t>(contents + 1);
       if (contents > rom::TabletCode) contents = 0;
-    } else if (key == std::string(1, platform::key::Enter)) {
+    } else if (key.key == platform::Key::Enter) {
       return;
-    } else if (key == std::string(1, platform::key::Esc)) {
+    } else if (key.key == platform::Key::Esc) {
       contents = startedWith;
       drawSpecialsInfo(s);
       return;

@@ -2,13 +2,16 @@
 #include "editors/specials/staircase_list.hpp"
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string_view>
 
-#include "platform/keyboard.hpp"
+#include "platform/event.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/text.hpp"
 #include "ui/bindings.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -22,11 +25,11 @@ constexpr std::string_view BothWays = "\x1d";
 
 // The keys chooseStaircase's loop acts on, for F1.
 constexpr std::array<ui::KeyHelp, 5> ListKeys = {{
-    {platform::key::UpCode, "Previous staircase"},
-    {platform::key::DownCode, "Next staircase"},
+    {platform::Key::Up, "Previous staircase"},
+    {platform::Key::Down, "Next staircase"},
     {"\r", "Show it on its map"},
     {"\x1b", "Back to the editor"},
-    {platform::key::F1Code, "These keys"},
+    {platform::Key::F1, "These keys"},
 }};
 static_assert(ui::helpFits(ListKeys));
 
@@ -54,6 +57,37 @@ void drawList(document::SharedState& s, std::size_t selected) {
   }
 }
 
+class StaircaseListScreen final : public ui::ModalScreen {
+ public:
+  explicit StaircaseListScreen(std::size_t first) : selected_(first) {}
+
+  void draw(document::SharedState& s) override { drawList(s, selected_); }
+
+  ui::ScreenStep onEvent(document::SharedState&, const platform::Event& event) override {
+    using platform::Key;
+    if (event.key == Key::Up) {
+      selected_ = selected_ == 0 ? rom::StaircaseCount - 1 : selected_ - 1;
+    } else if (event.key == Key::Down) {
+      selected_ = selected_ + 1 == rom::StaircaseCount ? 0 : selected_ + 1;
+    } else if (event.key == Key::Enter) {
+      chosen = selected_;
+      return ui::closeScreen();
+    } else if (event.key == Key::Esc) {
+      return ui::closeScreen();
+    }
+    return ui::stayOnScreen();
+  }
+
+  std::span<const ui::KeyHelp> keys() const override { return ListKeys; }
+  std::string_view helpTitle() const override { return "Staircases"; }
+
+  // The staircase taken; nothing after ESC.
+  std::optional<std::size_t> chosen;
+
+ private:
+  std::size_t selected_;
+};
+
 }  // namespace
 
 std::string staircaseLine(const document::SharedState& s, std::size_t j) {
@@ -63,27 +97,11 @@ std::string staircaseLine(const document::SharedState& s, std::size_t j) {
 }
 
 std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t first) {
-  std::size_t selected = first < rom::StaircaseCount ? first : 0;
   platform::clearScreen(document::screenOf(s));
-  std::optional<std::size_t> chosen;
-  for (;;) {
-    drawList(s, selected);
-    const std::string key = platform::waitKey(s.platform);
-    if (key == platform::key::F1) {
-      ui::showKeyHelp(s, "Staircases", ListKeys);
-    } else if (key == platform::key::Up) {
-      selected = selected == 0 ? rom::StaircaseCount - 1 : selected - 1;
-    } else if (key == platform::key::Down) {
-      selected = selected + 1 == rom::StaircaseCount ? 0 : selected + 1;
-    } else if (key.size() == 1 && key[0] == platform::key::Enter) {
-      chosen = selected;
-      break;
-    } else if (key.size() == 1 && key[0] == platform::key::Esc) {
-      break;
-    }
-  }
+  StaircaseListScreen list(first < rom::StaircaseCount ? first : 0);
+  ui::runScreens(s, list);
   platform::clearScreen(document::screenOf(s));
-  return chosen;
+  return list.chosen;
 }
 
 }  // namespace quarvel::editors

@@ -45,8 +45,8 @@ namespace quarvel::editors {
 namespace {
 
 using document::SharedState;
+using platform::Key;
 using rom::MapKind;
-namespace key = platform::key;
 
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
@@ -85,19 +85,11 @@ document::EditHistory& history(document::SharedState& s) {
   return s.journal[document::mapHistory(s.editor.currentMap)];
 }
 
-// Checked on every key, so by the code's letter rather than by four text comparisons.
-bool isCursorKey(const std::string& k) {
-  if (k.size() != 2 || k[0] != '\0') return false;
-  return k[1] == key::Up[1] || k[1] == key::Down[1] || k[1] == key::Left[1] ||
-         k[1] == key::Right[1];
-}
-
 // A draw-mode stroke goes on while only the cursor moves: by the arrow keys or by dragging the
 // pointer. A click starts a stroke of its own.
-bool continuesStroke(const std::string& k) {
-  if (isCursorKey(k)) return true;
-  const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
-  return pointer && pointer->action == platform::PointerAction::Drag;
+bool continuesStroke(const platform::Event& k) {
+  if (platform::isArrowKey(k)) return true;
+  return k.pointer && k.pointer->action == platform::PointerAction::Drag;
 }
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
@@ -238,7 +230,7 @@ void toggleRoof(document::SharedState& s) {
 // The text screen and back leaves the picture clear; pictures and palette come back first.
 void resetDisplay(document::SharedState& s, bool pause) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
-  if (pause) platform::waitKeyOrSeconds(s.platform, 1);
+  if (pause) platform::waitEventOrSeconds(s.platform, 1);
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
   ui::loadTileSheet(s);
   ui::setGamePalette(s);
@@ -284,7 +276,7 @@ void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(document::SharedState& s, const std::string& k) {
+void useDrawingTool(document::SharedState& s, const platform::Event& k) {
   document::EditorState& e = s.editor;
   const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
@@ -422,7 +414,7 @@ void askForPage(document::SharedState& s) {
     platform::printText(s.platform.screen, "Invalid Page!");
     platform::newLine(s.platform.screen);
     e.currentMap = remembered;
-    platform::waitKey(s.platform);
+    platform::waitEvent(s.platform);
   }
   clear(s);
   load(s);
@@ -432,9 +424,9 @@ void askForPage(document::SharedState& s) {
 }
 
 // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
-std::string waitTownKey(document::SharedState& s) {
+platform::Event waitTownKey(document::SharedState& s) {
   s.platform.display->closeIsKey = true;
-  std::string k = platform::waitKey(s.platform);
+  platform::Event k = platform::waitEvent(s.platform);
   s.platform.display->closeIsKey = false;
   return k;
 }
@@ -450,8 +442,8 @@ bool mayLeave(document::SharedState& s) {
                                : editors::countText(static_cast<int>(maps.size()), "map", "maps");
   editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
   for (;;) {
-    const std::string k = waitTownKey(s);
-    if (k == "Y") {
+    const platform::Event k = waitTownKey(s);
+    if (platform::isCharacter(k, 'Y')) {
       const platform::SaveResult saved = document::saveMaps(s, maps);
       if (saved == platform::SaveResult::Saved) return true;
       if (saved == platform::SaveResult::Refused) {
@@ -459,8 +451,8 @@ bool mayLeave(document::SharedState& s) {
       }
       return false;
     }
-    if (k == "N") return true;
-    if (k == std::string(1, key::Esc)) {
+    if (platform::isCharacter(k, 'N')) return true;
+    if (k.key == Key::Esc) {
       editors::clearBottomLine(s);
       return false;
     }
@@ -495,7 +487,7 @@ void editOverworld(document::SharedState& s) {
 
 // The actions of the table, adapted to its one signature.
 template <void (*Act)(document::SharedState&)>
-bool stay(document::SharedState& s, const std::string&) {
+bool stay(document::SharedState& s, const platform::Event&) {
   Act(s);
   return true;
 }
@@ -520,24 +512,24 @@ void historyStep(document::SharedState& s) {
   moveInTownHistory(s, Forward);
 }
 
-bool leaveOnClose(document::SharedState& s, const std::string&) {
+bool leaveOnClose(document::SharedState& s, const platform::Event&) {
   return !mayLeave(s);
 }
 
 // ESC drops a marked block before it asks to leave.
-bool dropBlockOrLeave(document::SharedState& s, const std::string&) {
+bool dropBlockOrLeave(document::SharedState& s, const platform::Event&) {
   if (!shownBlock(s)) return !mayLeave(s);
   editors::dropBlock(s);
   return true;
 }
 
-bool useTool(document::SharedState& s, const std::string& k) {
+bool useTool(document::SharedState& s, const platform::Event& k) {
   useDrawingTool(s, k);
   return true;
 }
 
-bool usePointer(document::SharedState& s, const std::string& k) {
-  if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, *pointer);
+bool usePointer(document::SharedState& s, const platform::Event& k) {
+  if (k.pointer) actOnPointer(s, *k.pointer);
   return true;
 }
 
@@ -599,21 +591,21 @@ void openPeople(document::SharedState& s) {
   }
 }
 
-bool showHelp(document::SharedState& s, const std::string&);
+bool showHelp(document::SharedState& s, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
 // Every key and pointer action of the editor, in the order the help lists them.
 constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
-    {key::UpCode,
+    {Key::Up,
      {5, Panel, "\x1b\x18\x19\x1a: Move Box    "},
      "Cursor up (wraps)",
      stay<moveBy<0, -1>>},
-    {key::DownCode, {}, "Cursor down", stay<moveBy<0, 1>>},
-    {key::LeftCode, {}, "Cursor left", stay<moveBy<-1, 0>>},
-    {key::RightCode, {}, "Cursor right", stay<moveBy<1, 0>>},
-    {key::PageUpCode, {4, Panel, "Pgup/dn: Change Map"}, "Previous map", stay<pageBy<0>>},
-    {key::PageDownCode, {}, "Next map", stay<pageBy<1>>},
+    {Key::Down, {}, "Cursor down", stay<moveBy<0, 1>>},
+    {Key::Left, {}, "Cursor left", stay<moveBy<-1, 0>>},
+    {Key::Right, {}, "Cursor right", stay<moveBy<1, 0>>},
+    {Key::PageUp, {4, Panel, "Pgup/dn: Change Map"}, "Previous map", stay<pageBy<0>>},
+    {Key::PageDown, {}, "Next map", stay<pageBy<1>>},
     {"P", {23, Panel, "P: Page  "}, "Go to a page by number", stay<askForPage>},
     {"+", {6, Panel, "+/-: Change Tile   "}, "Next paint value", stay<stepBy<1>>},
     {"=", {}, "Next paint value, as +", stay<stepBy<1>>},
@@ -645,8 +637,8 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", stay<loadOtherFile>},
     {"D", {}, "Reset the display", stay<redrawDisplay>},
     {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
-    {key::CloseWindowCode, {}, "Quit, as ESC", leaveOnClose},
-    {key::F1Code, {}, "These keys", showHelp},
+    {Key::CloseWindow, {}, "Quit, as ESC", leaveOnClose},
+    {Key::F1, {}, "These keys", showHelp},
     {PointerAction::Click, {}, "Move the cursor to a cell", usePointer},
     {PointerAction::Drag, {}, "Move the cursor along", usePointer},
     {PointerAction::ShiftDrag, {}, "Mark a block", usePointer},
@@ -657,18 +649,19 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // The help shows over the map; closing the window there asks as it does on the map.
-bool showHelp(document::SharedState& s, const std::string&) {
+bool showHelp(document::SharedState& s, const platform::Event&) {
   s.platform.display->closeIsKey = true;
-  const std::string last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
+  const platform::Event last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
   s.platform.display->closeIsKey = false;
-  return last != key::CloseWindow || !mayLeave(s);
+  return last.key != Key::CloseWindow || !mayLeave(s);
 }
 
 // Acts on one key; returns false for ESC.
-bool actOnKey(document::SharedState& s, const std::string& k) {
+bool actOnKey(document::SharedState& s, const platform::Event& k) {
   if (!continuesStroke(k)) document::closeStep(history(s));
-  const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
-  if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) editors::endBlockDrag(s);
+  if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
+    editors::endBlockDrag(s);
+  }
   const auto* binding = ui::findBinding(townBindings(), k);
   return binding == nullptr || binding->action(s, k);
 }
@@ -698,12 +691,12 @@ void runTownEditor(document::SharedState& s) {
     document::keepCurrentMap(s);
     showTownTitle(s);
     for (;;) {
-      const std::string k = waitTownKey(s);
+      const platform::Event k = waitTownKey(s);
       if (editors::clearBottomLine(s)) redrawBottomCells(s);
       const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
       const bool goOn = actOnKey(s, k);
       // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
-      const bool mapUnchanged = e.drawMode == 0 && isCursorKey(k);
+      const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(k);
       if (!mapUnchanged) document::keepCurrentMap(s);
       if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);

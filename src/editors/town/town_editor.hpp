@@ -14,7 +14,7 @@ namespace quarvel::editors {
 void runTownEditor(document::SharedState& s);
 
 // What a key of the town editor does; false to leave the editor.
-using TownAction = bool (*)(document::SharedState& s, const std::string& key);
+using TownAction = bool (*)(document::SharedState& s, const platform::Event& key);
 
 // The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
 std::span<const ui::Binding<TownAction>> townBindings();

@@ -73,17 +73,17 @@ GroupNext showHelp(GroupScreen& g);
 
 // Every key of the screen, in the order the help lists them.
 constexpr std::array<ui::Binding<GroupAction>, 8> GroupBindings = {{
-    {platform::key::UpCode,
+    {platform::Key::Up,
      {KeysRow, LeftColumn, "Up/Down: Choose an enemy   "},
      "Previous enemy",
      previousEnemy},
-    {platform::key::DownCode, {}, "Next enemy", nextEnemy},
+    {platform::Key::Down, {}, "Next enemy", nextEnemy},
     {"+", {KeysRow, RightKeyColumn, "+/-: Change it"}, "Next enemy id", stepEnemyId<1>},
     {"=", {}, "Next enemy id, as +", stepEnemyId<1>},
     {"-", {}, "Previous enemy id", stepEnemyId<-1>},
     {"S", {KeysRow + 1, LeftColumn, "S: Write the group         "}, "Write the group", writeGroup},
     {"\x1b", {KeysRow + 1, RightKeyColumn, "ESC: Return"}, "Return (asks to write)", leave},
-    {platform::key::F1Code, {}, "These keys", showHelp},
+    {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(GroupBindings));
 
@@ -123,7 +123,7 @@ void runEnemyGroupScreen(document::SharedState& s, int row) {
   platform::clearScreen(document::screenOf(s));
   drawGroup(s, row, g.group, g.selected);
   for (;;) {
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event k = platform::waitEvent(s.platform);
     const std::size_t before = g.selected;
     const auto* binding = ui::findBinding(GroupBindings, k);
     if (binding != nullptr && binding->action(g) == GroupNext::Leave) return;

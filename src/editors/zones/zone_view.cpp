@@ -145,10 +145,10 @@ constexpr int Panel = ui::PanelColumn;
 
 // Every key of the view, in the order the help lists them.
 constexpr std::array<ui::Binding<ZoneAction>, 12> ZoneBindings = {{
-    {platform::key::UpCode, {4, Panel, "Arrows: Move"}, "Cursor up", moveBy<0, -1>},
-    {platform::key::DownCode, {}, "Cursor down", moveBy<0, 1>},
-    {platform::key::LeftCode, {}, "Cursor left", moveBy<-1, 0>},
-    {platform::key::RightCode, {}, "Cursor right", moveBy<1, 0>},
+    {platform::Key::Up, {4, Panel, "Arrows: Move"}, "Cursor up", moveBy<0, -1>},
+    {platform::Key::Down, {}, "Cursor down", moveBy<0, 1>},
+    {platform::Key::Left, {}, "Cursor left", moveBy<-1, 0>},
+    {platform::Key::Right, {}, "Cursor right", moveBy<1, 0>},
     {"+", {5, Panel, "+/-: Change Zone"}, "The zone's next group", stepZone<1>},
     {"=", {}, "The zone's next group, as +", stepZone<1>},
     {"-", {}, "The zone's previous group", stepZone<-1>},
@@ -156,7 +156,7 @@ constexpr std::array<ui::Binding<ZoneAction>, 12> ZoneBindings = {{
     {"U", {7, Panel, "U: Enemy Group"}, "The zone's enemy group", openGroup},
     {"Y", {8, Panel, "Y/ESC: Return"}, "Return (asks to write)", leave},
     {"\x1b", {}, "Return, as Y", leave},
-    {platform::key::F1Code, {}, "These keys", showHelp},
+    {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(ZoneBindings));
 
@@ -185,7 +185,7 @@ bool runZoneView(document::SharedState& s) {
   ZoneScreen z{s, *read, *read};
   drawView(s, z.grid, false);
   for (;;) {
-    const std::string k = platform::waitKey(s.platform);
+    const platform::Event k = platform::waitEvent(s.platform);
     const auto* binding = ui::findBinding(ZoneBindings, k);
     if (binding != nullptr && binding->action(z) == ZoneNext::Leave) return true;
     drawCursor(s);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/backend/glut_keys.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
 #include "platform/window.hpp"
@@ -40,7 +40,7 @@ constexpr int WheelDownButton = 4;
 
 // What the callbacks saw since the last pumpEvents. There is one window, so one record.
 struct WindowEvents {
-  std::string keys;
+  std::vector<Event> events;
   bool repaint = false;
   bool closed = false;
   bool toggleFullScreen = false;
@@ -58,8 +58,17 @@ struct WindowEvents {
 
 WindowEvents Events;
 
+Modifiers heldModifiers() {
+  const int held = glutGetModifiers();
+  Modifiers modifiers;
+  modifiers.shift = (held & GLUT_ACTIVE_SHIFT) != 0;
+  modifiers.ctrl = (held & GLUT_ACTIVE_CTRL) != 0;
+  modifiers.alt = (held & GLUT_ACTIVE_ALT) != 0;
+  return modifiers;
+}
+
 void onKeyboard(unsigned char key, int, int) {
-  Events.keys += keyCodeOfCharacter(key, (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+  Events.events.push_back(eventOfWindowCharacter(key, heldModifiers()));
 }
 
 void onSpecial(int key, int, int) {
@@ -68,7 +77,7 @@ void onSpecial(int key, int, int) {
     Events.toggleFullScreen = true;
     return;
   }
-  Events.keys += keyCodeOfSpecialKey(key);
+  if (auto event = eventOfSpecialKey(key, heldModifiers())) Events.events.push_back(*event);
 }
 
 std::optional<ScreenPoint> screenPointOf(int x, int y) {
@@ -97,7 +106,7 @@ void onMouse(int button, int state, int x, int y) {
   } else {
     return;
   }
-  Events.keys += pointerKey(event);
+  Events.events.push_back(pointerEvent(event));
 }
 
 // Motion with a button held. A drag runs from the last point of the stroke; one that comes back
@@ -111,7 +120,7 @@ void onMotion(int x, int y) {
   }
   if (Events.strokeAt == at) return;
   const PointerAction action = Events.shiftStroke ? PointerAction::ShiftDrag : PointerAction::Drag;
-  Events.keys += pointerKey({action, *at, Events.strokeAt.value_or(*at)});
+  Events.events.push_back(pointerEvent({action, *at, Events.strokeAt.value_or(*at)}));
   Events.strokeAt = at;
 }
 
@@ -270,10 +279,10 @@ class GlutDisplay final : public Display {
     draw();
   }
 
-  void pumpEvents(std::deque<char>& keys) override {
+  void pumpEvents(std::deque<Event>& events) override {
     takeCloseRequests();
     if (!Events.closed) glutMainLoopEvent();
-    if (!Events.closed && Events.keys.empty() && !Events.repaint && !Events.toggleFullScreen) {
+    if (!Events.closed && Events.events.empty() && !Events.repaint && !Events.toggleFullScreen) {
       const auto now = std::chrono::steady_clock::now();
       if (now - lastActivity_ > IdleAfter) {
         // glutMainLoopEvent has read everything queued and flushed the requests, so waiting on
@@ -285,11 +294,11 @@ class GlutDisplay final : public Display {
         }
       }
     }
-    if (!Events.keys.empty() || Events.repaint || Events.closed || Events.toggleFullScreen) {
+    if (!Events.events.empty() || Events.repaint || Events.closed || Events.toggleFullScreen) {
       lastActivity_ = std::chrono::steady_clock::now();
     }
-    keys.insert(keys.end(), Events.keys.begin(), Events.keys.end());
-    Events.keys.clear();
+    events.insert(events.end(), Events.events.begin(), Events.events.end());
+    Events.events.clear();
     if (Events.closed) throw ProgramEnd{0};
     if (Events.toggleFullScreen) {
       Events.toggleFullScreen = false;
@@ -315,7 +324,7 @@ class GlutDisplay final : public Display {
   void takeCloseRequests() {
     if (Events.closed || !takeCloseRequest()) return;
     if (!closeIsKey) throw ProgramEnd{0};
-    Events.keys += key::CloseWindow;
+    Events.events.push_back(keyEvent(Key::CloseWindow));
   }
 
   void draw() {

@@ -9,38 +9,37 @@
 namespace quarvel::platform {
 namespace {
 
-// The letters follow the PC keyboard's extended scan codes.
-constexpr std::array<std::pair<int, char>, 11> ExtendedKeys = {{
-    {GLUT_KEY_UP, 'H'},
-    {GLUT_KEY_DOWN, 'P'},
-    {GLUT_KEY_LEFT, 'K'},
-    {GLUT_KEY_RIGHT, 'M'},
-    {GLUT_KEY_PAGE_UP, 'I'},
-    {GLUT_KEY_PAGE_DOWN, 'Q'},
-    {GLUT_KEY_HOME, 'G'},
-    {GLUT_KEY_END, 'O'},
-    {GLUT_KEY_INSERT, 'R'},
-    {GLUT_KEY_DELETE, 'S'},
-    {GLUT_KEY_F1, ';'},
+constexpr std::array<std::pair<int, Key>, 11> SpecialKeys = {{
+    {GLUT_KEY_UP, Key::Up},
+    {GLUT_KEY_DOWN, Key::Down},
+    {GLUT_KEY_LEFT, Key::Left},
+    {GLUT_KEY_RIGHT, Key::Right},
+    {GLUT_KEY_PAGE_UP, Key::PageUp},
+    {GLUT_KEY_PAGE_DOWN, Key::PageDown},
+    {GLUT_KEY_HOME, Key::Home},
+    {GLUT_KEY_END, Key::End},
+    {GLUT_KEY_INSERT, Key::Insert},
+    {GLUT_KEY_DELETE, Key::Delete},
+    {GLUT_KEY_F1, Key::F1},
 }};
-
-constexpr unsigned char DeleteCharacter = 127;
-constexpr unsigned char CtrlZCharacter = 26;
-constexpr unsigned char CtrlYCharacter = 25;
 
 }  // namespace
 
-std::string keyCodeOfCharacter(unsigned char key, bool shift) {
-  if (key == DeleteCharacter) return keyCodeOfSpecialKey(GLUT_KEY_DELETE);
-  if (key == CtrlZCharacter && shift) return std::string(1, static_cast<char>(CtrlYCharacter));
-  return std::string(1, static_cast<char>(key));
+Event eventOfWindowCharacter(unsigned char key, Modifiers modifiers) {
+  Event event = eventOfCharacter(static_cast<char>(key));
+  if (event == ctrlEvent('Z') && modifiers.shift) event = ctrlEvent('Y');
+  // A control character says Ctrl itself; the window's report is kept for the other keys.
+  event.modifiers.shift = modifiers.shift;
+  event.modifiers.alt = modifiers.alt;
+  event.modifiers.ctrl = event.modifiers.ctrl || modifiers.ctrl;
+  return event;
 }
 
-std::string keyCodeOfSpecialKey(int glutKey) {
-  for (const auto& [special, letter] : ExtendedKeys) {
-    if (special == glutKey) return std::string{'\0', letter};
+std::optional<Event> eventOfSpecialKey(int glutKey, Modifiers modifiers) {
+  for (const auto& [special, key] : SpecialKeys) {
+    if (special == glutKey) return keyEvent(key, modifiers);
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace quarvel::platform
