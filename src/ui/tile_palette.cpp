@@ -11,6 +11,7 @@
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/bindings.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/magnified.hpp"
 
 namespace quarvel::ui {
@@ -95,6 +96,7 @@ std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::Map
   const int count = paletteValues(kind);
   int chosen = current & (count - 1);
   drawBox(s, kind);
+  forgetAllCells(s);
   for (;;) {
     markEntry(s, chosen, true);
     const std::string k = platform::waitKey(s.platform);

@@ -30,6 +30,7 @@
 #include "rom/tile_names.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/page_order.hpp"
@@ -154,6 +155,7 @@ void drawCellsBox(document::SharedState& s, rom::CellBlock cells, int colour) {
   }
   platform::drawBox(scr(s), px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
                     px * (cells.bottom + 1) - 1, colour);
+  ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
 
 void drawCellBox(document::SharedState& s, int colour) {
