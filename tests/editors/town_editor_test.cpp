@@ -415,10 +415,9 @@ TEST_F(TownEditor, MapViewAfterAnyKeysMatchesAFreshRedraw) {
   const std::string cellEditor = "{PGDN}O{RIGHT}+{SPACE}{TAB}{DOWN}{DOWN}{TAB}{CTRLZ}{ESC}{PGUP}";
   const std::string screens = "{PGDN}T{ESC}{PGUP}M{ESC}{PGDN}V{DOWN}{ENTER}{SPACE}{PGUP}{PGDN}";
   const std::string help = "{PGDN}{RIGHT}{F1}{ESC}{PGUP}{PGUP}{F1}{ESC}{ESC}{PGDN}{F1}{ESC}{LEFT}";
-  for (const std::string& keys : {pages, roofs, paints, undoRedo, frames, overworld, cellEditor,
-                                  screens, help,
-                                  pages + roofs + paints + undoRedo + frames + overworld +
-                                      cellEditor + screens + help}) {
+  for (const std::string& keys :
+       {pages, roofs, paints, undoRedo, frames, overworld, cellEditor, screens, help,
+        pages + roofs + paints + undoRedo + frames + overworld + cellEditor + screens + help}) {
     ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
     const auto shown = screenNow();
     const std::vector<std::string> shownText = session.screenText();
