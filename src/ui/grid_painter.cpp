@@ -2,7 +2,10 @@
 #include "ui/grid_painter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <span>
 
 #include "draw/map_drawing.hpp"
@@ -92,51 +95,124 @@ Look* noteOf(document::GridShown& shown, int x, int y) {
   return &shown.looks[static_cast<std::size_t>(y * cells + x)];
 }
 
-int drawCellNow(document::SharedState& s, rom::MapKind kind, int x, int y) {
+// The pictures spread once, for drawing many cells.
+struct Pictures {
+  const draw::TownPictures* town = nullptr;
+  const draw::OverworldPictures* overworld = nullptr;
+};
+
+int drawCellNow(document::SharedState& s, rom::MapKind kind, int x, int y, Pictures pictures) {
   platform::Screen& screen = document::screenOf(s);
   ++screen.revision;
   const draw::Raster raster = platform::rasterOf(screen);
-  return kind == rom::MapKind::Overworld ? draw::drawOverworldMapCell(raster, s, x, y)
-                                         : draw::drawMapCell(raster, s, kind, x, y);
+  return kind == rom::MapKind::Overworld
+             ? draw::drawOverworldMapCell(raster, s, x, y, pictures.overworld)
+             : draw::drawMapCell(raster, s, kind, x, y, pictures.town);
 }
 
 // Draws the cell unless its note says it shows that already; notes what it shows after.
 int paintNoted(document::SharedState& s, document::GridShown& shown, rom::MapKind kind, int x,
-               int y, bool blankFirst) {
+               int y) {
   Look* note = noteOf(shown, x, y);
   const Look look = note != nullptr ? lookOf(s, kind, x, y) : UnknownLook;
   if (look != UnknownLook && *note == look) return 0;
-  if (blankFirst && look == UnknownLook) {
-    const int px = shown.cellPx;
-    platform::fillBox(document::screenOf(s), px * x, px * y, px * x + px - 1, px * y + px - 1, 0);
-  }
-  const int failures = drawCellNow(s, kind, x, y);
+  const int failures = drawCellNow(s, kind, x, y, {});
   if (note != nullptr) *note = failures == 0 ? look : UnknownLook;
   return failures;
+}
+
+// Cell pixels from one place of the screen to another.
+template <int Px>
+void copyCell(const std::uint8_t* from, std::uint8_t* to) {
+  constexpr auto stride = static_cast<std::size_t>(platform::ScreenWidthPx);
+  for (std::size_t line = 0; line < Px; ++line) {
+    std::memcpy(to + line * stride, from + line * stride, Px);
+  }
+}
+
+// Makes black the view's cells right of and below a width x height map, unless noted black:
+// each of the two areas at once, as one box.
+void blankBeyond(document::SharedState& s, document::GridShown& shown, int width, int height) {
+  const int px = shown.cellPx;
+  const int cells = ViewPx / px;
+  const auto blank = [&](int left, int top, int right, int bottom) {
+    if (left > right || top > bottom) return;
+    bool black = true;
+    for (int y = top; y <= bottom && black; ++y) {
+      for (int x = left; x <= right && black; ++x) {
+        const Look* note = noteOf(shown, x, y);
+        black = note != nullptr && *note == BlackLook;
+      }
+    }
+    if (black) return;
+    platform::fillBox(document::screenOf(s), px * left, px * top, px * (right + 1) - 1,
+                      px * (bottom + 1) - 1, 0);
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (Look* note = noteOf(shown, x, y)) *note = BlackLook;
+      }
+    }
+  };
+  blank(width, 0, cells - 1, std::min(height, cells) - 1);
+  blank(0, height, cells - 1, cells - 1);
 }
 
 }  // namespace
 
 int paintCell(document::SharedState& s, rom::MapKind kind, int x, int y) {
-  return paintNoted(s, notesFor(s, draw::cellSizePx(kind)), kind, x, y, false);
+  return paintNoted(s, notesFor(s, draw::cellSizePx(kind)), kind, x, y);
 }
 
 int paintChangedCells(document::SharedState& s, rom::MapKind kind, int width, int height) {
   document::GridShown& shown = notesFor(s, draw::cellSizePx(kind));
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
+  const bool overworld = kind == rom::MapKind::Overworld;
+  std::optional<draw::TownPictures> town;
+  std::optional<draw::OverworldPictures> overworldPictures;
+  if (overworld) {
+    overworldPictures = draw::spreadOverworldPictures(s);
+  } else {
+    town = draw::spreadTownPictures(s);
+  }
+  const Pictures pictures{town ? &*town : nullptr,
+                          overworldPictures ? &*overworldPictures : nullptr};
+  platform::Screen& screen = document::screenOf(s);
+  const auto cornerOf = [&](int x, int y) {
+    return screen.pixels.data() + static_cast<std::size_t>(px * y * platform::ScreenWidthPx) +
+           static_cast<std::size_t>(px * x);
+  };
+  // Cells of one look without a marker show the same pixels: the first of each look drawn here
+  // is copied to the others, which costs less than placing its pictures again.
+  std::array<const std::uint8_t*, std::size_t{1} << MarkerShift> firstOfLook{};
+  blankBeyond(s, shown, width, height);
   int failures = 0;
   for (int y = 0; y < cells; ++y) {
     for (int x = 0; x < cells; ++x) {
-      if (x < width && y < height) {
-        // A cell whose look depends on what lay below is drawn on black, as after a clear.
-        failures += paintNoted(s, shown, kind, x, y, true);
+      if (x >= width || y >= height) continue;
+      Look* note = noteOf(shown, x, y);
+      const Look look = lookOf(s, kind, x, y);
+      if (look != UnknownLook && note != nullptr && *note == look) continue;
+      const std::uint8_t** first = look < firstOfLook.size() ? &firstOfLook[look] : nullptr;
+      if (first != nullptr && look != UnknownLook && *first != nullptr) {
+        if (overworld) {
+          copyCell<draw::OverworldCellPx>(*first, cornerOf(x, y));
+        } else {
+          copyCell<draw::CellPx>(*first, cornerOf(x, y));
+        }
+        ++screen.revision;
+        if (note != nullptr) *note = look;
         continue;
       }
-      Look* note = noteOf(shown, x, y);
-      if (note != nullptr && *note == BlackLook) continue;
-      platform::fillBox(document::screenOf(s), px * x, px * y, px * x + px - 1, px * y + px - 1, 0);
-      if (note != nullptr) *note = BlackLook;
+      // A cell whose look depends on what lay below is drawn on black, as after a clear.
+      if (look == UnknownLook) {
+        platform::fillBox(screen, px * x, px * y, px * x + px - 1, px * y + px - 1, 0);
+      }
+      const int failed = drawCellNow(s, kind, x, y, pictures);
+      failures += failed;
+      const Look drawn = failed == 0 ? look : UnknownLook;
+      if (note != nullptr) *note = drawn;
+      if (first != nullptr && drawn != UnknownLook) *first = cornerOf(x, y);
     }
   }
   return failures;
