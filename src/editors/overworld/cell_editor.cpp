@@ -812,10 +812,12 @@ void runSuperEditor(document::SharedState& s) {
   // The caller has drawn the whole map.
   s.editor.overworldZoom = {};
   keepCursorOnMap(s);
+  // While browsing the paint value is the cursor's cell, which the panel shows from the start.
+  if (mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
   drawSuperPanel(s, mode);
 
-  for (;;) {
-    if (mode == Mode::Browse) {
+  for (bool panelDrawn = true;; panelDrawn = false) {
+    if (mode == Mode::Browse && !panelDrawn) {
       s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
       drawPaintSample(s);
       drawSuperStatus(s);
