@@ -97,6 +97,15 @@ struct GridShown {
   std::vector<std::uint32_t> looks;  // by cell of the view, row by row; 0 when not known
 };
 
+// The whole overworld view as last drawn, with the cells, markers and pictures it was drawn
+// from: drawn again from the same ones, it is copied (ui/grid_painter).
+struct OverworldViewShown {
+  rom::MapGrid cells;
+  rom::MapGrid markers;
+  rom::TileSheetData pictures{};
+  std::vector<std::uint8_t> pixels;  // 480x480, row by row; empty when none is kept
+};
+
 struct EditorState {
   std::string romName;
   std::string commandLine;
@@ -124,6 +133,7 @@ struct EditorState {
   bool bottomLineUsed = false;
   TownStatusShown townStatus;
   GridShown gridShown;
+  OverworldViewShown overworldView;
 };
 
 // The buffers of the core together with the editors' scalars and the machine they run on.

@@ -5,6 +5,7 @@
 
 #include "draw/palette.hpp"
 #include "platform/runtime_error.hpp"
+#include "rom/overworld_format.hpp"
 #include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
@@ -67,7 +68,10 @@ void drawSpecialMarker(document::SharedState& s, int x, int y) {
 
 void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height) {
   // The map is drawn whole before its failures are reported: all alike, and as many as before.
-  const int failures = draw::drawMap(drawingRaster(s), s, kind, width, height);
+  const bool wholeOverworld = kind == rom::MapKind::Overworld && width == rom::OverworldColumns &&
+                              height == rom::OverworldRows;
+  const int failures = wholeOverworld ? paintOverworldView(s)
+                                      : draw::drawMap(drawingRaster(s), s, kind, width, height);
   // Drawn whole, over whatever lay there: the painter learns the cells as it draws them.
   forgetAllCells(s);
   reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");

@@ -10,6 +10,7 @@
 
 #include "draw/map_drawing.hpp"
 #include "platform/screen.hpp"
+#include "rom/overworld_format.hpp"
 #include "rom/tile_file.hpp"
 
 namespace quarvel::ui {
@@ -216,6 +217,36 @@ int paintChangedCells(document::SharedState& s, rom::MapKind kind, int width, in
     }
   }
   return failures;
+}
+
+int paintOverworldView(document::SharedState& s) {
+  platform::Screen& screen = document::screenOf(s);
+  ++screen.revision;
+  forgetAllCells(s);
+  document::OverworldViewShown& kept = s.editor.overworldView;
+  constexpr auto rowBytes = static_cast<std::size_t>(ViewPx);
+  constexpr auto stride = static_cast<std::size_t>(platform::ScreenWidthPx);
+  const bool picture = screen.mode == platform::ScreenMode::Picture;
+  if (picture && !kept.pixels.empty() && kept.cells.cells == s.TileGrid.cells &&
+      kept.markers.cells == s.SpecialsLayer.cells && kept.pictures == s.TileSheet) {
+    for (std::size_t y = 0; y < rowBytes; ++y) {
+      std::memcpy(screen.pixels.data() + y * stride, kept.pixels.data() + y * rowBytes, rowBytes);
+    }
+    return 0;
+  }
+  const int failures = draw::drawMap(platform::rasterOf(screen), s, rom::MapKind::Overworld,
+                                     rom::OverworldColumns, rom::OverworldRows);
+  kept.pixels.clear();
+  // A view with pictures missing is drawn afresh each time, so each time reports them.
+  if (failures != 0 || !picture) return failures;
+  kept.cells = s.TileGrid;
+  kept.markers = s.SpecialsLayer;
+  kept.pictures = s.TileSheet;
+  kept.pixels.resize(rowBytes * rowBytes);
+  for (std::size_t y = 0; y < rowBytes; ++y) {
+    std::memcpy(kept.pixels.data() + y * rowBytes, screen.pixels.data() + y * stride, rowBytes);
+  }
+  return 0;
 }
 
 void forgetCell(document::SharedState& s, int cellPx, int x, int y) {

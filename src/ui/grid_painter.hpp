@@ -20,6 +20,10 @@ namespace quarvel::ui {
 [[nodiscard]] int paintChangedCells(document::SharedState& s, rom::MapKind kind, int width,
                                     int height);
 
+// Every cell of the overworld at 4 pixels a cell, as draw::drawMap draws them; a view drawn before
+// from the same cells, markers and pictures is copied instead. Returns the pictures not placed.
+[[nodiscard]] int paintOverworldView(document::SharedState& s);
+
 // Something else drew over cell (x, y) of a view of cellPx-pixel cells, over the border of the
 // block of cells left..right by top..bottom, over text rows firstRow..lastRow, or over anything.
 void forgetCell(document::SharedState& s, int cellPx, int x, int y);

@@ -420,6 +420,43 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
                    });
 }
 
+// The overworld view drawn whole is kept, and copied while its cells, markers and pictures stay:
+// after any change the view must be what drawing it afresh shows.
+TEST_F(Drawing, OverworldViewDrawnAgainShowsChangedCellsMarkersAndPictures) {
+  s.editor.mapKind = rom::MapKind::Overworld;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      s.TileGrid.at(x, y) = static_cast<std::int16_t>((x / 5 + y) % 16);
+      s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x + 3 * y) % 37 == 0 ? 5 : 0);
+    }
+  }
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a cell", [&] { s.TileGrid.at(7, 9) = static_cast<std::int16_t>(s.TileGrid.at(7, 9) ^ 1); }},
+      {"a marker", [&] { s.SpecialsLayer.at(119, 119) = 4; }},
+      {"a picture",
+       [&] {
+         storePicture(s, rom::overworldPictureWord(3), rom::OverworldPicturePx,
+                      [](int x, int) { return x + 1; });
+       }},
+  };
+  for (const Case& c : cases) {
+    ui::drawOverworldView(s);
+    c.apply();
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    ui::drawOverworldView(s);
+    const auto drawnAgain = screen.pixels;
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
+    ASSERT_EQ(draw::drawMap(platform::rasterOf(screen), s, rom::MapKind::Overworld, 120, 120), 0);
+    EXPECT_EQ(drawnAgain, screen.pixels) << c.change;
+  }
+}
+
 TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {
   s.editor.mapKind = rom::MapKind::Town;
   drawCursorFrame(s, 2, 1, 2);
