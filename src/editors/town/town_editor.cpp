@@ -118,10 +118,13 @@ bool refuseNullMap(document::SharedState& s) {
 void paintCursorCell(document::SharedState& s) {
   document::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
+  const std::int16_t before = s.TileGrid.at(e.cursorX, e.cursorY);
   document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
                         document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize), e.paintTile,
                         e.drawMode != 0);
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  // A cell painted with its own value shows what it showed; the frames drawn over the cursor's
+  // cell after every key come back alike.
+  if (s.TileGrid.at(e.cursorX, e.cursorY) != before) ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
 void moveCursor(document::SharedState& s, int dx, int dy) {
