@@ -93,5 +93,17 @@ void BM_DrawOverworldView(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOverworldView)->Unit(benchmark::kMicrosecond);
 
+// The view drawn whole after a cell changed, which the kept copy of the last view cannot show.
+void BM_DrawOverworldViewAfterAChange(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    b.s->TileGrid.at(0, 0) = static_cast<std::int16_t>(b.s->TileGrid.at(0, 0) ^ 1);
+    ui::drawOverworldView(*b.s);
+    benchmark::DoNotOptimize(b.platform->screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawOverworldViewAfterAChange)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace quarvel::app

@@ -54,6 +54,23 @@ void BM_TownPageChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TownPageChange);
 
+// Page Down and Page Up between two 30x30 maps: the screen stays and only what differs is drawn.
+void BM_TownPageChangeBetween30x30Maps(benchmark::State& state) {
+  constexpr std::int16_t Breconary = 8;  // 30x30 cells, roofed
+  Bench b;
+  ui::loadMap(*b.s, TantegelCastle);
+  drawTownKeys(*b.s);
+  std::int16_t map = Breconary;
+  for (auto _ : state) {
+    b.s->editor.currentMap = map;
+    ui::loadMapOver(*b.s, map);
+    drawTownPanelChanges(*b.s);
+    map = map == Breconary ? TantegelCastle : Breconary;
+    benchmark::DoNotOptimize(b.platform->screen.pixels.data());
+  }
+}
+BENCHMARK(BM_TownPageChangeBetween30x30Maps);
+
 void BM_TownCursorMove(benchmark::State& state) {
   Bench b;
   ui::loadMap(*b.s, TantegelCastle);

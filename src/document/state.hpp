@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "document/edit_journal.hpp"
 #include "platform/platform.hpp"
@@ -87,6 +88,24 @@ struct TownStatusShown {
   std::string positionText;
 };
 
+// What each cell of the map view shows as the grid painter (ui/grid_painter) last drew it, so a
+// cell is drawn again only when what it should show changes. The notes hold while the screen's
+// clear count stays and nothing else draws over the cells; cellPx 0 when they hold nothing.
+struct GridShown {
+  std::uint64_t screenClears = 0;    // the screen's clear count when they were taken
+  int cellPx = 0;                    // the size of the cells they describe
+  std::vector<std::uint32_t> looks;  // by cell of the view, row by row; 0 when not known
+};
+
+// The whole overworld view as last drawn, with the cells, markers and pictures it was drawn
+// from: drawn again from the same ones, it is copied (ui/grid_painter).
+struct OverworldViewShown {
+  rom::MapGrid cells;
+  rom::MapGrid markers;
+  rom::TileSheetData pictures{};
+  std::vector<std::uint8_t> pixels;  // 480x480, row by row; empty when none is kept
+};
+
 struct EditorState {
   std::string romName;
   std::string commandLine;
@@ -113,6 +132,8 @@ struct EditorState {
   // A refusal's reason or a question stands on the bottom row (editors/common/bottom_line).
   bool bottomLineUsed = false;
   TownStatusShown townStatus;
+  GridShown gridShown;
+  OverworldViewShown overworldView;
 };
 
 // The buffers of the core together with the editors' scalars and the machine they run on.

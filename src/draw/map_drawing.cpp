@@ -219,17 +219,25 @@ int drawMap(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind
     const OverworldPictures pictures = spreadOverworldPictures(b);
     // Each terrain's picture is placed once the usual way; its other unmarked cells copy those
     // pixels, which is what placing it again would draw (pictures replace what lies below).
-    std::array<const std::uint8_t*, rom::OverworldPictureCount> placed{};
+    // The four pixel rows of each terrain's cell as first placed, as 4-byte words.
+    using CellRows = std::array<std::uint32_t, OverworldCellPx>;
+    std::array<std::optional<CellRows>, rom::OverworldPictureCount> placed{};
+    // Whether each terrain's picture fills exactly one cell, looked up once rather than per cell.
+    std::array<bool, rom::OverworldPictureCount> fillsCell{};
+    for (std::size_t v = 0; v < fillsCell.size(); ++v) {
+      fillsCell[v] = pictures[v] && pictures[v]->width() == OverworldCellPx &&
+                     pictures[v]->height() == OverworldCellPx;
+    }
+    static_assert(OverworldCellPx == sizeof(std::uint32_t));
     const auto stride = static_cast<std::size_t>(raster.width);
     for (int y = 0; y < rows; ++y) {
+      const bool rowOnRaster = OverworldCellPx * (y + 1) <= raster.height;
       for (int x = 0; x < columns; ++x) {
         const int v = b.TileGrid.at(x, y);
-        const bool copyable =
-            v >= 0 && v < rom::OverworldPictureCount && b.SpecialsLayer.at(x, y) <= 0 &&
-            pictures[static_cast<std::size_t>(v)] &&
-            pictures[static_cast<std::size_t>(v)]->width() == OverworldCellPx &&
-            pictures[static_cast<std::size_t>(v)]->height() == OverworldCellPx &&
-            OverworldCellPx * (x + 1) <= raster.width && OverworldCellPx * (y + 1) <= raster.height;
+        const bool copyable = v >= 0 && v < rom::OverworldPictureCount &&
+                              fillsCell[static_cast<std::size_t>(v)] &&
+                              b.SpecialsLayer.at(x, y) <= 0 && rowOnRaster &&
+                              OverworldCellPx * (x + 1) <= raster.width;
         if (!copyable) {
           failures += overworldCell(raster, b, x, y, &pictures);
           continue;
@@ -237,16 +245,19 @@ int drawMap(const Raster& raster, const rom::SharedBuffers& b, rom::MapKind kind
         std::uint8_t* corner = raster.pixels.data() +
                                static_cast<std::size_t>(OverworldCellPx * y) * stride +
                                static_cast<std::size_t>(OverworldCellPx * x);
-        const std::uint8_t*& first = placed[static_cast<std::size_t>(v)];
-        if (first == nullptr) {
+        std::optional<CellRows>& first = placed[static_cast<std::size_t>(v)];
+        if (!first) {
           failures += overworldCell(raster, b, x, y, &pictures);
-          first = corner;
+          first.emplace();
+          for (std::size_t line = 0; line < first->size(); ++line) {
+            std::memcpy(&(*first)[line], corner + line * stride, sizeof(std::uint32_t));
+          }
           continue;
         }
-        for (int line = 0; line < OverworldCellPx; ++line) {
-          std::memcpy(corner + static_cast<std::size_t>(line) * stride,
-                      first + static_cast<std::size_t>(line) * stride, OverworldCellPx);
-        }
+        std::memcpy(corner, &(*first)[0], sizeof(std::uint32_t));
+        std::memcpy(corner + stride, &(*first)[1], sizeof(std::uint32_t));
+        std::memcpy(corner + 2 * stride, &(*first)[2], sizeof(std::uint32_t));
+        std::memcpy(corner + 3 * stride, &(*first)[3], sizeof(std::uint32_t));
       }
     }
     return failures;

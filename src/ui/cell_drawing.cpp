@@ -5,6 +5,8 @@
 
 #include "draw/palette.hpp"
 #include "platform/runtime_error.hpp"
+#include "rom/overworld_format.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -30,11 +32,10 @@ void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* 
     drawOverworldCell(s, x, y);
     return;
   }
-  const draw::Raster raster = drawingRaster(s);
-  const int failures =
-      x == -1 ? draw::drawTownPicture(raster, s, draw::cellPicture(kind, s.editor.paintTile),
-                                      PaintSampleX, PaintSampleY, pictures)
-              : draw::drawMapCell(raster, s, kind, x, y, pictures);
+  const int failures = x == -1 ? draw::drawTownPicture(drawingRaster(s), s,
+                                                       draw::cellPicture(kind, s.editor.paintTile),
+                                                       PaintSampleX, PaintSampleY, pictures)
+                               : paintCell(s, kind, x, y);
   reportFailures(s, failures, "drawCell");
 }
 
@@ -53,21 +54,26 @@ bool drawPaintSample(document::SharedState& s) {
 
 void drawOverworldCell(document::SharedState& s, int x, int y,
                        const draw::OverworldPictures* pictures) {
-  const draw::Raster raster = drawingRaster(s);
   const int failures =
-      x < 0 ? draw::drawOverworldPicture(raster, s, s.editor.paintTile, OverworldPaintSampleX,
-                                         OverworldPaintSampleY, pictures)
-            : draw::drawOverworldMapCell(raster, s, x, y, pictures);
+      x < 0 ? draw::drawOverworldPicture(drawingRaster(s), s, s.editor.paintTile,
+                                         OverworldPaintSampleX, OverworldPaintSampleY, pictures)
+            : paintCell(s, rom::MapKind::Overworld, x, y);
   reportFailures(s, failures, "drawOverworldCell");
 }
 
 void drawSpecialMarker(document::SharedState& s, int x, int y) {
   drawSpecialMarker(drawingRaster(s), s, s.editor.mapKind, x, y);
+  forgetCell(s, draw::cellSizePx(s.editor.mapKind), x, y);
 }
 
 void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height) {
   // The map is drawn whole before its failures are reported: all alike, and as many as before.
-  const int failures = draw::drawMap(drawingRaster(s), s, kind, width, height);
+  const bool wholeOverworld = kind == rom::MapKind::Overworld && width == rom::OverworldColumns &&
+                              height == rom::OverworldRows;
+  const int failures = wholeOverworld ? paintOverworldView(s)
+                                      : draw::drawMap(drawingRaster(s), s, kind, width, height);
+  // Drawn whole, over whatever lay there: the painter learns the cells as it draws them.
+  forgetAllCells(s);
   reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
@@ -75,6 +81,14 @@ void drawMapView(document::SharedState& s, int maxX, int maxY) {
   platform::drawLine(document::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
   drawMapCells(s, s.editor.mapKind, maxX + 1, maxY + 1);
+}
+
+void drawChangedMapView(document::SharedState& s, int maxX, int maxY) {
+  platform::drawLine(document::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
+                     platform::TextColour);
+  const rom::MapKind kind = s.editor.mapKind;
+  reportFailures(s, paintChangedCells(s, kind, maxX + 1, maxY + 1),
+                 kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
 void setGamePalette(document::SharedState& s) {

@@ -22,9 +22,9 @@ constexpr int PaintSampleY = 304;
 constexpr int OverworldPaintSampleX = 568;
 constexpr int OverworldPaintSampleY = 228;
 
-// Draws cell (x, y) of the current map with its roof shading and marker; x = -1 draws the
-// PaintSample instead. Cells outside the grids draw nothing. A whole view passes its pictures
-// spread once.
+// Draws cell (x, y) of the current map with its roof shading and marker, unless the screen shows
+// it already (ui/grid_painter.hpp); x = -1 draws the PaintSample instead. Cells outside the grids
+// draw nothing. A whole view passes its pictures spread once.
 void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* pictures = nullptr);
 // drawCell(s, -1, -1): the PaintSample of the map's kind; false when its picture failed.
 bool drawPaintSample(document::SharedState& s);
@@ -37,6 +37,9 @@ void drawSpecialMarker(document::SharedState& s, int x, int y);
 void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height);
 // The divider at x = 483 and every cell of the current town or dungeon map.
 void drawMapView(document::SharedState& s, int maxX, int maxY);
+// The screen drawMapView leaves on a cleared screen, drawing only the cells of the view that
+// differ from it (ui/grid_painter.hpp); the map must fit the view.
+void drawChangedMapView(document::SharedState& s, int maxX, int maxY);
 
 // Installs GamePalette into entries 1..10 of the screen's palette.
 void setGamePalette(document::SharedState& s);

@@ -3,6 +3,7 @@
 
 #include "platform/screen.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
 
@@ -11,6 +12,7 @@ void drawCursorFrame(document::SharedState& s, int x, int y, int colour) {
       s.editor.mapKind == rom::MapKind::Overworld ? draw::OverworldCellPx : draw::CellPx;
   platform::drawBox(document::screenOf(s), size * x, size * y, size * x + size - 1,
                     size * y + size - 1, colour);
+  forgetCell(s, size, x, y);
 }
 
 void drawInnerFrame(document::SharedState& s, int x, int y, int colour) {
@@ -18,6 +20,7 @@ void drawInnerFrame(document::SharedState& s, int x, int y, int colour) {
   platform::drawBox(document::screenOf(s), draw::CellPx * x + 1, draw::CellPx * y + 1,
                     draw::CellPx * x + draw::CellPx - 2, draw::CellPx * y + draw::CellPx - 2,
                     colour);
+  forgetCell(s, draw::CellPx, x, y);
 }
 
 }  // namespace quarvel::ui

@@ -2,6 +2,7 @@
 #include "ui/magnified.hpp"
 
 #include "draw/map_drawing.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
 
@@ -9,6 +10,7 @@ void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, Pi
                   int y, int scale) {
   platform::Screen& out = document::screenOf(s);
   ++out.revision;
+  forgetAllCells(s);
   const draw::Raster raster = platform::rasterOf(out);
   for (int sy = 0; sy < from.height; ++sy) {
     for (int sx = 0; sx < from.width; ++sx) {

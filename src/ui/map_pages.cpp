@@ -1,6 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "ui/map_pages.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
@@ -57,6 +60,35 @@ void loadOverworld(document::SharedState& s) {
   ui::drawOverworldView(s);
 }
 
+// A label line padded to the panel's right edge, so it covers a longer one printed before.
+std::string panelLine(std::string text) {
+  text.resize(std::max<std::size_t>(text.size(), platform::TextColumns - ui::PanelColumn + 1), ' ');
+  return text;
+}
+
+void loadTownMap(document::SharedState& s, std::int16_t number, bool over) {
+  const rom::MapEntry* entry = rom::findMap(number);
+  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
+
+  platform::Screen& scr = document::screenOf(s);
+  const std::string name(entry->name);
+  platform::printAt(scr, NameRow, ui::PanelColumn, over ? panelLine(name) : name);
+  s.editor.mapKind = entry->kind;
+  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
+  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
+  const std::string label = rom::locationLabel(*entry, s.editor.edition);
+  platform::printAt(scr, LabelRow, ui::PanelColumn, over ? panelLine(label) : label);
+  platform::newLine(scr);
+
+  rom::unpackMap(s, *entry);
+  buildSpecialsLayer(s, entry->number);
+  if (over) {
+    ui::drawChangedMapView(s, s.editor.maxX, s.editor.maxY);
+  } else {
+    ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+  }
+}
+
 }  // namespace
 
 void loadMap(document::SharedState& s, std::int16_t number) {
@@ -64,20 +96,11 @@ void loadMap(document::SharedState& s, std::int16_t number) {
     loadOverworld(s);
     return;
   }
-  const rom::MapEntry* entry = rom::findMap(number);
-  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
+  loadTownMap(s, number, false);
+}
 
-  platform::Screen& scr = document::screenOf(s);
-  platform::printAt(scr, NameRow, ui::PanelColumn, entry->name);
-  s.editor.mapKind = entry->kind;
-  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
-  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  platform::printAt(scr, LabelRow, ui::PanelColumn, rom::locationLabel(*entry, s.editor.edition));
-  platform::newLine(scr);
-
-  rom::unpackMap(s, *entry);
-  buildSpecialsLayer(s, entry->number);
-  ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+void loadMapOver(document::SharedState& s, std::int16_t number) {
+  loadTownMap(s, number, true);
 }
 
 bool warp(document::SharedState& s) {

@@ -14,6 +14,9 @@ namespace quarvel::ui {
 // MapBlock carries the maps' unsaved edits, so the map comes back as it was left; its edit
 // history stays where it was.
 void loadMap(document::SharedState& s, std::int16_t number);
+// loadMap for a town or dungeon map over the view and label lines of another one that fits the
+// view: the screen ends as a clear and loadMap would leave it, with only what differs drawn.
+void loadMapOver(document::SharedState& s, std::int16_t number);
 
 // Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the
 // cursor to the other end, clears and loads. With no end under the cursor, or an other end that

@@ -3,6 +3,7 @@
 
 #include "platform/screen.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -22,6 +23,7 @@ void drawPlaceLabel(document::SharedState& s, int x, int y, std::string_view nam
 
 void drawPlaceLabels(document::SharedState& s) {
   for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(s, place.x, place.y, place.name);
+  forgetAllCells(s);
 }
 
 }  // namespace quarvel::ui

@@ -14,6 +14,7 @@
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
 #include "ui/bindings.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/magnified.hpp"
 #include "ui/screen_stack.hpp"
 
@@ -134,6 +135,7 @@ int paletteValues(rom::MapKind kind) {
 std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
                                               std::int16_t current) {
   drawBox(s, kind);
+  forgetAllCells(s);
   PaletteScreen palette(kind, current);
   runScreens(s, palette);
   return palette.taken;

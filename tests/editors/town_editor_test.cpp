@@ -402,6 +402,34 @@ TEST_F(TownEditor, StatusLinesAfterAnyKeysMatchAFreshRedraw) {
   }
 }
 
+// The map view draws only the cells whose look changed and keeps the panel's lines across a page
+// change. Whatever came before (other maps, frames, paints and their undoing, the overworld, other
+// screens, the help), the screen must be the one D draws afresh.
+TEST_F(TownEditor, MapViewAfterAnyKeysMatchesAFreshRedraw) {
+  // Tantegel Castle and the roofed towns are 30x30, the Throne Room and the shrines 10x10.
+  const std::string pages = "{PGDN}{PGDN}{PGUP}{PGUP}{PGDN}P12{ENTER}P4{ENTER}P21{ENTER}{PGDN}";
+  const std::string roofs = "P8{ENTER}C{RIGHT}C{DOWN}C{PGDN}{PGUP}{RIGHT}P9{ENTER}P8{ENTER}";
+  const std::string paints =
+      "{PGDN}+++{SPACE}{RIGHT}{SPACE}{TAB}{RIGHT}{RIGHT}{DOWN}{TAB}{PGDN}{PGUP}{SPACE}{SPACE}";
+  const std::string undoRedo =
+      "{PGDN}+{SPACE}{RIGHT}{SPACE}{CTRLZ}{PGDN}{PGUP}{CTRLZ}{CTRLY}{PGUP}{PGDN}{CTRLY}{LEFT}";
+  const std::string frames = "{PGDN}B{RIGHT}{RIGHT}{DOWN}{DOWN}{PGUP}{PGDN}{LEFT}{UP}{PGUP}";
+  const std::string overworld = "{PGDN}{PGUP}{PGUP}{RIGHT}{DOWN}{ESC}{PGDN}{PGUP}{RIGHT}";
+  const std::string cellEditor = "{PGDN}O{RIGHT}+{SPACE}{TAB}{DOWN}{DOWN}{TAB}{CTRLZ}{ESC}{PGUP}";
+  const std::string screens = "{PGDN}T{ESC}{PGUP}M{ESC}{PGDN}V{DOWN}{ENTER}{SPACE}{PGUP}{PGDN}";
+  const std::string help = "{PGDN}{RIGHT}{F1}{ESC}{PGUP}{PGUP}{F1}{ESC}{ESC}{PGDN}{F1}{ESC}{LEFT}";
+  for (const std::string& keys :
+       {pages, roofs, paints, undoRedo, frames, overworld, cellEditor, screens, help,
+        pages + roofs + paints + undoRedo + frames + overworld + cellEditor + screens + help}) {
+    ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
+    const auto shown = screenNow();
+    const std::vector<std::string> shownText = session.screenText();
+    ASSERT_EQ(run(keys + "D"), platform::KeysExhaustedStatus) << keys;
+    EXPECT_EQ(session.screenText(), shownText) << keys;
+    EXPECT_TRUE(sameScreen(session.platform->screen, *shown)) << keys;
+  }
+}
+
 TEST_F(TownEditor, ClosingTheWindowDuringHelpAsksAboutUnsavedMapsAsOnTheMap) {
   EXPECT_EQ(run("{F1}{CLOSE}"), 0) << "nothing unsaved: the program ends";
   EXPECT_EQ(run("+{SPACE}{F1}{CLOSE}"), platform::KeysExhaustedStatus);

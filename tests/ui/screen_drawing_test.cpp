@@ -11,6 +11,7 @@
 #include "support/test_workspace.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -138,12 +139,51 @@ TEST_F(Drawing, CellShowsThePictureOfItsValueForTheMapKind) {
   };
   for (const Case& c : cases) {
     platform::fillBox(screen, 32, 48, 47, 63, Canary);
+    // The canary is drawn behind the painter's back, as any drawing over cells must say.
+    ui::forgetAllCells(s);
     s.editor.mapKind = c.kind;
     s.TileGrid.at(2, 3) = static_cast<std::int16_t>(c.value);
     ASSERT_TRUE(runsWithoutError([&] { drawCell(s, 2, 3); }));
     EXPECT_EQ(squareColour(32, 48, 16), c.colour)
         << "kind " << static_cast<int>(c.kind) << " value " << c.value;
   }
+}
+
+// A cell is drawn again only when what it shows changed, or when its note was dropped: by a
+// clear, by forgetting it, or by a smaller picture that cannot cover the cell. A canary drawn
+// behind the painter's back shows which.
+TEST_F(Drawing, CellIsDrawnAgainOnlyWhenItsLookChangedOrItsNoteWasDropped) {
+  s.editor.mapKind = MapKind::RoofedTown;
+  solidTownPicture(s, rom::RoofPicture, 9);
+  s.TileGrid.at(2, 3) = 5;
+  const auto canaryThenDraw = [&] {
+    platform::fillBox(screen, 32, 48, 47, 63, Canary);
+    drawCell(s, 2, 3);
+    return squareColour(32, 48, 16);
+  };
+  EXPECT_EQ(canaryThenDraw(), 6) << "never drawn";
+  EXPECT_EQ(canaryThenDraw(), Canary) << "shown already";
+  s.TileGrid.at(2, 3) = 6;
+  EXPECT_EQ(canaryThenDraw(), 7) << "another value";
+  s.RoofLayer.at(2, 3) = 8;
+  EXPECT_NE(canaryThenDraw(), Canary) << "roof shading";
+  s.SpecialsLayer.at(2, 3) = 4;
+  EXPECT_NE(canaryThenDraw(), Canary) << "a marker";
+  EXPECT_EQ(canaryThenDraw(), Canary) << "shown already";
+  ui::forgetCell(s, draw::CellPx, 2, 3);
+  EXPECT_NE(canaryThenDraw(), Canary) << "forgotten";
+  ui::drawCursorFrame(s, 2, 3, 15);
+  EXPECT_NE(canaryThenDraw(), Canary) << "framed";
+  ++screen.clears;
+  EXPECT_NE(canaryThenDraw(), Canary) << "cleared";
+  s.RoofLayer.at(2, 3) = 0;
+  s.SpecialsLayer.at(2, 3) = 0;
+  s.TileGrid.at(2, 3) = 5;
+  EXPECT_EQ(canaryThenDraw(), 6);
+  // A picture of 8x8 pixels leaves the rest of the cell as it was: it is drawn every time.
+  storePicture(s, rom::townPictureWord(5), 8, [](int, int) { return 3; });
+  static_cast<void>(canaryThenDraw());
+  EXPECT_EQ(canaryThenDraw(), std::nullopt) << "drawn again over the canary";
 }
 
 TEST_F(Drawing, PaintSampleShowsThePaintValueWithoutMarker) {
@@ -378,6 +418,43 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
                        for (int x = 0; x < 120; ++x) drawOverworldCell(s, x, y);
                      }
                    });
+}
+
+// The overworld view drawn whole is kept, and copied while its cells, markers and pictures stay:
+// after any change the view must be what drawing it afresh shows.
+TEST_F(Drawing, OverworldViewDrawnAgainShowsChangedCellsMarkersAndPictures) {
+  s.editor.mapKind = rom::MapKind::Overworld;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      s.TileGrid.at(x, y) = static_cast<std::int16_t>((x / 5 + y) % 16);
+      s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x + 3 * y) % 37 == 0 ? 5 : 0);
+    }
+  }
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a cell", [&] { s.TileGrid.at(7, 9) = static_cast<std::int16_t>(s.TileGrid.at(7, 9) ^ 1); }},
+      {"a marker", [&] { s.SpecialsLayer.at(119, 119) = 4; }},
+      {"a picture",
+       [&] {
+         storePicture(s, rom::overworldPictureWord(3), rom::OverworldPicturePx,
+                      [](int x, int) { return x + 1; });
+       }},
+  };
+  for (const Case& c : cases) {
+    ui::drawOverworldView(s);
+    c.apply();
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    ui::drawOverworldView(s);
+    const auto drawnAgain = screen.pixels;
+    platform::fillBox(screen, 0, 0, 639, 479, Canary);
+    platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
+    ASSERT_EQ(draw::drawMap(platform::rasterOf(screen), s, rom::MapKind::Overworld, 120, 120), 0);
+    EXPECT_EQ(drawnAgain, screen.pixels) << c.change;
+  }
 }
 
 TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {

@@ -30,6 +30,7 @@
 #include "rom/tile_names.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/page_order.hpp"
@@ -154,6 +155,7 @@ void drawCellsBox(document::SharedState& s, rom::CellBlock cells, int colour) {
   }
   platform::drawBox(scr(s), px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
                     px * (cells.bottom + 1) - 1, colour);
+  ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
 
 void drawCellBox(document::SharedState& s, int colour) {
@@ -810,10 +812,12 @@ void runSuperEditor(document::SharedState& s) {
   // The caller has drawn the whole map.
   s.editor.overworldZoom = {};
   keepCursorOnMap(s);
+  // While browsing the paint value is the cursor's cell, which the panel shows from the start.
+  if (mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
   drawSuperPanel(s, mode);
 
-  for (;;) {
-    if (mode == Mode::Browse) {
+  for (bool panelDrawn = true;; panelDrawn = false) {
+    if (mode == Mode::Browse && !panelDrawn) {
       s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
       drawPaintSample(s);
       drawSuperStatus(s);

@@ -21,6 +21,7 @@
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -174,6 +175,7 @@ void showTestPlayResult(document::SharedState& s, const TestPlayResult& result) 
   std::vector<std::string> lines = result.startLines;
   if (result.problem) lines = {*result.problem};
   int row = BottomRow - static_cast<int>(lines.size()) + 1;
+  ui::forgetTextRows(s, row, BottomRow);
   for (const std::string& line : lines) {
     platform::printAt(document::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
   }

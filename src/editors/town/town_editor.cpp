@@ -33,6 +33,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -109,10 +110,13 @@ bool refuseNullMap(document::SharedState& s) {
 void paintCursorCell(document::SharedState& s) {
   document::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
+  const std::int16_t before = s.TileGrid.at(e.cursorX, e.cursorY);
   document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
                         document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize), e.paintTile,
                         e.drawMode != 0);
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  // A cell painted with its own value shows what it showed; the frames drawn over the cursor's
+  // cell after every key come back alike.
+  if (s.TileGrid.at(e.cursorX, e.cursorY) != before) ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
 void moveCursor(document::SharedState& s, int dx, int dy) {
@@ -273,6 +277,7 @@ void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock
   platform::drawBox(s.platform.screen, draw::CellPx * now->left, draw::CellPx * now->top,
                     draw::CellPx * (now->right + 1) - 1, draw::CellPx * (now->bottom + 1) - 1,
                     BlockFrameColour);
+  ui::forgetBorder(s, draw::CellPx, now->left, now->top, now->right, now->bottom);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
@@ -377,13 +382,36 @@ void openEnemyGroup(document::SharedState& s) {
   redrawKeepingEdits(s);
 }
 
+// A town or dungeon map no wider or taller than the view left of the panel.
+bool fitsView(rom::MapKind kind, int width, int height) {
+  constexpr int ViewCells = ui::DividerX / draw::CellPx;
+  return kind != rom::MapKind::Overworld && width <= ViewCells && height <= ViewCells;
+}
+
+bool pageFitsView(std::int16_t map) {
+  const rom::MapEntry* entry = rom::findMap(map);
+  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
+  return fitsView(entry->kind, entry->width, entry->height);
+}
+
 void changePageBy(document::SharedState& s, int direction) {
+  document::EditorState& e = s.editor;
+  const bool shownFits = fitsView(e.mapKind, e.maxX + 1, e.maxY + 1);
   ui::stepMapPage(s, direction);
+  // From one map that fits the view to another the screen stays: only what differs is drawn.
+  if (shownFits && pageFitsView(e.currentMap)) {
+    ui::loadMapOver(s, e.currentMap);
+    clampCursor(s);
+    applyBit3Rule(s);
+    drawTownPanelChanges(s);
+    return;
+  }
   clear(s);
   load(s);
   clampCursor(s);
   applyBit3Rule(s);
-  drawTownKeys(s);
+  // The overworld's editor, which takes over next, draws a panel of its own.
+  if (e.mapKind != rom::MapKind::Overworld) drawTownKeys(s);
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.

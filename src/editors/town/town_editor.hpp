@@ -23,6 +23,8 @@ std::span<const ui::Binding<TownAction>> townBindings();
 void drawTownKeys(document::SharedState& s);
 // The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
 void drawTownStatus(document::SharedState& s);
+// What drawTownKeys draws that differs from one map to another, over the panel of another map.
+void drawTownPanelChanges(document::SharedState& s);
 
 // Ctrl+Z (forward false) and Ctrl+Y: one step of the shown map's history, its cells redrawn;
 // refusalTune when there is none.

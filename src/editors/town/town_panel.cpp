@@ -90,6 +90,11 @@ void drawTownKeys(document::SharedState& s) {
   drawTownStatus(s);
 }
 
+void drawTownPanelChanges(document::SharedState& s) {
+  drawEnemyGroupLine(s);
+  drawTownStatus(s);
+}
+
 void drawTownStatus(document::SharedState& s) {
   platform::Screen& scr = s.platform.screen;
   document::EditorState& e = s.editor;

@@ -16,6 +16,7 @@
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/rom_dialogue.hpp"
 
@@ -49,12 +50,14 @@ void drawZone(document::SharedState& s, const rom::ZoneGrid& grid, int zone) {
     }
   }
   draw::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
+  ui::forgetAllCells(s);
 }
 
 void drawCursor(document::SharedState& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
   platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
+  ui::forgetCell(s, CellPx, s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 void drawStatus(document::SharedState& s, const rom::ZoneGrid& grid, bool unwritten) {
