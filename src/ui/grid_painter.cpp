@@ -77,7 +77,7 @@ Look lookOf(const rom::SharedBuffers& b, rom::MapKind kind, int x, int y) {
 }
 
 // The notes for a view of cellPx-pixel cells, emptied when they no longer hold.
-document::GridShown& notesFor(document::SharedState& s, int cellPx) {
+document::GridShown& notesFor(document::Session& s, int cellPx) {
   document::GridShown& shown = s.editor.gridShown;
   const std::uint64_t clears = document::screenOf(s).clears;
   if (shown.cellPx != cellPx || shown.screenClears != clears) {
@@ -102,7 +102,7 @@ struct Pictures {
   const draw::OverworldPictures* overworld = nullptr;
 };
 
-int drawCellNow(document::SharedState& s, rom::MapKind kind, int x, int y, Pictures pictures) {
+int drawCellNow(document::Session& s, rom::MapKind kind, int x, int y, Pictures pictures) {
   platform::Screen& screen = document::screenOf(s);
   ++screen.revision;
   const draw::Raster raster = platform::rasterOf(screen);
@@ -112,7 +112,7 @@ int drawCellNow(document::SharedState& s, rom::MapKind kind, int x, int y, Pictu
 }
 
 // Draws the cell unless its note says it shows that already; notes what it shows after.
-int paintNoted(document::SharedState& s, document::GridShown& shown, rom::MapKind kind, int x,
+int paintNoted(document::Session& s, document::GridShown& shown, rom::MapKind kind, int x,
                int y) {
   Look* note = noteOf(shown, x, y);
   const Look look = note != nullptr ? lookOf(s, kind, x, y) : UnknownLook;
@@ -133,7 +133,7 @@ void copyCell(const std::uint8_t* from, std::uint8_t* to) {
 
 // Makes black the view's cells right of and below a width x height map, unless noted black:
 // each of the two areas at once, as one box.
-void blankBeyond(document::SharedState& s, document::GridShown& shown, int width, int height) {
+void blankBeyond(document::Session& s, document::GridShown& shown, int width, int height) {
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
   const auto blank = [&](int left, int top, int right, int bottom) {
@@ -160,11 +160,11 @@ void blankBeyond(document::SharedState& s, document::GridShown& shown, int width
 
 }  // namespace
 
-int paintCell(document::SharedState& s, rom::MapKind kind, int x, int y) {
+int paintCell(document::Session& s, rom::MapKind kind, int x, int y) {
   return paintNoted(s, notesFor(s, draw::cellSizePx(kind)), kind, x, y);
 }
 
-int paintChangedCells(document::SharedState& s, rom::MapKind kind, int width, int height) {
+int paintChangedCells(document::Session& s, rom::MapKind kind, int width, int height) {
   document::GridShown& shown = notesFor(s, draw::cellSizePx(kind));
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
@@ -219,7 +219,7 @@ int paintChangedCells(document::SharedState& s, rom::MapKind kind, int width, in
   return failures;
 }
 
-int paintOverworldView(document::SharedState& s) {
+int paintOverworldView(document::Session& s) {
   platform::Screen& screen = document::screenOf(s);
   ++screen.revision;
   forgetAllCells(s);
@@ -249,7 +249,7 @@ int paintOverworldView(document::SharedState& s) {
   return 0;
 }
 
-void forgetCell(document::SharedState& s, int cellPx, int x, int y) {
+void forgetCell(document::Session& s, int cellPx, int x, int y) {
   document::GridShown& shown = s.editor.gridShown;
   if (shown.cellPx != cellPx) {
     forgetAllCells(s);
@@ -258,7 +258,7 @@ void forgetCell(document::SharedState& s, int cellPx, int x, int y) {
   if (Look* note = noteOf(shown, x, y)) *note = UnknownLook;
 }
 
-void forgetBorder(document::SharedState& s, int cellPx, int left, int top, int right, int bottom) {
+void forgetBorder(document::Session& s, int cellPx, int left, int top, int right, int bottom) {
   for (int x = left; x <= right; ++x) {
     forgetCell(s, cellPx, x, top);
     forgetCell(s, cellPx, x, bottom);
@@ -269,7 +269,7 @@ void forgetBorder(document::SharedState& s, int cellPx, int left, int top, int r
   }
 }
 
-void forgetTextRows(document::SharedState& s, int firstRow, int lastRow) {
+void forgetTextRows(document::Session& s, int firstRow, int lastRow) {
   document::GridShown& shown = s.editor.gridShown;
   if (shown.cellPx == 0) return;
   const int cells = ViewPx / shown.cellPx;
@@ -282,7 +282,7 @@ void forgetTextRows(document::SharedState& s, int firstRow, int lastRow) {
   }
 }
 
-void forgetAllCells(document::SharedState& s) {
+void forgetAllCells(document::Session& s) {
   s.editor.gridShown.cellPx = 0;
 }
 

@@ -17,14 +17,14 @@ static_assert(KeyNameChars + 1 + HelpTextChars == HelpColumnChars);
 
 }  // namespace
 
-HelpScreen::HelpScreen(document::SharedState& s, std::string_view title,
+HelpScreen::HelpScreen(document::Session& s, std::string_view title,
                        std::vector<HelpLine> lines)
     : title_(title),
       lines_(std::move(lines)),
       // On the heap: a screen is 300 kB.
       before_(std::make_unique<platform::Screen>(document::screenOf(s))) {}
 
-void HelpScreen::draw(document::SharedState& s) {
+void HelpScreen::draw(document::Session& s) {
   platform::Screen& screen = document::screenOf(s);
   const int promptRow = platform::textRows(screen);
   const std::size_t rowsPerColumn = static_cast<std::size_t>(promptRow - 1 - FirstLineRow);
@@ -44,7 +44,7 @@ void HelpScreen::draw(document::SharedState& s) {
                     end_ < lines_.size() ? "Press any key for more" : "Press any key to return");
 }
 
-ScreenStep HelpScreen::onEvent(document::SharedState& s, const platform::Event& event) {
+ScreenStep HelpScreen::onEvent(document::Session& s, const platform::Event& event) {
   last_ = event;
   if (end_ < lines_.size() && event.key != platform::Key::CloseWindow) {
     first_ = end_;
@@ -57,7 +57,7 @@ ScreenStep HelpScreen::onEvent(document::SharedState& s, const platform::Event& 
   return closeScreen();
 }
 
-std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::SharedState& s, std::string_view title,
+std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::Session& s, std::string_view title,
                                                std::span<const KeyHelp> keys) {
   std::vector<HelpLine> lines;
   lines.reserve(keys.size());
@@ -65,7 +65,7 @@ std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::SharedState& s, std::st
   return std::make_unique<HelpScreen>(s, title, std::move(lines));
 }
 
-platform::Event showHelpLines(document::SharedState& s, std::string_view title,
+platform::Event showHelpLines(document::Session& s, std::string_view title,
                               std::span<const HelpLine> lines) {
   HelpScreen help(s, title, std::vector<HelpLine>(lines.begin(), lines.end()));
   runScreens(s, help);

@@ -20,7 +20,7 @@ namespace {
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
 
-void refuse(document::SharedState& s) {
+void refuse(document::Session& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
@@ -28,7 +28,7 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
   return end.map == map && end.x == x && end.y == y;
 }
 
-void loadOverworld(document::SharedState& s) {
+void loadOverworld(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::locate(scr, NameRow, ui::PanelColumn);
   s.editor.mapKind = rom::MapKind::Overworld;
@@ -66,7 +66,7 @@ std::string panelLine(std::string text) {
   return text;
 }
 
-void loadTownMap(document::SharedState& s, std::int16_t number, bool over) {
+void loadTownMap(document::Session& s, std::int16_t number, bool over) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr) entry = rom::findMap(rom::NullMap);
 
@@ -76,7 +76,7 @@ void loadTownMap(document::SharedState& s, std::int16_t number, bool over) {
   s.editor.mapKind = entry->kind;
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
   s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  const std::string label = rom::locationLabel(*entry, s.editor.edition);
+  const std::string label = rom::locationLabel(*entry, s.edition);
   platform::printAt(scr, LabelRow, ui::PanelColumn, over ? panelLine(label) : label);
   platform::newLine(scr);
 
@@ -91,7 +91,7 @@ void loadTownMap(document::SharedState& s, std::int16_t number, bool over) {
 
 }  // namespace
 
-void loadMap(document::SharedState& s, std::int16_t number) {
+void loadMap(document::Session& s, std::int16_t number) {
   if (number == rom::OverworldMap) {
     loadOverworld(s);
     return;
@@ -99,11 +99,11 @@ void loadMap(document::SharedState& s, std::int16_t number) {
   loadTownMap(s, number, false);
 }
 
-void loadMapOver(document::SharedState& s, std::int16_t number) {
+void loadMapOver(document::Session& s, std::int16_t number) {
   loadTownMap(s, number, true);
 }
 
-bool warp(document::SharedState& s) {
+bool warp(document::Session& s) {
   document::EditorState& e = s.editor;
   for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
     const rom::StairRecord* other = nullptr;

@@ -48,7 +48,7 @@ int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
 }
 
-void drawEntry(document::SharedState& s, rom::MapKind kind, int v) {
+void drawEntry(document::Session& s, rom::MapKind kind, int v) {
   platform::Screen& out = document::screenOf(s);
   const int y = rowTop(v);
   if (kind == rom::MapKind::Overworld) {
@@ -67,7 +67,7 @@ void drawEntry(document::SharedState& s, rom::MapKind kind, int v) {
   platform::printAt(out, PaletteFirstRow + v, TextColumn, text);
 }
 
-void drawBox(document::SharedState& s, rom::MapKind kind) {
+void drawBox(document::Session& s, rom::MapKind kind) {
   platform::Screen& out = document::screenOf(s);
   const int bottom = rowTop(paletteValues(kind)) + RowPx / 2;
   const int top = rowTop(0) - RowPx / 2;
@@ -76,7 +76,7 @@ void drawBox(document::SharedState& s, rom::MapKind kind) {
   for (int v = 0; v < paletteValues(kind); ++v) drawEntry(s, kind, v);
 }
 
-void markEntry(document::SharedState& s, int v, bool chosen) {
+void markEntry(document::Session& s, int v, bool chosen) {
   platform::printAt(document::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
 }
 
@@ -93,9 +93,9 @@ class PaletteScreen final : public ModalScreen {
   PaletteScreen(rom::MapKind kind, std::int16_t current)
       : kind_(kind), count_(paletteValues(kind)), chosen_(current & (count_ - 1)) {}
 
-  void draw(document::SharedState& s) override { markEntry(s, chosen_, true); }
+  void draw(document::Session& s) override { markEntry(s, chosen_, true); }
 
-  ScreenStep onEvent(document::SharedState& s, const platform::Event& event) override {
+  ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
     using platform::Key;
     markEntry(s, chosen_, false);
     if (event.key == Key::Up) chosen_ = (chosen_ + count_ - 1) % count_;
@@ -132,7 +132,7 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(document::Session& s, rom::MapKind kind,
                                               std::int16_t current) {
   drawBox(s, kind);
   forgetAllCells(s);

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
 #include "rom/map_catalogue.hpp"
