@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/journal_steps.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "editors/common/drawing_tools.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/platform.hpp"
@@ -50,7 +50,7 @@ rom::Clipboard pastedBlock() {
 
 struct Editor {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
+  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
 };
 
 void BM_ToolsFloodFillWholeOverworld(benchmark::State& state) {

@@ -11,7 +11,7 @@
 #include "app/sample/sample_content.hpp"
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
@@ -28,7 +28,7 @@ constexpr int MapWidth = 30;
 
 void BM_JournalUndoRedoStroke(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<document::SharedState>(*platform);
+  auto s = std::make_unique<document::Session>(*platform);
   platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
   const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {

@@ -11,7 +11,7 @@
 
 #include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
@@ -28,7 +28,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
+  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);

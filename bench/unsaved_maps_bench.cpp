@@ -9,7 +9,7 @@
 
 #include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
@@ -21,7 +21,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<document::SharedState>(*platform);
+  auto s = std::make_unique<document::Session>(*platform);
   s->MapBlock = app::sampleMapBlock();
   s->MapBlockOnDisk = s->MapBlock;
   // Every third byte of the block edited: every map differs, so none is passed over early.

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/zone_drawing.hpp"
 #include "platform/platform.hpp"
 #include "platform/screen.hpp"
@@ -20,7 +20,7 @@ namespace {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::SharedState> s = std::make_unique<document::SharedState>(*platform);
+  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
   rom::ZoneGrid grid{};
 
   Bench() {

@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const testing::ProgramInput input =
       testing::decodeProgramInput({data, size}, testing::FuzzMaxKeys);
   testing::layOutWorkspace(scratchDir, input);
-  auto watchWrites = [](platform::Platform& p, document::SharedState& s) {
+  auto watchWrites = [](platform::Platform& p, document::Session& s) {
     p.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
       if (sameName(name, rom::RowLengthFileName) || sameName(name, rom::TileFileName)) {
         fail("wrote into " + name);
       }
-      if (!testing::isWritableRomRegion(s.editor.edition, offset, bytes)) {
+      if (!testing::isWritableRomRegion(s.edition, offset, bytes)) {
         fail("wrote " + std::to_string(bytes) + " bytes at " + std::to_string(offset) + " of " +
              name + ", which is no region a save writes");
       }

@@ -127,16 +127,16 @@ int main(int argc, char** argv) {
     }
     const char* rom = sessions % 2 == 0 ? "SAMPLE" : "SAMPLEJ";
     const testing::ProgramRun run =
-        testing::runProgram(rom, keys, [&](platform::Platform& p, document::SharedState& s) {
+        testing::runProgram(rom, keys, [&](platform::Platform& p, document::Session& s) {
           p.afterWrite = [&s, &failures, &writes](const std::string& name, std::int64_t offset,
                                                   std::size_t size) {
-            const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+            const rom::EditionLayout& layout = rom::layoutFor(s.edition);
             ++writes[offset == layout.mapBlock         ? "MapBlock"
                      : offset == layout.overworldBlock ? "overworld"
                      : size == 1                       ? "music"
                                                        : "specials tables"];
             if (name == rom::RowLengthFileName || name == rom::TileFileName ||
-                !testing::isWritableRomRegion(s.editor.edition, offset, size)) {
+                !testing::isWritableRomRegion(s.edition, offset, size)) {
               std::cerr << "soak: write of " << size << " bytes at " << offset << " into " << name
                         << "\n";
               ++failures;

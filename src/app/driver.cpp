@@ -16,7 +16,7 @@
 #include "app/startup.hpp"
 #include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
@@ -215,7 +215,7 @@ int runDriver(int argc, char** argv) {
   platform->soundLogPath = options.soundLog;
 
   int status = 0;
-  auto state = std::make_unique<document::SharedState>(*platform);
+  auto state = std::make_unique<document::Session>(*platform);
   try {
     runStartup(*state, commandLine);
   } catch (const platform::ProgramEnd& end) {

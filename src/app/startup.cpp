@@ -21,7 +21,7 @@ std::string warpTuneText() {
   return "t255mlMBl64o1" + run + run + "ccc<gedc<gedc<gc";
 }
 
-void runStartup(document::SharedState& s, std::string_view commandLine) {
+void runStartup(document::Session& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(RefusalTune);
@@ -34,7 +34,7 @@ void runStartup(document::SharedState& s, std::string_view commandLine) {
   ui::chooseRomFile(s);
   // What a killed save or copy left beside the ROM.
   platform::removeStaleTemporaryFiles(
-      std::filesystem::path(s.editor.romName).parent_path().string());
+      std::filesystem::path(s.romName).parent_path().string());
 
   platform::setScreenMode(scr, platform::ScreenMode::Picture);
   ui::loadTileSheet(s);

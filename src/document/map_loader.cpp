@@ -67,13 +67,13 @@ std::uint8_t ownedMask(int changedBits, std::uint8_t nibbleMask) {
   return mask;
 }
 
-void refuse(document::SharedState& s) {
+void refuse(document::Session& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
 }  // namespace
 
-bool storeMap(document::SharedState& s, std::int16_t number) {
+bool storeMap(document::Session& s, std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
     refuse(s);
@@ -85,12 +85,12 @@ bool storeMap(document::SharedState& s, std::int16_t number) {
   return true;
 }
 
-bool writeMapBytes(document::SharedState& s, std::int16_t number,
+bool writeMapBytes(document::Session& s, std::int16_t number,
                    std::span<const std::uint8_t> block, std::string_view fileName) {
   constexpr std::string_view where = "writeMapBlock";
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) return true;
-  const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
+  const std::int64_t start = rom::layoutFor(s.edition).mapBlock;
   std::vector<platform::ByteWrite> writes;
   // Only a layer wholly inside MapBlock is written, as only such a layer is packed.
   auto add = [&](int offset) {
@@ -104,22 +104,22 @@ bool writeMapBytes(document::SharedState& s, std::int16_t number,
   return platform::writeRanges(s.platform, fileName, writes, where);
 }
 
-bool writeMapBlock(document::SharedState& s, std::int16_t number) {
+bool writeMapBlock(document::Session& s, std::int16_t number) {
   return saveMaps(s, {&number, 1}) == platform::SaveResult::Saved;
 }
 
-bool saveCurrentMap(document::SharedState& s) {
+bool saveCurrentMap(document::Session& s) {
   return storeMap(s, s.editor.currentMap) && writeMapBlock(s, s.editor.currentMap);
 }
 
-void keepCurrentMap(document::SharedState& s) {
+void keepCurrentMap(document::Session& s) {
   const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
   if (entry == nullptr || entry->blockOffset < 0 || entry->number == rom::NullMap) return;
   if (s.editor.mapKind == rom::MapKind::Overworld) return;
   rom::packMap(s, *entry);
 }
 
-bool mapDiffers(const document::SharedState& s, std::int16_t number) {
+bool mapDiffers(const document::Session& s, std::int16_t number) {
   for (const OwnedBytes& layer : ownedBytes(number)) {
     // Whole equal layers are the common case, which the title asks about after every key.
     if (std::equal(s.MapBlock.begin() + static_cast<std::ptrdiff_t>(layer.first),
@@ -134,12 +134,12 @@ bool mapDiffers(const document::SharedState& s, std::int16_t number) {
   return false;
 }
 
-bool anyMapChanged(const document::SharedState& s) {
+bool anyMapChanged(const document::Session& s) {
   return std::ranges::any_of(
       rom::MapCatalogue, [&](const rom::MapEntry& entry) { return mapDiffers(s, entry.number); });
 }
 
-std::vector<std::int16_t> changedMaps(const document::SharedState& s) {
+std::vector<std::int16_t> changedMaps(const document::Session& s) {
   std::vector<std::int16_t> maps;
   for (const rom::MapEntry& entry : rom::MapCatalogue) {
     if (mapDiffers(s, entry.number)) maps.push_back(entry.number);
@@ -147,9 +147,9 @@ std::vector<std::int16_t> changedMaps(const document::SharedState& s) {
   return maps;
 }
 
-platform::SaveResult saveMaps(document::SharedState& s, std::span<const std::int16_t> numbers) {
+platform::SaveResult saveMaps(document::Session& s, std::span<const std::int16_t> numbers) {
   constexpr std::string_view where = "writeMapBlock";
-  const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
+  const std::int64_t start = rom::layoutFor(s.edition).mapBlock;
   // The mask of every byte to write, taken before the write so a failure changes nothing, and
   // the layers they lie in.
   std::vector<std::pair<std::size_t, std::uint8_t>> masked;
@@ -171,7 +171,7 @@ platform::SaveResult saveMaps(document::SharedState& s, std::span<const std::int
   }
   if (masked.empty()) return platform::SaveResult::Saved;
   const platform::SaveResult result = platform::mergeIntoFile(
-      s.platform, s.editor.romName,
+      s.platform, s.romName,
       [&](std::vector<std::uint8_t>& contents) {
         // A file too short for the maps is not lengthened with bytes nobody asked for.
         if (lastAt >= contents.size()) {
@@ -193,7 +193,7 @@ platform::SaveResult saveMaps(document::SharedState& s, std::span<const std::int
   return result;
 }
 
-bool revertCurrentMap(document::SharedState& s) {
+bool revertCurrentMap(document::Session& s) {
   const std::int16_t number = s.editor.currentMap;
   keepCurrentMap(s);
   const rom::MapEntry* entry = rom::findMap(number);
@@ -222,7 +222,7 @@ bool revertCurrentMap(document::SharedState& s) {
   return true;
 }
 
-void buildSpecialsLayer(document::SharedState& s, std::int16_t number) {
+void buildSpecialsLayer(document::Session& s, std::int16_t number) {
   buildSpecialsLayer(s, number, s.editor.maxX, s.editor.maxY);
 }
 

@@ -16,7 +16,7 @@ namespace quarvel::document {
 namespace {
 
 // Whether offset.dw exists with counts other than the rows' lengths. Never creates it.
-bool offsetFileDiffers(document::SharedState& s, const rom::RowStarts& starts) {
+bool offsetFileDiffers(document::Session& s, const rom::RowStarts& starts) {
   if (!platform::fileExists(rom::RowLengthFileName)) return false;
   constexpr std::string_view where = "loadOverworldRows";
   platform::File file = platform::openFile(s.platform, rom::RowLengthFileName, where);
@@ -33,7 +33,7 @@ bool offsetFileDiffers(document::SharedState& s, const rom::RowStarts& starts) {
 
 }  // namespace
 
-rom::RowLengthsResult loadRowLengths(document::SharedState& s) {
+rom::RowLengthsResult loadRowLengths(document::Session& s) {
   constexpr std::string_view where = "loadRowLengths";
   std::array<std::uint8_t, rom::OverworldRows> counts{};
   std::size_t got = 0;
@@ -50,13 +50,13 @@ rom::RowLengthsResult loadRowLengths(document::SharedState& s) {
   return rom::buildRowStarts(std::span<const std::uint8_t>(counts).first(got), s.OverworldRowStart);
 }
 
-rom::RowLengthsResult loadOverworldRows(document::SharedState& s) {
+rom::RowLengthsResult loadOverworldRows(document::Session& s) {
   constexpr std::string_view where = "loadOverworldRows";
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   std::array<std::uint8_t, rom::OverworldBlockBytes> window{};
   std::array<std::uint8_t, rom::OverworldRowPointerBytes> table{};
   {
-    platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+    platform::File rom = platform::openFile(s.platform, s.romName, where);
     platform::readBlock(s.platform, rom, layout.overworldBlock, window, where);
     platform::readBlock(s.platform, rom, layout.overworldRowPointers, table, where);
   }
@@ -84,19 +84,19 @@ rom::RowLengthsResult loadOverworldRows(document::SharedState& s) {
   return rom::RowLengthsResult::Loaded;
 }
 
-void readOverworldBlock(document::SharedState& s) {
+void readOverworldBlock(document::Session& s) {
   constexpr std::string_view where = "readOverworldBlock";
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
+  platform::File rom = platform::openFile(s.platform, s.romName, where);
   platform::readBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where);
   platform::readBlock(s.platform, rom, layout.overworldRowPointers, s.OverworldRowPointersOnDisk,
                       where);
   s.OverworldBlockOnDisk = s.OverworldBlock;
 }
 
-platform::SaveResult writeOverworldBlock(document::SharedState& s) {
+platform::SaveResult writeOverworldBlock(document::Session& s) {
   constexpr std::string_view where = "writeOverworldBlock";
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   rom::RowPointerState& pointers = s.OverworldRowPointers;
   const bool repacked = pointers.repacked;
   std::vector<std::size_t> changed;
@@ -115,7 +115,7 @@ platform::SaveResult writeOverworldBlock(document::SharedState& s) {
   }};
   bool tooShort = false;
   const platform::SaveResult result = platform::mergeIntoFile(
-      s.platform, s.editor.romName,
+      s.platform, s.romName,
       [&](std::vector<std::uint8_t>& contents) {
         const std::size_t end =
             std::max(windowAt + s.OverworldBlock.size(), tableAt + pointers.bytes.size());
@@ -153,9 +153,9 @@ platform::SaveResult writeOverworldBlock(document::SharedState& s) {
   return result;
 }
 
-bool writeOverworldBytes(document::SharedState& s, std::string_view fileName) {
+bool writeOverworldBytes(document::Session& s, std::string_view fileName) {
   constexpr std::string_view where = "writeOverworldBlock";
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   const rom::RowPointerState& pointers = s.OverworldRowPointers;
   // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
   // its first entries lie inside the window.

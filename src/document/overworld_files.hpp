@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/files.hpp"
 #include "rom/overworld_format.hpp"
 
@@ -20,15 +20,15 @@ constexpr std::string_view UnusableRowLengthsMessage =
 // Reads offset.dw (creating an empty one when missing, as the open does) and builds
 // OverworldRowStart. Missing: the file is empty. Unusable: as buildRowStarts, or a file that
 // cannot be read whole; OverworldRowStart is then left unchanged.
-rom::RowLengthsResult loadRowLengths(document::SharedState& s);
+rom::RowLengthsResult loadRowLengths(document::Session& s);
 
 // Reads the window and the row pointer table from the ROM. A valid table gives the row starts
 // and offset.dw is only compared with it; without one this is loadRowLengths. Unless the result
 // is Loaded, OverworldBlock and OverworldRowStart are left as they were.
-rom::RowLengthsResult loadOverworldRows(document::SharedState& s);
+rom::RowLengthsResult loadOverworldRows(document::Session& s);
 
 // Reads the window, and the row pointer table as the ROM holds it, for writeOverworldBlock.
-void readOverworldBlock(document::SharedState& s);
+void readOverworldBlock(document::Session& s);
 
 // The refusal of a save whose overworld bytes another program changed since they were read.
 constexpr std::string_view OverworldChangedMessage =
@@ -39,9 +39,9 @@ constexpr std::string_view OverworldChangedMessage =
 // else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
 // would overwrite changed since it was read (another program saved the overworld): the rows
 // would no longer fit together. Failed after a reported failure.
-platform::SaveResult writeOverworldBlock(document::SharedState& s);
+platform::SaveResult writeOverworldBlock(document::Session& s);
 // The window (and after a repack the rest of the row pointer table) whole into the file
 // `fileName`, a copy of the ROM; false after a reported failure.
-bool writeOverworldBytes(document::SharedState& s, std::string_view fileName);
+bool writeOverworldBytes(document::Session& s, std::string_view fileName);
 
 }  // namespace quarvel::document

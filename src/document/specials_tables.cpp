@@ -25,9 +25,9 @@ constexpr std::string_view SaveWhere = "saveSpecialsTables";
 // Only the bytes the file holds reach the table, so a short ROM leaves the other fields as
 // they were.
 template <std::size_t Bytes, typename Table>
-void loadTable(document::SharedState& s, std::int32_t offset, Table& table) {
+void loadTable(document::Session& s, std::int32_t offset, Table& table) {
   std::array<std::uint8_t, Bytes> block{};
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+  platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
   const std::size_t read = platform::readBlock(s.platform, rom, offset, block, LoadWhere);
   rom.close();
   rom::decodeSpecialsTable(std::span<const std::uint8_t>(block).first(std::min(read, Bytes)),
@@ -57,7 +57,7 @@ struct TableChanges {
 };
 
 // The map cells the specials history has changed: those a chest carried its picture through.
-std::set<std::size_t> carriedCells(const document::SharedState& s) {
+std::set<std::size_t> carriedCells(const document::Session& s) {
   std::set<std::size_t> nibbles;
   for (const document::EditStep& step : s.journal[document::SpecialsHistory].steps) {
     for (const document::EditChange& c : step.changes) {
@@ -73,10 +73,10 @@ struct FileMapBlock {
   std::size_t read = 0;
 };
 
-FileMapBlock readFileMapBlock(document::SharedState& s, std::string_view where) {
+FileMapBlock readFileMapBlock(document::Session& s, std::string_view where) {
   FileMapBlock block;
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
-  block.read = platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock,
+  platform::File rom = platform::openFile(s.platform, s.romName, where);
+  block.read = platform::readBlock(s.platform, rom, rom::layoutFor(s.edition).mapBlock,
                                    block.bytes, where);
   rom.close();
   return block;
@@ -84,7 +84,7 @@ FileMapBlock readFileMapBlock(document::SharedState& s, std::string_view where) 
 
 // Puts the ROM file's values back into the carried cells of MapBlock: edits since the last save
 // are dropped with the tables'.
-void restoreCarriedCells(document::SharedState& s) {
+void restoreCarriedCells(document::Session& s) {
   const std::set<std::size_t> nibbles = carriedCells(s);
   if (nibbles.empty()) return;
   const FileMapBlock file = readFileMapBlock(s, LoadWhere);
@@ -102,7 +102,7 @@ struct CellChanges {
   FileMapBlock file;
   std::array<std::uint8_t, rom::MapBlockBytes> merged{};
 
-  void addWrites(document::SharedState& s, std::vector<platform::ByteWrite>& writes) {
+  void addWrites(document::Session& s, std::vector<platform::ByteWrite>& writes) {
     const std::set<std::size_t> nibbles = carriedCells(s);
     if (nibbles.empty()) return;
     file = readFileMapBlock(s, SaveWhere);
@@ -113,7 +113,7 @@ struct CellChanges {
         rom::writeBlockCell(merged, cell, *value);
       }
     }
-    const std::int64_t start = rom::layoutFor(s.editor.edition).mapBlock;
+    const std::int64_t start = rom::layoutFor(s.edition).mapBlock;
     for (std::size_t byte = 0; byte < file.read; ++byte) {
       if (merged[byte] == file.bytes[byte]) continue;
       writes.push_back({start + static_cast<std::int64_t>(byte),
@@ -124,17 +124,17 @@ struct CellChanges {
 
 }  // namespace
 
-void loadSpecialsTables(document::SharedState& s) {
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+void loadSpecialsTables(document::Session& s) {
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
   loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
   restoreCarriedCells(s);
   // Where the Japanese edition keeps the facings is not known: they stay 0 there.
   s.StairFacingTable.fill(0);
-  if (s.editor.edition == rom::RomEdition::DragonWarrior) {
+  if (s.edition == rom::RomEdition::DragonWarrior) {
     std::array<std::uint8_t, rom::StaircaseCount> facing{};
-    platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+    platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
     const std::size_t read =
         platform::readBlock(s.platform, rom, rom::StairFacingOffset, facing, LoadWhere);
     rom.close();
@@ -143,9 +143,9 @@ void loadSpecialsTables(document::SharedState& s) {
     }
   }
   s.ThronePresets.reset();
-  if (s.editor.edition == rom::RomEdition::DragonWarrior) {
+  if (s.edition == rom::RomEdition::DragonWarrior) {
     std::array<std::uint8_t, rom::ThronePresetOffsets.size()> operands{};
-    platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+    platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
     bool whole = true;
     for (std::size_t k = 0; k < operands.size(); ++k) {
       whole =
@@ -163,8 +163,8 @@ void loadSpecialsTables(document::SharedState& s) {
   s.StairsUpTableOnDisk = s.StairsUpTable;
 }
 
-bool saveSpecialsTables(document::SharedState& s) {
-  const rom::EditionLayout& layout = rom::layoutFor(s.editor.edition);
+bool saveSpecialsTables(document::Session& s) {
+  const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   std::vector<platform::ByteWrite> writes;
   TableChanges<rom::TreasureTableData, rom::TreasureRecordBytes> chests;
   TableChanges<rom::StairsTableData, rom::StairRecordBytes> down;
@@ -181,7 +181,7 @@ bool saveSpecialsTables(document::SharedState& s) {
     writes.push_back({std::int64_t{rom::StairFacingOffset} + static_cast<std::int64_t>(j),
                       std::span<const std::uint8_t>(facing).subspan(j, 1)});
   }
-  if (!writes.empty() && !platform::writeRanges(s.platform, s.editor.romName, writes, SaveWhere)) {
+  if (!writes.empty() && !platform::writeRanges(s.platform, s.romName, writes, SaveWhere)) {
     return false;
   }
   s.TreasureTableOnDisk = s.TreasureTable;

@@ -17,7 +17,7 @@ constexpr std::string_view PromptSecondLine = "to continue";
 
 }  // namespace
 
-void promptAnyKey(document::SharedState& s) {
+void promptAnyKey(document::Session& s) {
   platform::Screen& screen = document::screenOf(s);
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);

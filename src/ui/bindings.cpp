@@ -82,7 +82,7 @@ bool triggers(const Trigger& trigger, std::string_view key) {
   return event && event->action == *trigger.pointer;
 }
 
-std::string showHelpLines(document::SharedState& s, std::string_view title,
+std::string showHelpLines(document::Session& s, std::string_view title,
                           std::span<const HelpLine> lines) {
   platform::Screen& screen = document::screenOf(s);
   // On the heap: a screen is 300 kB.

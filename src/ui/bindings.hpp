@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 
@@ -99,12 +99,12 @@ struct HelpLine {
 // The help screen: the title, then one line per key in two columns, a page at a time; a key
 // turns the page, and after the last the screen is put back exactly as it was. Returns that last
 // key, so a screen can act on a close of the window (a key while Display::closeIsKey is set).
-std::string showHelpLines(document::SharedState& s, std::string_view title,
+std::string showHelpLines(document::Session& s, std::string_view title,
                           std::span<const HelpLine> lines);
 
 // showHelpLines for a table of Binding or KeyHelp rows, in their order.
 template <typename Table>
-std::string showKeyHelp(document::SharedState& s, std::string_view title, const Table& table) {
+std::string showKeyHelp(document::Session& s, std::string_view title, const Table& table) {
   std::vector<HelpLine> lines;
   lines.reserve(table.size());
   for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});

@@ -10,21 +10,21 @@ namespace quarvel::ui {
 namespace {
 
 // Each picture the drawing could not place is one report, as each placing is one operation.
-void reportFailures(document::SharedState& s, int failures, std::string_view where) {
+void reportFailures(document::Session& s, int failures, std::string_view where) {
   for (int i = 0; i < failures; ++i) {
     platform::raiseRuntimeError(s.platform, platform::error::IllegalFunctionCall, where);
   }
 }
 
 // Drawing goes straight into the screen's raster; the presenters learn of it from the revision.
-draw::Raster drawingRaster(document::SharedState& s) {
+draw::Raster drawingRaster(document::Session& s) {
   ++document::screenOf(s).revision;
   return platform::rasterOf(document::screenOf(s));
 }
 
 }  // namespace
 
-void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* pictures) {
+void drawCell(document::Session& s, int x, int y, const draw::TownPictures* pictures) {
   const rom::MapKind kind = s.editor.mapKind;
   if (kind == rom::MapKind::Overworld) {
     drawOverworldCell(s, x, y);
@@ -38,7 +38,7 @@ void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* 
   reportFailures(s, failures, "drawCell");
 }
 
-bool drawPaintSample(document::SharedState& s) {
+bool drawPaintSample(document::Session& s) {
   const rom::MapKind kind = s.editor.mapKind;
   const bool overworld = kind == rom::MapKind::Overworld;
   const draw::Raster raster = drawingRaster(s);
@@ -51,7 +51,7 @@ bool drawPaintSample(document::SharedState& s) {
   return failures == 0;
 }
 
-void drawOverworldCell(document::SharedState& s, int x, int y,
+void drawOverworldCell(document::Session& s, int x, int y,
                        const draw::OverworldPictures* pictures) {
   const draw::Raster raster = drawingRaster(s);
   const int failures =
@@ -61,23 +61,23 @@ void drawOverworldCell(document::SharedState& s, int x, int y,
   reportFailures(s, failures, "drawOverworldCell");
 }
 
-void drawSpecialMarker(document::SharedState& s, int x, int y) {
+void drawSpecialMarker(document::Session& s, int x, int y) {
   drawSpecialMarker(drawingRaster(s), s, s.editor.mapKind, x, y);
 }
 
-void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height) {
+void drawMapCells(document::Session& s, rom::MapKind kind, int width, int height) {
   // The map is drawn whole before its failures are reported: all alike, and as many as before.
   const int failures = draw::drawMap(drawingRaster(s), s, kind, width, height);
   reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
-void drawMapView(document::SharedState& s, int maxX, int maxY) {
+void drawMapView(document::Session& s, int maxX, int maxY) {
   platform::drawLine(document::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
   drawMapCells(s, s.editor.mapKind, maxX + 1, maxY + 1);
 }
 
-void setGamePalette(document::SharedState& s) {
+void setGamePalette(document::Session& s) {
   draw::Palette palette = document::screenOf(s).palette;
   draw::applyGamePalette(palette);
   platform::setPalette(document::screenOf(s), palette);

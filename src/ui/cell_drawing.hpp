@@ -4,7 +4,7 @@
 // around the map view.
 #pragma once
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/map_drawing.hpp"
 #include "platform/screen.hpp"
 #include "ui/tile_sheet.hpp"
@@ -25,20 +25,20 @@ constexpr int OverworldPaintSampleY = 228;
 // Draws cell (x, y) of the current map with its roof shading and marker; x = -1 draws the
 // PaintSample instead. Cells outside the grids draw nothing. A whole view passes its pictures
 // spread once.
-void drawCell(document::SharedState& s, int x, int y, const draw::TownPictures* pictures = nullptr);
+void drawCell(document::Session& s, int x, int y, const draw::TownPictures* pictures = nullptr);
 // drawCell(s, -1, -1): the PaintSample of the map's kind; false when its picture failed.
-bool drawPaintSample(document::SharedState& s);
+bool drawPaintSample(document::Session& s);
 // The same at 4 pixels a cell for the overworld; x < 0 draws the overworld PaintSample.
-void drawOverworldCell(document::SharedState& s, int x, int y,
+void drawOverworldCell(document::Session& s, int x, int y,
                        const draw::OverworldPictures* pictures = nullptr);
-void drawSpecialMarker(document::SharedState& s, int x, int y);
+void drawSpecialMarker(document::Session& s, int x, int y);
 // Cells (0, 0)..(width - 1, height - 1) of TileGrid as a map of `kind`, each with its roof and
 // marker, as drawMap draws them.
-void drawMapCells(document::SharedState& s, rom::MapKind kind, int width, int height);
+void drawMapCells(document::Session& s, rom::MapKind kind, int width, int height);
 // The divider at x = 483 and every cell of the current town or dungeon map.
-void drawMapView(document::SharedState& s, int maxX, int maxY);
+void drawMapView(document::Session& s, int maxX, int maxY);
 
 // Installs GamePalette into entries 1..10 of the screen's palette.
-void setGamePalette(document::SharedState& s);
+void setGamePalette(document::Session& s);
 
 }  // namespace quarvel::ui

@@ -5,7 +5,7 @@
 
 namespace quarvel::ui {
 
-void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, PixelArea from, int x,
+void putMagnified(document::Session& s, const draw::RasterBuffer& source, PixelArea from, int x,
                   int y, int scale) {
   platform::Screen& out = document::screenOf(s);
   ++out.revision;
@@ -22,7 +22,7 @@ void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, Pi
   }
 }
 
-void drawMagnifiedOverworldPicture(document::SharedState& s, int v, int x, int y) {
+void drawMagnifiedOverworldPicture(document::Session& s, int v, int x, int y) {
   draw::RasterBuffer picture(draw::OverworldCellPx, draw::OverworldCellPx);
   // A picture missing from the sheet leaves its square black, as the map view leaves it.
   static_cast<void>(draw::drawOverworldPicture(picture.raster(), s, v, 0, 0));

@@ -3,7 +3,7 @@
 // in the tile palette.
 #pragma once
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/raster.hpp"
 
 namespace quarvel::ui {
@@ -19,10 +19,10 @@ struct PixelArea {
 
 // The pixels of `from` in `source` onto the screen with their top-left at (x, y), each as a
 // `scale` x `scale` square. Pixels off the source draw nothing.
-void putMagnified(document::SharedState& s, const draw::RasterBuffer& source, PixelArea from, int x,
+void putMagnified(document::Session& s, const draw::RasterBuffer& source, PixelArea from, int x,
                   int y, int scale);
 
 // OverworldPicture v at OverworldZoom times its size, top-left at (x, y).
-void drawMagnifiedOverworldPicture(document::SharedState& s, int v, int x, int y);
+void drawMagnifiedOverworldPicture(document::Session& s, int v, int x, int y);
 
 }  // namespace quarvel::ui

@@ -17,7 +17,7 @@ namespace {
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
 
-void refuse(document::SharedState& s) {
+void refuse(document::Session& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
@@ -25,7 +25,7 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
   return end.map == map && end.x == x && end.y == y;
 }
 
-void loadOverworld(document::SharedState& s) {
+void loadOverworld(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::locate(scr, NameRow, ui::PanelColumn);
   s.editor.mapKind = rom::MapKind::Overworld;
@@ -59,7 +59,7 @@ void loadOverworld(document::SharedState& s) {
 
 }  // namespace
 
-void loadMap(document::SharedState& s, std::int16_t number) {
+void loadMap(document::Session& s, std::int16_t number) {
   if (number == rom::OverworldMap) {
     loadOverworld(s);
     return;
@@ -72,7 +72,7 @@ void loadMap(document::SharedState& s, std::int16_t number) {
   s.editor.mapKind = entry->kind;
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
   s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  platform::printAt(scr, LabelRow, ui::PanelColumn, rom::locationLabel(*entry, s.editor.edition));
+  platform::printAt(scr, LabelRow, ui::PanelColumn, rom::locationLabel(*entry, s.edition));
   platform::newLine(scr);
 
   rom::unpackMap(s, *entry);
@@ -80,7 +80,7 @@ void loadMap(document::SharedState& s, std::int16_t number) {
   ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-bool warp(document::SharedState& s) {
+bool warp(document::Session& s) {
   document::EditorState& e = s.editor;
   for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
     const rom::StairRecord* other = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::ui {
 
@@ -13,11 +13,11 @@ namespace quarvel::ui {
 // draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
 // MapBlock carries the maps' unsaved edits, so the map comes back as it was left; its edit
 // history stays where it was.
-void loadMap(document::SharedState& s, std::int16_t number);
+void loadMap(document::Session& s, std::int16_t number);
 
 // Follows the staircase whose end is under the cursor: plays warpTune, moves currentMap and the
 // cursor to the other end, clears and loads. With no end under the cursor, or an other end that
 // names no map, plays refusalTune, changes nothing and returns false.
-bool warp(document::SharedState& s);
+bool warp(document::Session& s);
 
 }  // namespace quarvel::ui

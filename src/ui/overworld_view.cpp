@@ -11,13 +11,13 @@ namespace quarvel::ui {
 
 constexpr int DividerColour = 15;
 
-void drawOverworldView(document::SharedState& s) {
+void drawOverworldView(document::Session& s) {
   platform::drawLine(document::screenOf(s), ui::DividerX, 0, ui::DividerX,
                      platform::PictureHeightPx - 1, DividerColour);
   ui::drawMapCells(s, rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows);
 }
 
-void drawRowPointerNote(document::SharedState& s) {
+void drawRowPointerNote(document::Session& s) {
   if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
     platform::printAt(document::screenOf(s), RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
   }

@@ -11,7 +11,7 @@ constexpr int LabelBoxColour = 4;
 
 }  // namespace
 
-void drawPlaceLabel(document::SharedState& s, int x, int y, std::string_view name) {
+void drawPlaceLabel(document::Session& s, int x, int y, std::string_view name) {
   platform::Screen& scr = document::screenOf(s);
   constexpr int px = draw::OverworldCellPx;
   platform::drawBox(scr, px * x, px * y, px * x + px - 1, px * y + px - 1, LabelBoxColour);
@@ -20,7 +20,7 @@ void drawPlaceLabel(document::SharedState& s, int x, int y, std::string_view nam
   platform::newLine(scr);
 }
 
-void drawPlaceLabels(document::SharedState& s) {
+void drawPlaceLabels(document::Session& s) {
   for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(s, place.x, place.y, place.name);
 }
 

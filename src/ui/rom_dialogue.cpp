@@ -22,31 +22,31 @@ constexpr std::size_t MaxTypedNameLength = 8;
 constexpr unsigned char LastPrintable = 0x7F;
 constexpr std::string_view FieldUnderscores = "________.";
 
-platform::Screen& screen(document::SharedState& s) {
+platform::Screen& screen(document::Session& s) {
   return s.platform.screen;
 }
 
-void lineBreaks(document::SharedState& s, int count) {
+void lineBreaks(document::Session& s, int count) {
   for (int i = 0; i < count; ++i) platform::newLine(screen(s));
 }
 
-void say(document::SharedState& s, std::string_view text) {
+void say(document::Session& s, std::string_view text) {
   platform::printText(screen(s), text);
 }
 
-void sayLine(document::SharedState& s, std::string_view text) {
+void sayLine(document::Session& s, std::string_view text) {
   say(s, text);
   lineBreaks(s, 1);
 }
 
-void readMapBlock(document::SharedState& s, platform::File& rom) {
-  platform::readBlock(s.platform, rom, rom::layoutFor(s.editor.edition).mapBlock, s.MapBlock,
+void readMapBlock(document::Session& s, platform::File& rom) {
+  platform::readBlock(s.platform, rom, rom::layoutFor(s.edition).mapBlock, s.MapBlock,
                       "chooseRomFile reading the map block");
   s.MapBlockOnDisk = s.MapBlock;
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.
-void sayCannotOpen(document::SharedState& s, std::string_view name, int errnoValue) {
+void sayCannotOpen(document::Session& s, std::string_view name, int errnoValue) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -70,7 +70,7 @@ std::string unusableReason(const platform::FileCheck& check) {
 }
 
 // Reports a file that exists but cannot be used; nothing is changed on disk.
-void sayUnusable(document::SharedState& s, std::string_view name, std::string_view reason) {
+void sayUnusable(document::Session& s, std::string_view name, std::string_view reason) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -80,7 +80,7 @@ void sayUnusable(document::SharedState& s, std::string_view name, std::string_vi
 
 // An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
 // `missing` is set when no file has the name.
-std::optional<platform::File> openUsable(document::SharedState& s, const std::string& name,
+std::optional<platform::File> openUsable(document::Session& s, const std::string& name,
                                          bool& missing) {
   const platform::FileCheck check = platform::checkFile(name);
   missing = check.kind == platform::FileKind::Missing;
@@ -100,7 +100,7 @@ std::optional<platform::File> openUsable(document::SharedState& s, const std::st
 }
 
 // Asks for an existing ROM until one is copied over `target`.
-void copyFromSource(document::SharedState& s, const std::string& target) {
+void copyFromSource(document::Session& s, const std::string& target) {
   for (;;) {
     std::string source =
         romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
@@ -122,7 +122,7 @@ void copyFromSource(document::SharedState& s, const std::string& target) {
       sayLine(s, platform::errorDescription(*failure));
       continue;
     }
-    s.editor.romName = target;
+    s.romName = target;
     readMapBlock(s, *file);
     return;
   }
@@ -160,19 +160,19 @@ std::string romPathFor(std::string_view text) {
   return romFileName(text);
 }
 
-void chooseRomFile(document::SharedState& s) {
+void chooseRomFile(document::Session& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
-      s.editor.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
+      s.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
     } else {
-      s.editor.romName = romPathFor(s.editor.commandLine);
+      s.romName = romPathFor(s.editor.commandLine);
     }
     s.editor.commandLine.clear();
 
     bool missing = false;
-    auto rom = openUsable(s, s.editor.romName, missing);
+    auto rom = openUsable(s, s.romName, missing);
     if (rom) {
-      s.editor.romName = rom->name();
+      s.romName = rom->name();
       checkRomEdition(s, *rom);
       readMapBlock(s, *rom);
       return;
@@ -181,15 +181,15 @@ void chooseRomFile(document::SharedState& s) {
 
     lineBreaks(s, 3);
     say(s, "The file, ");
-    say(s, s.editor.romName);
+    say(s, s.romName);
     sayLine(s, " was not found.  Do you want to create it?");
     if (askYesNo(s) != 1) continue;
-    copyFromSource(s, s.editor.romName);
+    copyFromSource(s, s.romName);
     return;
   }
 }
 
-std::string askFileName(document::SharedState& s, std::string_view prompt,
+std::string askFileName(document::Session& s, std::string_view prompt,
                         std::string_view extension, std::string_view defaultName) {
   platform::Screen& scr = screen(s);
   const int promptLength = static_cast<int>(prompt.size());
@@ -244,7 +244,7 @@ std::string askFileName(document::SharedState& s, std::string_view prompt,
   return name;
 }
 
-int askYesNo(document::SharedState& s) {
+int askYesNo(document::Session& s) {
   for (;;) {
     platform::sleepMs(s.platform, platform::PollPauseMs);
     std::string k = platform::upperKey(platform::pollKey(s.platform));
@@ -253,17 +253,17 @@ int askYesNo(document::SharedState& s) {
   }
 }
 
-void checkRomEdition(document::SharedState& s, platform::File& rom) {
+void checkRomEdition(document::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const std::size_t headerRead =
       platform::readBlock(s.platform, rom, 0, header, "checkRomEdition reading the header");
-  s.editor.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
+  s.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
-  s.editor.edition = rom::RomEdition::DragonWarrior;
+  s.edition = rom::RomEdition::DragonWarrior;
   if (bytes == rom::EditionSignature[0]) return;
   if (bytes == rom::EditionSignature[1]) {
-    s.editor.edition = rom::RomEdition::DragonQuest;
+    s.edition = rom::RomEdition::DragonQuest;
     return;
   }
   platform::beep(s.platform);

@@ -43,7 +43,7 @@ int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
 }
 
-void drawEntry(document::SharedState& s, rom::MapKind kind, int v) {
+void drawEntry(document::Session& s, rom::MapKind kind, int v) {
   platform::Screen& out = document::screenOf(s);
   const int y = rowTop(v);
   if (kind == rom::MapKind::Overworld) {
@@ -62,7 +62,7 @@ void drawEntry(document::SharedState& s, rom::MapKind kind, int v) {
   platform::printAt(out, PaletteFirstRow + v, TextColumn, text);
 }
 
-void drawBox(document::SharedState& s, rom::MapKind kind) {
+void drawBox(document::Session& s, rom::MapKind kind) {
   platform::Screen& out = document::screenOf(s);
   const int bottom = rowTop(paletteValues(kind)) + RowPx / 2;
   const int top = rowTop(0) - RowPx / 2;
@@ -71,7 +71,7 @@ void drawBox(document::SharedState& s, rom::MapKind kind) {
   for (int v = 0; v < paletteValues(kind); ++v) drawEntry(s, kind, v);
 }
 
-void markEntry(document::SharedState& s, int v, bool chosen) {
+void markEntry(document::Session& s, int v, bool chosen) {
   platform::printAt(document::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
 }
 
@@ -89,7 +89,7 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::optional<std::int16_t> chooseFromPalette(document::SharedState& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(document::Session& s, rom::MapKind kind,
                                               std::int16_t current) {
   namespace key = platform::key;
   const int count = paletteValues(kind);

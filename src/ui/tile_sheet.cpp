@@ -18,7 +18,7 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 }  // namespace
 
-void loadTileSheet(document::SharedState& s) {
+void loadTileSheet(document::Session& s) {
   platform::Platform& p = s.platform;
   platform::File file = platform::openFile(p, rom::TileFileName, LoadWhere);
   if (!file.isOpen()) return;
@@ -33,7 +33,7 @@ void loadTileSheet(document::SharedState& s) {
   }
 }
 
-void placePicture(document::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(document::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where) {
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   if (word >= sheet.size() ||

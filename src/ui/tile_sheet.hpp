@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/map_drawing.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/screen.hpp"
@@ -17,11 +17,11 @@ namespace quarvel::ui {
 
 // Reads dw1tiles.dw into TileSheet. A missing file reports "File not found"; a short header, a
 // wrong marker or fewer than L data bytes report "Bad file mode". Data past 2940 bytes is ignored.
-void loadTileSheet(document::SharedState& s);
+void loadTileSheet(document::Session& s);
 
 // Places the picture that starts at TileSheet word `word`; one that would not lie on the screen
 // or runs past the sheet draws nothing and reports "Illegal function call" in `where`.
-void placePicture(document::SharedState& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(document::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where = "drawCell");
 
 }  // namespace quarvel::ui

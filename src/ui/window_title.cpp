@@ -30,9 +30,9 @@ std::string windowTitle(std::string_view romName, std::string_view place, bool d
   return title;
 }
 
-void showTitle(document::SharedState& s, std::string_view place, bool differs) {
+void showTitle(document::Session& s, std::string_view place, bool differs) {
   // Called after every key: the title is built only when it changes.
-  const std::string_view rom = fileNameOf(s.editor.romName);
+  const std::string_view rom = fileNameOf(s.romName);
   const std::array<std::string_view, 5> parts = {Prefix, rom, Separator, place,
                                                  differs ? Unsaved : std::string_view()};
   std::string_view shown = s.platform.title;
@@ -43,7 +43,7 @@ void showTitle(document::SharedState& s, std::string_view place, bool differs) {
     shown.remove_prefix(part.size());
   }
   if (same && shown.empty()) return;
-  platform::setTitle(s.platform, windowTitle(s.editor.romName, place, differs));
+  platform::setTitle(s.platform, windowTitle(s.romName, place, differs));
 }
 
 std::string_view mapName(std::int16_t map) {

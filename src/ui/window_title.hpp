@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::ui {
 
 std::string windowTitle(std::string_view romName, std::string_view place, bool differs);
 
 // Sets the title for the ROM being edited.
-void showTitle(document::SharedState& s, std::string_view place, bool differs);
+void showTitle(document::Session& s, std::string_view place, bool differs);
 
 // The catalogue name of a map without the address the overworld's carries, or map 0's for a
 // number with no map, as loading falls back.

@@ -216,8 +216,8 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
 
   fs::current_path(dir.file("work"));
   testing::Session session;
-  document::SharedState& s = session.s();
-  s.editor.romName = "SAMPLE.NES";
+  document::Session& s = session.s();
+  s.romName = "SAMPLE.NES";
   ASSERT_EQ(document::loadRowLengths(s), rom::RowLengthsResult::Loaded);
   document::readOverworldBlock(s);
   rom::decodeOverworldRows(s, 0, 119);

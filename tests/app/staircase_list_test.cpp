@@ -32,15 +32,15 @@ constexpr std::int16_t ThroneStairs = 15;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   std::vector<std::uint8_t> original;
 
   explicit Workspace(RomEdition edition = RomEdition::DragonWarrior) {
     original = app::sampleRom(edition);
     testing::writeFile(dir.file(RomFile), original);
     testing::writeSampleSideFiles(dir.path());
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     std::copy_n(original.begin() + rom::layoutFor(edition).mapBlock, rom::MapBlockBytes,
                 s.MapBlock.begin());
     session.platform->soundLogPath = dir.file("sound.log");

@@ -27,18 +27,18 @@ constexpr Offsets Editions[] = {{RomEdition::DragonWarrior, 0x5DDD, 0xF3D8, 0xF4
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   std::vector<std::uint8_t> rom;
 
   explicit Workspace(RomEdition edition) : rom(testing::makeFixtureRom(edition)) {
     testing::writeFile(dir.file(RomFile), rom);
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
   }
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
 };
 
-void expectTablesMatch(const document::SharedState& s, const std::vector<std::uint8_t>& rom,
+void expectTablesMatch(const document::Session& s, const std::vector<std::uint8_t>& rom,
                        const Offsets& at) {
   for (std::size_t n = 0; n < rom::TreasureCount; ++n) {
     const rom::ChestRecord& c = s.TreasureTable[n];
@@ -114,8 +114,8 @@ TEST(SpecialsTables, SaveWritesExactlyTheThreeTablesAndReloadsAsEdited) {
         << "a field above 255 is written as its low byte";
 
     testing::Session fresh;
-    fresh.s().editor.romName = RomFile;
-    fresh.s().editor.edition = at.edition;
+    fresh.s().romName = RomFile;
+    fresh.s().edition = at.edition;
     loadSpecialsTables(fresh.s());
     expectTablesMatch(fresh.s(), after, at);
     for (std::size_t n = 0; n < rom::TreasureCount; ++n) {

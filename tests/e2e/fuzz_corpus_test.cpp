@@ -46,10 +46,10 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
     testing::layOutWorkspace(dir.path(), input);
     std::vector<std::string> badWrites;
     const testing::ProgramRun run = testing::runProgram(
-        input.commandLine, input.keys, [&](platform::Platform& p, document::SharedState& s) {
+        input.commandLine, input.keys, [&](platform::Platform& p, document::Session& s) {
           p.afterWrite = [&](const std::string& name, std::int64_t offset, std::size_t size) {
             if (name == rom::RowLengthFileName || name == rom::TileFileName ||
-                !testing::isWritableRomRegion(s.editor.edition, offset, size)) {
+                !testing::isWritableRomRegion(s.edition, offset, size)) {
               badWrites.push_back(name + " @" + std::to_string(offset) + "+" +
                                   std::to_string(size));
             }

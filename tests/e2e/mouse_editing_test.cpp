@@ -45,7 +45,7 @@ class MouseEditing : public ::testing::Test {
     session.keys(keys);
     Outcome out;
     out.status = session.run([&] { app::runStartup(session.s(), "GAME"); });
-    const document::SharedState& s = session.s();
+    const document::Session& s = session.s();
     out.pixels.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     out.tiles.assign(s.TileGrid.cells.begin(), s.TileGrid.cells.end());
     out.roofs.assign(s.RoofLayer.cells.begin(), s.RoofLayer.cells.end());

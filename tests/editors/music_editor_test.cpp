@@ -25,7 +25,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   std::vector<std::uint8_t> original;
   std::size_t songByte;
 
@@ -34,8 +34,8 @@ struct Workspace {
     original = testing::makeFixtureRom(edition);
     original[songByte] = song;
     testing::writeFile(dir.file(RomFile), original);
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     s.editor.currentMap = map;
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
   }

@@ -35,7 +35,7 @@ constexpr int PictureColour = 1;
 constexpr int PersonColour = 7;
 constexpr int SelectedColour = 15;
 
-void solidTileSheet(document::SharedState& s) {
+void solidTileSheet(document::Session& s) {
   for (int n = 0; n < rom::TownPictureCount; ++n) {
     const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
@@ -47,7 +47,7 @@ void solidTileSheet(document::SharedState& s) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   std::vector<std::uint8_t> original;
   rom::PeopleTables tables = testing::peopleFixture();
 
@@ -55,8 +55,8 @@ struct Workspace {
     original = testing::makeFixtureRom(edition);
     if (edition == RomEdition::DragonWarrior) testing::setPeopleTables(original, tables);
     testing::writeFile(dir.file(RomFile), original);
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     const auto& layout = rom::layoutFor(edition);
     std::copy_n(original.begin() + layout.mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
     s.MapBlockOnDisk = s.MapBlock;

@@ -95,7 +95,7 @@ std::array<StairBytes, 51> fixtureStairs(bool up) {
 }
 
 // Solid pictures: colour 1 for town pictures, 3 for overworld ones.
-void solidTileSheet(document::SharedState& s) {
+void solidTileSheet(document::Session& s) {
   for (int n = 0; n < rom::TownPictureCount; ++n) {
     const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
@@ -141,7 +141,7 @@ int cellOf(std::span<const std::uint8_t> block, const MapCell& c) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   RomEdition edition;
   std::array<ChestBytes, 31> chests = fixtureChests();
   std::array<StairBytes, 51> down = fixtureStairs(false);
@@ -166,8 +166,8 @@ struct Workspace {
     }
     testing::writeFile(dir.file(RomFile), original);
 
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     std::copy_n(original.begin() + at.mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);

@@ -18,7 +18,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 
 struct Panel {
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
 
   Panel() {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);

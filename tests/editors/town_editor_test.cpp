@@ -280,8 +280,8 @@ TEST_F(TownEditor, LoadingAnotherRomShowsTheSameMapFromTheNewFile) {
   other[0x1918] = 0xAB;  // map 5's first byte in a Dragon Quest ROM
   testing::writeFile(dir.file("OTHER.NES"), other);
   EXPECT_EQ(run("Lother{ENTER}"), platform::KeysExhaustedStatus);
-  EXPECT_EQ(session.s().editor.romName, "OTHER.NES") << "the name of the file opened";
-  EXPECT_EQ(session.s().editor.edition, RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().romName, "OTHER.NES") << "the name of the file opened";
+  EXPECT_EQ(session.s().edition, RomEdition::DragonQuest);
   EXPECT_EQ(session.s().TileGrid.at(0, 0), 0xA);
   EXPECT_EQ(session.s().TileGrid.at(1, 0), 0xB);
   EXPECT_EQ(panelRow(2).substr(0, 16), "h1918-h1949, 10x");

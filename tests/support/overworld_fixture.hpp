@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
@@ -34,7 +34,7 @@ constexpr int terrainColour(int terrain) {
   return 15 - terrain;
 }
 
-inline void testPictures(document::SharedState& s) {
+inline void testPictures(document::Session& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -172,7 +172,7 @@ inline std::string refusal() {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   rom::RomEdition edition;
 
   explicit Workspace(rom::RomEdition e = rom::RomEdition::DragonWarrior) : edition(e) {
@@ -183,8 +183,8 @@ struct Workspace {
     }
     testing::writeFile(dir.file(RomFile), rom);
     rowLengths(std::vector<std::uint8_t>(Rows, StandardRowBytes));
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     testPictures(s);

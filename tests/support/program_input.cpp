@@ -189,10 +189,10 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
 
 ProgramRun runProgram(
     const std::string& commandLine, std::string_view keys,
-    const std::function<void(platform::Platform&, document::SharedState&)>& prepare) {
+    const std::function<void(platform::Platform&, document::Session&)>& prepare) {
   auto platform = platform::makeHeadlessPlatform();
   platform->keys.assign(keys.begin(), keys.end());
-  auto state = std::make_unique<document::SharedState>(*platform);
+  auto state = std::make_unique<document::Session>(*platform);
   if (prepare) prepare(*platform, *state);
   try {
     app::runStartup(*state, commandLine);

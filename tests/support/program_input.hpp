@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::testing {
@@ -90,7 +90,7 @@ struct ProgramRun {
 // (to set hooks).
 ProgramRun runProgram(
     const std::string& commandLine, std::string_view keys,
-    const std::function<void(platform::Platform&, document::SharedState&)>& prepare = {});
+    const std::function<void(platform::Platform&, document::Session&)>& prepare = {});
 
 // Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole
 // OverworldBlock window, one byte of the music table (maps 0 to 29), inside one of the three

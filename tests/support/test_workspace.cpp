@@ -116,7 +116,7 @@ std::vector<ByteRange> changedRanges(const std::vector<std::uint8_t>& before,
 
 Session::Session()
     : platform(platform::makeHeadlessPlatform()),
-      state(std::make_unique<document::SharedState>(*platform)) {
+      state(std::make_unique<document::Session>(*platform)) {
   state->editor.refusalTune = std::string(app::RefusalTune);
   state->editor.warpTune = app::warpTuneText();
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::testing {
@@ -75,10 +75,10 @@ constexpr int ReturnedNormally = -1;
 // A headless platform and a shared state as start-up leaves them, without running start-up.
 struct Session {
   std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<document::SharedState> state;
+  std::unique_ptr<document::Session> state;
 
   Session();
-  document::SharedState& s() { return *state; }
+  document::Session& s() { return *state; }
   // Replaces the pending keys with the parsed script (see platform::parseKeyScript).
   void keys(const std::string& script);
   // Runs `body`; returns the ProgramEnd status it ended with, or ReturnedNormally.

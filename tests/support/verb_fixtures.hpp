@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "rom/rom_facts.hpp"
 #include "rom/rom_layout.hpp"
 

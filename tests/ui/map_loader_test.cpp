@@ -23,7 +23,7 @@ using testing::Session;
 constexpr const char* RomFile = "TEST.NES";
 
 // Blank pictures of the right sizes, so drawing paints cells black and leaves the text readable.
-void blankTileSheet(document::SharedState& s) {
+void blankTileSheet(document::Session& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -38,12 +38,12 @@ void blankTileSheet(document::SharedState& s) {
 struct Workspace {
   ScratchDir dir;
   Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
 
   explicit Workspace(rom::RomEdition edition = rom::RomEdition::DragonWarrior) {
     testing::writeFile(dir.file(RomFile), testing::makeFixtureRom(edition));
-    s.editor.romName = RomFile;
-    s.editor.edition = edition;
+    s.romName = RomFile;
+    s.edition = edition;
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     blankTileSheet(s);
@@ -243,7 +243,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
 class SpecialsLayerTest : public ::testing::Test {
  protected:
   Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
 
   void SetUp() override {
     // Every table entry points away from the maps under test unless a case says otherwise.

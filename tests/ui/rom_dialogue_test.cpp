@@ -28,7 +28,7 @@ std::vector<std::uint8_t> bytesAt(const std::vector<std::uint8_t>& rom, std::siz
           rom.begin() + static_cast<std::ptrdiff_t>(offset + count)};
 }
 
-std::vector<std::uint8_t> mapBlockOf(const document::SharedState& s) {
+std::vector<std::uint8_t> mapBlockOf(const document::Session& s) {
   return {s.MapBlock.begin(), s.MapBlock.end()};
 }
 
@@ -131,8 +131,8 @@ TEST_P(ChooseRom, CommandLineRomSetsEditionAndReadsMapBlockAtItsOffset) {
   Session session;
   session.s().editor.commandLine = "game";
   EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
-  EXPECT_EQ(session.s().editor.romName, "GAME.NES");
-  EXPECT_EQ(session.s().editor.edition, GetParam().edition);
+  EXPECT_EQ(session.s().romName, "GAME.NES");
+  EXPECT_EQ(session.s().edition, GetParam().edition);
   EXPECT_TRUE(session.s().editor.commandLine.empty());
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, GetParam().mapBlockOffset, rom::MapBlockBytes));
   EXPECT_EQ(readFile("GAME.NES"), rom) << "choosing a ROM writes nothing";
@@ -149,7 +149,7 @@ TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
   Session session;
   session.s().editor.commandLine = "game";
   session.run([&] { chooseRomFile(session.s()); });
-  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().edition, rom::RomEdition::DragonQuest);
   EXPECT_FALSE(std::filesystem::exists("GAME.NES")) << "no second, empty file is made";
 }
 
@@ -171,8 +171,8 @@ TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
     Session session;
     session.s().editor.commandLine = c.typed;
     EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.typed;
-    EXPECT_EQ(session.s().editor.romName, c.opened) << c.typed;
-    EXPECT_EQ(session.s().editor.edition, c.edition) << c.typed;
+    EXPECT_EQ(session.s().romName, c.opened) << c.typed;
+    EXPECT_EQ(session.s().edition, c.edition) << c.typed;
   }
 }
 
@@ -188,7 +188,7 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   session.s().editor.commandLine = "odd";
   session.keys("xY");
   EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
-  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonWarrior);
+  EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, rom::MapBlockBytes));
   std::string screen = session.screenDump();
   const std::string report = std::string("First 15 bytes of ROM are:") + std::string(54, ' ') +
@@ -218,7 +218,7 @@ TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
   session.run([&] { chooseRomFile(session.s()); });
   EXPECT_NE(session.screenDump().find("  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"),
             std::string::npos);
-  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonWarrior);
+  EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
 }
 
 TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
@@ -241,8 +241,8 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(screen.find("That file doesn't exist.", first + 1), std::string::npos)
       << "the default name of a missing file is refused too";
-  EXPECT_EQ(session.s().editor.romName, "NEW.NES");
-  EXPECT_EQ(session.s().editor.edition, rom::RomEdition::DragonQuest);
+  EXPECT_EQ(session.s().romName, "NEW.NES");
+  EXPECT_EQ(session.s().edition, rom::RomEdition::DragonQuest);
   EXPECT_EQ(readFile("NEW.NES"), source);
   EXPECT_EQ(readFile("DQ.NES"), source);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(source, 0x15C6, rom::MapBlockBytes));
@@ -269,7 +269,7 @@ TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
         "y"
         "dw{ENTER}");
     EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << length;
-    EXPECT_EQ(session.s().editor.romName, name);
+    EXPECT_EQ(session.s().romName, name);
     EXPECT_EQ(readFile(name), source) << length;
   }
 }
@@ -307,7 +307,7 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
               std::string::npos)
         << session.screenDump();
     EXPECT_EQ(session.screenDump().find("Do you want to create it?"), std::string::npos);
-    EXPECT_EQ(session.s().editor.romName, "GAME.NES");
+    EXPECT_EQ(session.s().romName, "GAME.NES");
     EXPECT_EQ(std::filesystem::symlink_status(c.name).type(), c.type) << "left as it was";
   }
   EXPECT_EQ(std::filesystem::file_size("EMPTY.NES"), 0u);
@@ -360,7 +360,7 @@ TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
     session.keys("GAME{ENTER}");
     EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
     EXPECT_NE(session.screenDump().find(c.message), std::string::npos) << session.screenDump();
-    EXPECT_EQ(session.s().editor.romName, "GAME.NES");
+    EXPECT_EQ(session.s().romName, "GAME.NES");
     EXPECT_FALSE(std::filesystem::exists("nodir"));
   }
 }

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> tileFile(std::size_t length, std::size_t dataBytes,
 struct TileFileWorkspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
 
   TileFileWorkspace() {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
@@ -139,7 +139,7 @@ TEST(TilePictures, BuiltInFileLoadsEveryPictureWithItsSize) {
 
 TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
   testing::Session session;
-  document::SharedState& s = session.s();
+  document::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
   for (std::size_t i = 0; i < TilePictureData.size(); i += 2) {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "platform/backend/glut_keys.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::app {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::app {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::app {
 

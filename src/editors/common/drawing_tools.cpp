@@ -10,7 +10,7 @@ namespace {
 using Phase = document::BlockSelection::Phase;
 
 // Every cell of a tool joins one step: a stroke opened and closed around them.
-void writeAsOneStep(document::SharedState& s, document::HistoryId history,
+void writeAsOneStep(document::Session& s, document::HistoryId history,
                     const std::vector<rom::CellWrite>& writes) {
   document::closeStep(s.journal[history]);
   for (const rom::CellWrite& w : writes) {
@@ -36,7 +36,7 @@ std::string_view toolRefusal(const std::string& key) {
   return "No block marked: B marks one";
 }
 
-std::optional<rom::CellBlock> markedBlock(const document::SharedState& s, std::int16_t map,
+std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map,
                                           int cursorX, int cursorY) {
   const document::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::None || b.map != map) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<rom::CellBlock> markedBlock(const document::SharedState& s, std::i
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
+std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
                                                    const ToolTarget& target, const std::string& key,
                                                    int cursorX, int cursorY) {
   namespace k = platform::key;
@@ -71,7 +71,7 @@ std::optional<std::vector<rom::CellWrite>> useTool(document::SharedState& s,
   return writes;
 }
 
-void pressBlockKey(document::SharedState& s, std::int16_t map, int cursorX, int cursorY) {
+void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int cursorY) {
   document::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::Following && b.map == map) {
     b.fixed = rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
@@ -87,11 +87,11 @@ void pressBlockKey(document::SharedState& s, std::int16_t map, int cursorX, int 
   }
 }
 
-void dropBlock(document::SharedState& s) {
+void dropBlock(document::Session& s) {
   s.editor.block = {};
 }
 
-void dragBlock(document::SharedState& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
+void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
   document::BlockSelection& b = s.editor.block;
   if (!b.dragging || b.map != map) {
     b = {};
@@ -104,7 +104,7 @@ void dragBlock(document::SharedState& s, std::int16_t map, int fromX, int fromY,
   b.fixed = rom::blockBetween(b.anchorX, b.anchorY, toX, toY);
 }
 
-void endBlockDrag(document::SharedState& s) {
+void endBlockDrag(document::Session& s) {
   s.editor.block.dragging = false;
 }
 

@@ -2,7 +2,7 @@
 // The maps' cells as the editors hold them, for the checks the panels show.
 #pragma once
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "rom/findings.hpp"
 
 namespace quarvel::editors {
@@ -10,6 +10,6 @@ namespace quarvel::editors {
 // The current map's cells from TileGrid, the other town and dungeon maps' from MapBlock; the
 // overworld's only while it is the current map. Reads `s` when called, so it must outlive the
 // reader.
-rom::CellReader editorCellReader(const document::SharedState& s);
+rom::CellReader editorCellReader(const document::Session& s);
 
 }  // namespace quarvel::editors

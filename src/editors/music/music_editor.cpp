@@ -33,31 +33,31 @@ constexpr int PageStep = 16;
 constexpr std::size_t ValueBlanks = 2;
 constexpr std::size_t NameBlanks = 16;
 
-std::int64_t songOffset(const document::SharedState& s) {
-  return rom::songOffset(s.editor.edition, s.editor.currentMap);
+std::int64_t songOffset(const document::Session& s) {
+  return rom::songOffset(s.edition, s.editor.currentMap);
 }
 
-int readSong(document::SharedState& s) {
+int readSong(document::Session& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, where);
+  platform::File rom = platform::openFile(s.platform, s.romName, where);
   platform::readBlock(s.platform, rom, songOffset(s), song, where);
   return song[0];
 }
 
-bool writeSong(document::SharedState& s, std::int16_t map, int value) {
+bool writeSong(document::Session& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
-  const platform::ByteWrite write{rom::songOffset(s.editor.edition, map), song};
-  return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, where);
+  const platform::ByteWrite write{rom::songOffset(s.edition, map), song};
+  return platform::writeRanges(s.platform, s.romName, {&write, 1}, where);
 }
 
-void clearPanel(document::SharedState& s) {
+void clearPanel(document::Session& s) {
   platform::fillBox(document::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
 }
 
-void drawSong(document::SharedState& s, int value) {
+void drawSong(document::Session& s, int value) {
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, ValueRow, ui::PanelColumn,
                     "Song " + rom::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
@@ -69,24 +69,24 @@ void drawSong(document::SharedState& s, int value) {
 
 // What a key of the music editor does to the song value, and whether the editor goes on.
 enum class MusicNext { Stay, Write, Cancel };
-using MusicAction = MusicNext (*)(document::SharedState& s, int& value);
+using MusicAction = MusicNext (*)(document::Session& s, int& value);
 
 // A step of the value, kept inside 0..255.
 template <int Step>
-MusicNext stepSong(document::SharedState&, int& value) {
+MusicNext stepSong(document::Session&, int& value) {
   value = (value + Step + SongValues) % SongValues;
   return MusicNext::Stay;
 }
 
-MusicNext finish(document::SharedState&, int&) {
+MusicNext finish(document::Session&, int&) {
   return MusicNext::Write;
 }
 
-MusicNext cancel(document::SharedState&, int&) {
+MusicNext cancel(document::Session&, int&) {
   return MusicNext::Cancel;
 }
 
-MusicNext showHelp(document::SharedState& s, int&);
+MusicNext showHelp(document::Session& s, int&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -105,12 +105,12 @@ constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
 }};
 static_assert(ui::helpFits(MusicBindings));
 
-MusicNext showHelp(document::SharedState& s, int&) {
+MusicNext showHelp(document::Session& s, int&) {
   ui::showKeyHelp(s, "Music editor", MusicBindings);
   return MusicNext::Stay;
 }
 
-void drawKeys(document::SharedState& s) {
+void drawKeys(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   ui::drawPanelLabels(scr, MusicBindings, Panel);
   platform::printAt(scr, 13, Panel, "Music Editor");
@@ -118,7 +118,7 @@ void drawKeys(document::SharedState& s) {
 
 }  // namespace
 
-void runMusicEditor(document::SharedState& s) {
+void runMusicEditor(document::Session& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
@@ -152,7 +152,7 @@ void runMusicEditor(document::SharedState& s) {
   clearPanel(s);
 }
 
-bool writeSongByte(document::SharedState& s, std::int16_t map, std::int16_t value) {
+bool writeSongByte(document::Session& s, std::int16_t map, std::int16_t value) {
   if (rom::findMap(map) == nullptr) return false;
   return writeSong(s, map, value);
 }

@@ -85,7 +85,7 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 // What follows a key: the block frame and the cursor box are drawn again, the action has drawn
 // all it needs, or the editor ends.
 enum class CellNext { Redraw, Done, Leave };
-using CellAction = CellNext (*)(document::SharedState&, Mode, const std::string&);
+using CellAction = CellNext (*)(document::Session&, Mode, const std::string&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
 // Defined below, beside the actions its tables name.
 CellBindings bindingsFor(Mode mode);
@@ -96,31 +96,31 @@ Mode modeFor(std::int16_t currentMap) {
   return Mode::None;
 }
 
-platform::Screen& scr(document::SharedState& s) {
+platform::Screen& scr(document::Session& s) {
   return document::screenOf(s);
 }
-std::int16_t& cursorX(document::SharedState& s) {
+std::int16_t& cursorX(document::Session& s) {
   return s.editor.overworldCursorX;
 }
-std::int16_t& cursorY(document::SharedState& s) {
+std::int16_t& cursorY(document::Session& s) {
   return s.editor.overworldCursorY;
 }
 
-void printLines(document::SharedState& s, std::span<const PanelLine> lines) {
+void printLines(document::Session& s, std::span<const PanelLine> lines) {
   for (const PanelLine& line : lines) {
     platform::printAt(scr(s), line.row, ui::PanelColumn, line.text);
   }
 }
 
-void drawPaintSample(document::SharedState& s) {
+void drawPaintSample(document::Session& s) {
   ui::drawOverworldCell(s, -1, -1);
 }
-const document::OverworldZoom& zoom(const document::SharedState& s) {
+const document::OverworldZoom& zoom(const document::Session& s) {
   return s.editor.overworldZoom;
 }
 
 // Cell (x, y) where the view shows it: the whole map, or the zoomed window.
-void drawMapCell(document::SharedState& s, int x, int y) {
+void drawMapCell(document::Session& s, int x, int y) {
   if (zoom(s).on) {
     drawZoomedCell(s, x, y);
   } else {
@@ -128,7 +128,7 @@ void drawMapCell(document::SharedState& s, int x, int y) {
   }
 }
 
-void drawWholeView(document::SharedState& s) {
+void drawWholeView(document::Session& s) {
   if (zoom(s).on) {
     drawZoomedView(s);
   } else {
@@ -136,12 +136,12 @@ void drawWholeView(document::SharedState& s) {
   }
 }
 
-void eraseCursor(document::SharedState& s) {
+void eraseCursor(document::Session& s) {
   drawMapCell(s, cursorX(s), cursorY(s));
 }
 
 // The screen box of cells left..right by top..bottom, cut to the zoomed window.
-void drawCellsBox(document::SharedState& s, rom::CellBlock cells, int colour) {
+void drawCellsBox(document::Session& s, rom::CellBlock cells, int colour) {
   int px = CellPx;
   if (zoom(s).on) {
     px = ZoomCellPx;
@@ -156,16 +156,16 @@ void drawCellsBox(document::SharedState& s, rom::CellBlock cells, int colour) {
                     px * (cells.bottom + 1) - 1, colour);
 }
 
-void drawCellBox(document::SharedState& s, int colour) {
+void drawCellBox(document::Session& s, int colour) {
   drawCellsBox(s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
-void drawCursorBox(document::SharedState& s) {
+void drawCursorBox(document::Session& s) {
   drawCellBox(s, draw::CursorColour);
   if (s.editor.drawMode != 0) drawCellBox(s, draw::DrawModeColour);
 }
 
-void drawSuperStatus(document::SharedState& s) {
+void drawSuperStatus(document::Session& s) {
   platform::Screen& out = scr(s);
   const int x = cursorX(s);
   const int y = cursorY(s);
@@ -179,7 +179,7 @@ void drawSuperStatus(document::SharedState& s) {
   platform::printAt(out, PaintNameRow, ui::PanelColumn, name);
   platform::printAt(
       out, FreeRow, ui::PanelColumn,
-      "Free: " + rom::numberText(rom::freeOverworldBytes(s, s.editor.edition)) + " bytes   ");
+      "Free: " + rom::numberText(rom::freeOverworldBytes(s, s.edition)) + " bytes   ");
 
   constexpr std::string_view massesLabel = "Masses: ";
   platform::printAt(out, MassesRow, ui::PanelColumn, massesLabel);
@@ -196,7 +196,7 @@ void drawSuperStatus(document::SharedState& s) {
   drawPaintSample(s);
 }
 
-void drawSuperPanel(document::SharedState& s, Mode mode) {
+void drawSuperPanel(document::Session& s, Mode mode) {
   platform::fillBox(scr(s), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr(s), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr(s), 2, ui::PanelColumn, rom::OverworldLabel);
@@ -212,7 +212,7 @@ void drawSuperPanel(document::SharedState& s, Mode mode) {
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void setCursorCell(document::SharedState& s, int value) {
+void setCursorCell(document::Session& s, int value) {
   document::changeValue(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
                         document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
                         static_cast<std::int16_t>(value), s.editor.drawMode != 0);
@@ -220,7 +220,7 @@ void setCursorCell(document::SharedState& s, int value) {
 }
 
 // Undo and redo of painting redraw the cells the step changed; only the edit mode paints.
-void moveInHistory(document::SharedState& s, Mode mode, bool forward) {
+void moveInHistory(document::Session& s, Mode mode, bool forward) {
   const document::EditStep* step = nullptr;
   if (mode == Mode::Edit) {
     step = forward ? document::redoEdit(s, document::OverworldCellsHistory)
@@ -241,7 +241,7 @@ void moveInHistory(document::SharedState& s, Mode mode, bool forward) {
 }
 
 // The cells on screen differ from the ROM when they or the run bytes they came from do.
-void showSuperTitle(document::SharedState& s, Mode mode) {
+void showSuperTitle(document::Session& s, Mode mode) {
   const bool differs = mode != Mode::Browse &&
                        (document::differsFromRom(s.journal[document::OverworldCellsHistory]) ||
                         document::differsFromRom(s.journal[document::OverworldBytesHistory]));
@@ -250,7 +250,7 @@ void showSuperTitle(document::SharedState& s, Mode mode) {
 
 // TileGrid was just decoded from OverworldBlock. The painting history goes on from its saved
 // position only when the run bytes are still the ones it was kept into.
-void reloadCellsHistory(document::SharedState& s) {
+void reloadCellsHistory(document::Session& s) {
   document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
   const std::uint32_t stamp = document::overworldBlockStamp(s);
   if (cells.sourceStamp != stamp) {
@@ -262,7 +262,7 @@ void reloadCellsHistory(document::SharedState& s) {
 
 // Encoding changes run bytes: they become one step of the run bytes' history, and the painting
 // history's present position is what those bytes hold.
-void encodeIntoBytes(document::SharedState& s) {
+void encodeIntoBytes(document::Session& s) {
   const auto before = s.OverworldBlock;
   rom::encodeOverworld(s);
   document::EditStep step;
@@ -279,7 +279,7 @@ void encodeIntoBytes(document::SharedState& s) {
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
-void paint(document::SharedState& s, Mode mode) {
+void paint(document::Session& s, Mode mode) {
   if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(s, s.editor.paintTile);
 }
 
@@ -290,18 +290,18 @@ std::int16_t wrapCell(int v) {
 }
 
 // The cursor may come from a staircase end of the ROM's tables; it is kept on the map.
-void keepCursorOnMap(document::SharedState& s) {
+void keepCursorOnMap(document::Session& s) {
   cursorX(s) = static_cast<std::int16_t>(std::clamp<int>(cursorX(s), 0, LastCell));
   cursorY(s) = static_cast<std::int16_t>(std::clamp<int>(cursorY(s), 0, LastCell));
 }
 
-void moveOverworldCursor(document::SharedState& s, int dx, int dy) {
+void moveOverworldCursor(document::Session& s, int dx, int dy) {
   cursorX(s) = wrapCell(cursorX(s) + dx);
   cursorY(s) = wrapCell(cursorY(s) + dy);
 }
 
 // A zoomed window that no longer holds the cursor moves to centre it.
-void followCursor(document::SharedState& s) {
+void followCursor(document::Session& s) {
   document::OverworldZoom& z = s.editor.overworldZoom;
   if (!z.on) return;
   if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
@@ -312,7 +312,7 @@ void followCursor(document::SharedState& s) {
   drawZoomedView(s);
 }
 
-void moveCursor(document::SharedState& s, Mode mode, int dx, int dy) {
+void moveCursor(document::Session& s, Mode mode, int dx, int dy) {
   eraseCursor(s);
   moveOverworldCursor(s, dx, dy);
   followCursor(s);
@@ -321,7 +321,7 @@ void moveCursor(document::SharedState& s, Mode mode, int dx, int dy) {
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
-void jumpCursor(document::SharedState& s, Mode mode, ui::MapCell cell) {
+void jumpCursor(document::Session& s, Mode mode, ui::MapCell cell) {
   eraseCursor(s);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
@@ -330,7 +330,7 @@ void jumpCursor(document::SharedState& s, Mode mode, ui::MapCell cell) {
   drawSuperStatus(s);
 }
 
-void stepPaintTile(document::SharedState& s, Mode mode, int step) {
+void stepPaintTile(document::Session& s, Mode mode, int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
   if (tile < 0) tile = HighestTerrain;
@@ -340,21 +340,21 @@ void stepPaintTile(document::SharedState& s, Mode mode, int step) {
   drawSuperStatus(s);
 }
 
-void getTile(document::SharedState& s, int x, int y) {
+void getTile(document::Session& s, int x, int y) {
   s.editor.paintTile = s.TileGrid.at(x, y);
   drawPaintSample(s);
   drawSuperStatus(s);
 }
 
 // The map cell under a cell of the view: the zoomed window starts at its top-left cell.
-ui::MapCell onMap(const document::SharedState& s, ui::MapCell cell) {
+ui::MapCell onMap(const document::Session& s, ui::MapCell cell) {
   if (!zoom(s).on) return cell;
   return {cell.x + zoom(s).left, cell.y + zoom(s).top};
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::SharedState& s, const ui::MapView& view,
+void dragBlockTo(document::Session& s, const ui::MapView& view,
                  const platform::PointerEvent& pointer) {
   const std::optional<ui::MapCell> at = ui::cellAt(view, pointer.at);
   if (!at) return;
@@ -367,7 +367,7 @@ void dragBlockTo(document::SharedState& s, const ui::MapView& view,
   drawSuperStatus(s);
 }
 
-void actOnPointer(document::SharedState& s, Mode mode, const platform::PointerEvent& pointer) {
+void actOnPointer(document::Session& s, Mode mode, const platform::PointerEvent& pointer) {
   const ui::MapView view = zoom(s).on
                                ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
                                : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
@@ -396,7 +396,7 @@ void actOnPointer(document::SharedState& s, Mode mode, const platform::PointerEv
   }
 }
 
-void toggleDrawMode(document::SharedState& s) {
+void toggleDrawMode(document::Session& s) {
   s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
   if (s.editor.drawMode != 0) {
     setCursorCell(s, s.editor.paintTile);
@@ -407,7 +407,7 @@ void toggleDrawMode(document::SharedState& s) {
   drawSuperStatus(s);
 }
 
-void runMusicForOverworld(document::SharedState& s, Mode mode) {
+void runMusicForOverworld(document::Session& s, Mode mode) {
   const std::int16_t remembered = s.editor.currentMap;
   s.editor.currentMap = rom::OverworldMap;
   editors::runMusicEditor(s);
@@ -417,14 +417,14 @@ void runMusicForOverworld(document::SharedState& s, Mode mode) {
 
 // Why a row stops the save, named as the cursor line counts rows, with what R would do; short
 // enough for the bottom line's 60 columns with any row and byte counts.
-std::string rowTooLongReason(document::SharedState& s, int row) {
+std::string rowTooLongReason(document::Session& s, int row) {
   const int over = rom::rowBytesNeeded(s, row) - rom::rowAllocation(s, row);
   std::string why = "Row " + rom::numberText(row) + ": " +
                     editors::countText(over, "byte", "bytes") + " too many";
   if (!s.OverworldRowPointers.valid) return why;
   int needed = 0;
   for (int r = 0; r < rom::OverworldRows; ++r) needed += rom::rowBytesNeeded(s, r);
-  const int spare = rom::dataAreaBytes(rom::layoutFor(s.editor.edition)) - needed;
+  const int spare = rom::dataAreaBytes(rom::layoutFor(s.edition)) - needed;
   if (spare < 0)
     return why + ". Too big to repack by " + editors::countText(-spare, "byte", "bytes");
   return why + ". R repacks (" + editors::countText(spare, "byte", "bytes") + " free)";
@@ -432,7 +432,7 @@ std::string rowTooLongReason(document::SharedState& s, int row) {
 
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
 // rows are blanked first.
-void printPanelText(document::SharedState& s, int firstRow, int rows, std::string_view text) {
+void printPanelText(document::Session& s, int firstRow, int rows, std::string_view text) {
   constexpr auto width = static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1);
   for (int r = firstRow; r < firstRow + rows; ++r) {
     platform::printAt(scr(s), r, ui::PanelColumn, std::string(width, ' '));
@@ -449,7 +449,7 @@ void printPanelText(document::SharedState& s, int firstRow, int rows, std::strin
 // A repack moves every row and the row pointers, which the run bytes' steps cannot put back: that
 // history starts anew from the repacked bytes, which the ROM does not hold yet. The painting
 // history's present position is what those bytes hold, as after keeping the changes.
-void forgetBytesBeforeRepack(document::SharedState& s) {
+void forgetBytesBeforeRepack(document::Session& s) {
   document::EditHistory& bytes = s.journal[document::OverworldBytesHistory];
   bytes = {};
   bytes.saved.reset();
@@ -459,9 +459,9 @@ void forgetBytesBeforeRepack(document::SharedState& s) {
 }
 
 // True when the rows have been repacked; otherwise says why on the panel.
-bool repackRows(document::SharedState& s) {
+bool repackRows(document::Session& s) {
   int excess = 0;
-  const rom::RepackResult result = rom::repackOverworld(s, s.editor.edition, excess);
+  const rom::RepackResult result = rom::repackOverworld(s, s.edition, excess);
   if (result == rom::RepackResult::Repacked) {
     forgetBytesBeforeRepack(s);
     cursorY(s) = 0;
@@ -479,7 +479,7 @@ bool repackRows(document::SharedState& s) {
 // True when every row fits its bytes and the map has been encoded, or when a row did not fit and
 // the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
 // that does not fit, the panel says why, and nothing is encoded.
-bool keepChanges(document::SharedState& s) {
+bool keepChanges(document::Session& s) {
   eraseCursor(s);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
@@ -493,7 +493,7 @@ bool keepChanges(document::SharedState& s) {
   followCursor(s);
   drawCellBox(s, draw::CursorColour);
   drawSuperStatus(s);
-  const int free = rom::freeOverworldBytes(s, s.editor.edition);
+  const int free = rom::freeOverworldBytes(s, s.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
     printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
     if (ui::askYesNo(s) == 1) return repackRows(s);
@@ -508,7 +508,7 @@ bool keepChanges(document::SharedState& s) {
   return false;
 }
 
-void showPlaces(document::SharedState& s) {
+void showPlaces(document::Session& s) {
   // The labels stand where the whole map shows their places.
   if (zoom(s).on) {
     s.editor.overworldZoom.on = false;
@@ -520,14 +520,14 @@ void showPlaces(document::SharedState& s) {
   ui::drawOverworldView(s);
 }
 
-void showZones(document::SharedState& s, Mode mode) {
+void showZones(document::Session& s, Mode mode) {
   if (!editors::runZoneView(s)) return;
   ui::drawOverworldView(s);
   drawSuperPanel(s, mode);
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
-void playAtCursor(document::SharedState& s, Mode mode) {
+void playAtCursor(document::Session& s, Mode mode) {
   const auto kept = s.OverworldBlock;
   bool fits = mode == Mode::Edit;
   for (int row = 0; fits && row < rom::OverworldRows; ++row) fits = rom::rowFits(s, row);
@@ -544,20 +544,20 @@ void playAtCursor(document::SharedState& s, Mode mode) {
 }
 
 // Z: the zoomed window around the cursor, or back to the whole map.
-void toggleZoom(document::SharedState& s) {
+void toggleZoom(document::Session& s) {
   document::OverworldZoom& z = s.editor.overworldZoom;
   z = z.on ? document::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
   platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(s);
 }
 
-std::optional<rom::CellBlock> shownBlock(const document::SharedState& s) {
+std::optional<rom::CellBlock> shownBlock(const document::Session& s) {
   return editors::markedBlock(s, rom::OverworldMap, s.editor.overworldCursorX,
                               s.editor.overworldCursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& before) {
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
     for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(s, x, y);
@@ -567,7 +567,7 @@ void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The view is drawn again at once.
-void useDrawingTool(document::SharedState& s, const std::string& k) {
+void useDrawingTool(document::Session& s, const std::string& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
@@ -581,7 +581,7 @@ void useDrawingTool(document::SharedState& s, const std::string& k) {
   drawSuperStatus(s);
 }
 
-void choosePaintTile(document::SharedState& s) {
+void choosePaintTile(document::Session& s) {
   if (auto v = ui::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
     s.editor.paintTile = *v;
   }
@@ -590,93 +590,93 @@ void choosePaintTile(document::SharedState& s) {
   drawSuperPanel(s, Mode::Edit);
 }
 
-void changePage(document::SharedState& s, int direction) {
+void changePage(document::Session& s, int direction) {
   ui::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
   ui::loadMap(s, s.editor.currentMap);
 }
 
 // The actions of the tables, adapted to their one signature.
-template <void (*Act)(document::SharedState&)>
-CellNext redraw(document::SharedState& s, Mode, const std::string&) {
+template <void (*Act)(document::Session&)>
+CellNext redraw(document::Session& s, Mode, const std::string&) {
   Act(s);
   return CellNext::Redraw;
 }
 
-template <void (*Act)(document::SharedState&, Mode)>
-CellNext done(document::SharedState& s, Mode mode, const std::string&) {
+template <void (*Act)(document::Session&, Mode)>
+CellNext done(document::Session& s, Mode mode, const std::string&) {
   Act(s, mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
-CellNext moveBy(document::SharedState& s, Mode mode, const std::string&) {
+CellNext moveBy(document::Session& s, Mode mode, const std::string&) {
   moveCursor(s, mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
-CellNext stepBy(document::SharedState& s, Mode mode, const std::string&) {
+CellNext stepBy(document::Session& s, Mode mode, const std::string&) {
   stepPaintTile(s, mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
-CellNext historyStep(document::SharedState& s, Mode mode, const std::string&) {
+CellNext historyStep(document::Session& s, Mode mode, const std::string&) {
   moveInHistory(s, mode, Forward);
   return CellNext::Redraw;
 }
 
 template <int Direction>
-CellNext pageBy(document::SharedState& s, Mode, const std::string&) {
+CellNext pageBy(document::Session& s, Mode, const std::string&) {
   changePage(s, Direction);
   return CellNext::Leave;
 }
 
-CellNext usePointer(document::SharedState& s, Mode mode, const std::string& k) {
+CellNext usePointer(document::Session& s, Mode mode, const std::string& k) {
   if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, mode, *pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(document::SharedState& s, Mode, const std::string& k) {
+CellNext useTool(document::Session& s, Mode, const std::string& k) {
   useDrawingTool(s, k);
   return CellNext::Redraw;
 }
 
-void takeCursorValue(document::SharedState& s) {
+void takeCursorValue(document::Session& s) {
   getTile(s, cursorX(s), cursorY(s));
 }
 
-void paintCursorCell(document::SharedState& s) {
+void paintCursorCell(document::Session& s) {
   setCursorCell(s, s.editor.paintTile);
   drawSuperStatus(s);
 }
 
-void markBlock(document::SharedState& s) {
+void markBlock(document::Session& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
 }
 
-CellNext keep(document::SharedState& s, Mode, const std::string&) {
+CellNext keep(document::Session& s, Mode, const std::string&) {
   return keepChanges(s) ? CellNext::Leave : CellNext::Done;
 }
 
-CellNext repack(document::SharedState& s, Mode, const std::string&) {
+CellNext repack(document::Session& s, Mode, const std::string&) {
   return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
 }
 
-CellNext leave(document::SharedState& s, Mode, const std::string&) {
+CellNext leave(document::Session& s, Mode, const std::string&) {
   platform::clearScreen(scr(s));
   return CellNext::Leave;
 }
 
 // ESC drops a marked block before it leaves.
-CellNext dropBlockOrLeave(document::SharedState& s, Mode mode, const std::string& k) {
+CellNext dropBlockOrLeave(document::Session& s, Mode mode, const std::string& k) {
   if (!shownBlock(s)) return leave(s, mode, k);
   editors::dropBlock(s);
   return CellNext::Redraw;
 }
 
-CellNext warpHere(document::SharedState& s, Mode mode, const std::string&) {
+CellNext warpHere(document::Session& s, Mode mode, const std::string&) {
   s.editor.cursorX = cursorX(s);
   s.editor.cursorY = cursorY(s);
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
@@ -687,7 +687,7 @@ CellNext warpHere(document::SharedState& s, Mode mode, const std::string&) {
   return CellNext::Redraw;
 }
 
-CellNext showHelp(document::SharedState& s, Mode mode, const std::string&);
+CellNext showHelp(document::Session& s, Mode mode, const std::string&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -788,7 +788,7 @@ CellBindings bindingsFor(Mode mode) {
   return MoveOnlyBindings;
 }
 
-CellNext showHelp(document::SharedState& s, Mode mode, const std::string&) {
+CellNext showHelp(document::Session& s, Mode mode, const std::string&) {
   ui::showKeyHelp(s, mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
                   bindingsFor(mode));
   return CellNext::Done;
@@ -804,7 +804,7 @@ bool continuesStroke(const std::string& k, const std::optional<platform::Pointer
 
 }  // namespace
 
-void runSuperEditor(document::SharedState& s) {
+void runSuperEditor(document::Session& s) {
   const Mode mode = modeFor(s.editor.currentMap);
   if (mode == Mode::Edit) reloadCellsHistory(s);
   // The caller has drawn the whole map.

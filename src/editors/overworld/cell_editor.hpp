@@ -5,12 +5,12 @@
 // common to both work.
 #pragma once
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 
 namespace quarvel::editors {
 
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
-void runSuperEditor(document::SharedState& s);
+void runSuperEditor(document::Session& s);
 
 }  // namespace quarvel::editors

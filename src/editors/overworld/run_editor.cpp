@@ -48,23 +48,23 @@ constexpr int LastRow = rom::OverworldRows - 1;
 // The panel's texts that are no key; the keys' lines come from RunBindings.
 constexpr std::array<std::string_view, 2> RunPanelHeading = {"120x120, 2294 Bytes", "Keys:"};
 
-int rowStart(const document::SharedState& s, int row) {
+int rowStart(const document::Session& s, int row) {
   return s.OverworldRowStart[row];
 }
 
-std::uint8_t byteAt(const document::SharedState& s, int i) {
+std::uint8_t byteAt(const document::Session& s, int i) {
   if (i < 0 || i >= WindowBytes) return 0;
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
 // Every byte edit is recorded; `together` joins it to the step the previous one started.
-void setByte(document::SharedState& s, int i, std::uint8_t value, bool together = false) {
+void setByte(document::Session& s, int i, std::uint8_t value, bool together = false) {
   if (i < 0 || i >= WindowBytes) return;
   document::changeValue(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
                         static_cast<std::size_t>(i), value, together);
 }
 
-document::EditHistory& bytesHistory(document::SharedState& s) {
+document::EditHistory& bytesHistory(document::Session& s) {
   return s.journal[document::OverworldBytesHistory];
 }
 
@@ -73,7 +73,7 @@ constexpr int runCells(std::uint8_t b) {
 }
 
 // The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
-void drawRunRow(document::SharedState& s, int row) {
+void drawRunRow(document::Session& s, int row) {
   // Each terrain's picture is spread once a row, not once a cell; a picture that cannot be spread
   // or placed takes placePicture's way, which reports it.
   constexpr auto Terrains = static_cast<std::size_t>(rom::OverworldPictureCount);
@@ -102,11 +102,11 @@ void drawRunRow(document::SharedState& s, int row) {
   }
 }
 
-void drawRunRows(document::SharedState& s, int first, int last) {
+void drawRunRows(document::Session& s, int first, int last) {
   for (int row = first; row <= last; ++row) drawRunRow(s, row);
 }
 
-void drawRunCursor(document::SharedState& s) {
+void drawRunCursor(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   const document::RunCursor& c = s.editor.runCursor;
   const int extra = byteAt(s, c.bytePos) & 0x0F;
@@ -122,7 +122,7 @@ void drawRunCursor(document::SharedState& s) {
                     "Csr X,Y=" + rom::numberText(c.column) + "," + rom::numberText(c.row) + "   ");
 }
 
-void runCursorColumn(document::SharedState& s) {
+void runCursorColumn(document::Session& s) {
   document::RunCursor& c = s.editor.runCursor;
   int column = 0;
   for (int i = rowStart(s, c.row); i < c.bytePos; ++i) column += runCells(byteAt(s, i));
@@ -130,7 +130,7 @@ void runCursorColumn(document::SharedState& s) {
 }
 
 // After a vertical move: the first run of the new row whose centre lies right of the old column.
-void snapRunCursor(document::SharedState& s) {
+void snapRunCursor(document::Session& s) {
   document::RunCursor& c = s.editor.runCursor;
   const int target = c.column;
   const int end = rowStart(s, c.row + 1);
@@ -155,19 +155,19 @@ void snapRunCursor(document::SharedState& s) {
 }
 
 // What a repack of the rows as their bytes read now would leave unused.
-void drawFreeBytes(document::SharedState& s) {
+void drawFreeBytes(document::Session& s) {
   platform::printAt(
       document::screenOf(s), FreeRow, ui::PanelColumn,
-      "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.editor.edition)) + " bytes   ");
+      "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.edition)) + " bytes   ");
 }
 
 // What a key of the run editor does, and whether the editor goes on.
 enum class RunNext { Stay, Leave, Gone };
-using RunAction = RunNext (*)(document::SharedState&);
+using RunAction = RunNext (*)(document::Session&);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
-void drawRunPanel(document::SharedState& s) {
+void drawRunPanel(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, LastPx, DividerColour);
   platform::printAt(scr, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
@@ -181,7 +181,7 @@ void drawRunPanel(document::SharedState& s) {
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
 // bounds; a terrain step leaves the box off until the next key that draws it.
-void stepRun(document::SharedState& s, int terrainStep, int lengthStep) {
+void stepRun(document::Session& s, int terrainStep, int lengthStep) {
   document::RunCursor& c = s.editor.runCursor;
   const std::uint8_t b = byteAt(s, c.bytePos);
   const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
@@ -191,7 +191,7 @@ void stepRun(document::SharedState& s, int terrainStep, int lengthStep) {
   if (terrainStep == 0) drawRunCursor(s);
 }
 
-void swapWithNextByte(document::SharedState& s) {
+void swapWithNextByte(document::Session& s) {
   document::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, rom::OverworldRows)) {
@@ -207,7 +207,7 @@ void swapWithNextByte(document::SharedState& s) {
   drawRunCursor(s);
 }
 
-void moveRow(document::SharedState& s, int step) {
+void moveRow(document::Session& s, int step) {
   document::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   int row = c.row + step;
@@ -218,7 +218,7 @@ void moveRow(document::SharedState& s, int step) {
   drawRunCursor(s);
 }
 
-void moveByte(document::SharedState& s, int step) {
+void moveByte(document::Session& s, int step) {
   document::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   const int next = c.bytePos + step;
@@ -230,7 +230,7 @@ void moveByte(document::SharedState& s, int step) {
 }
 
 // A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
-void keepCursorInRow(document::SharedState& s) {
+void keepCursorInRow(document::Session& s) {
   document::RunCursor& c = s.editor.runCursor;
   c.bytePos = static_cast<std::int16_t>(
       std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
@@ -239,7 +239,7 @@ void keepCursorInRow(document::SharedState& s) {
 
 // Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
 // have changed its length.
-void moveInHistory(document::SharedState& s, bool forward) {
+void moveInHistory(document::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::OverworldBytesHistory)
                                            : document::undoEdit(s, document::OverworldBytesHistory);
   if (step == nullptr) {
@@ -259,7 +259,7 @@ void moveInHistory(document::SharedState& s, bool forward) {
   drawRunCursor(s);
 }
 
-void save(document::SharedState& s) {
+void save(document::Session& s) {
   switch (document::writeOverworldBlock(s)) {
     case platform::SaveResult::Saved:
       document::markSaved(bytesHistory(s));
@@ -272,11 +272,11 @@ void save(document::SharedState& s) {
   }
 }
 
-void showRunTitle(document::SharedState& s) {
+void showRunTitle(document::Session& s) {
   ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-void showPlaces(document::SharedState& s) {
+void showPlaces(document::Session& s) {
   ui::drawPlaceLabels(s);
   platform::waitKey(s.platform);
   drawRunRows(s, 0, LastRow);
@@ -284,7 +284,7 @@ void showPlaces(document::SharedState& s) {
 }
 
 // Returns false when the super editor came back on another map kind.
-bool openSuperEditor(document::SharedState& s) {
+bool openSuperEditor(document::Session& s) {
   platform::clearScreen(document::screenOf(s));
   rom::decodeOverworldRows(s, 0, LastRow);
   ui::drawOverworldView(s);
@@ -299,7 +299,7 @@ bool openSuperEditor(document::SharedState& s) {
   return true;
 }
 
-void redrawRunScreen(document::SharedState& s) {
+void redrawRunScreen(document::Session& s) {
   platform::clearScreen(document::screenOf(s));
   drawRunPanel(s);
   drawRunRows(s, 0, LastRow);
@@ -307,7 +307,7 @@ void redrawRunScreen(document::SharedState& s) {
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-void showZones(document::SharedState& s) {
+void showZones(document::Session& s) {
   rom::decodeOverworldRows(s, 0, LastRow);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
@@ -316,7 +316,7 @@ void showZones(document::SharedState& s) {
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
-void playAtCursor(document::SharedState& s) {
+void playAtCursor(document::Session& s) {
   const document::RunCursor& c = s.editor.runCursor;
   const editors::TestPlayResult played = editors::testPlay(
       s, editors::PlayEdits::Overworld,
@@ -327,7 +327,7 @@ void playAtCursor(document::SharedState& s) {
   editors::showTestPlayResult(s, played);
 }
 
-void askToSave(document::SharedState& s) {
+void askToSave(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
@@ -335,42 +335,42 @@ void askToSave(document::SharedState& s) {
   if (ui::askYesNo(s) == 1) save(s);
 }
 
-template <void (*Act)(document::SharedState&)>
-RunNext stay(document::SharedState& s) {
+template <void (*Act)(document::Session&)>
+RunNext stay(document::Session& s) {
   Act(s);
   return RunNext::Stay;
 }
 
 template <int Step>
-void moveRowBy(document::SharedState& s) {
+void moveRowBy(document::Session& s) {
   moveRow(s, Step);
 }
 
 template <int Step>
-void moveByteBy(document::SharedState& s) {
+void moveByteBy(document::Session& s) {
   moveByte(s, Step);
 }
 
 template <int TerrainStep, int LengthStep>
-void stepRunBy(document::SharedState& s) {
+void stepRunBy(document::Session& s) {
   stepRun(s, TerrainStep, LengthStep);
 }
 
 template <bool Forward>
-void historyStep(document::SharedState& s) {
+void historyStep(document::Session& s) {
   moveInHistory(s, Forward);
 }
 
-RunNext leave(document::SharedState&) {
+RunNext leave(document::Session&) {
   return RunNext::Leave;
 }
 
 // The cell editor may come back on another map kind: then this editor is gone too.
-RunNext paintCells(document::SharedState& s) {
+RunNext paintCells(document::Session& s) {
   return openSuperEditor(s) ? RunNext::Stay : RunNext::Gone;
 }
 
-RunNext showHelp(document::SharedState& s);
+RunNext showHelp(document::Session& s);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -397,14 +397,14 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
 }};
 static_assert(ui::helpFits(RunBindings));
 
-RunNext showHelp(document::SharedState& s) {
+RunNext showHelp(document::Session& s) {
   ui::showKeyHelp(s, "Overworld editor, run by run", RunBindings);
   return RunNext::Stay;
 }
 
 }  // namespace
 
-void runOverworldEditor(document::SharedState& s) {
+void runOverworldEditor(document::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 

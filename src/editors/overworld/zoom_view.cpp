@@ -22,7 +22,7 @@ document::OverworldZoom zoomWindowAround(int x, int y) {
 
 // Pictures that cannot be placed were reported when the map was drawn at its own size, so the
 // counts the drawing returns are not reported again here.
-void drawZoomedView(document::SharedState& s) {
+void drawZoomedView(document::Session& s) {
   const document::OverworldZoom& z = s.editor.overworldZoom;
   draw::RasterBuffer map(rom::OverworldColumns * CellPx, rom::OverworldRows * CellPx);
   static_cast<void>(draw::drawMap(map.raster(), s, rom::MapKind::Overworld, rom::OverworldColumns,
@@ -32,7 +32,7 @@ void drawZoomedView(document::SharedState& s) {
                    ui::OverworldZoom);
 }
 
-void drawZoomedCell(document::SharedState& s, int x, int y) {
+void drawZoomedCell(document::Session& s, int x, int y) {
   const document::OverworldZoom& z = s.editor.overworldZoom;
   if (x < z.left || y < z.top || x >= z.left + ZoomCells || y >= z.top + ZoomCells) return;
   // Just big enough to hold the cell where the map view draws it.

@@ -4,7 +4,7 @@
 // the cursor, centred on it as far as the map's edges allow.
 #pragma once
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "draw/map_drawing.hpp"
 #include "ui/magnified.hpp"
 
@@ -17,8 +17,8 @@ constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldZoom;
 document::OverworldZoom zoomWindowAround(int x, int y);
 
 // Every cell of the window s.editor.overworldZoom names.
-void drawZoomedView(document::SharedState& s);
+void drawZoomedView(document::Session& s);
 // Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
-void drawZoomedCell(document::SharedState& s, int x, int y);
+void drawZoomedCell(document::Session& s, int x, int y);
 
 }  // namespace quarvel::editors

@@ -54,8 +54,8 @@ struct Snapshot {
 };
 
 struct Session {
-  Session(document::SharedState& state, std::size_t first) : s(state), index(first) {}
-  document::SharedState& s;
+  Session(document::Session& state, std::size_t first) : s(state), index(first) {}
+  document::Session& s;
   std::size_t index;
   std::size_t number = 0;
   std::vector<Snapshot> undo;
@@ -73,7 +73,7 @@ using PeopleAction = bool (*)(Session& w, const std::string& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
-void print(document::SharedState& s, int row, std::string_view text) {
+void print(document::Session& s, int row, std::string_view text) {
   platform::printAt(document::screenOf(s), row, ui::PanelColumn,
                     rom::padText(text.substr(0, PanelColumns), PanelColumns));
 }
@@ -98,7 +98,7 @@ void showReason(Session& w) {
   w.reasonShown = true;
 }
 
-bool changed(const document::SharedState& s) {
+bool changed(const document::Session& s) {
   return s.People != s.PeopleOnDisk;
 }
 
@@ -107,7 +107,7 @@ void showTitle(Session& w) {
 }
 
 void drawPanel(Session& w) {
-  document::SharedState& s = w.s;
+  document::Session& s = w.s;
   const rom::PeopleBlock& block = w.block();
   const std::size_t count = peopleCount(block);
   print(s, TitleRow, "People Editor");
@@ -155,7 +155,7 @@ void drawPanel(Session& w) {
 
 // The map with the people as they are now, the cursor and the selection's frame.
 void drawMap(Session& w) {
-  document::SharedState& s = w.s;
+  document::Session& s = w.s;
   document::EditorState& e = s.editor;
   document::buildSpecialsLayer(s, e.currentMap);
   ui::drawMapView(s, e.maxX, e.maxY);
@@ -253,7 +253,7 @@ static_assert(ui::helpFits(PlaceKeys));
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
 void placeSelected(Session& w) {
-  document::SharedState& s = w.s;
+  document::Session& s = w.s;
   document::EditorState& e = s.editor;
   if (w.number >= peopleCount(w.block())) {
     refuse(w, "No one to move: N adds a person");
@@ -361,7 +361,7 @@ void save(Session& w) {
 }
 
 void leave(Session& w) {
-  document::SharedState& s = w.s;
+  document::Session& s = w.s;
   if (changed(s)) {
     platform::Screen& scr = document::screenOf(s);
     platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
@@ -476,9 +476,9 @@ bool showHelp(Session& w, const std::string&) {
 
 }  // namespace
 
-bool runPeopleEditor(document::SharedState& s) {
+bool runPeopleEditor(document::Session& s) {
   document::EditorState& e = s.editor;
-  if (e.edition != rom::RomEdition::DragonWarrior) {
+  if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return false;
   }

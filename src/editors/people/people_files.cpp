@@ -16,16 +16,16 @@ constexpr std::string_view SaveWhere = "savePeopleTables";
 
 }  // namespace
 
-void loadPeopleTables(document::SharedState& s) {
+void loadPeopleTables(document::Session& s) {
   s.People.reset();
   s.PeopleOnDisk.reset();
   s.PeopleAfterDragonlord = false;
-  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
+  if (s.edition != rom::RomEdition::DragonWarrior) {
     s.PeopleProblem = rom::NotKnownForEdition;
     return;
   }
   rom::PeopleImage image{};
-  platform::File rom = platform::openFile(s.platform, s.editor.romName, LoadWhere);
+  platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
   const std::size_t read =
       platform::readBlock(s.platform, rom, rom::PeopleImageOffset, image, LoadWhere);
   rom.close();
@@ -37,7 +37,7 @@ void loadPeopleTables(document::SharedState& s) {
   s.PeopleImageOnDisk = image;
 }
 
-PeopleSave savePeopleTables(document::SharedState& s) {
+PeopleSave savePeopleTables(document::Session& s) {
   if (!s.People || s.People == s.PeopleOnDisk) return PeopleSave::NothingChanged;
   const auto image = rom::layOutPeople(*s.People);
   if (!image) return PeopleSave::TooBig;
@@ -55,7 +55,7 @@ PeopleSave savePeopleTables(document::SharedState& s) {
                       bytes.subspan(at, end - at)});
     at = end;
   }
-  if (!writes.empty() && !platform::writeRanges(s.platform, s.editor.romName, writes, SaveWhere)) {
+  if (!writes.empty() && !platform::writeRanges(s.platform, s.romName, writes, SaveWhere)) {
     return PeopleSave::Failed;
   }
   s.PeopleImageOnDisk = *image;

@@ -78,20 +78,20 @@ bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
 }
 
-document::SpecialsSelection& selection(document::SharedState& s) {
+document::SpecialsSelection& selection(document::Session& s) {
   return s.editor.specialsSelection;
 }
 
-bool treasureTool(document::SharedState& s) {
+bool treasureTool(document::Session& s) {
   return selection(s).tool == document::Treasure;
 }
 
-rom::ChestRecord& activeChest(document::SharedState& s) {
+rom::ChestRecord& activeChest(document::Session& s) {
   const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(rom::TreasureCount));
   return s.TreasureTable[static_cast<std::size_t>(index)];
 }
 
-rom::StairRecord& activeStair(document::SharedState& s) {
+rom::StairRecord& activeStair(document::Session& s) {
   const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount));
   auto& table = selection(s).tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   return table[static_cast<std::size_t>(index)];
@@ -104,7 +104,7 @@ struct ObjectFields {
   std::int16_t& y;
 };
 
-ObjectFields activeObject(document::SharedState& s) {
+ObjectFields activeObject(document::Session& s) {
   if (treasureTool(s)) {
     rom::ChestRecord& chest = activeChest(s);
     return {chest.map, chest.x, chest.y};
@@ -117,7 +117,7 @@ constexpr std::size_t ChestFields = document::ChestRecordFields;
 constexpr std::size_t StairFields = document::StairRecordFields;
 enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
 
-document::EditTarget activeTable(document::SharedState& s) {
+document::EditTarget activeTable(document::Session& s) {
   switch (selection(s).tool) {
     case document::StairsDown:
       return document::EditTarget::StairsDownTable;
@@ -130,7 +130,7 @@ document::EditTarget activeTable(document::SharedState& s) {
 
 // Changes a field of the active object through the journal; `together` joins the step the
 // previous change started.
-void changeField(document::SharedState& s, Field field, std::int16_t value, bool together = false) {
+void changeField(document::Session& s, Field field, std::int16_t value, bool together = false) {
   const bool chest = treasureTool(s);
   const int count = static_cast<int>(chest ? rom::TreasureCount : rom::StaircaseCount);
   const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
@@ -143,18 +143,18 @@ void changeField(document::SharedState& s, Field field, std::int16_t value, bool
 // town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
 // to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
 // framed, since its picture would cover the panel or fail off the screen.
-bool onMapView(const document::SharedState& s, int x, int y) {
+bool onMapView(const document::Session& s, int x, int y) {
   if (s.editor.mapKind == rom::MapKind::Overworld) {
     return rom::Grid<rom::OverworldSize, rom::OverworldSize>::contains(x, y);
   }
   return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
 }
 
-void redrawCell(document::SharedState& s, int x, int y) {
+void redrawCell(document::Session& s, int x, int y) {
   if (onMapView(s, x, y)) ui::drawCell(s, x, y);
 }
 
-void drawSelectionFrame(document::SharedState& s) {
+void drawSelectionFrame(document::Session& s) {
   const int x = s.editor.cursorX;
   const int y = s.editor.cursorY;
   if (!onMapView(s, x, y)) return;
@@ -162,24 +162,24 @@ void drawSelectionFrame(document::SharedState& s) {
   ui::drawInnerFrame(s, x, y, SelectionColour);
 }
 
-void refresh(document::SharedState& s) {
+void refresh(document::Session& s) {
   drawSpecialsKeys(s);
   drawSelectionFrame(s);
 }
 
-void loadCurrentMap(document::SharedState& s) {
+void loadCurrentMap(document::Session& s) {
   platform::clearScreen(document::screenOf(s));
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void takeCursorFromObject(document::SharedState& s) {
+void takeCursorFromObject(document::Session& s) {
   ObjectFields object = activeObject(s);
   s.editor.cursorX = object.x;
   s.editor.cursorY = object.y;
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
 }
 
-void showActiveObject(document::SharedState& s) {
+void showActiveObject(document::Session& s) {
   s.editor.currentMap = activeObject(s).map;
   loadCurrentMap(s);
   takeCursorFromObject(s);
@@ -188,7 +188,7 @@ void showActiveObject(document::SharedState& s) {
 
 // Up and Down: the previous or next object of the same tool. The map is loaded only when the
 // new object lies on another one; otherwise redrawing the old cell erases its frame.
-void stepActive(document::SharedState& s, int step) {
+void stepActive(document::Session& s, int step) {
   redrawCell(s, s.editor.cursorX, s.editor.cursorY);
   document::SpecialsSelection& sel = selection(s);
   if (treasureTool(s)) {
@@ -207,19 +207,19 @@ void stepActive(document::SharedState& s, int step) {
   refresh(s);
 }
 
-void stepTool(document::SharedState& s, int step) {
+void stepTool(document::Session& s, int step) {
   selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
   showActiveObject(s);
 }
 
-MapPlace placeOfActive(document::SharedState& s) {
+MapPlace placeOfActive(document::Session& s) {
   const ObjectFields object = activeObject(s);
   return {object.map, object.x, object.y};
 }
 
 // Moves the active object to `to` in one step, a chest with its picture when `from`, where it
 // stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
-std::string_view moveActive(document::SharedState& s, MapPlace from, MapPlace to) {
+std::string_view moveActive(document::Session& s, MapPlace from, MapPlace to) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   document::closeStep(history);
   changeField(s, MapField, to.map, true);
@@ -246,7 +246,7 @@ std::int16_t clampTo(std::int16_t value, int last) {
 
 // Page Up and Page Down carry the object to another map, x and y clamped to its last column and
 // row.
-std::string_view moveToPage(document::SharedState& s, int direction, PageRun& run) {
+std::string_view moveToPage(document::Session& s, int direction, PageRun& run) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
     document::undoEdit(s, document::SpecialsHistory);
@@ -270,7 +270,7 @@ std::string_view moveToPage(document::SharedState& s, int direction, PageRun& ru
   return notice;
 }
 
-std::string_view moveOnMap(document::SharedState& s) {
+std::string_view moveOnMap(document::Session& s) {
   const MapPlace from = placeOfActive(s);
   placeObject(s);
   const std::string_view notice =
@@ -280,7 +280,7 @@ std::string_view moveOnMap(document::SharedState& s) {
   return notice;
 }
 
-void changeContents(document::SharedState& s) {
+void changeContents(document::Session& s) {
   if (!treasureTool(s)) {
     editors::refuse(s, "Only a chest has contents");
     return;
@@ -293,7 +293,7 @@ void changeContents(document::SharedState& s) {
 }
 
 // Undo and redo make the object the step changed the active one and show it on its map.
-void moveInHistory(document::SharedState& s, bool forward) {
+void moveInHistory(document::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
                                            : document::undoEdit(s, document::SpecialsHistory);
   if (step == nullptr || step->changes.empty()) {
@@ -317,8 +317,8 @@ void moveInHistory(document::SharedState& s, bool forward) {
 }
 
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
-void turnFacing(document::SharedState& s) {
-  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
+void turnFacing(document::Session& s) {
+  if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return;
   }
@@ -334,8 +334,8 @@ void turnFacing(document::SharedState& s) {
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
-void listStaircases(document::SharedState& s) {
-  if (s.editor.edition != rom::RomEdition::DragonWarrior) {
+void listStaircases(document::Session& s) {
+  if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return;
   }
@@ -349,12 +349,12 @@ void listStaircases(document::SharedState& s) {
   showActiveObject(s);
 }
 
-void showSpecialsTitle(document::SharedState& s) {
+void showSpecialsTitle(document::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap),
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void leave(document::SharedState& s) {
+void leave(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
@@ -377,7 +377,7 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
 // Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
 // reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
 // the object has been placed.
-bool placeByPointer(document::SharedState& s, const platform::PointerEvent& pointer) {
+bool placeByPointer(document::Session& s, const platform::PointerEvent& pointer) {
   document::EditorState& e = s.editor;
   const ui::MapView view =
       e.mapKind == rom::MapKind::Overworld
@@ -398,7 +398,7 @@ bool placeByPointer(document::SharedState& s, const platform::PointerEvent& poin
 }
 
 // The selection lives in the shared state for the whole run; keep it inside its tables.
-void normaliseSelection(document::SharedState& s) {
+void normaliseSelection(document::Session& s) {
   document::SpecialsSelection& sel = selection(s);
   sel.tool = static_cast<std::int16_t>(wrapIndex(sel.tool, ToolCount));
   sel.chestIndex =
@@ -415,49 +415,49 @@ struct SpecialsKeyState {
 };
 
 // What a key of the editor does; false when the editor ends.
-using SpecialsAction = bool (*)(document::SharedState&, SpecialsKeyState&);
+using SpecialsAction = bool (*)(document::Session&, SpecialsKeyState&);
 
-template <void (*Act)(document::SharedState&)>
-bool stay(document::SharedState& s, SpecialsKeyState&) {
+template <void (*Act)(document::Session&)>
+bool stay(document::Session& s, SpecialsKeyState&) {
   Act(s);
   return true;
 }
 
 template <int Step>
-void stepActiveBy(document::SharedState& s) {
+void stepActiveBy(document::Session& s) {
   stepActive(s, Step);
 }
 
 template <int Step>
-void stepToolBy(document::SharedState& s) {
+void stepToolBy(document::Session& s) {
   stepTool(s, Step);
 }
 
 template <int Direction>
-bool pageBy(document::SharedState& s, SpecialsKeyState& state) {
+bool pageBy(document::Session& s, SpecialsKeyState& state) {
   state.notice = moveToPage(s, Direction, state.pageRun);
   return true;
 }
 
-bool moveObject(document::SharedState& s, SpecialsKeyState& state) {
+bool moveObject(document::Session& s, SpecialsKeyState& state) {
   state.notice = moveOnMap(s);
   return true;
 }
 
-void save(document::SharedState& s) {
+void save(document::Session& s) {
   document::saveSpecialsTables(s);
 }
 
 template <bool Forward>
-void historyStep(document::SharedState& s) {
+void historyStep(document::Session& s) {
   moveInHistory(s, Forward);
 }
 
-bool stop(document::SharedState&, SpecialsKeyState&) {
+bool stop(document::Session&, SpecialsKeyState&) {
   return false;
 }
 
-void showHelp(document::SharedState& s);
+void showHelp(document::Session& s);
 
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
@@ -492,13 +492,13 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
-void showHelp(document::SharedState& s) {
+void showHelp(document::Session& s) {
   ui::showKeyHelp(s, "Chests and staircases", SpecialsBindings);
 }
 
 }  // namespace
 
-void drawSpecialsKeys(document::SharedState& s) {
+void drawSpecialsKeys(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, KeysFirstRow, ui::PanelColumn, KeysHeading);
   platform::printAt(scr, PageNoteRow, ui::PanelColumn, PageNote);
@@ -512,7 +512,7 @@ void drawSpecialsKeys(document::SharedState& s) {
   drawSpecialsInfo(s);
 }
 
-void placeObject(document::SharedState& s) {
+void placeObject(document::Session& s) {
   document::EditorState& e = s.editor;
   const std::int16_t startX = e.cursorX;
   const std::int16_t startY = e.cursorY;
@@ -554,12 +554,12 @@ void placeObject(document::SharedState& s) {
   }
 }
 
-std::optional<std::string> specialsRefusal(const document::SharedState& s) {
-  if (rom::specialsTablesKnown(s.editor.edition, s.editor.prg)) return std::nullopt;
+std::optional<std::string> specialsRefusal(const document::Session& s) {
+  if (rom::specialsTablesKnown(s.edition, s.prg)) return std::nullopt;
   return std::string(rom::NotKnownForEdition);
 }
 
-void runSpecialsEditor(document::SharedState& s) {
+void runSpecialsEditor(document::Session& s) {
   if (specialsRefusal(s)) return;
   normaliseSelection(s);
   platform::clearScreen(document::screenOf(s));

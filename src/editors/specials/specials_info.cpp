@@ -40,7 +40,7 @@ constexpr int ChooserTopPx = 48;
 constexpr int NotesFirstRow = 22;
 constexpr int NotesLastRow = 29;
 
-void print(document::SharedState& s, int row, int column, std::string_view text) {
+void print(document::Session& s, int row, int column, std::string_view text) {
   platform::printAt(document::screenOf(s), row, column, text);
 }
 
@@ -48,7 +48,7 @@ std::string positionText(int x, int y) {
   return "X,Y=" + rom::numberText(x) + "," + rom::numberText(y);
 }
 
-void drawChestInfo(document::SharedState& s) {
+void drawChestInfo(document::Session& s) {
   const document::SpecialsSelection& sel = s.editor.specialsSelection;
   print(s, TitleRow, ui::PanelColumn, "Treasure Editor");
   print(s, IndexRow, ui::PanelColumn,
@@ -61,7 +61,7 @@ void drawChestInfo(document::SharedState& s) {
   print(s, ContentsRow, ContentsNameColumn, rom::chestContentsName(sel.contents));
 }
 
-void drawStairInfo(document::SharedState& s) {
+void drawStairInfo(document::Session& s) {
   const document::SpecialsSelection& sel = s.editor.specialsSelection;
   std::string_view end = sel.tool == document::StairsDown ? "Down" : "Up";
   print(s, TitleRow, ui::PanelColumn, "Stairs " + std::string(end) + " Editor");
@@ -95,8 +95,8 @@ std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
 }
 
 // What keeps the active object from working in the game; known for Dragon Warrior only.
-std::optional<std::string> activeProblem(const document::SharedState& s) {
-  if (s.editor.edition != rom::RomEdition::DragonWarrior) return std::nullopt;
+std::optional<std::string> activeProblem(const document::Session& s) {
+  if (s.edition != rom::RomEdition::DragonWarrior) return std::nullopt;
   const document::SpecialsSelection& sel = s.editor.specialsSelection;
   if (sel.tool == document::Treasure) {
     const auto i =
@@ -114,9 +114,9 @@ std::optional<std::string> activeProblem(const document::SharedState& s) {
 }
 
 // Row 21: the staircase's arrival facing.
-void drawFacing(document::SharedState& s) {
+void drawFacing(document::Session& s) {
   const document::SpecialsSelection& sel = s.editor.specialsSelection;
-  const bool known = s.editor.edition == rom::RomEdition::DragonWarrior;
+  const bool known = s.edition == rom::RomEdition::DragonWarrior;
   const auto j =
       static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
   std::string facing;
@@ -128,7 +128,7 @@ void drawFacing(document::SharedState& s) {
 
 }  // namespace
 
-void drawSpecialsNotes(document::SharedState& s, std::string_view notice) {
+void drawSpecialsNotes(document::Session& s, std::string_view notice) {
   std::vector<std::string> lines = wrapWords(notice, PanelColumns);
   if (auto problem = activeProblem(s)) {
     if (!lines.empty()) lines.emplace_back();
@@ -143,14 +143,14 @@ void drawSpecialsNotes(document::SharedState& s, std::string_view notice) {
   }
 }
 
-const rom::StairRecord& partnerStair(const document::SharedState& s) {
+const rom::StairRecord& partnerStair(const document::Session& s) {
   const document::SpecialsSelection& sel = s.editor.specialsSelection;
   const auto& table = sel.tool == document::StairsDown ? s.StairsUpTable : s.StairsDownTable;
   return table[static_cast<std::size_t>(
       wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)))];
 }
 
-void drawSpecialsInfo(document::SharedState& s) {
+void drawSpecialsInfo(document::Session& s) {
   const document::EditorState& e = s.editor;
   if (e.specialsSelection.tool == document::Treasure) {
     drawChestInfo(s);
@@ -162,7 +162,7 @@ void drawSpecialsInfo(document::SharedState& s) {
   drawFacing(s);
 }
 
-void chooseChestContents(document::SharedState& s) {
+void chooseChestContents(document::Session& s) {
   std::int16_t& contents = s.editor.specialsSelection.contents;
   const std::int16_t startedWith = contents;
 

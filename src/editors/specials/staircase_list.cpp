@@ -38,7 +38,7 @@ std::string endText(const rom::StairRecord& end) {
   return name + " " + rom::numberText(end.x) + "," + rom::numberText(end.y);
 }
 
-void drawList(document::SharedState& s, std::size_t selected) {
+void drawList(document::Session& s, std::size_t selected) {
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(
       scr, TitleRow, 1,
@@ -56,13 +56,13 @@ void drawList(document::SharedState& s, std::size_t selected) {
 
 }  // namespace
 
-std::string staircaseLine(const document::SharedState& s, std::size_t j) {
+std::string staircaseLine(const document::Session& s, std::size_t j) {
   const std::string number = rom::numberText(static_cast<std::int32_t>(j + 1));
   return (number.size() < 2 ? " " : "") + number + " " + endText(s.StairsDownTable[j]) + " " +
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::optional<std::size_t> chooseStaircase(document::SharedState& s, std::size_t first) {
+std::optional<std::size_t> chooseStaircase(document::Session& s, std::size_t first) {
   std::size_t selected = first < rom::StaircaseCount ? first : 0;
   platform::clearScreen(document::screenOf(s));
   std::optional<std::size_t> chosen;

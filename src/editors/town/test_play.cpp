@@ -71,7 +71,7 @@ class PlayFolder {
 };
 
 // MapBlock as a save would write it, leaving the shared one untouched.
-std::vector<std::uint8_t> mapBlockWithCurrentMap(document::SharedState& s) {
+std::vector<std::uint8_t> mapBlockWithCurrentMap(document::Session& s) {
   const auto kept = s.MapBlock;
   document::storeMap(s, s.editor.currentMap);
   std::vector<std::uint8_t> block(s.MapBlock.begin(), s.MapBlock.end());
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> mapBlockWithCurrentMap(document::SharedState& s) {
   return block;
 }
 
-bool writeEdits(document::SharedState& s, PlayEdits edits, const std::string& copy) {
+bool writeEdits(document::Session& s, PlayEdits edits, const std::string& copy) {
   if (edits == PlayEdits::Overworld) return document::writeOverworldBytes(s, copy);
   const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
   // Only the map's own bytes and its roof's, as a save writes them.
@@ -87,7 +87,7 @@ bool writeEdits(document::SharedState& s, PlayEdits edits, const std::string& co
 }
 
 // Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
-std::optional<rom::StartPatchResult> writeStart(document::SharedState& s, rom::StartPosition start,
+std::optional<rom::StartPatchResult> writeStart(document::Session& s, rom::StartPosition start,
                                                 const std::string& copy) {
   std::vector<std::uint8_t> bytes;
   {
@@ -95,7 +95,7 @@ std::optional<rom::StartPatchResult> writeStart(document::SharedState& s, rom::S
     bytes.resize(static_cast<std::size_t>(platform::fileLength(s.platform, file, Where)));
     bytes.resize(platform::readBlock(s.platform, file, 0, bytes, Where));
   }
-  const rom::StartPatchResult result = rom::patchStartPosition(bytes, s.editor.edition, start);
+  const rom::StartPatchResult result = rom::patchStartPosition(bytes, s.edition, start);
   if (result != rom::StartPatchResult::Patched) return result;
   const platform::ByteWrite write{rom::StartRoutineOffset,
                                   std::span<const std::uint8_t>(bytes).subspan(
@@ -118,9 +118,9 @@ std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosi
 }
 
 // Makes the copy and writes the edits and the start into it; nothing after a reported failure.
-std::optional<rom::StartPatchResult> writeCopy(document::SharedState& s, PlayEdits edits,
+std::optional<rom::StartPatchResult> writeCopy(document::Session& s, PlayEdits edits,
                                                rom::StartPosition start, const std::string& copy) {
-  if (auto failure = platform::copyFileVerified(s.editor.romName, copy)) {
+  if (auto failure = platform::copyFileVerified(s.romName, copy)) {
     platform::raiseRuntimeError(s.platform, *failure, Where);
     return std::nullopt;
   }
@@ -130,7 +130,7 @@ std::optional<rom::StartPatchResult> writeCopy(document::SharedState& s, PlayEdi
 
 }  // namespace
 
-TestPlayResult testPlay(document::SharedState& s, PlayEdits edits, rom::StartPosition start) {
+TestPlayResult testPlay(document::Session& s, PlayEdits edits, rom::StartPosition start) {
   const auto emulator = findEmulator();
   if (!emulator) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -144,7 +144,7 @@ TestPlayResult testPlay(document::SharedState& s, PlayEdits edits, rom::StartPos
     return {};
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
-  const std::string copy = (folder.path() / fs::path(s.editor.romName).filename()).string();
+  const std::string copy = (folder.path() / fs::path(s.romName).filename()).string();
   const std::optional<rom::StartPatchResult> started = writeCopy(s, edits, start, copy);
   if (!started) return {};
   if (*started == rom::StartPatchResult::UnknownEdition) {
@@ -168,7 +168,7 @@ TestPlayResult testPlay(document::SharedState& s, PlayEdits edits, rom::StartPos
   return {problem, startLines(*started, start)};
 }
 
-void showTestPlayResult(document::SharedState& s, const TestPlayResult& result) {
+void showTestPlayResult(document::Session& s, const TestPlayResult& result) {
   constexpr int BottomRow = 30;
   constexpr std::size_t Columns = 60;
   std::vector<std::string> lines = result.startLines;

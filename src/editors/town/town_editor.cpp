@@ -44,7 +44,7 @@
 namespace quarvel::editors {
 namespace {
 
-using document::SharedState;
+using document::Session;
 using rom::MapKind;
 namespace key = platform::key;
 
@@ -58,22 +58,22 @@ bool halfRangeKind(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
-void load(document::SharedState& s) {
+void load(document::Session& s) {
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void clear(document::SharedState& s) {
+void clear(document::Session& s) {
   platform::clearScreen(s.platform.screen);
 }
 
-void clampCursor(document::SharedState& s) {
+void clampCursor(document::Session& s) {
   document::EditorState& e = s.editor;
   if (e.cursorX > e.maxX) e.cursorX = e.maxX;
   if (e.cursorY > e.maxY) e.cursorY = e.maxY;
 }
 
 // Painting never changes bit 3 of a shrine or cave cell: it does not show in their pictures.
-void applyBit3Rule(document::SharedState& s) {
+void applyBit3Rule(document::Session& s) {
   document::EditorState& e = s.editor;
   if (!halfRangeKind(e.mapKind)) return;
   const int v = s.TileGrid.at(e.cursorX, e.cursorY);
@@ -81,7 +81,7 @@ void applyBit3Rule(document::SharedState& s) {
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
-document::EditHistory& history(document::SharedState& s) {
+document::EditHistory& history(document::Session& s) {
   return s.journal[document::mapHistory(s.editor.currentMap)];
 }
 
@@ -102,19 +102,19 @@ bool continuesStroke(const std::string& k) {
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
 // shown map must have been kept there first.
-void showTownTitle(document::SharedState& s) {
+void showTownTitle(document::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
-bool refuseNullMap(document::SharedState& s) {
+bool refuseNullMap(document::Session& s) {
   if (s.editor.currentMap != rom::NullMap) return false;
   editors::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
   return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void paintCursorCell(document::SharedState& s) {
+void paintCursorCell(document::Session& s) {
   document::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
   document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
@@ -123,7 +123,7 @@ void paintCursorCell(document::SharedState& s) {
   ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
-void moveCursor(document::SharedState& s, int dx, int dy) {
+void moveCursor(document::Session& s, int dx, int dy) {
   document::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
@@ -138,7 +138,7 @@ void moveCursor(document::SharedState& s, int dx, int dy) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
-void stepPaintTile(document::SharedState& s, int step) {
+void stepPaintTile(document::Session& s, int step) {
   document::EditorState& e = s.editor;
   int v = e.paintTile + step;
   if (halfRangeKind(e.mapKind)) {
@@ -158,7 +158,7 @@ void stepPaintTile(document::SharedState& s, int step) {
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
 // painting it in draw mode.
-void jumpCursor(document::SharedState& s, ui::MapCell cell) {
+void jumpCursor(document::Session& s, ui::MapCell cell) {
   document::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(cell.x);
@@ -169,7 +169,7 @@ void jumpCursor(document::SharedState& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::SharedState& s, const ui::MapView& view,
+void dragBlockTo(document::Session& s, const ui::MapView& view,
                  const platform::PointerEvent& p) {
   document::EditorState& e = s.editor;
   const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
@@ -183,12 +183,12 @@ void dragBlockTo(document::SharedState& s, const ui::MapView& view,
 }
 
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
-void takeCellValue(document::SharedState& s, ui::MapCell cell) {
+void takeCellValue(document::Session& s, ui::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
   ui::drawCell(s, -1, -1);
 }
 
-void actOnPointer(document::SharedState& s, const platform::PointerEvent& pointer) {
+void actOnPointer(document::Session& s, const platform::PointerEvent& pointer) {
   document::EditorState& e = s.editor;
   const ui::MapView view{draw::CellPx, e.maxX + 1, e.maxY + 1};
   switch (pointer.action) {
@@ -211,7 +211,7 @@ void actOnPointer(document::SharedState& s, const platform::PointerEvent& pointe
   }
 }
 
-void toggleDrawMode(document::SharedState& s) {
+void toggleDrawMode(document::Session& s) {
   document::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
   if (e.drawMode != 0) {
@@ -222,7 +222,7 @@ void toggleDrawMode(document::SharedState& s) {
   }
 }
 
-void toggleRoof(document::SharedState& s) {
+void toggleRoof(document::Session& s) {
   document::EditorState& e = s.editor;
   if (e.mapKind != rom::MapKind::RoofedTown) {
     editors::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
@@ -236,7 +236,7 @@ void toggleRoof(document::SharedState& s) {
 }
 
 // The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(document::SharedState& s, bool pause) {
+void resetDisplay(document::Session& s, bool pause) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
   if (pause) platform::waitKeyOrSeconds(s.platform, 1);
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
@@ -245,7 +245,7 @@ void resetDisplay(document::SharedState& s, bool pause) {
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
-void save(document::SharedState& s) {
+void save(document::Session& s) {
   if (s.editor.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: save map 11");
     return;
@@ -259,17 +259,17 @@ void save(document::SharedState& s) {
 
 constexpr int BlockFrameColour = 14;
 
-editors::ToolTarget toolTarget(const document::SharedState& s) {
+editors::ToolTarget toolTarget(const document::Session& s) {
   const document::EditorState& e = s.editor;
   return {document::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
 }
 
-std::optional<rom::CellBlock> shownBlock(const document::SharedState& s) {
+std::optional<rom::CellBlock> shownBlock(const document::Session& s) {
   return editors::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& before) {
   const document::EditorState& e = s.editor;
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
@@ -284,7 +284,7 @@ void drawBlockFrame(document::SharedState& s, const std::optional<rom::CellBlock
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(document::SharedState& s, const std::string& k) {
+void useDrawingTool(document::Session& s, const std::string& k) {
   document::EditorState& e = s.editor;
   const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
@@ -295,7 +295,7 @@ void useDrawingTool(document::SharedState& s, const std::string& k) {
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-void choosePaintTile(document::SharedState& s) {
+void choosePaintTile(document::Session& s) {
   document::EditorState& e = s.editor;
   if (auto v = ui::chooseFromPalette(s, e.mapKind, e.paintTile)) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
@@ -307,7 +307,7 @@ void choosePaintTile(document::SharedState& s) {
 
 }  // namespace
 
-void moveInTownHistory(document::SharedState& s, bool forward) {
+void moveInTownHistory(document::Session& s, bool forward) {
   document::EditorState& e = s.editor;
   const document::HistoryId id = document::mapHistory(e.currentMap);
   const document::EditStep* step = forward ? document::redoEdit(s, id) : document::undoEdit(s, id);
@@ -330,12 +330,12 @@ void moveInTownHistory(document::SharedState& s, bool forward) {
 
 namespace {
 
-void runEmulator(document::SharedState& s) {
+void runEmulator(document::Session& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
       emulator
-          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.editor.romName))
+          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
           : missingEmulatorReason();
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
@@ -349,12 +349,12 @@ void runEmulator(document::SharedState& s) {
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(document::SharedState& s) {
+void redrawKeepingEdits(document::Session& s) {
   load(s);
   drawTownKeys(s);
 }
 
-void runTestPlay(document::SharedState& s) {
+void runTestPlay(document::Session& s) {
   const document::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
@@ -371,8 +371,8 @@ void runTestPlay(document::SharedState& s) {
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
-void openEnemyGroup(document::SharedState& s) {
-  if (!rom::enemyZonesKnown(s.editor.edition)) {
+void openEnemyGroup(document::Session& s) {
+  if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(s, rom::NotKnownForEdition);
     return;
   }
@@ -385,7 +385,7 @@ void openEnemyGroup(document::SharedState& s) {
   redrawKeepingEdits(s);
 }
 
-void changePageBy(document::SharedState& s, int direction) {
+void changePageBy(document::Session& s, int direction) {
   ui::stepMapPage(s, direction);
   clear(s);
   load(s);
@@ -395,7 +395,7 @@ void changePageBy(document::SharedState& s, int direction) {
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
-void listPages(document::SharedState& s) {
+void listPages(document::Session& s) {
   constexpr int FirstRow = 3;
   constexpr int PagesPerColumn = 15;
   constexpr int ColumnWidth = 30;
@@ -409,7 +409,7 @@ void listPages(document::SharedState& s) {
   }
 }
 
-void askForPage(document::SharedState& s) {
+void askForPage(document::Session& s) {
   document::EditorState& e = s.editor;
   const std::int16_t remembered = e.currentMap;
   clear(s);
@@ -432,7 +432,7 @@ void askForPage(document::SharedState& s) {
 }
 
 // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
-std::string waitTownKey(document::SharedState& s) {
+std::string waitTownKey(document::Session& s) {
   s.platform.display->closeIsKey = true;
   std::string k = platform::waitKey(s.platform);
   s.platform.display->closeIsKey = false;
@@ -441,7 +441,7 @@ std::string waitTownKey(document::SharedState& s) {
 
 // The question ESC, L and closing the window ask while any map differs from the ROM: true to go
 // on (after Y saved every changed map in one write, or after N), false to stay in the editor.
-bool mayLeave(document::SharedState& s) {
+bool mayLeave(document::Session& s) {
   document::keepCurrentMap(s);
   const std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) return true;
@@ -467,7 +467,7 @@ bool mayLeave(document::SharedState& s) {
   }
 }
 
-void loadNewFile(document::SharedState& s) {
+void loadNewFile(document::Session& s) {
   clear(s);
   ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
@@ -479,7 +479,7 @@ void loadNewFile(document::SharedState& s) {
   drawTownKeys(s);
 }
 
-void editOverworld(document::SharedState& s) {
+void editOverworld(document::Session& s) {
   document::EditorState& e = s.editor;
   clear(s);
   e.mapKind = rom::MapKind::Overworld;
@@ -494,84 +494,84 @@ void editOverworld(document::SharedState& s) {
 }
 
 // The actions of the table, adapted to its one signature.
-template <void (*Act)(document::SharedState&)>
-bool stay(document::SharedState& s, const std::string&) {
+template <void (*Act)(document::Session&)>
+bool stay(document::Session& s, const std::string&) {
   Act(s);
   return true;
 }
 
 template <int Dx, int Dy>
-void moveBy(document::SharedState& s) {
+void moveBy(document::Session& s) {
   moveCursor(s, Dx, Dy);
 }
 
 template <int Step>
-void stepBy(document::SharedState& s) {
+void stepBy(document::Session& s) {
   stepPaintTile(s, Step);
 }
 
 template <int Direction>
-void pageBy(document::SharedState& s) {
+void pageBy(document::Session& s) {
   changePageBy(s, Direction);
 }
 
 template <bool Forward>
-void historyStep(document::SharedState& s) {
+void historyStep(document::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-bool leaveOnClose(document::SharedState& s, const std::string&) {
+bool leaveOnClose(document::Session& s, const std::string&) {
   return !mayLeave(s);
 }
 
 // ESC drops a marked block before it asks to leave.
-bool dropBlockOrLeave(document::SharedState& s, const std::string&) {
+bool dropBlockOrLeave(document::Session& s, const std::string&) {
   if (!shownBlock(s)) return !mayLeave(s);
   editors::dropBlock(s);
   return true;
 }
 
-bool useTool(document::SharedState& s, const std::string& k) {
+bool useTool(document::Session& s, const std::string& k) {
   useDrawingTool(s, k);
   return true;
 }
 
-bool usePointer(document::SharedState& s, const std::string& k) {
+bool usePointer(document::Session& s, const std::string& k) {
   if (const auto pointer = platform::pointerEventOf(k)) actOnPointer(s, *pointer);
   return true;
 }
 
-void markBlock(document::SharedState& s) {
+void markBlock(document::Session& s) {
   const document::EditorState& e = s.editor;
   editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
 }
 
-void takeCursorValue(document::SharedState& s) {
+void takeCursorValue(document::Session& s) {
   takeCellValue(s, {s.editor.cursorX, s.editor.cursorY});
 }
 
-void revert(document::SharedState& s) {
+void revert(document::Session& s) {
   if (document::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-void warpHere(document::SharedState& s) {
+void warpHere(document::Session& s) {
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
   // The ROM's staircase tables may put the far end anywhere up to 255.
   clampCursor(s);
   drawTownKeys(s);
 }
 
-void loadOtherFile(document::SharedState& s) {
+void loadOtherFile(document::Session& s) {
   if (mayLeave(s)) loadNewFile(s);
 }
 
-void redrawDisplay(document::SharedState& s) {
+void redrawDisplay(document::Session& s) {
   resetDisplay(s, true);
   load(s);
   drawTownKeys(s);
 }
 
-void openSpecials(document::SharedState& s) {
+void openSpecials(document::Session& s) {
   if (const auto refused = editors::specialsRefusal(s)) {
     // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -586,12 +586,12 @@ void openSpecials(document::SharedState& s) {
   drawTownKeys(s);
 }
 
-void openMusic(document::SharedState& s) {
+void openMusic(document::Session& s) {
   editors::runMusicEditor(s);
   drawTownKeys(s);
 }
 
-void openPeople(document::SharedState& s) {
+void openPeople(document::Session& s) {
   if (editors::runPeopleEditor(s)) {
     load(s);
     clampCursor(s);
@@ -599,7 +599,7 @@ void openPeople(document::SharedState& s) {
   }
 }
 
-bool showHelp(document::SharedState& s, const std::string&);
+bool showHelp(document::Session& s, const std::string&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -657,7 +657,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // The help shows over the map; closing the window there asks as it does on the map.
-bool showHelp(document::SharedState& s, const std::string&) {
+bool showHelp(document::Session& s, const std::string&) {
   s.platform.display->closeIsKey = true;
   const std::string last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
   s.platform.display->closeIsKey = false;
@@ -665,7 +665,7 @@ bool showHelp(document::SharedState& s, const std::string&) {
 }
 
 // Acts on one key; returns false for ESC.
-bool actOnKey(document::SharedState& s, const std::string& k) {
+bool actOnKey(document::Session& s, const std::string& k) {
   if (!continuesStroke(k)) document::closeStep(history(s));
   const std::optional<platform::PointerEvent> pointer = platform::pointerEventOf(k);
   if (!pointer || pointer->action != platform::PointerAction::ShiftDrag) editors::endBlockDrag(s);
@@ -674,7 +674,7 @@ bool actOnKey(document::SharedState& s, const std::string& k) {
 }
 
 // The cells under the bottom row, which a reason or a question covered.
-void redrawBottomCells(document::SharedState& s) {
+void redrawBottomCells(document::Session& s) {
   const document::EditorState& e = s.editor;
   constexpr int BottomCellRow = editors::BottomRow - 1;
   if (e.mapKind == rom::MapKind::Overworld || e.maxY < BottomCellRow) return;
@@ -687,7 +687,7 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
-void runTownEditor(document::SharedState& s) {
+void runTownEditor(document::Session& s) {
   document::EditorState& e = s.editor;
   e.cursorX = 0;
   e.cursorY = 0;

@@ -5,27 +5,27 @@
 #include <span>
 #include <string>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "ui/bindings.hpp"
 
 namespace quarvel::editors {
 
 // Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
-void runTownEditor(document::SharedState& s);
+void runTownEditor(document::Session& s);
 
 // What a key of the town editor does; false to leave the editor.
-using TownAction = bool (*)(document::SharedState& s, const std::string& key);
+using TownAction = bool (*)(document::Session& s, const std::string& key);
 
 // The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
 std::span<const ui::Binding<TownAction>> townBindings();
 
 // The key panel and the specials legend, then drawTownStatus.
-void drawTownKeys(document::SharedState& s);
+void drawTownKeys(document::Session& s);
 // The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
-void drawTownStatus(document::SharedState& s);
+void drawTownStatus(document::Session& s);
 
 // Ctrl+Z (forward false) and Ctrl+Y: one step of the shown map's history, its cells redrawn;
 // refusalTune when there is none.
-void moveInTownHistory(document::SharedState& s, bool forward);
+void moveInTownHistory(document::Session& s, bool forward);
 
 }  // namespace quarvel::editors

@@ -28,7 +28,7 @@ constexpr std::size_t EnemyLineColumns = 40;
 
 // The screen's state while it runs: the group as the ROM holds it and as edited.
 struct GroupScreen {
-  document::SharedState& s;
+  document::Session& s;
   int row = 0;
   rom::EnemyGroup inRom{};
   rom::EnemyGroup group{};
@@ -92,7 +92,7 @@ GroupNext showHelp(GroupScreen& g) {
   return GroupNext::Stay;
 }
 
-void drawEnemy(document::SharedState& s, const rom::EnemyGroup& group, std::size_t slot,
+void drawEnemy(document::Session& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
   std::string line =
@@ -103,7 +103,7 @@ void drawEnemy(document::SharedState& s, const rom::EnemyGroup& group, std::size
                     line);
 }
 
-void drawGroup(document::SharedState& s, int row, const rom::EnemyGroup& group,
+void drawGroup(document::Session& s, int row, const rom::EnemyGroup& group,
                std::size_t selected) {
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
@@ -113,7 +113,7 @@ void drawGroup(document::SharedState& s, int row, const rom::EnemyGroup& group,
 
 }  // namespace
 
-void runEnemyGroupScreen(document::SharedState& s, int row) {
+void runEnemyGroupScreen(document::Session& s, int row) {
   std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
   if (!read) {
     platform::playTune(s.platform, s.editor.refusalTune);

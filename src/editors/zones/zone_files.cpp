@@ -14,10 +14,10 @@ namespace {
 // The bytes at `offset`, or nothing when this edition's places are unknown or the file ends
 // before them.
 template <std::size_t Bytes>
-std::optional<std::array<std::uint8_t, Bytes>> readAt(document::SharedState& s, std::int64_t offset,
+std::optional<std::array<std::uint8_t, Bytes>> readAt(document::Session& s, std::int64_t offset,
                                                       std::string_view where) {
-  if (!rom::enemyZonesKnown(s.editor.edition)) return std::nullopt;
-  platform::File file = platform::openFile(s.platform, s.editor.romName, where);
+  if (!rom::enemyZonesKnown(s.edition)) return std::nullopt;
+  platform::File file = platform::openFile(s.platform, s.romName, where);
   std::array<std::uint8_t, Bytes> bytes{};
   if (platform::readBlock(s.platform, file, offset, bytes, where) != Bytes) return std::nullopt;
   return bytes;
@@ -25,16 +25,16 @@ std::optional<std::array<std::uint8_t, Bytes>> readAt(document::SharedState& s, 
 
 }  // namespace
 
-std::optional<rom::ZoneGrid> readZoneGrid(document::SharedState& s) {
+std::optional<rom::ZoneGrid> readZoneGrid(document::Session& s) {
   return readAt<rom::ZoneGridBytes>(s, rom::ZoneGridOffset, "readZoneGrid");
 }
 
-std::optional<rom::EnemyGroup> readEnemyGroup(document::SharedState& s, int row) {
+std::optional<rom::EnemyGroup> readEnemyGroup(document::Session& s, int row) {
   if (row < 0 || row >= rom::EnemyGroupRows) return std::nullopt;
   return readAt<rom::EnemiesPerGroup>(s, rom::enemyGroupOffset(row), "readEnemyGroup");
 }
 
-std::optional<int> readGroupRow(document::SharedState& s, int map) {
+std::optional<int> readGroupRow(document::Session& s, int map) {
   const std::optional<std::int32_t> offset = rom::groupRowOffsetOf(map);
   if (!offset) return std::nullopt;
   const auto byte = readAt<1>(s, *offset, "readGroupRow");
@@ -42,7 +42,7 @@ std::optional<int> readGroupRow(document::SharedState& s, int map) {
   return (*byte)[0];
 }
 
-bool writeZoneGrid(document::SharedState& s, const rom::ZoneGrid& before,
+bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before,
                    const rom::ZoneGrid& after) {
   std::vector<platform::ByteWrite> writes;
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -52,12 +52,12 @@ bool writeZoneGrid(document::SharedState& s, const rom::ZoneGrid& before,
     }
   }
   if (writes.empty()) return true;
-  return platform::writeRanges(s.platform, s.editor.romName, writes, "writeZoneGrid");
+  return platform::writeRanges(s.platform, s.romName, writes, "writeZoneGrid");
 }
 
-bool writeEnemyGroup(document::SharedState& s, int row, const rom::EnemyGroup& group) {
+bool writeEnemyGroup(document::Session& s, int row, const rom::EnemyGroup& group) {
   const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
-  return platform::writeRanges(s.platform, s.editor.romName, {&write, 1}, "writeEnemyGroup");
+  return platform::writeRanges(s.platform, s.romName, {&write, 1}, "writeEnemyGroup");
 }
 
 }  // namespace quarvel::editors

@@ -6,20 +6,20 @@
 
 #include <optional>
 
-#include "document/state.hpp"
+#include "document/session.hpp"
 #include "rom/enemy_zones.hpp"
 
 namespace quarvel::editors {
 
-std::optional<rom::ZoneGrid> readZoneGrid(document::SharedState& s);
-std::optional<rom::EnemyGroup> readEnemyGroup(document::SharedState& s, int row);
+std::optional<rom::ZoneGrid> readZoneGrid(document::Session& s);
+std::optional<rom::EnemyGroup> readEnemyGroup(document::Session& s, int row);
 // The group row map `map` uses, for the maps that have one (see rom::groupRowOffsetOf).
-std::optional<int> readGroupRow(document::SharedState& s, int map);
+std::optional<int> readGroupRow(document::Session& s, int map);
 
 // Writes only the bytes of `after` that differ from `before`; false after a reported failure.
-bool writeZoneGrid(document::SharedState& s, const rom::ZoneGrid& before,
+bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before,
                    const rom::ZoneGrid& after);
 // Writes the five bytes of row `row`; false after a reported failure.
-bool writeEnemyGroup(document::SharedState& s, int row, const rom::EnemyGroup& group);
+bool writeEnemyGroup(document::Session& s, int row, const rom::EnemyGroup& group);
 
 }  // namespace quarvel::editors
