@@ -1,6 +1,6 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The open ROM: the buffers of the core, which file they came from and its edition, the edit
-// journal, and the tables and blocks as the file held them. No view state and no platform: the
+// journal, and the tables and blocks as the file held them. No view state and no screen: the
 // editors' session adds those on top.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/edit_journal.hpp"
+#include "platform/files.hpp"
 #include "rom/grid_tools.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"
@@ -39,6 +40,8 @@ struct Rom : rom::SharedBuffers {
   rom::RomEdition edition = rom::RomEdition::DragonWarrior;
   rom::PrgRange prg;  // by the file's iNES header
   EditJournal journal;
+  // The --backup copy and the test hooks around every read and write of the ROM's files.
+  platform::FileAccess files;
   // The three tables as the ROM held them when last loaded or saved: a save writes only the
   // records that differ from these, so another program's changes to other records survive.
   rom::TreasureTableData TreasureTableOnDisk{};

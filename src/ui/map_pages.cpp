@@ -9,6 +9,7 @@
 #include "rom/map_codec.hpp"
 #include "ui/any_key.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/error_report.hpp"
 #include "ui/overworld_view.hpp"
 
 namespace quarvel::ui {
@@ -32,7 +33,9 @@ void loadOverworld(document::Session& s) {
   s.editor.maxX = rom::OverworldColumns - 1;
   s.editor.maxY = rom::OverworldRows - 1;
 
-  const rom::RowLengthsResult rows = document::loadOverworldRows(s);
+  const document::WithErrors<rom::RowLengthsResult> read = document::loadOverworldRows(s);
+  reportErrors(s.platform, read.errors);
+  const rom::RowLengthsResult rows = read.value;
   if (rows != rom::RowLengthsResult::Loaded) {
     platform::printText(scr, rows == rom::RowLengthsResult::Missing
                                  ? document::MissingRowLengthsMessage

@@ -33,6 +33,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/error_report.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -169,8 +170,7 @@ void jumpCursor(document::Session& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::Session& s, const ui::MapView& view,
-                 const platform::PointerEvent& p) {
+void dragBlockTo(document::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
   document::EditorState& e = s.editor;
   const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
   if (!to) return;
@@ -252,7 +252,9 @@ void save(document::Session& s) {
   }
   document::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
-  if (document::saveMaps(s, {&map, 1}) == platform::SaveResult::Refused) {
+  const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, {&map, 1});
+  ui::reportError(s.platform, saved.error);
+  if (saved.value == platform::SaveResult::Refused) {
     editors::refuse(s, "The ROM is too short for its maps");
   }
 }
@@ -334,9 +336,8 @@ void runEmulator(document::Session& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
-      emulator
-          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
-          : missingEmulatorReason();
+      emulator ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
+               : missingEmulatorReason();
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
   load(s);
@@ -452,9 +453,10 @@ bool mayLeave(document::Session& s) {
   for (;;) {
     const std::string k = waitTownKey(s);
     if (k == "Y") {
-      const platform::SaveResult saved = document::saveMaps(s, maps);
-      if (saved == platform::SaveResult::Saved) return true;
-      if (saved == platform::SaveResult::Refused) {
+      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps);
+      ui::reportError(s.platform, saved.error);
+      if (saved.value == platform::SaveResult::Saved) return true;
+      if (saved.value == platform::SaveResult::Refused) {
         editors::refuse(s, "The ROM is too short for its maps");
       }
       return false;
@@ -472,7 +474,7 @@ void loadNewFile(document::Session& s) {
   ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   editors::loadPeopleTables(s);
   clear(s);
   load(s);
@@ -579,7 +581,7 @@ void openSpecials(document::Session& s) {
     return;
   }
   editors::runSpecialsEditor(s);
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   load(s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);
