@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "ui/map_pages.hpp"
 
-#include "document/map_loader.hpp"
+#include "document/map_load.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -26,29 +26,21 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
   return end.map == map && end.x == x && end.y == y;
 }
 
-void loadOverworld(document::Session& s) {
+// The overworld as loaded, or, when its row lengths cannot be had, the reason and then the Throne
+// Room standing in for it.
+void showOverworld(document::Session& s, const document::MapLoad& load) {
   platform::Screen& scr = document::screenOf(s);
-  platform::locate(scr, NameRow, ui::PanelColumn);
-  s.editor.mapKind = rom::MapKind::Overworld;
-  s.editor.maxX = rom::OverworldColumns - 1;
-  s.editor.maxY = rom::OverworldRows - 1;
-
-  const document::WithErrors<rom::RowLengthsResult> read = document::loadOverworldRows(s);
-  reportErrors(s.platform, read.errors);
-  const rom::RowLengthsResult rows = read.value;
-  if (rows != rom::RowLengthsResult::Loaded) {
-    platform::printText(scr, rows == rom::RowLengthsResult::Missing
+  if (load.error != document::MapLoadError::None) {
+    platform::locate(scr, NameRow, ui::PanelColumn);
+    platform::printText(scr, load.error == document::MapLoadError::RowLengthsMissing
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
     ui::promptAnyKey(s);
-    // The Throne Room stands in for the overworld when its row lengths cannot be had.
     s.editor.currentMap = rom::ThroneRoomMap;
     loadMap(s, rom::ThroneRoomMap);
     return;
   }
-
-  buildSpecialsLayer(s, rom::OverworldMap);
   s.editor.overworldCursorX = s.editor.cursorX;
   s.editor.overworldCursorY = s.editor.cursorY;
 
@@ -56,30 +48,31 @@ void loadOverworld(document::Session& s) {
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, NameRow, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr, LabelRow, ui::PanelColumn, rom::OverworldLabel);
-  rom::decodeOverworldRows(s, 0, rom::OverworldRows - 1);
   ui::drawOverworldView(s);
 }
 
 }  // namespace
 
 void loadMap(document::Session& s, std::int16_t number) {
+  const document::MapLoad load = document::loadMap(s, number);
+  reportErrors(s.platform, load.fileErrors);
+  // A number with no catalogue row shows map 0.
+  if (load.error == document::MapLoadError::UnknownMap) {
+    loadMap(s, rom::NullMap);
+    return;
+  }
+  s.editor.mapKind = load.shape.kind;
+  s.editor.maxX = load.shape.maxX;
+  s.editor.maxY = load.shape.maxY;
   if (number == rom::OverworldMap) {
-    loadOverworld(s);
+    showOverworld(s, load);
     return;
   }
   const rom::MapEntry* entry = rom::findMap(number);
-  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
-
   platform::Screen& scr = document::screenOf(s);
   platform::printAt(scr, NameRow, ui::PanelColumn, entry->name);
-  s.editor.mapKind = entry->kind;
-  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
-  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
   platform::printAt(scr, LabelRow, ui::PanelColumn, rom::locationLabel(*entry, s.edition));
   platform::newLine(scr);
-
-  rom::unpackMap(s, *entry);
-  buildSpecialsLayer(s, entry->number);
   ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
