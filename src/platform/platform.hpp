@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/backends.hpp"

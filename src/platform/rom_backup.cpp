@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/runtime_error.hpp"
 
 namespace quarvel::platform {
 namespace {
