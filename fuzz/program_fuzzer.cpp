@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const testing::ProgramInput input =
       testing::decodeProgramInput({data, size}, testing::FuzzMaxKeys);
   testing::layOutWorkspace(scratchDir, input);
-  auto watchWrites = [](platform::Platform& p, document::Session& s) {
-    p.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
+  auto watchWrites = [](platform::Platform&, document::Session& s) {
+    s.files.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
       if (sameName(name, rom::RowLengthFileName) || sameName(name, rom::TileFileName)) {
         fail("wrote into " + name);
       }

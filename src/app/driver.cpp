@@ -211,11 +211,11 @@ int runDriver(int argc, char** argv) {
     platform::resetScreen(platform->screen);
   }
   platform->events.assign(script->begin(), script->end());
-  platform->backupBeforeWrite = options.backup;
   platform->soundLogPath = options.soundLog;
 
   int status = 0;
   auto state = std::make_unique<document::Session>(*platform);
+  state->files.backupBeforeWrite = options.backup;
   try {
     runStartup(*state, commandLine);
   } catch (const platform::ProgramEnd& end) {

@@ -11,6 +11,7 @@
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/error_report.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -33,13 +34,12 @@ void runStartup(document::Session& s, std::string_view commandLine) {
 
   ui::chooseRomFile(s);
   // What a killed save or copy left beside the ROM.
-  platform::removeStaleTemporaryFiles(
-      std::filesystem::path(s.romName).parent_path().string());
+  platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
 
   platform::setScreenMode(scr, platform::ScreenMode::Picture);
   ui::loadTileSheet(s);
   ui::setGamePalette(s);
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   editors::loadPeopleTables(s);
   s.editor.currentMap = rom::ThroneRoomMap;
   editors::runTownEditor(s);

@@ -35,7 +35,7 @@ std::int16_t* cellAt(std::array<std::int16_t, Size>& cells, std::size_t index) {
 
 // The 16-bit value a change names; OverworldBlock and MapBlock hold bytes and are handled by
 // the callers.
-std::int16_t* wideValue(document::Session& s, EditTarget target, std::size_t index) {
+std::int16_t* wideValue(document::Rom& s, EditTarget target, std::size_t index) {
   switch (target) {
     case EditTarget::TileGrid:
       return cellAt(s.TileGrid.cells, index);
@@ -61,8 +61,7 @@ bool isCell(EditTarget target) {
   return target == EditTarget::TileGrid || target == EditTarget::RoofLayer;
 }
 
-void writeValue(document::Session& s, EditTarget target, std::size_t index,
-                std::int16_t value) {
+void writeValue(document::Rom& s, EditTarget target, std::size_t index, std::int16_t value) {
   if (target == EditTarget::MapBlockCell) {
     rom::writeBlockCell(s.MapBlock, rom::blockCellOfNibble(index), value);
     return;
@@ -76,7 +75,7 @@ void writeValue(document::Session& s, EditTarget target, std::size_t index,
   if (std::int16_t* v = wideValue(s, target, index)) *v = value;
 }
 
-void putValues(document::Session& s, const document::EditStep& step, bool forward) {
+void putValues(document::Rom& s, const document::EditStep& step, bool forward) {
   // Undo walks the changes backwards so a cell changed twice in a step ends at its first value.
   const std::size_t n = step.changes.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -96,8 +95,7 @@ void putValues(document::Session& s, const document::EditStep& step, bool forwar
 
 }  // namespace
 
-std::optional<std::int16_t> readValue(document::Session& s, EditTarget target,
-                                      std::size_t index) {
+std::optional<std::int16_t> readValue(document::Rom& s, EditTarget target, std::size_t index) {
   if (target == EditTarget::MapBlockCell) {
     const auto cell = rom::readBlockCell(s.MapBlock, rom::blockCellOfNibble(index));
     if (!cell) return std::nullopt;
@@ -111,7 +109,7 @@ std::optional<std::int16_t> readValue(document::Session& s, EditTarget target,
   return std::nullopt;
 }
 
-bool changeValue(document::Session& s, document::HistoryId history, EditTarget target,
+bool changeValue(document::Rom& s, document::HistoryId history, EditTarget target,
                  std::size_t index, std::int16_t value, bool stroke) {
   const std::optional<std::int16_t> before = readValue(s, target, index);
   if (!before || *before == value) return false;
@@ -121,19 +119,19 @@ bool changeValue(document::Session& s, document::HistoryId history, EditTarget t
   return true;
 }
 
-const document::EditStep* undoEdit(document::Session& s, document::HistoryId history) {
+const document::EditStep* undoEdit(document::Rom& s, document::HistoryId history) {
   const document::EditStep* step = document::stepBack(s.journal[history]);
   if (step != nullptr) putValues(s, *step, false);
   return step;
 }
 
-const document::EditStep* redoEdit(document::Session& s, document::HistoryId history) {
+const document::EditStep* redoEdit(document::Rom& s, document::HistoryId history) {
   const document::EditStep* step = document::stepForward(s.journal[history]);
   if (step != nullptr) putValues(s, *step, true);
   return step;
 }
 
-std::uint32_t overworldBlockStamp(const document::Session& s) {
+std::uint32_t overworldBlockStamp(const document::Rom& s) {
   // FNV-1a: enough to notice that the bytes changed.
   std::uint32_t h = 2166136261u;
   for (std::uint8_t b : s.OverworldBlock) h = (h ^ b) * 16777619u;

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/session.hpp"
+#include "document/rom.hpp"
 
 namespace quarvel::document {
 
 // The value a change names, or nothing for an index outside its buffer.
-std::optional<std::int16_t> readValue(document::Session& s, document::EditTarget target,
+std::optional<std::int16_t> readValue(document::Rom& s, document::EditTarget target,
                                       std::size_t index);
 
 constexpr std::uint16_t cellIndex(int x, int y, int width) {
@@ -22,15 +22,15 @@ constexpr std::uint16_t cellIndex(int x, int y, int width) {
 // Sets the value and records the change in the history when it changes anything (see
 // document::recordChange for `stroke`). Returns false, changing nothing, for an index outside the
 // buffer or a value that is already there.
-bool changeValue(document::Session& s, document::HistoryId history, document::EditTarget target,
+bool changeValue(document::Rom& s, document::HistoryId history, document::EditTarget target,
                  std::size_t index, std::int16_t value, bool stroke);
 
 // Undoes or redoes one step of the history and returns it, or nothing when there is none.
-const document::EditStep* undoEdit(document::Session& s, document::HistoryId history);
-const document::EditStep* redoEdit(document::Session& s, document::HistoryId history);
+const document::EditStep* undoEdit(document::Rom& s, document::HistoryId history);
+const document::EditStep* redoEdit(document::Rom& s, document::HistoryId history);
 
 // A fingerprint of OverworldBlock, to tell whether the overworld's cells still come from the
 // same run bytes.
-std::uint32_t overworldBlockStamp(const document::Session& s);
+std::uint32_t overworldBlockStamp(const document::Rom& s);
 
 }  // namespace quarvel::document

@@ -85,11 +85,14 @@ bool storeMap(document::Session& s, std::int16_t number) {
   return true;
 }
 
-bool writeMapBytes(document::Session& s, std::int16_t number,
-                   std::span<const std::uint8_t> block, std::string_view fileName) {
+std::optional<platform::FileError> writeMapBytes(Rom& s, std::int16_t number,
+                                                 std::span<const std::uint8_t> block,
+                                                 std::string_view fileName) {
   constexpr std::string_view where = "writeMapBlock";
   const rom::MapEntry* entry = rom::findMap(number);
-  if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) return true;
+  if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
+    return std::nullopt;
+  }
   const std::int64_t start = rom::layoutFor(s.edition).mapBlock;
   std::vector<platform::ByteWrite> writes;
   // Only a layer wholly inside MapBlock is written, as only such a layer is packed.
@@ -101,15 +104,17 @@ bool writeMapBytes(document::Session& s, std::int16_t number,
   };
   add(entry->blockOffset);
   if (entry->kind == rom::MapKind::RoofedTown) add(entry->roofOffset);
-  return platform::writeRanges(s.platform, fileName, writes, where);
+  return platform::writeRanges(s.files, fileName, writes, where);
 }
 
-bool writeMapBlock(document::Session& s, std::int16_t number) {
-  return saveMaps(s, {&number, 1}) == platform::SaveResult::Saved;
+platform::FileResult<bool> writeMapBlock(Rom& s, std::int16_t number) {
+  platform::FileResult<platform::SaveResult> saved = saveMaps(s, {&number, 1});
+  return {saved.value == platform::SaveResult::Saved, std::move(saved.error)};
 }
 
-bool saveCurrentMap(document::Session& s) {
-  return storeMap(s, s.editor.currentMap) && writeMapBlock(s, s.editor.currentMap);
+platform::FileResult<bool> saveCurrentMap(document::Session& s) {
+  if (!storeMap(s, s.editor.currentMap)) return {};
+  return writeMapBlock(s, s.editor.currentMap);
 }
 
 void keepCurrentMap(document::Session& s) {
@@ -119,7 +124,7 @@ void keepCurrentMap(document::Session& s) {
   rom::packMap(s, *entry);
 }
 
-bool mapDiffers(const document::Session& s, std::int16_t number) {
+bool mapDiffers(const Rom& s, std::int16_t number) {
   for (const OwnedBytes& layer : ownedBytes(number)) {
     // Whole equal layers are the common case, which the title asks about after every key.
     if (std::equal(s.MapBlock.begin() + static_cast<std::ptrdiff_t>(layer.first),
@@ -134,12 +139,12 @@ bool mapDiffers(const document::Session& s, std::int16_t number) {
   return false;
 }
 
-bool anyMapChanged(const document::Session& s) {
+bool anyMapChanged(const Rom& s) {
   return std::ranges::any_of(
       rom::MapCatalogue, [&](const rom::MapEntry& entry) { return mapDiffers(s, entry.number); });
 }
 
-std::vector<std::int16_t> changedMaps(const document::Session& s) {
+std::vector<std::int16_t> changedMaps(const Rom& s) {
   std::vector<std::int16_t> maps;
   for (const rom::MapEntry& entry : rom::MapCatalogue) {
     if (mapDiffers(s, entry.number)) maps.push_back(entry.number);
@@ -147,7 +152,7 @@ std::vector<std::int16_t> changedMaps(const document::Session& s) {
   return maps;
 }
 
-platform::SaveResult saveMaps(document::Session& s, std::span<const std::int16_t> numbers) {
+platform::FileResult<platform::SaveResult> saveMaps(Rom& s, std::span<const std::int16_t> numbers) {
   constexpr std::string_view where = "writeMapBlock";
   const std::int64_t start = rom::layoutFor(s.edition).mapBlock;
   // The mask of every byte to write, taken before the write so a failure changes nothing, and
@@ -169,13 +174,14 @@ platform::SaveResult saveMaps(document::Session& s, std::span<const std::int16_t
       lastAt = std::max(lastAt, static_cast<std::size_t>(start) + layer.first + layer.count - 1);
     }
   }
-  if (masked.empty()) return platform::SaveResult::Saved;
-  const platform::SaveResult result = platform::mergeIntoFile(
-      s.platform, s.romName,
+  if (masked.empty()) return {platform::SaveResult::Saved, std::nullopt};
+  bool tooShort = false;
+  platform::FileResult<platform::SaveResult> result = platform::mergeIntoFile(
+      s.files, s.romName,
       [&](std::vector<std::uint8_t>& contents) {
         // A file too short for the maps is not lengthened with bytes nobody asked for.
         if (lastAt >= contents.size()) {
-          platform::raiseRuntimeError(s.platform, platform::error::BadFileMode, where);
+          tooShort = true;
           return platform::MergeVerdict::Refuse;
         }
         for (const auto& [i, mask] : masked) {
@@ -185,7 +191,9 @@ platform::SaveResult saveMaps(document::Session& s, std::span<const std::int16_t
         return platform::MergeVerdict::Write;
       },
       written, where);
-  if (result != platform::SaveResult::Saved) return result;
+  if (tooShort)
+    result.error = platform::FileError{platform::error::BadFileMode, std::string(where)};
+  if (result.value != platform::SaveResult::Saved) return result;
   for (const auto& [i, mask] : masked) {
     std::uint8_t& b = s.MapBlockOnDisk[i];
     b = static_cast<std::uint8_t>((b & ~mask) | (s.MapBlock[i] & mask));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/rom.hpp"
 #include "document/session.hpp"
 #include "platform/files.hpp"
 
@@ -19,15 +20,17 @@ void keepCurrentMap(document::Session& s);
 
 // Whether the map's own bits of MapBlock differ from the ROM as last read or saved: the whole
 // nibble of a town's cell, the low three bits of a shrine's or cave's, bit 3 of a roof cell.
-bool mapDiffers(const document::Session& s, std::int16_t number);
+bool mapDiffers(const Rom& rom, std::int16_t number);
 // The maps 2..29 that differ, in number order.
-std::vector<std::int16_t> changedMaps(const document::Session& s);
-bool anyMapChanged(const document::Session& s);
+std::vector<std::int16_t> changedMaps(const Rom& rom);
+bool anyMapChanged(const Rom& rom);
 
 // Saves the maps' own changed bits in one all-or-nothing write, merged into what the file holds
 // then, so another program's changes to other cells and bits survive. Only after the write
-// landed does MapBlockOnDisk take them. Writes nothing when nothing differs.
-platform::SaveResult saveMaps(document::Session& s, std::span<const std::int16_t> numbers);
+// landed does MapBlockOnDisk take them. Writes nothing when nothing differs. A file too short for
+// the maps is Refused with "Bad file mode"; Failed comes with its error.
+platform::FileResult<platform::SaveResult> saveMaps(Rom& rom,
+                                                    std::span<const std::int16_t> numbers);
 
 // One undoable step of the current map's history that puts its own bits back as the ROM held
 // them when read or last saved. False, recording nothing, when nothing differs.
@@ -38,17 +41,18 @@ bool revertCurrentMap(document::Session& s);
 bool storeMap(document::Session& s, std::int16_t number);
 
 // saveMaps for one map: its changed bits of MapBlock and of its roof layer go into the ROM file;
-// map 0, the overworld and unknown numbers write nothing. False after a reported failure.
-bool writeMapBlock(document::Session& s, std::int16_t number);
+// map 0, the overworld and unknown numbers write nothing. True when the save landed.
+platform::FileResult<bool> writeMapBlock(Rom& rom, std::int16_t number);
 
 // The map's whole bytes and its roof layer's from `block` (laid out as MapBlock) into the file
-// `fileName`, a copy of the ROM; false after a reported failure of the save.
-bool writeMapBytes(document::Session& s, std::int16_t number,
-                   std::span<const std::uint8_t> block, std::string_view fileName);
+// `fileName`, a copy of the ROM.
+std::optional<platform::FileError> writeMapBytes(Rom& rom, std::int16_t number,
+                                                 std::span<const std::uint8_t> block,
+                                                 std::string_view fileName);
 
 // storeMap(currentMap) then, when it was stored, writeMapBlock, as the editors save; true when
 // the map's changes reached the ROM (or there were none).
-bool saveCurrentMap(document::Session& s);
+platform::FileResult<bool> saveCurrentMap(document::Session& s);
 
 // Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY of the editor state, as the core's
 // buildSpecialsLayer does.

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/files.hpp"
 #include "platform/runtime_error.hpp"
 #include "rom/rom_layout.hpp"
 
@@ -16,13 +15,15 @@ namespace quarvel::document {
 namespace {
 
 // Whether offset.dw exists with counts other than the rows' lengths. Never creates it.
-bool offsetFileDiffers(document::Session& s, const rom::RowStarts& starts) {
+bool offsetFileDiffers(const Rom& rom, const rom::RowStarts& starts, FileErrors& errors) {
   if (!platform::fileExists(rom::RowLengthFileName)) return false;
   constexpr std::string_view where = "loadOverworldRows";
-  platform::File file = platform::openFile(s.platform, rom::RowLengthFileName, where);
-  if (platform::fileLength(s.platform, file, where) == 0) return false;
+  const platform::File file = keep(platform::openFile(rom::RowLengthFileName, where), errors);
+  if (keep(platform::fileLength(file, where), errors) == 0) return false;
   std::array<std::uint8_t, rom::OverworldRows> counts{};
-  if (platform::readBlock(s.platform, file, 0, counts, where) != counts.size()) return true;
+  if (keep(platform::readBlock(rom.files, file, 0, counts, where), errors) != counts.size()) {
+    return true;
+  }
   for (int r = 0; r < rom::OverworldRows; ++r) {
     const int length =
         starts[static_cast<std::size_t>(r + 1)] - starts[static_cast<std::size_t>(r)];
@@ -33,32 +34,38 @@ bool offsetFileDiffers(document::Session& s, const rom::RowStarts& starts) {
 
 }  // namespace
 
-rom::RowLengthsResult loadRowLengths(document::Session& s) {
+WithErrors<rom::RowLengthsResult> loadRowLengths(Rom& rom) {
   constexpr std::string_view where = "loadRowLengths";
+  FileErrors errors;
   std::array<std::uint8_t, rom::OverworldRows> counts{};
   std::size_t got = 0;
   {
     // A missing file is reported by the caller and never made.
     if (platform::checkFile(rom::RowLengthFileName).kind == platform::FileKind::Missing) {
-      return rom::RowLengthsResult::Missing;
+      return {rom::RowLengthsResult::Missing, std::move(errors)};
     }
-    platform::File file = platform::openFile(s.platform, rom::RowLengthFileName, where);
-    const std::int64_t length = platform::fileLength(s.platform, file, where);
-    if (length == 0) return rom::RowLengthsResult::Missing;
-    if (length >= rom::OverworldRows) got = platform::readBlock(s.platform, file, 0, counts, where);
+    const platform::File file = keep(platform::openFile(rom::RowLengthFileName, where), errors);
+    const std::int64_t length = keep(platform::fileLength(file, where), errors);
+    if (length == 0) return {rom::RowLengthsResult::Missing, std::move(errors)};
+    if (length >= rom::OverworldRows) {
+      got = keep(platform::readBlock(rom.files, file, 0, counts, where), errors);
+    }
   }
-  return rom::buildRowStarts(std::span<const std::uint8_t>(counts).first(got), s.OverworldRowStart);
+  return {
+      rom::buildRowStarts(std::span<const std::uint8_t>(counts).first(got), rom.OverworldRowStart),
+      std::move(errors)};
 }
 
-rom::RowLengthsResult loadOverworldRows(document::Session& s) {
+WithErrors<rom::RowLengthsResult> loadOverworldRows(Rom& s) {
   constexpr std::string_view where = "loadOverworldRows";
+  FileErrors errors;
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   std::array<std::uint8_t, rom::OverworldBlockBytes> window{};
   std::array<std::uint8_t, rom::OverworldRowPointerBytes> table{};
   {
-    platform::File rom = platform::openFile(s.platform, s.romName, where);
-    platform::readBlock(s.platform, rom, layout.overworldBlock, window, where);
-    platform::readBlock(s.platform, rom, layout.overworldRowPointers, table, where);
+    const platform::File rom = keep(platform::openFile(s.romName, where), errors);
+    keep(platform::readBlock(s.files, rom, layout.overworldBlock, window, where), errors);
+    keep(platform::readBlock(s.files, rom, layout.overworldRowPointers, table, where), errors);
   }
 
   rom::RowPointerState& pointers = s.OverworldRowPointers;
@@ -69,10 +76,11 @@ rom::RowLengthsResult loadOverworldRows(document::Session& s) {
                                  layout.overworldBlock);
   if (starts) {
     rom::setRowStarts(s.OverworldRowStart, *starts);
-    pointers.offsetFileDiffers = offsetFileDiffers(s, *starts);
+    pointers.offsetFileDiffers = offsetFileDiffers(s, *starts, errors);
   } else {
-    const rom::RowLengthsResult rows = loadRowLengths(s);
-    if (rows != rom::RowLengthsResult::Loaded) return rows;
+    WithErrors<rom::RowLengthsResult> rows = loadRowLengths(s);
+    errors.insert(errors.end(), rows.errors.begin(), rows.errors.end());
+    if (rows.value != rom::RowLengthsResult::Loaded) return {rows.value, std::move(errors)};
     pointers.offsetFileDiffers = false;
   }
   pointers.bytes = table;
@@ -81,20 +89,23 @@ rom::RowLengthsResult loadOverworldRows(document::Session& s) {
   s.OverworldBlock = window;
   s.OverworldBlockOnDisk = window;
   s.OverworldRowPointersOnDisk = table;
-  return rom::RowLengthsResult::Loaded;
+  return {rom::RowLengthsResult::Loaded, std::move(errors)};
 }
 
-void readOverworldBlock(document::Session& s) {
+FileErrors readOverworldBlock(Rom& s) {
   constexpr std::string_view where = "readOverworldBlock";
+  FileErrors errors;
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
-  platform::File rom = platform::openFile(s.platform, s.romName, where);
-  platform::readBlock(s.platform, rom, layout.overworldBlock, s.OverworldBlock, where);
-  platform::readBlock(s.platform, rom, layout.overworldRowPointers, s.OverworldRowPointersOnDisk,
-                      where);
+  const platform::File rom = keep(platform::openFile(s.romName, where), errors);
+  keep(platform::readBlock(s.files, rom, layout.overworldBlock, s.OverworldBlock, where), errors);
+  keep(platform::readBlock(s.files, rom, layout.overworldRowPointers, s.OverworldRowPointersOnDisk,
+                           where),
+       errors);
   s.OverworldBlockOnDisk = s.OverworldBlock;
+  return errors;
 }
 
-platform::SaveResult writeOverworldBlock(document::Session& s) {
+platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   rom::RowPointerState& pointers = s.OverworldRowPointers;
@@ -103,7 +114,7 @@ platform::SaveResult writeOverworldBlock(document::Session& s) {
   for (std::size_t i = 0; i < s.OverworldBlock.size(); ++i) {
     if (repacked || s.OverworldBlock[i] != s.OverworldBlockOnDisk[i]) changed.push_back(i);
   }
-  if (changed.empty()) return platform::SaveResult::Saved;
+  if (changed.empty()) return {platform::SaveResult::Saved, std::nullopt};
 
   const auto windowAt = static_cast<std::size_t>(layout.overworldBlock);
   const auto tableAt = static_cast<std::size_t>(layout.overworldRowPointers);
@@ -114,8 +125,8 @@ platform::SaveResult writeOverworldBlock(document::Session& s) {
        std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
   }};
   bool tooShort = false;
-  const platform::SaveResult result = platform::mergeIntoFile(
-      s.platform, s.romName,
+  const platform::FileResult<platform::SaveResult> result = platform::mergeIntoFile(
+      s.files, s.romName,
       [&](std::vector<std::uint8_t>& contents) {
         const std::size_t end =
             std::max(windowAt + s.OverworldBlock.size(), tableAt + pointers.bytes.size());
@@ -143,17 +154,17 @@ platform::SaveResult writeOverworldBlock(document::Session& s) {
       },
       std::span<const platform::ByteWrite>(written).first(repacked ? 2 : 1), where);
   if (tooShort) {
-    platform::raiseRuntimeError(s.platform, platform::error::BadFileMode, where);
-    return platform::SaveResult::Failed;
+    return {platform::SaveResult::Failed,
+            platform::FileError{platform::error::BadFileMode, std::string(where)}};
   }
-  if (result != platform::SaveResult::Saved) return result;
+  if (result.value != platform::SaveResult::Saved) return result;
   s.OverworldBlockOnDisk = s.OverworldBlock;
   if (repacked) s.OverworldRowPointersOnDisk = pointers.bytes;
   pointers.repacked = false;
   return result;
 }
 
-bool writeOverworldBytes(document::Session& s, std::string_view fileName) {
+std::optional<platform::FileError> writeOverworldBytes(Rom& s, std::string_view fileName) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   const rom::RowPointerState& pointers = s.OverworldRowPointers;
@@ -166,7 +177,7 @@ bool writeOverworldBytes(document::Session& s, std::string_view fileName) {
        std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
   }};
   const std::size_t count = pointers.repacked ? 2 : 1;
-  return platform::writeRanges(s.platform, fileName,
+  return platform::writeRanges(s.files, fileName,
                                std::span<const platform::ByteWrite>(writes).first(count), where);
 }
 

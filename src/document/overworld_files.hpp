@@ -5,7 +5,8 @@
 
 #include <string_view>
 
-#include "document/session.hpp"
+#include "document/file_errors.hpp"
+#include "document/rom.hpp"
 #include "platform/files.hpp"
 #include "rom/overworld_format.hpp"
 
@@ -20,15 +21,15 @@ constexpr std::string_view UnusableRowLengthsMessage =
 // Reads offset.dw (creating an empty one when missing, as the open does) and builds
 // OverworldRowStart. Missing: the file is empty. Unusable: as buildRowStarts, or a file that
 // cannot be read whole; OverworldRowStart is then left unchanged.
-rom::RowLengthsResult loadRowLengths(document::Session& s);
+WithErrors<rom::RowLengthsResult> loadRowLengths(Rom& rom);
 
 // Reads the window and the row pointer table from the ROM. A valid table gives the row starts
 // and offset.dw is only compared with it; without one this is loadRowLengths. Unless the result
 // is Loaded, OverworldBlock and OverworldRowStart are left as they were.
-rom::RowLengthsResult loadOverworldRows(document::Session& s);
+WithErrors<rom::RowLengthsResult> loadOverworldRows(Rom& rom);
 
 // Reads the window, and the row pointer table as the ROM holds it, for writeOverworldBlock.
-void readOverworldBlock(document::Session& s);
+FileErrors readOverworldBlock(Rom& rom);
 
 // The refusal of a save whose overworld bytes another program changed since they were read.
 constexpr std::string_view OverworldChangedMessage =
@@ -38,10 +39,10 @@ constexpr std::string_view OverworldChangedMessage =
 // current bytes; after a repack the whole window and the whole row pointer table, which nothing
 // else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
 // would overwrite changed since it was read (another program saved the overworld): the rows
-// would no longer fit together. Failed after a reported failure.
-platform::SaveResult writeOverworldBlock(document::Session& s);
+// would no longer fit together. Failed comes with its error.
+platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& rom);
 // The window (and after a repack the rest of the row pointer table) whole into the file
-// `fileName`, a copy of the ROM; false after a reported failure.
-bool writeOverworldBytes(document::Session& s, std::string_view fileName);
+// `fileName`, a copy of the ROM.
+std::optional<platform::FileError> writeOverworldBytes(Rom& rom, std::string_view fileName);
 
 }  // namespace quarvel::document

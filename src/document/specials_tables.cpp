@@ -25,10 +25,11 @@ constexpr std::string_view SaveWhere = "saveSpecialsTables";
 // Only the bytes the file holds reach the table, so a short ROM leaves the other fields as
 // they were.
 template <std::size_t Bytes, typename Table>
-void loadTable(document::Session& s, std::int32_t offset, Table& table) {
+void loadTable(Rom& s, std::int32_t offset, Table& table, FileErrors& errors) {
   std::array<std::uint8_t, Bytes> block{};
-  platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
-  const std::size_t read = platform::readBlock(s.platform, rom, offset, block, LoadWhere);
+  platform::File rom = keep(platform::openFile(s.romName, LoadWhere), errors);
+  const std::size_t read =
+      keep(platform::readBlock(s.files, rom, offset, block, LoadWhere), errors);
   rom.close();
   rom::decodeSpecialsTable(std::span<const std::uint8_t>(block).first(std::min(read, Bytes)),
                            table);
@@ -57,7 +58,7 @@ struct TableChanges {
 };
 
 // The map cells the specials history has changed: those a chest carried its picture through.
-std::set<std::size_t> carriedCells(const document::Session& s) {
+std::set<std::size_t> carriedCells(const Rom& s) {
   std::set<std::size_t> nibbles;
   for (const document::EditStep& step : s.journal[document::SpecialsHistory].steps) {
     for (const document::EditChange& c : step.changes) {
@@ -73,21 +74,22 @@ struct FileMapBlock {
   std::size_t read = 0;
 };
 
-FileMapBlock readFileMapBlock(document::Session& s, std::string_view where) {
+FileMapBlock readFileMapBlock(Rom& s, std::string_view where, FileErrors& errors) {
   FileMapBlock block;
-  platform::File rom = platform::openFile(s.platform, s.romName, where);
-  block.read = platform::readBlock(s.platform, rom, rom::layoutFor(s.edition).mapBlock,
-                                   block.bytes, where);
+  platform::File rom = keep(platform::openFile(s.romName, where), errors);
+  block.read = keep(
+      platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock, block.bytes, where),
+      errors);
   rom.close();
   return block;
 }
 
 // Puts the ROM file's values back into the carried cells of MapBlock: edits since the last save
 // are dropped with the tables'.
-void restoreCarriedCells(document::Session& s) {
+void restoreCarriedCells(Rom& s, FileErrors& errors) {
   const std::set<std::size_t> nibbles = carriedCells(s);
   if (nibbles.empty()) return;
-  const FileMapBlock file = readFileMapBlock(s, LoadWhere);
+  const FileMapBlock file = readFileMapBlock(s, LoadWhere, errors);
   for (std::size_t nibble : nibbles) {
     const rom::BlockCell cell = rom::blockCellOfNibble(nibble);
     if (cell.byte >= file.read) continue;
@@ -102,10 +104,10 @@ struct CellChanges {
   FileMapBlock file;
   std::array<std::uint8_t, rom::MapBlockBytes> merged{};
 
-  void addWrites(document::Session& s, std::vector<platform::ByteWrite>& writes) {
+  void addWrites(Rom& s, std::vector<platform::ByteWrite>& writes, FileErrors& errors) {
     const std::set<std::size_t> nibbles = carriedCells(s);
     if (nibbles.empty()) return;
-    file = readFileMapBlock(s, SaveWhere);
+    file = readFileMapBlock(s, SaveWhere, errors);
     merged = file.bytes;
     for (std::size_t nibble : nibbles) {
       const rom::BlockCell cell = rom::blockCellOfNibble(nibble);
@@ -124,19 +126,20 @@ struct CellChanges {
 
 }  // namespace
 
-void loadSpecialsTables(document::Session& s) {
+FileErrors loadSpecialsTables(Rom& s) {
+  FileErrors errors;
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
-  loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable);
-  loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable);
-  loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable);
-  restoreCarriedCells(s);
+  loadTable<rom::TreasureTableBytes>(s, layout.treasureTable, s.TreasureTable, errors);
+  loadTable<rom::StairsTableBytes>(s, layout.stairsDownTable, s.StairsDownTable, errors);
+  loadTable<rom::StairsTableBytes>(s, layout.stairsUpTable, s.StairsUpTable, errors);
+  restoreCarriedCells(s, errors);
   // Where the Japanese edition keeps the facings is not known: they stay 0 there.
   s.StairFacingTable.fill(0);
   if (s.edition == rom::RomEdition::DragonWarrior) {
     std::array<std::uint8_t, rom::StaircaseCount> facing{};
-    platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
+    platform::File rom = keep(platform::openFile(s.romName, LoadWhere), errors);
     const std::size_t read =
-        platform::readBlock(s.platform, rom, rom::StairFacingOffset, facing, LoadWhere);
+        keep(platform::readBlock(s.files, rom, rom::StairFacingOffset, facing, LoadWhere), errors);
     rom.close();
     for (std::size_t j = 0; j < std::min(read, facing.size()); ++j) {
       s.StairFacingTable[j] = facing[j];
@@ -145,13 +148,13 @@ void loadSpecialsTables(document::Session& s) {
   s.ThronePresets.reset();
   if (s.edition == rom::RomEdition::DragonWarrior) {
     std::array<std::uint8_t, rom::ThronePresetOffsets.size()> operands{};
-    platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
+    platform::File rom = keep(platform::openFile(s.romName, LoadWhere), errors);
     bool whole = true;
     for (std::size_t k = 0; k < operands.size(); ++k) {
-      whole =
-          platform::readBlock(s.platform, rom, rom::ThronePresetOffsets[k],
-                              std::span<std::uint8_t>(operands).subspan(k, 1), LoadWhere) == 1 &&
-          whole;
+      whole = keep(platform::readBlock(s.files, rom, rom::ThronePresetOffsets[k],
+                                       std::span<std::uint8_t>(operands).subspan(k, 1), LoadWhere),
+                   errors) == 1 &&
+              whole;
     }
     rom.close();
     if (whole) s.ThronePresets = rom::thronePresetsOf(operands);
@@ -161,9 +164,11 @@ void loadSpecialsTables(document::Session& s) {
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
+  return errors;
 }
 
-bool saveSpecialsTables(document::Session& s) {
+WithErrors<bool> saveSpecialsTables(Rom& s) {
+  FileErrors errors;
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   std::vector<platform::ByteWrite> writes;
   TableChanges<rom::TreasureTableData, rom::TreasureRecordBytes> chests;
@@ -173,7 +178,7 @@ bool saveSpecialsTables(document::Session& s) {
   down.addWrites(layout.stairsDownTable, s.StairsDownTable, s.StairsDownTableOnDisk, writes);
   up.addWrites(layout.stairsUpTable, s.StairsUpTable, s.StairsUpTableOnDisk, writes);
   CellChanges cells;
-  cells.addWrites(s, writes);
+  cells.addWrites(s, writes, errors);
   std::array<std::uint8_t, rom::StaircaseCount> facing{};
   for (std::size_t j = 0; j < facing.size(); ++j) {
     facing[j] = static_cast<std::uint8_t>(s.StairFacingTable[j] & 0xFF);
@@ -181,15 +186,18 @@ bool saveSpecialsTables(document::Session& s) {
     writes.push_back({std::int64_t{rom::StairFacingOffset} + static_cast<std::int64_t>(j),
                       std::span<const std::uint8_t>(facing).subspan(j, 1)});
   }
-  if (!writes.empty() && !platform::writeRanges(s.platform, s.romName, writes, SaveWhere)) {
-    return false;
+  if (!writes.empty()) {
+    if (auto failed = platform::writeRanges(s.files, s.romName, writes, SaveWhere)) {
+      errors.push_back(std::move(*failed));
+      return {false, std::move(errors)};
+    }
   }
   s.TreasureTableOnDisk = s.TreasureTable;
   s.StairsDownTableOnDisk = s.StairsDownTable;
   s.StairsUpTableOnDisk = s.StairsUpTable;
   s.StairFacingTableOnDisk = s.StairFacingTable;
   document::markSaved(s.journal[document::SpecialsHistory]);
-  return true;
+  return {true, std::move(errors)};
 }
 
 }  // namespace quarvel::document

@@ -314,78 +314,77 @@ std::optional<File> tryOpenFile(std::string_view name, int& errnoValue) {
   return File(fd, path);
 }
 
-File openFile(Platform& platform, std::string_view name, std::string_view where) {
+FileResult<File> openFile(std::string_view name, std::string_view where) {
   int err = 0;
-  if (auto file = tryOpenFile(name, err)) return std::move(*file);
-  raiseRuntimeError(platform, errorNumberFor(err, name), where);
-  return File();
+  if (auto file = tryOpenFile(name, err)) return {std::move(*file), std::nullopt};
+  return {File(), FileError{errorNumberFor(err, name), std::string(where)}};
 }
 
-std::int64_t fileLength(Platform& platform, File& file, std::string_view where) {
-  if (!file.isOpen()) return 0;
+FileResult<std::int64_t> fileLength(const File& file, std::string_view where) {
+  if (!file.isOpen()) return {};
   struct stat st {};
   if (::fstat(file.fd(), &st) != 0) {
-    raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
-    return 0;
+    return {0, FileError{errorNumberFor(errno, file.name()), std::string(where)}};
   }
-  return static_cast<std::int64_t>(st.st_size);
+  return {static_cast<std::int64_t>(st.st_size), std::nullopt};
 }
 
-std::size_t readBlock(Platform& platform, File& file, std::int64_t offset,
-                      std::span<std::uint8_t> buffer, std::string_view where) {
-  if (!file.isOpen() || offset < 0) return 0;
+FileResult<std::size_t> readBlock(const FileAccess& access, const File& file, std::int64_t offset,
+                                  std::span<std::uint8_t> buffer, std::string_view where) {
+  if (!file.isOpen() || offset < 0) return {};
   std::size_t got = 0;
   if (!readAll(file.fd(), offset, buffer.data(), buffer.size(), got)) {
-    raiseRuntimeError(platform, errorNumberFor(errno, file.name()), where);
-  } else if (platform.afterRead) {
-    platform.afterRead(file.name(), offset, buffer.size());
+    return {got, FileError{errorNumberFor(errno, file.name()), std::string(where)}};
   }
-  return got;
+  if (access.afterRead) access.afterRead(file.name(), offset, buffer.size());
+  return {got, std::nullopt};
 }
 
-bool writeRanges(Platform& platform, std::string_view name, std::span<const ByteWrite> writes,
-                 std::string_view where) {
+std::optional<FileError> writeRanges(FileAccess& access, std::string_view name,
+                                     std::span<const ByteWrite> writes, std::string_view where) {
   std::optional<int> refused;
-  const SaveResult result = mergeIntoFile(
-      platform, name,
+  const FileResult<SaveResult> result = mergeIntoFile(
+      access, name,
       [&](std::vector<std::uint8_t>& contents) {
         refused = applyWrites(contents, writes);
         return refused ? MergeVerdict::Refuse : MergeVerdict::Write;
       },
       writes, where);
-  if (refused) raiseRuntimeError(platform, *refused, where);
-  return result == SaveResult::Saved;
+  if (refused) return FileError{*refused, std::string(where)};
+  return result.error;
 }
 
-SaveResult mergeIntoFile(Platform& platform, std::string_view name, const ContentsMerge& merge,
-                         std::span<const ByteWrite> written, std::string_view where) {
+FileResult<SaveResult> mergeIntoFile(FileAccess& access, std::string_view name,
+                                     const ContentsMerge& merge, std::span<const ByteWrite> written,
+                                     std::string_view where) {
   const std::string path = resolveFileName(name);
   int err = 0;
-  auto report = [&](int number) {
-    raiseRuntimeError(platform, number, where);
-    return SaveResult::Failed;
+  auto fail = [&](int number) {
+    return FileResult<SaveResult>{SaveResult::Failed, FileError{number, std::string(where)}};
   };
   const std::optional<std::string> target = followLinks(path, err);
-  if (!target) return report(errorNumberFor(err, path));
+  if (!target) return fail(errorNumberFor(err, path));
   const int fd = openLocked(*target, err);
-  if (fd < 0) return report(errorNumberFor(err, *target));
+  if (fd < 0) return fail(errorNumberFor(err, *target));
   // Closing the descriptor, after the rename, lets the next writer in.
   File locked(fd, *target);
   struct stat old {};
-  if (::fstat(fd, &old) != 0) return report(errorNumberFor(errno, *target));
-  if (!S_ISREG(old.st_mode)) return report(error::BadFileMode);
+  if (::fstat(fd, &old) != 0) return fail(errorNumberFor(errno, *target));
+  if (!S_ISREG(old.st_mode)) return fail(error::BadFileMode);
   // A file past the limit was not opened as a ROM: never read it whole.
-  if (old.st_size > MaxRomFileBytes) return report(error::BadFileMode);
+  if (old.st_size > MaxRomFileBytes) return fail(error::BadFileMode);
   removeStaleTemporaryFiles(parentOf(*target));
-  if (!backUpBeforeFirstWrite(platform, locked, where)) return SaveResult::Failed;
+  if (auto failed = backUpBeforeFirstWrite(access, locked, where)) {
+    return {SaveResult::Failed, std::move(failed)};
+  }
 
   std::vector<std::uint8_t> contents(static_cast<std::size_t>(old.st_size));
   std::size_t got = 0;
   if (!readAll(fd, 0, contents.data(), contents.size(), got)) {
-    return report(errorNumberFor(errno, *target));
+    return fail(errorNumberFor(errno, *target));
   }
   contents.resize(got);
-  if (merge(contents) == MergeVerdict::Refuse) return SaveResult::Refused;
+  if (merge(contents) == MergeVerdict::Refuse) return {SaveResult::Refused, std::nullopt};
   int failure = OwnerNotKept;
   if (canReplaceByRename(*target, old)) failure = replaceContents(*target, old, contents);
   if (failure == OwnerNotKept) {
@@ -399,12 +398,12 @@ SaveResult mergeIntoFile(Platform& platform, std::string_view name, const Conten
     }
     failure = writeInPlace(fd, inPlace);
   }
-  if (failure != 0) return report(errorNumberFor(failure, *target));
+  if (failure != 0) return fail(errorNumberFor(failure, *target));
   locked.close();
-  if (platform.afterWrite) {
-    for (const ByteWrite& w : written) platform.afterWrite(path, w.offset, w.bytes.size());
+  if (access.afterWrite) {
+    for (const ByteWrite& w : written) access.afterWrite(path, w.offset, w.bytes.size());
   }
-  return SaveResult::Saved;
+  return {SaveResult::Saved, std::nullopt};
 }
 
 void removeStaleTemporaryFiles(std::string_view folder) {

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/backends.hpp"
@@ -34,17 +32,6 @@ struct Platform {
   std::string soundLogPath;
   // The window's title as last set, kept for every display so tests can read it.
   std::string title;
-  // --backup: a verified copy of a ROM goes beside it before the run first writes into it.
-  bool backupBeforeWrite = false;
-  // The files this run has written into (resolved names), so each is copied only once.
-  std::set<std::string> writtenFiles;
-  // Test hooks, never set by the program: called after each successful readBlock, and for each
-  // range of a writeRanges save once the whole save landed, with the file's name, the offset and
-  // the size, so a test can watch every file access of a whole run.
-  using FileAccessHook =
-      std::function<void(const std::string& name, std::int64_t offset, std::size_t size)>;
-  FileAccessHook afterRead;
-  FileAccessHook afterWrite;
 };
 
 // A platform with the in-memory display and silent sound: what tests and --headless use.

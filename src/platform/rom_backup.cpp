@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/runtime_error.hpp"
 
 namespace quarvel::platform {
 namespace {
@@ -134,15 +133,15 @@ std::optional<std::string> writeBackupCopy(const File& file, int& errnoValue) {
   return std::nullopt;
 }
 
-bool backUpBeforeFirstWrite(Platform& platform, const File& file, std::string_view where) {
-  if (!platform.backupBeforeWrite || platform.writtenFiles.contains(file.name())) return true;
+std::optional<FileError> backUpBeforeFirstWrite(FileAccess& access, const File& file,
+                                                std::string_view where) {
+  if (!access.backupBeforeWrite || access.writtenFiles.contains(file.name())) return std::nullopt;
   int err = 0;
   if (!writeBackupCopy(file, err)) {
-    raiseRuntimeError(platform, errorNumberFor(err, backupName(file.name(), 0)), where);
-    return false;
+    return FileError{errorNumberFor(err, backupName(file.name(), 0)), std::string(where)};
   }
-  platform.writtenFiles.insert(file.name());
-  return true;
+  access.writtenFiles.insert(file.name());
+  return std::nullopt;
 }
 
 }  // namespace quarvel::platform

@@ -19,9 +19,9 @@ std::string backupName(std::string_view name, int attempt);
 // returns its name; on failure the errno value, with no copy of this call's left behind.
 std::optional<std::string> writeBackupCopy(const File& file, int& errnoValue);
 
-// Called before every write into a file: with platform.backupBeforeWrite set and the file not
-// yet written by this run, makes the copy. False after a reported failure; the caller then
-// writes nothing.
-bool backUpBeforeFirstWrite(Platform& platform, const File& file, std::string_view where);
+// Called before every write into a file: with access.backupBeforeWrite set and the file not yet
+// written by this run, makes the copy. On a failure the caller writes nothing.
+std::optional<FileError> backUpBeforeFirstWrite(FileAccess& access, const File& file,
+                                                std::string_view where);
 
 }  // namespace quarvel::platform

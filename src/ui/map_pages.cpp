@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "document/map_loader.hpp"
+#include "document/map_load.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -12,6 +12,7 @@
 #include "rom/map_codec.hpp"
 #include "ui/any_key.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/error_report.hpp"
 #include "ui/overworld_view.hpp"
 
 namespace quarvel::ui {
@@ -28,27 +29,21 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
   return end.map == map && end.x == x && end.y == y;
 }
 
-void loadOverworld(document::Session& s) {
+// The overworld as loaded, or, when its row lengths cannot be had, the reason and then the Throne
+// Room standing in for it.
+void showOverworld(document::Session& s, const document::MapLoad& load) {
   platform::Screen& scr = document::screenOf(s);
-  platform::locate(scr, NameRow, ui::PanelColumn);
-  s.editor.mapKind = rom::MapKind::Overworld;
-  s.editor.maxX = rom::OverworldColumns - 1;
-  s.editor.maxY = rom::OverworldRows - 1;
-
-  const rom::RowLengthsResult rows = document::loadOverworldRows(s);
-  if (rows != rom::RowLengthsResult::Loaded) {
-    platform::printText(scr, rows == rom::RowLengthsResult::Missing
+  if (load.error != document::MapLoadError::None) {
+    platform::locate(scr, NameRow, ui::PanelColumn);
+    platform::printText(scr, load.error == document::MapLoadError::RowLengthsMissing
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
     ui::promptAnyKey(s);
-    // The Throne Room stands in for the overworld when its row lengths cannot be had.
     s.editor.currentMap = rom::ThroneRoomMap;
     loadMap(s, rom::ThroneRoomMap);
     return;
   }
-
-  buildSpecialsLayer(s, rom::OverworldMap);
   s.editor.overworldCursorX = s.editor.cursorX;
   s.editor.overworldCursorY = s.editor.cursorY;
 
@@ -56,7 +51,6 @@ void loadOverworld(document::Session& s) {
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, NameRow, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr, LabelRow, ui::PanelColumn, rom::OverworldLabel);
-  rom::decodeOverworldRows(s, 0, rom::OverworldRows - 1);
   ui::drawOverworldView(s);
 }
 
@@ -66,22 +60,28 @@ std::string panelLine(std::string text) {
   return text;
 }
 
-void loadTownMap(document::Session& s, std::int16_t number, bool over) {
+void showMap(document::Session& s, std::int16_t number, bool over) {
+  const document::MapLoad load = document::loadMap(s, number);
+  reportErrors(s.platform, load.fileErrors);
+  // A number with no catalogue row shows map 0.
+  if (load.error == document::MapLoadError::UnknownMap) {
+    showMap(s, rom::NullMap, over);
+    return;
+  }
+  s.editor.mapKind = load.shape.kind;
+  s.editor.maxX = load.shape.maxX;
+  s.editor.maxY = load.shape.maxY;
+  if (number == rom::OverworldMap) {
+    showOverworld(s, load);
+    return;
+  }
   const rom::MapEntry* entry = rom::findMap(number);
-  if (entry == nullptr) entry = rom::findMap(rom::NullMap);
-
   platform::Screen& scr = document::screenOf(s);
   const std::string name(entry->name);
   platform::printAt(scr, NameRow, ui::PanelColumn, over ? panelLine(name) : name);
-  s.editor.mapKind = entry->kind;
-  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
-  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
   const std::string label = rom::locationLabel(*entry, s.edition);
   platform::printAt(scr, LabelRow, ui::PanelColumn, over ? panelLine(label) : label);
   platform::newLine(scr);
-
-  rom::unpackMap(s, *entry);
-  buildSpecialsLayer(s, entry->number);
   if (over) {
     ui::drawChangedMapView(s, s.editor.maxX, s.editor.maxY);
   } else {
@@ -92,15 +92,11 @@ void loadTownMap(document::Session& s, std::int16_t number, bool over) {
 }  // namespace
 
 void loadMap(document::Session& s, std::int16_t number) {
-  if (number == rom::OverworldMap) {
-    loadOverworld(s);
-    return;
-  }
-  loadTownMap(s, number, false);
+  showMap(s, number, false);
 }
 
 void loadMapOver(document::Session& s, std::int16_t number) {
-  loadTownMap(s, number, true);
+  showMap(s, number, true);
 }
 
 bool warp(document::Session& s) {

@@ -8,11 +8,10 @@
 
 namespace quarvel::ui {
 
-// Sets mapKind, maxX, maxY; fills TileGrid (and RoofLayer) from MapBlock, or the overworld from
-// the ROM for map 1; builds SpecialsLayer; writes the two label lines at row 1 and 2, column 62;
-// draws the map. Does not clear the screen first. A number with no catalogue row loads map 0.
-// MapBlock carries the maps' unsaved edits, so the map comes back as it was left; its edit
-// history stays where it was.
+// Loads the map into the buffers (document::loadMap) and shows it: sets mapKind, maxX, maxY;
+// writes the two label lines at row 1 and 2, column 62; draws the map. Does not clear the screen
+// first. A number with no catalogue row shows map 0; an overworld whose row lengths cannot be
+// had shows why, waits for a key and shows the Throne Room.
 void loadMap(document::Session& s, std::int16_t number);
 // loadMap for a town or dungeon map over the view and label lines of another one that fits the
 // view: the screen ends as a clear and loadMap would leave it, with only what differs drawn.

@@ -14,6 +14,7 @@
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "ui/screen_stack.hpp"
+#include "ui/error_report.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -47,8 +48,9 @@ void sayLine(document::Session& s, std::string_view text) {
 }
 
 void readMapBlock(document::Session& s, platform::File& rom) {
-  platform::readBlock(s.platform, rom, rom::layoutFor(s.edition).mapBlock, s.MapBlock,
-                      "chooseRomFile reading the map block");
+  reportError(s.platform, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock,
+                                              s.MapBlock, "chooseRomFile reading the map block")
+                              .error);
   s.MapBlockOnDisk = s.MapBlock;
 }
 
@@ -269,11 +271,14 @@ int askYesNo(document::Session& s) {
 
 void checkRomEdition(document::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
-  const std::size_t headerRead =
-      platform::readBlock(s.platform, rom, 0, header, "checkRomEdition reading the header");
-  s.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead));
+  const platform::FileResult<std::size_t> headerRead =
+      platform::readBlock(s.files, rom, 0, header, "checkRomEdition reading the header");
+  reportError(s.platform, headerRead.error);
+  s.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead.value));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
-  platform::readBlock(s.platform, rom, rom::SignatureOffset, bytes, "checkRomEdition");
+  reportError(
+      s.platform,
+      platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
   s.edition = rom::RomEdition::DragonWarrior;
   if (bytes == rom::EditionSignature[0]) return;
   if (bytes == rom::EditionSignature[1]) {

@@ -7,6 +7,7 @@
 
 #include "platform/files.hpp"
 #include "platform/runtime_error.hpp"
+#include "ui/error_report.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::ui {
@@ -20,14 +21,19 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 void loadTileSheet(document::Session& s) {
   platform::Platform& p = s.platform;
-  platform::File file = platform::openFile(p, rom::TileFileName, LoadWhere);
-  if (!file.isOpen()) return;
+  auto [file, failedOpen] = platform::openFile(rom::TileFileName, LoadWhere);
+  if (reportError(p, failedOpen)) return;
 
   // Only the first TileFileMaxUsedBytes can matter, whatever the file's size.
-  const std::int64_t length = platform::fileLength(p, file, LoadWhere);
+  const platform::FileResult<std::int64_t> size = platform::fileLength(file, LoadWhere);
+  reportError(p, size.error);
+  const std::int64_t length = size.value;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
       std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(rom::TileFileMaxUsedBytes))));
-  bytes.resize(platform::readBlock(p, file, 0, bytes, LoadWhere));
+  const platform::FileResult<std::size_t> read =
+      platform::readBlock(s.files, file, 0, bytes, LoadWhere);
+  reportError(p, read.error);
+  bytes.resize(read.value);
   if (rom::decodeTileFile(bytes, s.TileSheet) != rom::TileFileFault::None) {
     platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
   }

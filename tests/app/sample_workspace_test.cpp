@@ -218,7 +218,7 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
   testing::Session session;
   document::Session& s = session.s();
   s.romName = "SAMPLE.NES";
-  ASSERT_EQ(document::loadRowLengths(s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(document::loadRowLengths(s).value, rom::RowLengthsResult::Loaded);
   document::readOverworldBlock(s);
   rom::decodeOverworldRows(s, 0, 119);
   const std::vector<std::uint8_t> expected = app::sampleOverworldCells();

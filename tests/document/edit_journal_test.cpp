@@ -88,7 +88,7 @@ class EditJournalRun : public ::testing::Test {
     const std::string log = dir.file("sound.log");
     std::ofstream(log, std::ios::trunc);
     session.platform->soundLogPath = log;
-    session.platform->backupBeforeWrite = backup;
+    session.s().files.backupBeforeWrite = backup;
     session.keys(keys);
     session.run([&] { app::runStartup(session.s(), "SAMPLE"); });
     return {buffersOf(session.s()), readFile(dir.file("SAMPLE.NES")), session.soundLog(),

@@ -34,7 +34,7 @@ void setRowCells(document::Session& s, int row, const std::vector<int>& cells) {
 // Row lengths in memory through offset.dw, as the editors get them.
 void loadCounts(Workspace& w, const std::vector<std::uint8_t>& counts) {
   w.rowLengths(counts);
-  ASSERT_EQ(loadRowLengths(w.s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(loadRowLengths(w.s).value, rom::RowLengthsResult::Loaded);
 }
 
 std::vector<std::uint8_t> countsWithFirst(std::vector<std::uint8_t> first, std::uint8_t rest) {
@@ -216,7 +216,7 @@ TEST(OverworldRowLengths, OnlyAFileOf120NonZeroCountsThatFitTheWindowIsUsed) {
     }
     const auto before = w.s.OverworldRowStart.entries;
 
-    EXPECT_EQ(loadRowLengths(w.s), c.expected);
+    EXPECT_EQ(loadRowLengths(w.s).value, c.expected);
 
     ASSERT_EQ(std::filesystem::exists(w.dir.file("offset.dw")), c.file.has_value())
         << "a missing offset.dw is never made";
@@ -390,7 +390,7 @@ TEST(OverworldFit, ARowFitsWhenItsOwnBytesReadAsTheGameReadsThemGiveItsCells) {
 TEST(OverworldFit, GameLikeShortRowsNeedOneByteMoreWhenAll120CellsAreCounted) {
   Workspace w;
   const testing::fixture::GameLikeOverworld g = w.installGameLike();
-  ASSERT_EQ(loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(w.s, 0, 119);
   int shortRows = 0;
   for (int r = 0; r < testing::fixture::Rows; ++r) {

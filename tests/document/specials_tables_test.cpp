@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
+#include "platform/runtime_error.hpp"
+#include "rom/specials_records.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::document {
@@ -171,6 +174,43 @@ TEST(SpecialsTables, SaveWritesOnlyChangedRecordsAndKeepsOtherWritersChanges) {
     testing::writeFile(w.dir.file(RomFile), newer);
     saveSpecialsTables(w.s);
     EXPECT_EQ(w.file(), newer);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::document
+
+namespace quarvel::document {
+namespace {
+
+// Every read of a ROM that went away fails on its own, in the order the reads come, and leaves
+// what it would have read as it was; a save into it writes nothing and keeps the edits unsaved.
+TEST(SpecialsTables, VanishedRomGivesEachReadsFailureInOrderAndASaveKeepsTheEdits) {
+  const platform::FileError load{platform::error::FileNotFound, "loadSpecialsTables"};
+  const platform::FileError save{platform::error::FileNotFound, "saveSpecialsTables"};
+  struct Case {
+    RomEdition edition;
+    FileErrors loadErrors;  // three tables, then Dragon Warrior's facings and throne presets
+  };
+  for (const Case& c : {Case{RomEdition::DragonWarrior, {load, load, load, load, load}},
+                        Case{RomEdition::DragonQuest, {load, load, load}}}) {
+    SCOPED_TRACE(static_cast<int>(c.edition));
+    Workspace w(c.edition);
+    ASSERT_TRUE(loadSpecialsTables(w.s).empty());
+    const rom::TreasureTableData loaded = w.s.TreasureTable;
+    const auto loadedBytes = rom::encodeSpecialsTable(loaded);
+    std::filesystem::remove(w.dir.file(RomFile));
+
+    EXPECT_EQ(loadSpecialsTables(w.s), c.loadErrors);
+    EXPECT_EQ(rom::encodeSpecialsTable(w.s.TreasureTable), loadedBytes);
+
+    w.s.TreasureTable[7].contents = static_cast<std::int16_t>(loaded[7].contents ^ 0x0F);
+    const WithErrors<bool> saved = saveSpecialsTables(w.s);
+    EXPECT_FALSE(saved.value);
+    EXPECT_EQ(saved.errors, FileErrors{save});
+    EXPECT_EQ(rom::encodeSpecialsTable(w.s.TreasureTableOnDisk), loadedBytes)
+        << "still to be saved";
+    EXPECT_FALSE(std::filesystem::exists(w.dir.file(RomFile)));
   }
 }
 

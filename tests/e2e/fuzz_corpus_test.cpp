@@ -46,8 +46,8 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
     testing::layOutWorkspace(dir.path(), input);
     std::vector<std::string> badWrites;
     const testing::ProgramRun run = testing::runProgram(
-        input.commandLine, input.keys, [&](platform::Platform& p, document::Session& s) {
-          p.afterWrite = [&](const std::string& name, std::int64_t offset, std::size_t size) {
+        input.commandLine, input.keys, [&](platform::Platform&, document::Session& s) {
+          s.files.afterWrite = [&](const std::string& name, std::int64_t offset, std::size_t size) {
             if (name == rom::RowLengthFileName || name == rom::TileFileName ||
                 !testing::isWritableRomRegion(s.edition, offset, size)) {
               badWrites.push_back(name + " @" + std::to_string(offset) + "+" +

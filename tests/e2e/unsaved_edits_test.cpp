@@ -74,7 +74,7 @@ class UnsavedEdits : public ::testing::Test {
     firstSave.reset();
     // A save reports its ranges once the whole save landed: what the file holds at its first
     // report shows what one save wrote.
-    session.platform->afterWrite = [this](const std::string& name, std::int64_t, std::size_t) {
+    session.s().files.afterWrite = [this](const std::string& name, std::int64_t, std::size_t) {
       if (name.ends_with("GAME.NES") && !firstSave) firstSave = onDisk();
     };
     std::ofstream(dir.file("sound.log"), std::ios::trunc);

@@ -114,11 +114,10 @@ class RomModel {
   RomModel(RomEdition edition, std::vector<std::uint8_t> rom)
       : edition_(edition), layout_(rom::layoutFor(edition)), file_(std::move(rom)) {}
 
-  void watch(platform::Platform& p, document::Session& s) {
-    p.afterWrite = [this, &s](const std::string& name, std::int64_t offset, std::size_t size) {
-      onWrite(s, name, offset, size);
-    };
-    p.afterRead = [this](const std::string& name, std::int64_t offset, std::size_t size) {
+  void watch(platform::Platform&, document::Session& s) {
+    s.files.afterWrite = [this, &s](const std::string& name, std::int64_t offset,
+                                    std::size_t size) { onWrite(s, name, offset, size); };
+    s.files.afterRead = [this](const std::string& name, std::int64_t offset, std::size_t size) {
       onRead(name, offset, size);
     };
   }

@@ -338,7 +338,7 @@ struct OverworldRun {
 OverworldRun runOverworld(const std::string& keys) {
   OverworldRun r{std::make_unique<testing::fixture::Workspace>()};
   document::Session& s = r.s();
-  EXPECT_EQ(document::loadOverworldRows(s), rom::RowLengthsResult::Loaded);
+  EXPECT_EQ(document::loadOverworldRows(s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(s, 0, 119);
   s.editor.currentMap = 5;
   s.editor.mapKind = rom::MapKind::Overworld;

@@ -32,7 +32,7 @@ struct Screen {
 };
 
 void runCells(Workspace& w, std::int16_t map) {
-  ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = map;
   w.s.editor.mapKind = rom::MapKind::Overworld;

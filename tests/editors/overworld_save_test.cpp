@@ -27,7 +27,7 @@ constexpr const char* ChangedReason = "The overworld changed on disk: open the R
 int runWithAnotherSave(Workspace& w, const std::string& keys,
                        const std::function<void(std::vector<std::uint8_t>&)>& otherSave) {
   bool saved = false;
-  w.session.platform->afterRead = [&](const std::string&, std::int64_t offset, std::size_t) {
+  w.s.files.afterRead = [&](const std::string&, std::int64_t offset, std::size_t) {
     if (saved || offset != w.tableOffset()) return;
     saved = true;
     std::vector<std::uint8_t> rom = w.romBytes();
@@ -81,7 +81,7 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
   for (bool changedOnDisk : {false, true}) {
     SCOPED_TRACE(changedOnDisk);
     Workspace w;
-    ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+    ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
     std::vector<std::uint8_t> rom = w.romBytes();
     const auto last = static_cast<std::size_t>(w.windowOffset()) + rom::OverworldBlockBytes - 1;
     if (changedOnDisk) {
@@ -93,7 +93,7 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
     w.s.OverworldRowPointers.bytes.back() ^= 0x01;
     w.s.OverworldRowPointers.repacked = true;
     platform::SaveResult result = platform::SaveResult::Failed;
-    w.session.run([&] { result = document::writeOverworldBlock(w.s); });
+    w.session.run([&] { result = document::writeOverworldBlock(w.s).value; });
     if (changedOnDisk) {
       EXPECT_EQ(result, platform::SaveResult::Refused);
       EXPECT_EQ(w.romBytes(), rom);
@@ -113,7 +113,7 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
 TEST(OverworldKeep, ARowThatDoesNotFitSaysByHowMuchAndWhatARepackLeaves) {
   Workspace w;
   w.installGameLike();
-  ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = 5;  // anything but the overworld's own number edits rather than browses
   w.s.editor.mapKind = rom::MapKind::Overworld;

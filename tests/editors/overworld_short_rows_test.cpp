@@ -189,7 +189,7 @@ TEST(ShortRows, RepackIsRefusedWithoutAValidTableOrWhenTheRowsOutgrowTheDataArea
     SCOPED_TRACE(c.what);
     Workspace w;
     if (c.table) w.installGameLike();
-    ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+    ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
     rom::decodeOverworldRows(w.s, 0, 119);
     // Even rows alternate terrains 1 and 2, odd rows 3 and 4: no row can read cells from the
     // next, so each of the 120 rows takes 120 bytes, 14400 in all.

@@ -25,7 +25,7 @@ constexpr std::int16_t BrowseMap = 1;
 
 // The overworld decoded and drawn as the callers leave it before handing over.
 void showOverworld(Workspace& w, std::int16_t currentMap) {
-  ASSERT_EQ(document::loadOverworldRows(w.s), rom::RowLengthsResult::Loaded);
+  ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(w.s, 0, 119);
   w.s.editor.currentMap = currentMap;
   w.s.editor.mapKind = rom::MapKind::Overworld;

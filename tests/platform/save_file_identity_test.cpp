@@ -17,6 +17,7 @@
 
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
+#include "platform/reported_write.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::platform {
@@ -52,7 +53,7 @@ bool save(const std::string& name) {
   testing::Session session;
   const ByteWrite writes[] = {{ChangeAt, Change}};
   bool written = false;
-  session.run([&] { written = writeRanges(*session.platform, name, writes, "t"); });
+  session.run([&] { written = reportedWrite(*session.platform, name, writes, "t"); });
   return written;
 }
 
@@ -67,7 +68,7 @@ bool saveAsOtherUser(const std::string& name) {
     const ByteWrite writes[] = {{ChangeAt, Change}};
     bool written = false;
     try {
-      written = writeRanges(*platform, name, writes, "t");
+      written = reportedWrite(*platform, name, writes, "t");
     } catch (...) {
       ::_exit(2);
     }

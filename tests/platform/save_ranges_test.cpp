@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "platform/reported_write.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel::platform {
@@ -49,8 +50,9 @@ TEST(SaveRanges, WritesLandTogetherThroughALinkAndKeepThePermissions) {
   testing::Session session;
   const ByteWrite writes[] = {{10, First}, {98, Second}};
   bool written = false;
-  EXPECT_EQ(session.run([&] { written = writeRanges(*session.platform, "LINK.NES", writes, "t"); }),
-            testing::ReturnedNormally);
+  EXPECT_EQ(
+      session.run([&] { written = reportedWrite(*session.platform, "LINK.NES", writes, "t"); }),
+      testing::ReturnedNormally);
   EXPECT_TRUE(written);
 
   const auto now = testing::readFile("roms/GAME.NES");
@@ -70,7 +72,7 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
   testing::Session session;
 
   const ByteWrite atEnd[] = {{18, First}};
-  session.run([&] { writeRanges(*session.platform, "GAME.NES", atEnd, "t"); });
+  session.run([&] { reportedWrite(*session.platform, "GAME.NES", atEnd, "t"); });
   auto expected = old;
   expected.resize(21);
   std::copy(First.begin(), First.end(), expected.begin() + 18);
@@ -80,13 +82,13 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
   // The report waits for an answer; after Yes the save returns false.
   const ByteWrite gap[] = {{0, Second}, {22, First}};
   testing::Session refused;
-  EXPECT_EQ(refused.run([&] { writeRanges(*refused.platform, "GAME.NES", gap, "t"); }),
+  EXPECT_EQ(refused.run([&] { reportedWrite(*refused.platform, "GAME.NES", gap, "t"); }),
             KeysExhaustedStatus);
   EXPECT_NE(refused.screenDump().find("Bad file mode"), std::string::npos);
   testing::Session answered;
   answered.keys("Y");
   bool written = true;
-  answered.run([&] { written = writeRanges(*answered.platform, "GAME.NES", gap, "t"); });
+  answered.run([&] { written = reportedWrite(*answered.platform, "GAME.NES", gap, "t"); });
   EXPECT_FALSE(written);
   EXPECT_EQ(testing::readFile("GAME.NES"), expected);
   EXPECT_EQ(namesIn("."), std::vector<std::string>{"GAME.NES"});
@@ -96,7 +98,7 @@ TEST(SaveRanges, MissingFileIsReportedAndNeverMade) {
   testing::ScratchDir dir;
   testing::Session session;
   const ByteWrite writes[] = {{0, First}};
-  EXPECT_EQ(session.run([&] { writeRanges(*session.platform, "GONE.NES", writes, "t"); }),
+  EXPECT_EQ(session.run([&] { reportedWrite(*session.platform, "GONE.NES", writes, "t"); }),
             KeysExhaustedStatus);
   EXPECT_NE(session.screenDump().find("File not found"), std::string::npos);
   EXPECT_TRUE(namesIn(".").empty());

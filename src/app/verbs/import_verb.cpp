@@ -12,7 +12,7 @@
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "platform/files.hpp"
-#include "platform/screen.hpp"
+#include "platform/runtime_error.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/overworld_format.hpp"
@@ -109,31 +109,14 @@ std::vector<platform::ByteWrite> differences(const Bytes& before, const Bytes& a
   return writes;
 }
 
-// The reason a save failed, as its run-time error report shows it.
-std::string saveFailure(const platform::Platform& platform, const std::string& rom) {
-  const std::vector<std::string> lines = platform::screenTextLines(platform.screen);
-  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-    if (lines[k].find("Unhandled Error #") == std::string::npos) continue;
-    std::string reason = lines[k + 1];
-    reason.erase(0, reason.find_first_not_of(' '));
-    reason.erase(reason.find_last_not_of(' ') + 1);
-    return "cannot write " + rom + ": " + reason;
-  }
-  return "cannot write " + rom;
-}
-
-// Writes the changed runs through the editors' save; the reason on failure.
+// Writes the changed runs as the editors' save does; the reason on failure.
 std::string save(const std::string& rom, std::span<const platform::ByteWrite> writes, bool backup) {
-  auto platform = platform::makeHeadlessPlatform();
-  platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
-  platform->backupBeforeWrite = backup;
-  // The error report's "Continue?" is answered yes, so a failure returns here.
-  platform->events.push_back(platform::characterEvent('Y'));
-  try {
-    if (platform::writeRanges(*platform, rom, writes, SaveWhere)) return {};
-  } catch (const platform::ProgramEnd&) {
-  }
-  return saveFailure(*platform, rom);
+  platform::FileAccess access;
+  access.backupBeforeWrite = backup;
+  const std::optional<platform::FileError> failed =
+      platform::writeRanges(access, rom, writes, SaveWhere);
+  if (!failed) return {};
+  return "cannot write " + rom + ": " + std::string(platform::errorDescription(failed->number));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rom/text.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/error_report.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -40,8 +41,10 @@ std::int64_t songOffset(const document::Session& s) {
 int readSong(document::Session& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
-  platform::File rom = platform::openFile(s.platform, s.romName, where);
-  platform::readBlock(s.platform, rom, songOffset(s), song, where);
+  const platform::FileResult<platform::File> rom = platform::openFile(s.romName, where);
+  ui::reportError(s.platform, rom.error);
+  ui::reportError(s.platform,
+                  platform::readBlock(s.files, rom.value, songOffset(s), song, where).error);
   return song[0];
 }
 
@@ -49,7 +52,8 @@ bool writeSong(document::Session& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
   const platform::ByteWrite write{rom::songOffset(s.edition, map), song};
-  return platform::writeRanges(s.platform, s.romName, {&write, 1}, where);
+  return !ui::reportError(s.platform,
+                          platform::writeRanges(s.files, s.romName, {&write, 1}, where));
 }
 
 void clearPanel(document::Session& s) {

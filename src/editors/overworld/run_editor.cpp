@@ -24,6 +24,7 @@
 #include "rom/tile_file.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/error_report.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -156,9 +157,8 @@ void snapRunCursor(document::Session& s) {
 
 // What a repack of the rows as their bytes read now would leave unused.
 void drawFreeBytes(document::Session& s) {
-  platform::printAt(
-      document::screenOf(s), FreeRow, ui::PanelColumn,
-      "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.edition)) + " bytes   ");
+  platform::printAt(document::screenOf(s), FreeRow, ui::PanelColumn,
+                    "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.edition)) + " bytes   ");
 }
 
 // What a key of the run editor does, and whether the editor goes on.
@@ -260,7 +260,9 @@ void moveInHistory(document::Session& s, bool forward) {
 }
 
 void save(document::Session& s) {
-  switch (document::writeOverworldBlock(s)) {
+  const platform::FileResult<platform::SaveResult> saved = document::writeOverworldBlock(s);
+  ui::reportError(s.platform, saved.error);
+  switch (saved.value) {
     case platform::SaveResult::Saved:
       document::markSaved(bytesHistory(s));
       break;
@@ -408,7 +410,9 @@ void runOverworldEditor(document::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
-  const rom::RowLengthsResult rows = document::loadOverworldRows(s);
+  const document::WithErrors<rom::RowLengthsResult> read = document::loadOverworldRows(s);
+  ui::reportErrors(s.platform, read.errors);
+  const rom::RowLengthsResult rows = read.value;
   if (rows != rom::RowLengthsResult::Loaded) {
     platform::Screen& scr = document::screenOf(s);
     platform::printText(scr, rows == rom::RowLengthsResult::Missing

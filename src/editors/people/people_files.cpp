@@ -7,6 +7,7 @@
 #include "platform/files.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
+#include "ui/error_report.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -25,9 +26,12 @@ void loadPeopleTables(document::Session& s) {
     return;
   }
   rom::PeopleImage image{};
-  platform::File rom = platform::openFile(s.platform, s.romName, LoadWhere);
-  const std::size_t read =
-      platform::readBlock(s.platform, rom, rom::PeopleImageOffset, image, LoadWhere);
+  auto [rom, failedOpen] = platform::openFile(s.romName, LoadWhere);
+  ui::reportError(s.platform, failedOpen);
+  const platform::FileResult<std::size_t> got =
+      platform::readBlock(s.files, rom, rom::PeopleImageOffset, image, LoadWhere);
+  ui::reportError(s.platform, got.error);
+  const std::size_t read = got.value;
   rom.close();
   const rom::PeopleRead decoded =
       rom::decodePeopleTables(std::span<const std::uint8_t>(image).first(read));
@@ -55,7 +59,8 @@ PeopleSave savePeopleTables(document::Session& s) {
                       bytes.subspan(at, end - at)});
     at = end;
   }
-  if (!writes.empty() && !platform::writeRanges(s.platform, s.romName, writes, SaveWhere)) {
+  if (!writes.empty() &&
+      ui::reportError(s.platform, platform::writeRanges(s.files, s.romName, writes, SaveWhere))) {
     return PeopleSave::Failed;
   }
   s.PeopleImageOnDisk = *image;

@@ -25,6 +25,7 @@
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/error_report.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -355,9 +356,9 @@ void leave(document::Session& s) {
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-  if (ui::askYesNo(s) == 1) document::saveSpecialsTables(s);
+  if (ui::askYesNo(s) == 1) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
   // Re-reading drops every edit since the last save.
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   platform::clearScreen(scr);
 }
 
@@ -441,7 +442,7 @@ bool moveObject(document::Session& s, SpecialsKeyState& state) {
 }
 
 void save(document::Session& s) {
-  document::saveSpecialsTables(s);
+  ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
 }
 
 template <bool Forward>

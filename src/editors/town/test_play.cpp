@@ -22,6 +22,7 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/grid_painter.hpp"
+#include "ui/error_report.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -81,10 +82,12 @@ std::vector<std::uint8_t> mapBlockWithCurrentMap(document::Session& s) {
 }
 
 bool writeEdits(document::Session& s, PlayEdits edits, const std::string& copy) {
-  if (edits == PlayEdits::Overworld) return document::writeOverworldBytes(s, copy);
+  if (edits == PlayEdits::Overworld) {
+    return !ui::reportError(s.platform, document::writeOverworldBytes(s, copy));
+  }
   const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
   // Only the map's own bytes and its roof's, as a save writes them.
-  return document::writeMapBytes(s, s.editor.currentMap, block, copy);
+  return !ui::reportError(s.platform, document::writeMapBytes(s, s.editor.currentMap, block, copy));
 }
 
 // Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
@@ -92,16 +95,24 @@ std::optional<rom::StartPatchResult> writeStart(document::Session& s, rom::Start
                                                 const std::string& copy) {
   std::vector<std::uint8_t> bytes;
   {
-    platform::File file = platform::openFile(s.platform, copy, Where);
-    bytes.resize(static_cast<std::size_t>(platform::fileLength(s.platform, file, Where)));
-    bytes.resize(platform::readBlock(s.platform, file, 0, bytes, Where));
+    auto [file, failedOpen] = platform::openFile(copy, Where);
+    ui::reportError(s.platform, failedOpen);
+    const platform::FileResult<std::int64_t> length = platform::fileLength(file, Where);
+    ui::reportError(s.platform, length.error);
+    bytes.resize(static_cast<std::size_t>(length.value));
+    const platform::FileResult<std::size_t> read =
+        platform::readBlock(s.files, file, 0, bytes, Where);
+    ui::reportError(s.platform, read.error);
+    bytes.resize(read.value);
   }
   const rom::StartPatchResult result = rom::patchStartPosition(bytes, s.edition, start);
   if (result != rom::StartPatchResult::Patched) return result;
   const platform::ByteWrite write{rom::StartRoutineOffset,
                                   std::span<const std::uint8_t>(bytes).subspan(
                                       rom::StartRoutineOffset, rom::StartRoutineBytes)};
-  if (!platform::writeRanges(s.platform, copy, {&write, 1}, Where)) return std::nullopt;
+  if (ui::reportError(s.platform, platform::writeRanges(s.files, copy, {&write, 1}, Where))) {
+    return std::nullopt;
+  }
   return result;
 }
 

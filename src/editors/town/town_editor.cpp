@@ -34,6 +34,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/grid_painter.hpp"
+#include "ui/error_report.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -248,7 +249,9 @@ void save(document::Session& s) {
   }
   document::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
-  if (document::saveMaps(s, {&map, 1}) == platform::SaveResult::Refused) {
+  const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, {&map, 1});
+  ui::reportError(s.platform, saved.error);
+  if (saved.value == platform::SaveResult::Refused) {
     editors::refuse(s, "The ROM is too short for its maps");
   }
 }
@@ -472,9 +475,10 @@ bool mayLeave(document::Session& s) {
   for (;;) {
     const platform::Event k = waitTownKey(s);
     if (platform::isCharacter(k, 'Y')) {
-      const platform::SaveResult saved = document::saveMaps(s, maps);
-      if (saved == platform::SaveResult::Saved) return true;
-      if (saved == platform::SaveResult::Refused) {
+      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps);
+      ui::reportError(s.platform, saved.error);
+      if (saved.value == platform::SaveResult::Saved) return true;
+      if (saved.value == platform::SaveResult::Refused) {
         editors::refuse(s, "The ROM is too short for its maps");
       }
       return false;
@@ -492,7 +496,7 @@ void loadNewFile(document::Session& s) {
   ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   editors::loadPeopleTables(s);
   clear(s);
   load(s);
@@ -599,7 +603,7 @@ void openSpecials(document::Session& s) {
     return;
   }
   editors::runSpecialsEditor(s);
-  document::loadSpecialsTables(s);
+  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   load(s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "ui/error_report.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -17,9 +18,13 @@ template <std::size_t Bytes>
 std::optional<std::array<std::uint8_t, Bytes>> readAt(document::Session& s, std::int64_t offset,
                                                       std::string_view where) {
   if (!rom::enemyZonesKnown(s.edition)) return std::nullopt;
-  platform::File file = platform::openFile(s.platform, s.romName, where);
+  const platform::FileResult<platform::File> file = platform::openFile(s.romName, where);
+  ui::reportError(s.platform, file.error);
   std::array<std::uint8_t, Bytes> bytes{};
-  if (platform::readBlock(s.platform, file, offset, bytes, where) != Bytes) return std::nullopt;
+  const platform::FileResult<std::size_t> read =
+      platform::readBlock(s.files, file.value, offset, bytes, where);
+  ui::reportError(s.platform, read.error);
+  if (read.value != Bytes) return std::nullopt;
   return bytes;
 }
 
@@ -42,8 +47,7 @@ std::optional<int> readGroupRow(document::Session& s, int map) {
   return (*byte)[0];
 }
 
-bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before,
-                   const rom::ZoneGrid& after) {
+bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
   std::vector<platform::ByteWrite> writes;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (before[i] != after[i]) {
@@ -52,12 +56,14 @@ bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before,
     }
   }
   if (writes.empty()) return true;
-  return platform::writeRanges(s.platform, s.romName, writes, "writeZoneGrid");
+  return !ui::reportError(s.platform,
+                          platform::writeRanges(s.files, s.romName, writes, "writeZoneGrid"));
 }
 
 bool writeEnemyGroup(document::Session& s, int row, const rom::EnemyGroup& group) {
   const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
-  return platform::writeRanges(s.platform, s.romName, {&write, 1}, "writeEnemyGroup");
+  return !ui::reportError(
+      s.platform, platform::writeRanges(s.files, s.romName, {&write, 1}, "writeEnemyGroup"));
 }
 
 }  // namespace quarvel::editors

@@ -1,41 +1,19 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The program-wide shared state: every buffer and every scalar the editors share. It is created
-// once, zero-filled, and overwritten in place; tests make their own.
+// The editors' session: the open ROM with the view state the editors share and the machine they
+// run on. It is created once, zero-filled, and overwritten in place; tests make their own.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "document/edit_journal.hpp"
+#include "document/rom.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
-#include "rom/rom_layout.hpp"
-#include "rom/shared_buffers.hpp"
-#include "rom/staircase_checks.hpp"
 
 namespace quarvel::document {
-
-// The core's types under the names the editors have always used.
-using rom::ChestRecord;
-using rom::Grid;
-using rom::MapBlockBytes;
-using rom::MapKind;
-using rom::OverworldBlockBytes;
-using rom::OverworldRowPointerBytes;
-using rom::OverworldSize;
-using rom::RomEdition;
-using rom::RoofLayerSize;
-using rom::RowPointerState;
-using rom::RowStartTable;
-using rom::StaircaseCount;
-using rom::StairRecord;
-using rom::TileSheetWords;
-using rom::TreasureCount;
 
 enum SpecialsTool : std::int16_t { Treasure = 0, StairsDown = 1, StairsUp = 2 };
 
@@ -107,10 +85,7 @@ struct OverworldViewShown {
 };
 
 struct EditorState {
-  std::string romName;
   std::string commandLine;
-  rom::RomEdition edition = rom::RomEdition::DragonWarrior;
-  rom::PrgRange prg;  // of the open ROM, by its iNES header
   std::int16_t currentMap = 0;
   rom::MapKind mapKind = rom::MapKind::Town;
   std::int16_t maxX = 0;
@@ -136,36 +111,16 @@ struct EditorState {
   OverworldViewShown overworldView;
 };
 
-// The buffers of the core together with the editors' scalars and the machine they run on.
-struct SharedState : rom::SharedBuffers {
-  explicit SharedState(platform::Platform& p) : platform(p) {}
+// The open ROM together with the editors' scalars and the machine they run on.
+struct Session : Rom {
+  explicit Session(platform::Platform& p) : platform(p) {}
 
   platform::Platform& platform;
   EditorState editor;
-  EditJournal journal;
-  // The three tables as the ROM held them when last loaded or saved: a save writes only the
-  // records that differ from these, so another program's changes to other records survive.
-  rom::TreasureTableData TreasureTableOnDisk{};
-  rom::StairsTableData StairsDownTableOnDisk{};
-  rom::StairsTableData StairsUpTableOnDisk{};
-  std::array<std::int16_t, rom::StaircaseCount> StairFacingTableOnDisk{};
-  // The people tables as the ROM holds them, and why they could not be read when they could not.
-  std::optional<rom::PeopleTables> PeopleOnDisk;
-  rom::PeopleImage PeopleImageOnDisk{};
-  // Where the game pre-opens the Throne Room's chests and door (Dragon Warrior only).
-  std::optional<rom::ThronePresets> ThronePresets;
-  std::string PeopleProblem;
-  // MapBlock as the ROM held it when read or last saved. MapBlock itself carries every map's
-  // unsaved edits, so they stay while other maps are shown; a save writes the bits that differ.
-  std::array<std::uint8_t, rom::MapBlockBytes> MapBlockOnDisk{};
-  // The overworld's window and row pointer table as read or last saved: a save writes the run
-  // bytes that differ, and refuses when another program changed what it would overwrite.
-  std::array<std::uint8_t, rom::OverworldBlockBytes> OverworldBlockOnDisk{};
-  std::array<std::uint8_t, rom::OverworldRowPointerBytes> OverworldRowPointersOnDisk{};
 };
 
-// The screen of the shared state's platform, for the drawing procedures.
-inline platform::Screen& screenOf(SharedState& s) {
+// The screen of the session's platform, for the drawing procedures.
+inline platform::Screen& screenOf(Session& s) {
   return s.platform.screen;
 }
 
