@@ -3,8 +3,8 @@
 # errors: the dev tree (gcc) runs every test; the Release tree builds the program and the test
 # programs of a quick part of the tests and runs that part, so an optimised build cannot break
 # unseen; the clang tree with the address and undefined-behaviour sanitizers runs every test
-# again and then fuzzes the whole program and the patch readers with libFuzzer for about a
-# minute (see fuzz/README.md).
+# again and then fuzzes the whole program, the patch readers and the map-file import with
+# libFuzzer for about a minute (see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
