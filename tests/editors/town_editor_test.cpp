@@ -72,6 +72,19 @@ class TownEditor : public ::testing::Test {
     return std::make_unique<platform::Screen>(session.platform->screen);
   }
 
+  // The screen after `keys` must be the one D then draws afresh, to the pixel and in its text.
+  void expectSameAsAFreshRedraw(const std::string& keys) {
+    ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
+    const auto shown = screenNow();
+    const std::vector<std::string> shownText = session.screenText();
+    ASSERT_EQ(run(keys + "D"), platform::KeysExhaustedStatus) << keys;
+    EXPECT_EQ(session.screenText(), shownText) << keys;
+    const platform::Screen& now = session.platform->screen;
+    EXPECT_TRUE(now.mode == shown->mode && now.pixels == shown->pixels &&
+                now.palette == shown->palette)
+        << keys;
+  }
+
   std::string panelRow(int row) const { return session.textAt(row, 62); }
 
   ScratchDir dir;
@@ -393,12 +406,7 @@ TEST_F(TownEditor, StatusLinesAfterAnyKeysMatchAFreshRedraw) {
   for (const std::string& keys :
        {moves, paints, pages, drawMode, music, refusal, help, overworld,
         moves + paints + pages + drawMode + music + refusal + help + overworld + "{DOWN}+"}) {
-    ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
-    const auto shown = screenNow();
-    const std::vector<std::string> shownText = session.screenText();
-    ASSERT_EQ(run(keys + "D"), platform::KeysExhaustedStatus) << keys;
-    EXPECT_EQ(session.screenText(), shownText) << keys;
-    EXPECT_TRUE(sameScreen(session.platform->screen, *shown)) << keys;
+    expectSameAsAFreshRedraw(keys);
   }
 }
 
@@ -421,12 +429,7 @@ TEST_F(TownEditor, MapViewAfterAnyKeysMatchesAFreshRedraw) {
   for (const std::string& keys :
        {pages, roofs, paints, undoRedo, frames, overworld, cellEditor, screens, help,
         pages + roofs + paints + undoRedo + frames + overworld + cellEditor + screens + help}) {
-    ASSERT_EQ(run(keys), platform::KeysExhaustedStatus) << keys;
-    const auto shown = screenNow();
-    const std::vector<std::string> shownText = session.screenText();
-    ASSERT_EQ(run(keys + "D"), platform::KeysExhaustedStatus) << keys;
-    EXPECT_EQ(session.screenText(), shownText) << keys;
-    EXPECT_TRUE(sameScreen(session.platform->screen, *shown)) << keys;
+    expectSameAsAFreshRedraw(keys);
   }
 }
 
