@@ -11,9 +11,8 @@
 
 #include "document/journal_steps.hpp"
 #include "document/overworld_files.hpp"
-#include "platform/files.hpp"
-#include "platform/runtime_error.hpp"
-#include "platform/sound.hpp"
+#include "platform/files/error_numbers.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/rom_layout.hpp"
@@ -67,23 +66,7 @@ std::uint8_t ownedMask(int changedBits, std::uint8_t nibbleMask) {
   return mask;
 }
 
-void refuse(document::Session& s) {
-  platform::playTune(s.platform, s.editor.refusalTune);
-}
-
 }  // namespace
-
-bool storeMap(document::Session& s, std::int16_t number) {
-  const rom::MapEntry* entry = rom::findMap(number);
-  if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
-    refuse(s);
-    return false;
-  }
-  s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
-  s.editor.maxY = static_cast<std::int16_t>(entry->height - 1);
-  rom::packMap(s, *entry);
-  return true;
-}
 
 std::optional<platform::FileError> writeMapBytes(Rom& s, std::int16_t number,
                                                  std::span<const std::uint8_t> block,
@@ -110,18 +93,6 @@ std::optional<platform::FileError> writeMapBytes(Rom& s, std::int16_t number,
 platform::FileResult<bool> writeMapBlock(Rom& s, std::int16_t number) {
   platform::FileResult<platform::SaveResult> saved = saveMaps(s, {&number, 1});
   return {saved.value == platform::SaveResult::Saved, std::move(saved.error)};
-}
-
-platform::FileResult<bool> saveCurrentMap(document::Session& s) {
-  if (!storeMap(s, s.editor.currentMap)) return {};
-  return writeMapBlock(s, s.editor.currentMap);
-}
-
-void keepCurrentMap(document::Session& s) {
-  const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
-  if (entry == nullptr || entry->blockOffset < 0 || entry->number == rom::NullMap) return;
-  if (s.editor.mapKind == rom::MapKind::Overworld) return;
-  rom::packMap(s, *entry);
 }
 
 bool mapDiffers(const Rom& s, std::int16_t number) {
@@ -201,9 +172,7 @@ platform::FileResult<platform::SaveResult> saveMaps(Rom& s, std::span<const std:
   return result;
 }
 
-bool revertCurrentMap(document::Session& s) {
-  const std::int16_t number = s.editor.currentMap;
-  keepCurrentMap(s);
+bool revertMap(Rom& s, std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || !mapDiffers(s, number)) return false;
   const document::HistoryId history = document::mapHistory(number);
@@ -226,12 +195,7 @@ bool revertCurrentMap(document::Session& s) {
     }
   }
   document::closeStep(s.journal[history]);
-  keepCurrentMap(s);
   return true;
-}
-
-void buildSpecialsLayer(document::Session& s, std::int16_t number) {
-  buildSpecialsLayer(s, number, s.editor.maxX, s.editor.maxY);
 }
 
 }  // namespace quarvel::document

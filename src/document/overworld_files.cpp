@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/runtime_error.hpp"
+#include "platform/files/error_numbers.hpp"
 #include "rom/rom_layout.hpp"
 
 namespace quarvel::document {

@@ -12,35 +12,11 @@
 namespace quarvel::platform {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 14> ErrorDescriptions = {{
-    {error::IllegalFunctionCall, "Illegal function call"},
-    {error::SubscriptOutOfRange, "Subscript out of range"},
-    {error::BadFileNameOrNumber, "Bad file name or number"},
-    {error::FileNotFound, "File not found"},
-    {error::BadFileMode, "Bad file mode"},
-    {error::DeviceIoError, "Device I/O error"},
-    {error::DiskFull, "Disk full"},
-    {error::InputPastEndOfFile, "Input past end of file"},
-    {error::BadFileName, "Bad file name"},
-    {error::DeviceUnavailable, "Device unavailable"},
-    {error::PermissionDenied, "Permission denied"},
-    {error::DiskNotReady, "Disk not ready"},
-    {error::PathFileAccessError, "Path/File access error"},
-    {error::PathNotFound, "Path not found"},
-}};
-
 constexpr int BoxColumns = 44;
 constexpr int BoxRows = 8;
 constexpr int BoxTextWidth = BoxColumns - 4;
 
 }  // namespace
-
-std::string_view errorDescription(int number) {
-  for (const auto& [n, text] : ErrorDescriptions) {
-    if (n == number) return text;
-  }
-  return "Unprintable error";
-}
 
 void raiseRuntimeError(Platform& platform, int number, std::string_view where) {
   Screen& screen = platform.screen;

@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rom_backup.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/files/error_numbers.hpp"
+#include "platform/files/rom_backup.hpp"
 
 namespace quarvel::platform {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 
-namespace quarvel::document {
+namespace quarvel::ui {
 
 enum SpecialsTool : std::int16_t { Treasure = 0, StairsDown = 1, StairsUp = 2 };
 
@@ -112,7 +112,7 @@ struct EditorState {
 };
 
 // The open ROM together with the editors' scalars and the machine they run on.
-struct Session : Rom {
+struct Session : document::Rom {
   explicit Session(platform::Platform& p) : platform(p) {}
 
   platform::Platform& platform;
@@ -124,4 +124,4 @@ inline platform::Screen& screenOf(Session& s) {
   return s.platform.screen;
 }
 
-}  // namespace quarvel::document
+}  // namespace quarvel::ui
