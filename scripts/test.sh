@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test. The code is compiled twice, each time with warnings as
 # errors: the dev tree (gcc, optimised, so the optimiser's warnings show) runs every test; the
-# clang tree with the address and undefined-behaviour sanitizers runs every test again and then
-# fuzzes the whole program, the patch readers and the map-file import with libFuzzer for about a
-# minute (see fuzz/README.md). The release preset is for builds to hand out; it compiles the
-# same code with the same warnings as the dev tree.
+# clang tree with the address and undefined-behaviour sanitizers runs them again, but for the
+# layering probes (they check the include roots, which both trees share), and then fuzzes the
+# whole program, the patch readers and the map-file import with libFuzzer for about a minute (see
+# fuzz/README.md). The release preset is for builds to hand out: the same code and warnings at -O3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
