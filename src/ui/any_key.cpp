@@ -15,7 +15,17 @@ constexpr int PromptRow = 28;
 constexpr std::string_view PromptFirstLine = "Press any key";
 constexpr std::string_view PromptSecondLine = "to continue";
 
+class AnyKeyWait final : public ModalScreen {
+ public:
+  void draw(document::Session&) override {}
+  ScreenStep onEvent(document::Session&, const platform::Event&) override { return closeScreen(); }
+};
+
 }  // namespace
+
+std::unique_ptr<ModalScreen> openAnyKeyWait() {
+  return std::make_unique<AnyKeyWait>();
+}
 
 void promptAnyKey(document::Session& s) {
   platform::Screen& screen = document::screenOf(s);

@@ -5,12 +5,17 @@
 // common to both work.
 #pragma once
 
+#include <memory>
+
 #include "document/session.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
 void runSuperEditor(document::Session& s);
+// The editor as a screen to open over another.
+std::unique_ptr<ui::ModalScreen> openCellEditor(document::Session& s);
 
 }  // namespace quarvel::editors

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
@@ -22,9 +24,11 @@
 #include "rom/overworld_budget.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/any_key.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/error_report.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -162,8 +166,10 @@ void drawFreeBytes(document::Session& s) {
 }
 
 // What a key of the run editor does, and whether the editor goes on.
-enum class RunNext { Stay, Leave, Gone };
-using RunAction = RunNext (*)(document::Session&);
+// What the editor does when a screen a key opened over it closes: stays, or closes too.
+using RunResume = ui::ScreenStep (*)(document::Session&);
+// What a key of the editor does: stays, opens a screen over it (setting `resume`), or closes it.
+using RunAction = ui::ScreenStep (*)(document::Session&, RunResume& resume);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
@@ -278,27 +284,37 @@ void showRunTitle(document::Session& s) {
   ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-void showPlaces(document::Session& s) {
-  ui::drawPlaceLabels(s);
-  platform::waitEvent(s.platform);
+ui::ScreenStep hidePlaces(document::Session& s) {
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
+  return ui::stayOnScreen();
 }
 
-// Returns false when the super editor came back on another map kind.
-bool openSuperEditor(document::Session& s) {
+// The places' labels stay until the next key.
+ui::ScreenStep showPlaces(document::Session& s, RunResume& resume) {
+  ui::drawPlaceLabels(s);
+  resume = hidePlaces;
+  return ui::openOver(ui::openAnyKeyWait());
+}
+
+// The cell editor may come back on another map kind: then this editor is gone too.
+ui::ScreenStep backFromCells(document::Session& s) {
+  if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
+  keepCursorInRow(s);
+  drawRunPanel(s);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep paintCells(document::Session& s, RunResume& resume) {
   platform::clearScreen(document::screenOf(s));
   rom::decodeOverworldRows(s, 0, LastRow);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
   document::buildSpecialsLayer(s, rom::OverworldMap);
-  runSuperEditor(s);
-  if (s.editor.mapKind != rom::MapKind::Overworld) return false;
-  keepCursorInRow(s);
-  drawRunPanel(s);
-  drawRunRows(s, 0, LastRow);
-  drawRunCursor(s);
-  return true;
+  resume = backFromCells;
+  return ui::openOver(openCellEditor(s));
 }
 
 void redrawRunScreen(document::Session& s) {
@@ -308,13 +324,20 @@ void redrawRunScreen(document::Session& s) {
   drawRunCursor(s);
 }
 
+ui::ScreenStep backFromZones(document::Session& s) {
+  redrawRunScreen(s);
+  return ui::stayOnScreen();
+}
+
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-void showZones(document::Session& s) {
+ui::ScreenStep showZones(document::Session& s, RunResume& resume) {
   rom::decodeOverworldRows(s, 0, LastRow);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
-  if (editors::runZoneView(s)) redrawRunScreen(s);
+  auto zones = editors::openZoneView(s);
+  if (zones != nullptr) resume = backFromZones;
+  return ui::openOver(std::move(zones));
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
@@ -338,9 +361,9 @@ void askToSave(document::Session& s) {
 }
 
 template <void (*Act)(document::Session&)>
-RunNext stay(document::Session& s) {
+ui::ScreenStep stay(document::Session& s, RunResume&) {
   Act(s);
-  return RunNext::Stay;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
@@ -363,16 +386,12 @@ void historyStep(document::Session& s) {
   moveInHistory(s, Forward);
 }
 
-RunNext leave(document::Session&) {
-  return RunNext::Leave;
+ui::ScreenStep leave(document::Session& s, RunResume&) {
+  askToSave(s);
+  return ui::closeScreen();
 }
 
-// The cell editor may come back on another map kind: then this editor is gone too.
-RunNext paintCells(document::Session& s) {
-  return openSuperEditor(s) ? RunNext::Stay : RunNext::Gone;
-}
-
-RunNext showHelp(document::Session& s);
+ui::ScreenStep showHelp(document::Session& s, RunResume&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -390,23 +409,57 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
     {"\x1a", {}, "Undo", stay<historyStep<false>>},
     {"\x19", {}, "Redo", stay<historyStep<true>>},
     {"S", {8, Panel, "S: Save"}, "Save the run bytes", stay<save>},
-    {"P", {9, Panel, "P: Show Specials"}, "Show the specials", stay<showPlaces>},
+    {"P", {9, Panel, "P: Show Specials"}, "Show the specials", showPlaces},
     {"E", {11, Panel, "E: Super Editor"}, "Paint cell by cell", paintCells},
-    {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", stay<showZones>},
+    {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", showZones},
     {"X", {ZoneKeyRow + 1, Panel, "X: Test Play"}, "Test play from the run", stay<playAtCursor>},
     {"\x1b", {5, Panel, "ESC: QUIT"}, "Return (asks to save)", leave},
     {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(RunBindings));
 
-RunNext showHelp(document::Session& s) {
-  ui::showKeyHelp(s, "Overworld editor, run by run", RunBindings);
-  return RunNext::Stay;
+ui::ScreenStep showHelp(document::Session& s, RunResume&) {
+  return ui::openOver(ui::makeHelpScreen(s, "Overworld editor, run by run", RunBindings));
 }
+
+class RunScreen final : public ui::ModalScreen {
+ public:
+  explicit RunScreen(document::Session& s) {
+    document::reloadHistory(bytesHistory(s));
+    drawRunRows(s, 0, LastRow);
+    s.editor.runCursor = {};
+    drawRunPanel(s);
+    drawRunCursor(s);
+  }
+
+  void draw(document::Session& s) override { showRunTitle(s); }
+
+  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(s)) {
+      drawRunRows(s, 0, LastRow);
+      drawRunCursor(s);
+    }
+    const auto* binding = ui::findBinding(RunBindings, k);
+    return afterKey(s, binding != nullptr ? binding->action(s, resume_) : ui::stayOnScreen());
+  }
+
+  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
+    const RunResume resume = std::exchange(resume_, nullptr);
+    return afterKey(s, resume != nullptr ? resume(s) : ui::stayOnScreen());
+  }
+
+ private:
+  static ui::ScreenStep afterKey(document::Session& s, ui::ScreenStep step) {
+    if (!step.close && !step.opened) drawFreeBytes(s);
+    return step;
+  }
+
+  RunResume resume_ = nullptr;
+};
 
 }  // namespace
 
-void runOverworldEditor(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(document::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
@@ -419,30 +472,14 @@ void runOverworldEditor(document::Session& s) {
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
-    platform::waitEvent(s.platform);
-    return;
+    return ui::openAnyKeyWait();
   }
+  return std::make_unique<RunScreen>(s);
+}
 
-  document::reloadHistory(bytesHistory(s));
-  drawRunRows(s, 0, LastRow);
-  s.editor.runCursor = {};
-  drawRunPanel(s);
-  drawRunCursor(s);
-
-  for (;;) {
-    showRunTitle(s);
-    const platform::Event k = platform::waitEvent(s.platform);
-    if (editors::clearBottomLine(s)) {
-      drawRunRows(s, 0, LastRow);
-      drawRunCursor(s);
-    }
-    const auto* binding = ui::findBinding(RunBindings, k);
-    const RunNext next = binding != nullptr ? binding->action(s) : RunNext::Stay;
-    if (next == RunNext::Leave) break;
-    if (next == RunNext::Gone) return;
-    drawFreeBytes(s);
-  }
-  askToSave(s);
+void runOverworldEditor(document::Session& s) {
+  const auto screen = openOverworldEditor(s);
+  ui::runScreens(s, *screen);
 }
 
 }  // namespace quarvel::editors

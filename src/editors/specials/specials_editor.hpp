@@ -4,10 +4,12 @@
 // in-memory tables until S or the Y answer on leaving writes them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "document/session.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 
@@ -19,12 +21,14 @@ std::optional<std::string> specialsRefusal(const document::Session& s);
 // answer. On return the screen is clear, the tables hold the ROM's contents again (unsaved edits
 // are gone) and currentMap, cursorX and cursorY are those of the last active object.
 void runSpecialsEditor(document::Session& s);
+// The editor as a screen to open over another, or nullptr when specialsRefusal gives a reason.
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(document::Session& s);
 
 // The key panel (rows 3 to 11, column 62), the divider, then the info panel.
 void drawSpecialsKeys(document::Session& s);
 
 // Place mode: moves cursorX and cursorY with the arrows, wrapping at the map's edges. Enter keeps
 // the new cell, ESC puts back the one it started on.
-void placeObject(document::Session& s);
+std::unique_ptr<ui::ModalScreen> openPlaceMode(document::Session& s);
 
 }  // namespace quarvel::editors

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/journal_steps.hpp"
@@ -33,8 +34,9 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
-#include "ui/grid_painter.hpp"
 #include "ui/error_report.hpp"
+#include "ui/grid_painter.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -44,6 +46,13 @@
 #include "ui/window_title.hpp"
 
 namespace quarvel::editors {
+
+struct TownKey {
+  TownResume resume = nullptr;
+  // The value the palette took.
+  std::optional<std::int16_t> taken;
+};
+
 namespace {
 
 using document::Session;
@@ -166,8 +175,7 @@ void jumpCursor(document::Session& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::Session& s, const ui::MapView& view,
-                 const platform::PointerEvent& p) {
+void dragBlockTo(document::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
   document::EditorState& e = s.editor;
   const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
   if (!to) return;
@@ -295,14 +303,20 @@ void useDrawingTool(document::Session& s, const platform::Event& k) {
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-void choosePaintTile(document::Session& s) {
+ui::ScreenStep takePaletteValue(document::Session& s, TownKey& key, ui::ModalScreen&) {
   document::EditorState& e = s.editor;
-  if (auto v = ui::chooseFromPalette(s, e.mapKind, e.paintTile)) {
+  if (const auto v = key.taken) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
   platform::fillBox(s.platform.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   ui::drawMapView(s, e.maxX, e.maxY);
   drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep choosePaintTile(document::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = takePaletteValue;
+  return ui::openOver(ui::openPalette(s, s.editor.mapKind, s.editor.paintTile, key.taken));
 }
 
 }  // namespace
@@ -334,9 +348,8 @@ void runEmulator(document::Session& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
-      emulator
-          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
-          : missingEmulatorReason();
+      emulator ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
+               : missingEmulatorReason();
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
   load(s);
@@ -370,19 +383,26 @@ void runTestPlay(document::Session& s) {
   showTestPlayResult(s, played);
 }
 
+ui::ScreenStep backFromEnemyGroup(document::Session& s, TownKey&, ui::ModalScreen&) {
+  redrawKeepingEdits(s);
+  return ui::stayOnScreen();
+}
+
 // The enemy group of the map's random fights, for the maps that have one.
-void openEnemyGroup(document::Session& s) {
+ui::ScreenStep openEnemyGroup(document::Session& s, const platform::Event&, TownKey& key) {
   if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(s, rom::NotKnownForEdition);
-    return;
+    return ui::stayOnScreen();
   }
   const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
   if (!row) {
     editors::refuse(s, "No random fights on this map");
-    return;
+    return ui::stayOnScreen();
   }
-  editors::runEnemyGroupScreen(s, *row);
-  redrawKeepingEdits(s);
+  auto group = editors::openEnemyGroupScreen(s, *row);
+  if (group == nullptr) redrawKeepingEdits(s);
+  key.resume = backFromEnemyGroup;
+  return ui::openOver(std::move(group));
 }
 
 // A town or dungeon map no wider or taller than the view left of the panel.
@@ -454,7 +474,7 @@ void askForPage(document::Session& s) {
   drawTownKeys(s);
 }
 
-// Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
+// Closing the window comes to this question as a key, as it does to the editor.
 platform::Event waitTownKey(document::Session& s) {
   s.platform.display->closeIsKey = true;
   platform::Event k = platform::waitEvent(s.platform);
@@ -503,7 +523,15 @@ void loadNewFile(document::Session& s) {
   drawTownKeys(s);
 }
 
-void editOverworld(document::Session& s) {
+// The map shown before, drawn again with its panel after another screen cleared it.
+ui::ScreenStep backToMap(document::Session& s, TownKey&, ui::ModalScreen&) {
+  clear(s);
+  load(s);
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep editOverworld(document::Session& s, const platform::Event&, TownKey& key) {
   document::EditorState& e = s.editor;
   clear(s);
   e.mapKind = rom::MapKind::Overworld;
@@ -511,17 +539,15 @@ void editOverworld(document::Session& s) {
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
   document::buildSpecialsLayer(s, rom::OverworldMap);
-  editors::runOverworldEditor(s);
-  clear(s);
-  load(s);
-  drawTownKeys(s);
+  key.resume = backToMap;
+  return ui::openOver(editors::openOverworldEditor(s));
 }
 
 // The actions of the table, adapted to its one signature.
 template <void (*Act)(document::Session&)>
-bool stay(document::Session& s, const platform::Event&) {
+ui::ScreenStep stay(document::Session& s, const platform::Event&, TownKey&) {
   Act(s);
-  return true;
+  return ui::stayOnScreen();
 }
 
 template <int Dx, int Dy>
@@ -544,25 +570,29 @@ void historyStep(document::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-bool leaveOnClose(document::Session& s, const platform::Event&) {
-  return !mayLeave(s);
+ui::ScreenStep leaveIfAllowed(document::Session& s) {
+  return mayLeave(s) ? ui::closeScreen() : ui::stayOnScreen();
+}
+
+ui::ScreenStep leaveOnClose(document::Session& s, const platform::Event&, TownKey&) {
+  return leaveIfAllowed(s);
 }
 
 // ESC drops a marked block before it asks to leave.
-bool dropBlockOrLeave(document::Session& s, const platform::Event&) {
-  if (!shownBlock(s)) return !mayLeave(s);
+ui::ScreenStep dropBlockOrLeave(document::Session& s, const platform::Event&, TownKey&) {
+  if (!shownBlock(s)) return leaveIfAllowed(s);
   editors::dropBlock(s);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool useTool(document::Session& s, const platform::Event& k) {
+ui::ScreenStep useTool(document::Session& s, const platform::Event& k, TownKey&) {
   useDrawingTool(s, k);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool usePointer(document::Session& s, const platform::Event& k) {
+ui::ScreenStep usePointer(document::Session& s, const platform::Event& k, TownKey&) {
   if (k.pointer) actOnPointer(s, *k.pointer);
-  return true;
+  return ui::stayOnScreen();
 }
 
 void markBlock(document::Session& s) {
@@ -595,35 +625,51 @@ void redrawDisplay(document::Session& s) {
   drawTownKeys(s);
 }
 
-void openSpecials(document::Session& s) {
-  if (const auto refused = editors::specialsRefusal(s)) {
-    // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
-    platform::playTune(s.platform, s.editor.refusalTune);
-    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
-    return;
-  }
-  editors::runSpecialsEditor(s);
+ui::ScreenStep backFromSpecials(document::Session& s, TownKey&, ui::ModalScreen&) {
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   load(s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
 }
 
-void openMusic(document::Session& s) {
-  editors::runMusicEditor(s);
-  drawTownKeys(s);
-}
-
-void openPeople(document::Session& s) {
-  if (editors::runPeopleEditor(s)) {
-    load(s);
-    clampCursor(s);
-    drawTownKeys(s);
+ui::ScreenStep openSpecials(document::Session& s, const platform::Event&, TownKey& key) {
+  if (const auto refused = editors::specialsRefusal(s)) {
+    // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
+    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
+    return ui::stayOnScreen();
   }
+  key.resume = backFromSpecials;
+  return ui::openOver(editors::openSpecialsEditor(s));
 }
 
-bool showHelp(document::Session& s, const platform::Event&);
+ui::ScreenStep backFromMusic(document::Session& s, TownKey&, ui::ModalScreen&) {
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep openMusic(document::Session& s, const platform::Event&, TownKey& key) {
+  auto music = editors::openMusicEditor(s);
+  if (music == nullptr) drawTownKeys(s);
+  key.resume = backFromMusic;
+  return ui::openOver(std::move(music));
+}
+
+ui::ScreenStep backFromPeople(document::Session& s, TownKey&, ui::ModalScreen&) {
+  load(s);
+  clampCursor(s);
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep openPeople(document::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = backFromPeople;
+  return ui::openOver(editors::openPeopleEditor(s));
+}
+
+ui::ScreenStep showHelp(document::Session& s, const platform::Event&, TownKey& key);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -642,7 +688,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"+", {6, Panel, "+/-: Change Tile   "}, "Next paint value", stay<stepBy<1>>},
     {"=", {}, "Next paint value, as +", stay<stepBy<1>>},
     {"-", {}, "Previous paint value", stay<stepBy<-1>>},
-    {"V", {14, 70, "V: Palette"}, "Choose from the palette", stay<choosePaintTile>},
+    {"V", {14, 70, "V: Palette"}, "Choose from the palette", choosePaintTile},
     {"\r", {11, Panel, "Enter: Get Tile    "}, "Take the cursor's value", stay<takeCursorValue>},
     {" ", {12, Panel, "SPACE: Draw        "}, "Paint the cursor's cell", stay<paintCursorCell>},
     {"\t", {16, Panel, "TAB: ToggleDrawMode"}, "Draw mode on/off", stay<toggleDrawMode>},
@@ -658,12 +704,12 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"S", {7, Panel, "S: Save Data       "}, "Save the map into the ROM", stay<save>},
     {"R", {8, Panel, "R: Revert          "}, "Revert the map to the ROM", stay<revert>},
     {"W", {14, Panel, "W: Warp"}, "Warp along the staircase", stay<warpHere>},
-    {"T", {18, Panel, "T: Edit Specials"}, "Chests and staircases", stay<openSpecials>},
-    {"M", {23, 71, "M: Music "}, "This map's song", stay<openMusic>},
-    {"A", {8, 72, "A: People"}, "This map's people", stay<openPeople>},
+    {"T", {18, Panel, "T: Edit Specials"}, "Chests and staircases", openSpecials},
+    {"M", {23, 71, "M: Music "}, "This map's song", openMusic},
+    {"A", {8, 72, "A: People"}, "This map's people", openPeople},
     // The panel's line for U names the map's enemy group row: drawEnemyGroupLine.
-    {"U", {}, "This map's enemy group", stay<openEnemyGroup>},
-    {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", stay<editOverworld>},
+    {"U", {}, "This map's enemy group", openEnemyGroup},
+    {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", editOverworld},
     {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
     {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", stay<loadOtherFile>},
@@ -680,22 +726,18 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 }};
 static_assert(ui::helpFits(TownBindings));
 
-// The help shows over the map; closing the window there asks as it does on the map.
-bool showHelp(document::Session& s, const platform::Event&) {
-  s.platform.display->closeIsKey = true;
-  const platform::Event last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
-  s.platform.display->closeIsKey = false;
-  return last.key != Key::CloseWindow || !mayLeave(s);
+// Closing the window on the help asks as it does on the map.
+ui::ScreenStep backFromHelp(document::Session& s, TownKey&, ui::ModalScreen& help) {
+  if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
+    return ui::stayOnScreen();
+  }
+  return leaveIfAllowed(s);
 }
 
-// Acts on one key; returns false for ESC.
-bool actOnKey(document::Session& s, const platform::Event& k) {
-  if (!continuesStroke(k)) document::closeStep(history(s));
-  if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
-    editors::endBlockDrag(s);
-  }
-  const auto* binding = ui::findBinding(townBindings(), k);
-  return binding == nullptr || binding->action(s, k);
+// The help shows over the map.
+ui::ScreenStep showHelp(document::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = backFromHelp;
+  return ui::openOver(ui::makeHelpScreen(s, "Town and dungeon editor", townBindings(), true));
 }
 
 // The cells under the bottom row, which a reason or a question covered.
@@ -706,6 +748,81 @@ void redrawBottomCells(document::Session& s) {
   for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
 }
 
+// The map, its panel and its title, as after a map came to be shown.
+void showWholeMap(document::Session& s) {
+  drawTownKeys(s);
+  document::keepCurrentMap(s);
+  showTownTitle(s);
+}
+
+class TownScreen final : public ui::ModalScreen {
+ public:
+  explicit TownScreen(document::Session& s) {
+    document::EditorState& e = s.editor;
+    e.cursorX = 0;
+    e.cursorY = 0;
+    load(s);
+    e.paintTile = 0;
+    showWholeMap(s);
+  }
+
+  void draw(document::Session&) override {}
+
+  // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
+  bool takesWindowClose() const override { return true; }
+
+  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(s)) redrawBottomCells(s);
+    blockBefore_ = shownBlock(s);
+    if (!continuesStroke(k)) document::closeStep(history(s));
+    if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
+      editors::endBlockDrag(s);
+    }
+    event_ = k;
+    const auto* binding = ui::findBinding(townBindings(), k);
+    ui::ScreenStep step = binding != nullptr ? binding->action(s, k, key_) : ui::stayOnScreen();
+    if (step.opened) return step;
+    key_.resume = nullptr;
+    return afterKey(s, std::move(step));
+  }
+
+  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen& closed) override {
+    if (std::exchange(inOverworld_, false)) {
+      // Whenever map 1 was loaded the overworld's editor took over; this editor comes back.
+      if (s.editor.currentMap == rom::OverworldMap) s.editor.currentMap = rom::ThroneRoomMap;
+      load(s);
+      clampCursor(s);
+      showWholeMap(s);
+      return ui::stayOnScreen();
+    }
+    const TownResume resume = std::exchange(key_.resume, nullptr);
+    return afterKey(s, resume != nullptr ? resume(s, key_, closed) : ui::stayOnScreen());
+  }
+
+ private:
+  // What follows every key once its action is done, when it leaves the editor too.
+  ui::ScreenStep afterKey(document::Session& s, ui::ScreenStep step) {
+    const document::EditorState& e = s.editor;
+    // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
+    const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(event_);
+    if (!mapUnchanged) document::keepCurrentMap(s);
+    if (!step.close) drawBlockFrame(s, blockBefore_);
+    drawTownStatus(s);
+    if (!mapUnchanged) showTownTitle(s);
+    if (e.mapKind == rom::MapKind::Overworld) {
+      inOverworld_ = true;
+      return ui::openOver(editors::openCellEditor(s));
+    }
+    return step;
+  }
+
+  std::optional<rom::CellBlock> blockBefore_;
+  platform::Event event_;
+  TownKey key_;
+  // Set while the overworld's cell editor, opened after a key loaded map 1, covers this editor.
+  bool inOverworld_ = false;
+};
+
 }  // namespace
 
 std::span<const ui::Binding<TownAction>> townBindings() {
@@ -713,37 +830,8 @@ std::span<const ui::Binding<TownAction>> townBindings() {
 }
 
 void runTownEditor(document::Session& s) {
-  document::EditorState& e = s.editor;
-  e.cursorX = 0;
-  e.cursorY = 0;
-  load(s);
-  e.paintTile = 0;
-  for (;;) {
-    drawTownKeys(s);
-    document::keepCurrentMap(s);
-    showTownTitle(s);
-    for (;;) {
-      const platform::Event k = waitTownKey(s);
-      if (editors::clearBottomLine(s)) redrawBottomCells(s);
-      const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
-      const bool goOn = actOnKey(s, k);
-      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
-      const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(k);
-      if (!mapUnchanged) document::keepCurrentMap(s);
-      if (goOn) drawBlockFrame(s, blockBefore);
-      drawTownStatus(s);
-      if (!mapUnchanged) showTownTitle(s);
-      if (e.mapKind == rom::MapKind::Overworld) {
-        // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
-        editors::runSuperEditor(s);
-        if (e.currentMap == rom::OverworldMap) e.currentMap = rom::ThroneRoomMap;
-        load(s);
-        clampCursor(s);
-        break;
-      }
-      if (!goOn) return;
-    }
-  }
+  TownScreen town(s);
+  ui::runScreens(s, town);
 }
 
 }  // namespace quarvel::editors

@@ -7,14 +7,22 @@
 
 #include "document/session.hpp"
 #include "ui/bindings.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 
 // Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
 void runTownEditor(document::Session& s);
 
-// What a key of the town editor does; false to leave the editor.
-using TownAction = bool (*)(document::Session& s, const platform::Event& key);
+// What a key that opened a screen over the town editor hands on to the editor: what to do when
+// that screen closes, and what it chose.
+struct TownKey;
+// What the town editor does when a screen one of its keys opened over it closes.
+using TownResume = ui::ScreenStep (*)(document::Session& s, TownKey& key, ui::ModalScreen& closed);
+// What a key of the town editor does: stays, leaves the editor, or opens a screen over it and
+// sets key.resume.
+using TownAction = ui::ScreenStep (*)(document::Session& s, const platform::Event& event,
+                                      TownKey& key);
 
 // The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
 std::span<const ui::Binding<TownAction>> townBindings();

@@ -4,12 +4,17 @@
 // ROM). Opened from the zone view and from the town and dungeon editor.
 #pragma once
 
+#include <memory>
+
 #include "document/session.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
 void runEnemyGroupScreen(document::Session& s, int row);
+// The screen to open over another, or nullptr after the refusal.
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(document::Session& s, int row);
 
 }  // namespace quarvel::editors
