@@ -47,10 +47,16 @@
 
 namespace quarvel::editors {
 
+// What the editor does once it may go on, or may not, past the question about unsaved maps.
+using TownDecision = ui::ScreenStep (*)(document::Session& s, TownKey& key);
+
 struct TownKey {
   TownResume resume = nullptr;
   // The value the palette took.
   std::optional<std::int16_t> taken;
+  // The answer to the question about unsaved maps, and what follows it.
+  bool goOn = false;
+  TownDecision decide = nullptr;
 };
 
 namespace {
@@ -474,41 +480,65 @@ void askForPage(document::Session& s) {
   drawTownKeys(s);
 }
 
-// Closing the window comes to this question as a key, as it does to the editor.
-platform::Event waitTownKey(document::Session& s) {
-  s.platform.display->closeIsKey = true;
-  platform::Event k = platform::waitEvent(s.platform);
-  s.platform.display->closeIsKey = false;
-  return k;
-}
+// The question ESC, L and closing the window ask while any map differs from the ROM. Y saves
+// every changed map in one write and lets the editor go on when the save succeeded; N lets it go
+// on; ESC stays in the editor. Closing the window while it asks is a key it ignores.
+class LeaveQuestion final : public ui::ModalScreen {
+ public:
+  LeaveQuestion(document::Session& s, std::vector<std::int16_t> maps, bool& goOn)
+      : maps_(std::move(maps)), goOn_(goOn) {
+    goOn_ = false;
+    const std::string what =
+        maps_.size() == 1 ? std::string(ui::mapName(maps_.front()))
+                          : editors::countText(static_cast<int>(maps_.size()), "map", "maps");
+    editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
+  }
 
-// The question ESC, L and closing the window ask while any map differs from the ROM: true to go
-// on (after Y saved every changed map in one write, or after N), false to stay in the editor.
-bool mayLeave(document::Session& s) {
-  document::keepCurrentMap(s);
-  const std::vector<std::int16_t> maps = document::changedMaps(s);
-  if (maps.empty()) return true;
-  const std::string what = maps.size() == 1
-                               ? std::string(ui::mapName(maps.front()))
-                               : editors::countText(static_cast<int>(maps.size()), "map", "maps");
-  editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
-  for (;;) {
-    const platform::Event k = waitTownKey(s);
+  void draw(document::Session&) override {}
+  bool takesWindowClose() const override { return true; }
+
+  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
     if (platform::isCharacter(k, 'Y')) {
-      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps);
+      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps_);
       ui::reportError(s.platform, saved.error);
-      if (saved.value == platform::SaveResult::Saved) return true;
+      goOn_ = saved.value == platform::SaveResult::Saved;
       if (saved.value == platform::SaveResult::Refused) {
         editors::refuse(s, "The ROM is too short for its maps");
       }
-      return false;
+      return ui::closeScreen();
     }
-    if (platform::isCharacter(k, 'N')) return true;
+    if (platform::isCharacter(k, 'N')) {
+      goOn_ = true;
+      return ui::closeScreen();
+    }
     if (k.key == Key::Esc) {
       editors::clearBottomLine(s);
-      return false;
+      return ui::closeScreen();
     }
+    return ui::stayOnScreen();
   }
+
+ private:
+  std::vector<std::int16_t> maps_;
+  bool& goOn_;
+};
+
+ui::ScreenStep decideOnAnswer(document::Session& s, TownKey& key, ui::ModalScreen&) {
+  return key.decide(s, key);
+}
+
+// Asks LeaveQuestion over the editor when a map differs from the ROM, then `decide` acts on
+// key.goOn; with every map as in the ROM it acts at once.
+ui::ScreenStep askBeforeLeaving(document::Session& s, TownKey& key, TownDecision decide) {
+  document::keepCurrentMap(s);
+  std::vector<std::int16_t> maps = document::changedMaps(s);
+  if (maps.empty()) {
+    key.goOn = true;
+    return decide(s, key);
+  }
+  key.decide = decide;
+  key.resume = decideOnAnswer;
+  return ui::openOver(std::make_unique<LeaveQuestion>(s, std::move(maps), key.goOn));
 }
 
 void loadNewFile(document::Session& s) {
@@ -570,17 +600,17 @@ void historyStep(document::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-ui::ScreenStep leaveIfAllowed(document::Session& s) {
-  return mayLeave(s) ? ui::closeScreen() : ui::stayOnScreen();
+ui::ScreenStep leaveIfAnswered(document::Session&, TownKey& key) {
+  return key.goOn ? ui::closeScreen() : ui::stayOnScreen();
 }
 
-ui::ScreenStep leaveOnClose(document::Session& s, const platform::Event&, TownKey&) {
-  return leaveIfAllowed(s);
+ui::ScreenStep leaveOnClose(document::Session& s, const platform::Event&, TownKey& key) {
+  return askBeforeLeaving(s, key, leaveIfAnswered);
 }
 
 // ESC drops a marked block before it asks to leave.
-ui::ScreenStep dropBlockOrLeave(document::Session& s, const platform::Event&, TownKey&) {
-  if (!shownBlock(s)) return leaveIfAllowed(s);
+ui::ScreenStep dropBlockOrLeave(document::Session& s, const platform::Event&, TownKey& key) {
+  if (!shownBlock(s)) return askBeforeLeaving(s, key, leaveIfAnswered);
   editors::dropBlock(s);
   return ui::stayOnScreen();
 }
@@ -615,8 +645,13 @@ void warpHere(document::Session& s) {
   drawTownKeys(s);
 }
 
-void loadOtherFile(document::Session& s) {
-  if (mayLeave(s)) loadNewFile(s);
+ui::ScreenStep loadIfAnswered(document::Session& s, TownKey& key) {
+  if (key.goOn) loadNewFile(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep loadOtherFile(document::Session& s, const platform::Event&, TownKey& key) {
+  return askBeforeLeaving(s, key, loadIfAnswered);
 }
 
 void redrawDisplay(document::Session& s) {
@@ -712,7 +747,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", editOverworld},
     {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
-    {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", stay<loadOtherFile>},
+    {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", loadOtherFile},
     {"D", {}, "Reset the display", stay<redrawDisplay>},
     {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
     {Key::CloseWindow, {}, "Quit, as ESC", leaveOnClose},
@@ -727,11 +762,11 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // Closing the window on the help asks as it does on the map.
-ui::ScreenStep backFromHelp(document::Session& s, TownKey&, ui::ModalScreen& help) {
+ui::ScreenStep backFromHelp(document::Session& s, TownKey& key, ui::ModalScreen& help) {
   if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
     return ui::stayOnScreen();
   }
-  return leaveIfAllowed(s);
+  return askBeforeLeaving(s, key, leaveIfAnswered);
 }
 
 // The help shows over the map.
@@ -795,8 +830,12 @@ class TownScreen final : public ui::ModalScreen {
       showWholeMap(s);
       return ui::stayOnScreen();
     }
+    // A resume may open another screen (the question after the help), with a resume of its own.
     const TownResume resume = std::exchange(key_.resume, nullptr);
-    return afterKey(s, resume != nullptr ? resume(s, key_, closed) : ui::stayOnScreen());
+    ui::ScreenStep step = resume != nullptr ? resume(s, key_, closed) : ui::stayOnScreen();
+    if (step.opened) return step;
+    key_.resume = nullptr;
+    return afterKey(s, std::move(step));
   }
 
  private:
