@@ -32,12 +32,14 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/any_key.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/error_report.hpp"
 #include "ui/grid_painter.hpp"
 #include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
+#include "ui/number_entry.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -52,8 +54,9 @@ using TownDecision = ui::ScreenStep (*)(document::Session& s, TownKey& key);
 
 struct TownKey {
   TownResume resume = nullptr;
-  // The value the palette took.
+  // The value the palette took; the number the page prompt took.
   std::optional<std::int16_t> taken;
+  std::optional<std::int16_t> number;
   // The answer to the question about unsaved maps, and what follows it.
   bool goOn = false;
   TownDecision decide = nullptr;
@@ -458,26 +461,35 @@ void listPages(document::Session& s) {
   }
 }
 
-void askForPage(document::Session& s) {
-  document::EditorState& e = s.editor;
-  const std::int16_t remembered = e.currentMap;
-  clear(s);
-  listPages(s);
-  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
-  auto page = platform::readNumber(s.platform);
-  if (page && *page >= 0 && *page <= LastValidPage) {
-    e.currentMap = *page;
-  } else {
-    platform::printText(s.platform.screen, "Invalid Page!");
-    platform::newLine(s.platform.screen);
-    e.currentMap = remembered;
-    platform::waitEvent(s.platform);
-  }
+// The map chosen, or the one shown before, drawn whole.
+ui::ScreenStep showChosenPage(document::Session& s, TownKey&, ui::ModalScreen&) {
   clear(s);
   load(s);
   clampCursor(s);
   applyBit3Rule(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+// A page the prompt does not take is said to be invalid until a key; the map stays.
+ui::ScreenStep takePage(document::Session& s, TownKey& key, ui::ModalScreen& entry) {
+  const std::optional<std::int16_t> page = key.number;
+  if (page && *page >= 0 && *page <= LastValidPage) {
+    s.editor.currentMap = *page;
+    return showChosenPage(s, key, entry);
+  }
+  platform::printText(s.platform.screen, "Invalid Page!");
+  platform::newLine(s.platform.screen);
+  key.resume = showChosenPage;
+  return ui::openOver(ui::openAnyKeyWait());
+}
+
+ui::ScreenStep askForPage(document::Session& s, const platform::Event&, TownKey& key) {
+  clear(s);
+  listPages(s);
+  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
+  key.resume = takePage;
+  return ui::openOver(ui::openNumberEntry(key.number));
 }
 
 // The question ESC, L and closing the window ask while any map differs from the ROM. Y saves
@@ -719,7 +731,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {Key::Right, {}, "Cursor right", stay<moveBy<1, 0>>},
     {Key::PageUp, {4, Panel, "Pgup/dn: Change Map"}, "Previous map", stay<pageBy<0>>},
     {Key::PageDown, {}, "Next map", stay<pageBy<1>>},
-    {"P", {23, Panel, "P: Page  "}, "Go to a page by number", stay<askForPage>},
+    {"P", {23, Panel, "P: Page  "}, "Go to a page by number", askForPage},
     {"+", {6, Panel, "+/-: Change Tile   "}, "Next paint value", stay<stepBy<1>>},
     {"=", {}, "Next paint value, as +", stay<stepBy<1>>},
     {"-", {}, "Previous paint value", stay<stepBy<-1>>},
