@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "platform/keyboard.hpp"
@@ -13,8 +14,8 @@
 #include "platform/sound.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
-#include "ui/screen_stack.hpp"
 #include "ui/error_report.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -159,15 +160,18 @@ std::string formRomName(std::string_view text, bool upperCase) {
 // Y or N in either case answers; every other event is passed over. Nothing is drawn.
 class YesNoScreen final : public ModalScreen {
  public:
+  explicit YesNoScreen(bool& yes) : yes_(yes) { yes_ = false; }
   void draw(document::Session&) override {}
   ScreenStep onEvent(document::Session&, const platform::Event& event) override {
     if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
       return stayOnScreen();
     }
-    answer = platform::isCharacter(event, 'Y') ? 1 : 0;
+    yes_ = platform::isCharacter(event, 'Y');
     return closeScreen();
   }
-  int answer = 0;
+
+ private:
+  bool& yes_;
 };
 
 }  // namespace
@@ -212,8 +216,8 @@ void chooseRomFile(document::Session& s) {
   }
 }
 
-std::string askFileName(document::Session& s, std::string_view prompt,
-                        std::string_view extension, std::string_view defaultName) {
+std::string askFileName(document::Session& s, std::string_view prompt, std::string_view extension,
+                        std::string_view defaultName) {
   platform::Screen& scr = screen(s);
   const int promptLength = static_cast<int>(prompt.size());
   platform::locate(scr, scr.cursorRow, 1);
@@ -264,9 +268,14 @@ std::string askFileName(document::Session& s, std::string_view prompt,
 }
 
 int askYesNo(document::Session& s) {
-  YesNoScreen question;
+  bool yes = false;
+  YesNoScreen question(yes);
   runScreens(s, question);
-  return question.answer;
+  return yes ? 1 : 0;
+}
+
+std::unique_ptr<ModalScreen> openYesNo(bool& yes) {
+  return std::make_unique<YesNoScreen>(yes);
 }
 
 void checkRomEdition(document::Session& s, platform::File& rom) {

@@ -2,11 +2,13 @@
 // Choosing and checking the ROM file, on the text screen or over the picture.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "document/session.hpp"
 #include "platform/files.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 
@@ -18,11 +20,14 @@ void chooseRomFile(document::Session& s);
 
 // The file-name field: at most 8 typed characters of printable ASCII, returned as typed; an
 // empty entry gives the default name. The extension is shown after the field.
-std::string askFileName(document::Session& s, std::string_view prompt,
-                        std::string_view extension, std::string_view defaultName);
+std::string askFileName(document::Session& s, std::string_view prompt, std::string_view extension,
+                        std::string_view defaultName);
 
 // Waits for Y or N (either case); 1 for yes, 0 for no. Nothing is echoed.
 int askYesNo(document::Session& s);
+// The same question as a screen over another: whether the answer was Y goes to `yes`, which must
+// outlive the screen.
+std::unique_ptr<ModalScreen> openYesNo(bool& yes);
 
 // Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a
 // mismatch and may end the program.

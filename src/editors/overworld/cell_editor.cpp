@@ -99,8 +99,9 @@ struct CellKey {
   CellResume resume = nullptr;
   // The map the music editor is shown for the overworld in place of.
   std::int16_t rememberedMap = 0;
-  // The value the palette took.
+  // The value the palette took; the answer to the repack question.
   std::optional<std::int16_t> taken;
+  bool yes = false;
 };
 using CellAction = CellNext (*)(document::Session&, CellKey&, const platform::Event&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
@@ -502,10 +503,23 @@ bool repackRows(document::Session& s) {
   return false;
 }
 
-// True when every row fits its bytes and the map has been encoded, or when a row did not fit and
-// the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
-// that does not fit, the panel says why, and nothing is encoded.
-bool keepChanges(document::Session& s) {
+// The cursor stands on the first row that does not fit, and the panel says why.
+CellNext refuseToKeep(document::Session& s) {
+  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
+  return CellNext::Done;
+}
+
+// Y repacks the rows, N leaves them as they are.
+CellNext repackIfAnswered(document::Session& s, CellKey& key) {
+  if (key.yes) return repackRows(s) ? CellNext::Leave : CellNext::Done;
+  printPanelText(s, RepackReasonRow, RepackReasonRows, "");
+  return refuseToKeep(s);
+}
+
+// S: when every row fits its bytes the map is encoded and the editor ends; when a row does not
+// fit and the rows could be repacked, the panel asks whether to repack them. Otherwise the cursor
+// stands on the first row that does not fit, the panel says why, and nothing is encoded.
+CellNext keep(document::Session& s, CellKey& key, const platform::Event&) {
   eraseCursor(s);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
@@ -514,7 +528,7 @@ bool keepChanges(document::Session& s) {
     cursorY(s) = 0;
     encodeIntoBytes(s);
     platform::clearScreen(scr(s));
-    return true;
+    return CellNext::Leave;
   }
   followCursor(s);
   drawCellBox(s, draw::CursorColour);
@@ -522,16 +536,15 @@ bool keepChanges(document::Session& s) {
   const int free = rom::freeOverworldBytes(s, s.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
     printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
-    if (ui::askYesNo(s) == 1) return repackRows(s);
-    printPanelText(s, RepackReasonRow, RepackReasonRows, "");
-  } else {
-    const std::string why = s.OverworldRowPointers.valid
-                                ? "Too big by " + editors::countText(-free, "byte", "bytes")
-                                : std::string(NoRowPointersMessage);
-    printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+    key.opened = ui::openYesNo(key.yes);
+    key.resume = repackIfAnswered;
+    return CellNext::Open;
   }
-  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
-  return false;
+  const std::string why = s.OverworldRowPointers.valid
+                              ? "Too big by " + editors::countText(-free, "byte", "bytes")
+                              : std::string(NoRowPointersMessage);
+  printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+  return refuseToKeep(s);
 }
 
 CellNext hidePlaces(document::Session& s, CellKey&) {
@@ -699,10 +712,6 @@ void paintCursorCell(document::Session& s) {
 
 void markBlock(document::Session& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
-}
-
-CellNext keep(document::Session& s, CellKey&, const platform::Event&) {
-  return keepChanges(s) ? CellNext::Leave : CellNext::Done;
 }
 
 CellNext repack(document::Session& s, CellKey&, const platform::Event&) {

@@ -166,10 +166,18 @@ void drawFreeBytes(document::Session& s) {
 }
 
 // What a key of the run editor does, and whether the editor goes on.
+struct RunState;
 // What the editor does when a screen a key opened over it closes: stays, or closes too.
-using RunResume = ui::ScreenStep (*)(document::Session&);
-// What a key of the editor does: stays, opens a screen over it (setting `resume`), or closes it.
-using RunAction = ui::ScreenStep (*)(document::Session&, RunResume& resume);
+using RunResume = ui::ScreenStep (*)(document::Session&, RunState& state);
+// What a key hands on to the editor when it opens a screen over it.
+struct RunState {
+  RunResume resume = nullptr;
+  // The answer to "Save First?".
+  bool yes = false;
+};
+// What a key of the editor does: stays, opens a screen over it (setting state.resume), or closes
+// it.
+using RunAction = ui::ScreenStep (*)(document::Session&, RunState& state);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
@@ -284,21 +292,21 @@ void showRunTitle(document::Session& s) {
   ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-ui::ScreenStep hidePlaces(document::Session& s) {
+ui::ScreenStep hidePlaces(document::Session& s, RunState&) {
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
   return ui::stayOnScreen();
 }
 
 // The places' labels stay until the next key.
-ui::ScreenStep showPlaces(document::Session& s, RunResume& resume) {
+ui::ScreenStep showPlaces(document::Session& s, RunState& state) {
   ui::drawPlaceLabels(s);
-  resume = hidePlaces;
+  state.resume = hidePlaces;
   return ui::openOver(ui::openAnyKeyWait());
 }
 
 // The cell editor may come back on another map kind: then this editor is gone too.
-ui::ScreenStep backFromCells(document::Session& s) {
+ui::ScreenStep backFromCells(document::Session& s, RunState&) {
   if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
   keepCursorInRow(s);
   drawRunPanel(s);
@@ -307,13 +315,13 @@ ui::ScreenStep backFromCells(document::Session& s) {
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep paintCells(document::Session& s, RunResume& resume) {
+ui::ScreenStep paintCells(document::Session& s, RunState& state) {
   platform::clearScreen(document::screenOf(s));
   rom::decodeOverworldRows(s, 0, LastRow);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
   document::buildSpecialsLayer(s, rom::OverworldMap);
-  resume = backFromCells;
+  state.resume = backFromCells;
   return ui::openOver(openCellEditor(s));
 }
 
@@ -324,19 +332,19 @@ void redrawRunScreen(document::Session& s) {
   drawRunCursor(s);
 }
 
-ui::ScreenStep backFromZones(document::Session& s) {
+ui::ScreenStep backFromZones(document::Session& s, RunState&) {
   redrawRunScreen(s);
   return ui::stayOnScreen();
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-ui::ScreenStep showZones(document::Session& s, RunResume& resume) {
+ui::ScreenStep showZones(document::Session& s, RunState& state) {
   rom::decodeOverworldRows(s, 0, LastRow);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
   auto zones = editors::openZoneView(s);
-  if (zones != nullptr) resume = backFromZones;
+  if (zones != nullptr) state.resume = backFromZones;
   return ui::openOver(std::move(zones));
 }
 
@@ -352,16 +360,13 @@ void playAtCursor(document::Session& s) {
   editors::showTestPlayResult(s, played);
 }
 
-void askToSave(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
-  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
-  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-  if (ui::askYesNo(s) == 1) save(s);
+ui::ScreenStep saveIfAnswered(document::Session& s, RunState& state) {
+  if (state.yes) save(s);
+  return ui::closeScreen();
 }
 
 template <void (*Act)(document::Session&)>
-ui::ScreenStep stay(document::Session& s, RunResume&) {
+ui::ScreenStep stay(document::Session& s, RunState&) {
   Act(s);
   return ui::stayOnScreen();
 }
@@ -386,12 +391,17 @@ void historyStep(document::Session& s) {
   moveInHistory(s, Forward);
 }
 
-ui::ScreenStep leave(document::Session& s, RunResume&) {
-  askToSave(s);
-  return ui::closeScreen();
+// ESC asks whether to save first.
+ui::ScreenStep leave(document::Session& s, RunState& state) {
+  platform::Screen& scr = document::screenOf(s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  state.resume = saveIfAnswered;
+  return ui::openOver(ui::openYesNo(state.yes));
 }
 
-ui::ScreenStep showHelp(document::Session& s, RunResume&);
+ui::ScreenStep showHelp(document::Session& s, RunState&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -418,7 +428,7 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
 }};
 static_assert(ui::helpFits(RunBindings));
 
-ui::ScreenStep showHelp(document::Session& s, RunResume&) {
+ui::ScreenStep showHelp(document::Session& s, RunState&) {
   return ui::openOver(ui::makeHelpScreen(s, "Overworld editor, run by run", RunBindings));
 }
 
@@ -440,12 +450,12 @@ class RunScreen final : public ui::ModalScreen {
       drawRunCursor(s);
     }
     const auto* binding = ui::findBinding(RunBindings, k);
-    return afterKey(s, binding != nullptr ? binding->action(s, resume_) : ui::stayOnScreen());
+    return afterKey(s, binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen());
   }
 
   ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
-    const RunResume resume = std::exchange(resume_, nullptr);
-    return afterKey(s, resume != nullptr ? resume(s) : ui::stayOnScreen());
+    const RunResume resume = std::exchange(state_.resume, nullptr);
+    return afterKey(s, resume != nullptr ? resume(s, state_) : ui::stayOnScreen());
   }
 
  private:
@@ -454,7 +464,7 @@ class RunScreen final : public ui::ModalScreen {
     return step;
   }
 
-  RunResume resume_ = nullptr;
+  RunState state_;
 };
 
 }  // namespace
