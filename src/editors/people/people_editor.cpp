@@ -66,6 +66,8 @@ struct Session {
   std::vector<Snapshot> redo;
   std::string reason;        // of a refusal, for the bottom row once the screen is drawn
   bool reasonShown = false;  // the bottom row holds a reason until the next key
+  bool leaving = false;      // "Save First?" is asked, and saveFirst is its answer
+  bool saveFirst = false;
 
   rom::PeopleBlock& block() { return s.People->blocks[index]; }
   int width() const { return s.editor.maxX + 1; }
@@ -408,13 +410,7 @@ void save(Session& w) {
 
 void leave(Session& w) {
   document::Session& s = w.s;
-  if (changed(s)) {
-    platform::Screen& scr = document::screenOf(s);
-    platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-    platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
-    platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-    if (ui::askYesNo(s) == 1) save(w);
-  }
+  if (w.leaving && w.saveFirst) save(w);
   // Unsaved edits are dropped.
   s.People = s.PeopleOnDisk;
   s.PeopleAfterDragonlord = false;
@@ -479,9 +475,18 @@ ui::ScreenStep pointAtKey(Session& w, const platform::Event& k) {
   return ui::stayOnScreen();
 }
 
+// ESC asks whether to save first when something changed; the editor ends on the answer.
 ui::ScreenStep leaveEditor(Session& w, const platform::Event&) {
-  leave(w);
-  return ui::closeScreen();
+  if (!changed(w.s)) {
+    leave(w);
+    return ui::closeScreen();
+  }
+  platform::Screen& scr = document::screenOf(w.s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  w.leaving = true;
+  return ui::openOver(ui::openYesNo(w.saveFirst));
 }
 
 ui::ScreenStep showHelp(Session& w, const platform::Event&);
@@ -538,6 +543,12 @@ class PeopleScreen final : public ui::ModalScreen {
   ui::ScreenStep onEvent(document::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PeopleBindings, event);
     return binding != nullptr ? binding->action(w_, event) : ui::stayOnScreen();
+  }
+
+  ui::ScreenStep onReturn(document::Session&, ui::ModalScreen&) override {
+    if (!w_.leaving) return ui::stayOnScreen();
+    leave(w_);
+    return ui::closeScreen();
   }
 
  private:

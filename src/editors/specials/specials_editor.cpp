@@ -302,15 +302,18 @@ void showSpecialsTitle(document::Session& s) {
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void leave(document::Session& s) {
+void askToSave(document::Session& s) {
   platform::Screen& scr = document::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-  if (ui::askYesNo(s) == 1) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
+}
+
+void leave(document::Session& s, bool save) {
+  if (save) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
   // Re-reading drops every edit since the last save.
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  platform::clearScreen(scr);
+  platform::clearScreen(document::screenOf(s));
 }
 
 // One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
@@ -361,10 +364,12 @@ void normaliseSelection(document::Session& s) {
 struct SpecialsKeyState {
   PageRun pageRun;
   std::string_view notice;
-  void (*resume)(document::Session&, SpecialsKeyState&) = nullptr;
+  ui::ScreenStep (*resume)(document::Session&, SpecialsKeyState&) = nullptr;
   // Where the object stood before place mode; the staircase the list chose.
   MapPlace placeFrom{};
   std::optional<std::size_t> chosenStair;
+  // The answer to "Save First?".
+  bool yes = false;
 };
 
 // What a key of the editor does: stays, opens a screen over the editor, or closes it.
@@ -392,11 +397,12 @@ ui::ScreenStep pageBy(document::Session& s, SpecialsKeyState& state) {
   return ui::stayOnScreen();
 }
 
-void finishMove(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep finishMove(document::Session& s, SpecialsKeyState& state) {
   const MapPlace from = state.placeFrom;
   state.notice = moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
   loadCurrentMap(s);
   refresh(s);
+  return ui::stayOnScreen();
 }
 
 // Enter: place mode, then the object moves to the cell it left the cursor on.
@@ -406,11 +412,12 @@ ui::ScreenStep moveObject(document::Session& s, SpecialsKeyState& state) {
   return ui::openOver(openPlaceMode(s));
 }
 
-void finishContents(document::Session& s, SpecialsKeyState&) {
+ui::ScreenStep finishContents(document::Session& s, SpecialsKeyState&) {
   platform::fillBox(document::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
   drawSpecialsKeys(s);
   changeField(s, ContentsField, selection(s).contents);
+  return ui::stayOnScreen();
 }
 
 ui::ScreenStep changeContents(document::Session& s, SpecialsKeyState& state) {
@@ -422,13 +429,14 @@ ui::ScreenStep changeContents(document::Session& s, SpecialsKeyState& state) {
   return ui::openOver(openChestContentsChooser(s));
 }
 
-void finishList(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep finishList(document::Session& s, SpecialsKeyState& state) {
   document::SpecialsSelection& sel = selection(s);
   if (state.chosenStair) {
     if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(*state.chosenStair);
   }
   showActiveObject(s);
+  return ui::stayOnScreen();
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
@@ -452,9 +460,16 @@ void historyStep(document::Session& s) {
   moveInHistory(s, Forward);
 }
 
-ui::ScreenStep stop(document::Session& s, SpecialsKeyState&) {
-  leave(s);
+ui::ScreenStep leaveAsAnswered(document::Session& s, SpecialsKeyState& state) {
+  leave(s, state.yes);
   return ui::closeScreen();
+}
+
+// ESC asks whether to save first.
+ui::ScreenStep stop(document::Session& s, SpecialsKeyState& state) {
+  askToSave(s);
+  state.resume = leaveAsAnswered;
+  return ui::openOver(ui::openYesNo(state.yes));
 }
 
 ui::ScreenStep showHelp(document::Session& s, SpecialsKeyState&);
@@ -523,8 +538,8 @@ class SpecialsScreen final : public ui::ModalScreen {
   }
 
   ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
-    if (auto* resume = std::exchange(state_.resume, nullptr)) resume(s, state_);
-    return ui::stayOnScreen();
+    const auto resume = std::exchange(state_.resume, nullptr);
+    return resume != nullptr ? resume(s, state_) : ui::stayOnScreen();
   }
 
  private:

@@ -35,6 +35,9 @@ struct GroupState {
   rom::EnemyGroup inRom{};
   rom::EnemyGroup group{};
   std::size_t selected = 0;
+  // Set while "Write the group first?" is asked; whether the answer was Y.
+  bool leaving = false;
+  bool write = false;
 };
 
 using GroupAction = ui::ScreenStep (*)(GroupState& g);
@@ -60,14 +63,18 @@ ui::ScreenStep writeGroup(GroupState& g) {
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep leave(GroupState& g) {
-  if (g.group != g.inRom) {
-    platform::printAt(document::screenOf(g.s), QuestionRow, LeftColumn,
-                      "Write the group first? Y/N");
-    if (ui::askYesNo(g.s) == 1) writeEnemyGroup(g.s, g.row, g.group);
-  }
+ui::ScreenStep leaveAsAnswered(GroupState& g) {
+  if (g.write) writeEnemyGroup(g.s, g.row, g.group);
   platform::clearScreen(document::screenOf(g.s));
   return ui::closeScreen();
+}
+
+// ESC asks first when the group differs from the ROM.
+ui::ScreenStep leave(GroupState& g) {
+  if (g.group == g.inRom) return leaveAsAnswered(g);
+  platform::printAt(document::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
+  g.leaving = true;
+  return ui::openOver(ui::openYesNo(g.write));
 }
 
 ui::ScreenStep showHelp(GroupState& g);
@@ -123,11 +130,15 @@ class GroupScreen final : public ui::ModalScreen {
     const std::size_t before = g_.selected;
     const auto* binding = ui::findBinding(GroupBindings, event);
     ui::ScreenStep step = binding != nullptr ? binding->action(g_) : ui::stayOnScreen();
-    if (!step.close) {
+    if (!step.close && !g_.leaving) {
       drawEnemy(s, g_.group, before, g_.selected);
       drawEnemy(s, g_.group, g_.selected, g_.selected);
     }
     return step;
+  }
+
+  ui::ScreenStep onReturn(document::Session&, ui::ModalScreen&) override {
+    return g_.leaving ? leaveAsAnswered(g_) : ui::stayOnScreen();
   }
 
  private:

@@ -80,6 +80,9 @@ struct ZoneState {
   rom::ZoneGrid grid{};
   // Set while the enemy group screen covers the view: the view is drawn again when it returns.
   bool covered = false;
+  // Set while "Write zones?" is asked; whether the answer was Y.
+  bool leaving = false;
+  bool write = false;
 };
 
 using ZoneAction = ui::ScreenStep (*)(ZoneState& z);
@@ -136,13 +139,18 @@ ui::ScreenStep openGroup(ZoneState& z) {
   return ui::openOver(std::move(group));
 }
 
-ui::ScreenStep leave(ZoneState& z) {
-  if (z.grid != z.inRom) {
-    platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
-    if (ui::askYesNo(z.s) == 1) writeZoneGrid(z.s, z.inRom, z.grid);
-  }
+ui::ScreenStep leaveAsAnswered(ZoneState& z) {
+  if (z.write) writeZoneGrid(z.s, z.inRom, z.grid);
   platform::clearScreen(scr(z.s));
   return ui::closeScreen();
+}
+
+// Y and ESC ask first when the grid differs from the ROM.
+ui::ScreenStep leave(ZoneState& z) {
+  if (z.grid == z.inRom) return leaveAsAnswered(z);
+  platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+  z.leaving = true;
+  return ui::openOver(ui::openYesNo(z.write));
 }
 
 ui::ScreenStep showHelp(ZoneState& z);
@@ -186,6 +194,7 @@ class ZoneScreen final : public ui::ModalScreen {
   }
 
   ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
+    if (z_.leaving) return leaveAsAnswered(z_);
     if (z_.covered) drawView(s, z_.grid, z_.grid != z_.inRom);
     z_.covered = false;
     drawState(s);
