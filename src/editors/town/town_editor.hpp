@@ -11,7 +11,8 @@
 
 namespace quarvel::editors {
 
-// Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
+// Runs the editor as the bottom screen of the stack, every other editor opened over it, until
+// ESC; nothing is saved on the way out. currentMap must be set by the caller.
 void runTownEditor(document::Session& s);
 
 // What a key that opened a screen over the town editor hands on to the editor: what to do when
