@@ -17,8 +17,8 @@ constexpr std::string_view PromptSecondLine = "to continue";
 
 class AnyKeyWait final : public ModalScreen {
  public:
-  void draw(document::Session&) override {}
-  ScreenStep onEvent(document::Session&, const platform::Event&) override { return closeScreen(); }
+  void draw(ui::Session&) override {}
+  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return closeScreen(); }
 };
 
 }  // namespace
@@ -27,8 +27,8 @@ std::unique_ptr<ModalScreen> openAnyKeyWait() {
   return std::make_unique<AnyKeyWait>();
 }
 
-void promptAnyKey(document::Session& s) {
-  platform::Screen& screen = document::screenOf(s);
+void promptAnyKey(ui::Session& s) {
+  platform::Screen& screen = ui::screenOf(s);
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
   platform::waitEvent(s.platform);

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "document/session.hpp"
 #include "platform/event.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
@@ -108,7 +108,7 @@ struct HelpLine {
 
 // Runs the help screen (ui/help_screen.hpp) over the screen shown. Returns the event that closed
 // it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
-platform::Event showHelpLines(document::Session& s, std::string_view title,
+platform::Event showHelpLines(ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines);
 
 }  // namespace quarvel::ui

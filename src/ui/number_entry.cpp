@@ -14,10 +14,10 @@ class NumberEntry final : public ModalScreen {
  public:
   explicit NumberEntry(std::optional<std::int16_t>& number) : number_(number) { number_.reset(); }
 
-  void draw(document::Session&) override {}
+  void draw(ui::Session&) override {}
 
-  ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
-    platform::Screen& screen = document::screenOf(s);
+  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    platform::Screen& screen = ui::screenOf(s);
     if (event.key == platform::Key::Enter) {
       platform::newLine(screen);
       number_ = value();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "document/session.hpp"
 #include "ui/screen_stack.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 

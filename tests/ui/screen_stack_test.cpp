@@ -25,12 +25,12 @@ class LoggingScreen final : public ModalScreen {
   LoggingScreen(std::string name, std::vector<std::string>& log, bool withKeys = false)
       : name_(std::move(name)), log_(log), withKeys_(withKeys) {}
 
-  void draw(document::Session& s) override {
+  void draw(ui::Session& s) override {
     log_.push_back(name_ + ":draw");
-    platform::printAt(document::screenOf(s), 1, 1, name_);
+    platform::printAt(ui::screenOf(s), 1, 1, name_);
   }
 
-  ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     const std::string what =
         event.key == platform::Key::F1 ? "F1" : std::string(1, event.character);
     log_.push_back(name_ + ":" + what);
@@ -113,9 +113,9 @@ class OpenerScreen final : public ModalScreen {
         closesWithChild_(closesWithChild),
         takesClose_(takesClose) {}
 
-  void draw(document::Session&) override { log_.push_back(name + ":draw"); }
+  void draw(ui::Session&) override { log_.push_back(name + ":draw"); }
 
-  ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     log_.push_back(name + ":" +
                    (event.key == platform::Key::CloseWindow ? std::string("close")
                                                             : std::string(1, event.character)));
@@ -128,7 +128,7 @@ class OpenerScreen final : public ModalScreen {
     return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
   }
 
-  ScreenStep onReturn(document::Session&, ModalScreen& closed) override {
+  ScreenStep onReturn(ui::Session&, ModalScreen& closed) override {
     log_.push_back(name + ":back from " + static_cast<OpenerScreen&>(closed).name);
     return closesWithChild_ ? closeScreen() : stayOnScreen();
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editors/common/bottom_line.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -37,11 +37,11 @@ constexpr int PageStep = 16;
 constexpr std::size_t ValueBlanks = 2;
 constexpr std::size_t NameBlanks = 16;
 
-std::int64_t songOffset(const document::Session& s) {
+std::int64_t songOffset(const ui::Session& s) {
   return rom::songOffset(s.edition, s.editor.currentMap);
 }
 
-int readSong(document::Session& s) {
+int readSong(ui::Session& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
   const platform::FileResult<platform::File> rom = platform::openFile(s.romName, where);
@@ -51,7 +51,7 @@ int readSong(document::Session& s) {
   return song[0];
 }
 
-bool writeSong(document::Session& s, std::int16_t map, int value) {
+bool writeSong(ui::Session& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
   const platform::ByteWrite write{rom::songOffset(s.edition, map), song};
@@ -59,13 +59,13 @@ bool writeSong(document::Session& s, std::int16_t map, int value) {
                           platform::writeRanges(s.files, s.romName, {&write, 1}, where));
 }
 
-void clearPanel(document::Session& s) {
-  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
+void clearPanel(ui::Session& s) {
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
 }
 
-void drawSong(document::Session& s, int value) {
-  platform::Screen& scr = document::screenOf(s);
+void drawSong(ui::Session& s, int value) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, ValueRow, ui::PanelColumn,
                     "Song " + rom::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
   platform::printAt(
@@ -114,22 +114,22 @@ constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
 }};
 static_assert(ui::helpFits(MusicBindings));
 
-void drawKeys(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void drawKeys(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   ui::drawPanelLabels(scr, MusicBindings, Panel);
   platform::printAt(scr, 13, Panel, "Music Editor");
 }
 
 class MusicScreen final : public ui::ModalScreen {
  public:
-  explicit MusicScreen(document::Session& s) : before_(readSong(s)), value_(before_) {
+  explicit MusicScreen(ui::Session& s) : before_(readSong(s)), value_(before_) {
     clearPanel(s);
     drawKeys(s);
   }
 
-  void draw(document::Session& s) override { drawSong(s, value_); }
+  void draw(ui::Session& s) override { drawSong(s, value_); }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     const auto* binding = ui::findBinding(MusicBindings, event);
     switch (binding != nullptr ? binding->action(value_) : MusicNext::Stay) {
       case MusicNext::Stay:
@@ -147,8 +147,8 @@ class MusicScreen final : public ui::ModalScreen {
   }
 
  private:
-  void write(document::Session& s) const {
-    platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,
+  void write(ui::Session& s) const {
+    platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
                       "Music=" + rom::hexText(static_cast<std::uint32_t>(value_)));
     const std::int16_t map = s.editor.currentMap;
     if (writeSong(s, map, value_) && value_ != before_) {
@@ -164,7 +164,7 @@ class MusicScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openMusicEditor(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openMusicEditor(ui::Session& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
@@ -175,11 +175,11 @@ std::unique_ptr<ui::ModalScreen> openMusicEditor(document::Session& s) {
   return std::make_unique<MusicScreen>(s);
 }
 
-void runMusicEditor(document::Session& s) {
+void runMusicEditor(ui::Session& s) {
   if (auto screen = openMusicEditor(s)) ui::runScreens(s, *screen);
 }
 
-bool writeSongByte(document::Session& s, std::int16_t map, std::int16_t value) {
+bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value) {
   if (rom::findMap(map) == nullptr) return false;
   return writeSong(s, map, value);
 }

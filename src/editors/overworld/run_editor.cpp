@@ -53,23 +53,23 @@ constexpr int LastRow = rom::OverworldRows - 1;
 // The panel's texts that are no key; the keys' lines come from RunBindings.
 constexpr std::array<std::string_view, 2> RunPanelHeading = {"120x120, 2294 Bytes", "Keys:"};
 
-int rowStart(const document::Session& s, int row) {
+int rowStart(const ui::Session& s, int row) {
   return s.OverworldRowStart[row];
 }
 
-std::uint8_t byteAt(const document::Session& s, int i) {
+std::uint8_t byteAt(const ui::Session& s, int i) {
   if (i < 0 || i >= WindowBytes) return 0;
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
 // Every byte edit is recorded; `together` joins it to the step the previous one started.
-void setByte(document::Session& s, int i, std::uint8_t value, bool together = false) {
+void setByte(ui::Session& s, int i, std::uint8_t value, bool together = false) {
   if (i < 0 || i >= WindowBytes) return;
   document::changeValue(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
                         static_cast<std::size_t>(i), value, together);
 }
 
-document::EditHistory& bytesHistory(document::Session& s) {
+document::EditHistory& bytesHistory(ui::Session& s) {
   return s.journal[document::OverworldBytesHistory];
 }
 
@@ -78,7 +78,7 @@ constexpr int runCells(std::uint8_t b) {
 }
 
 // The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
-void drawRunRow(document::Session& s, int row) {
+void drawRunRow(ui::Session& s, int row) {
   // Each terrain's picture is spread once a row, not once a cell; a picture that cannot be spread
   // or placed takes placePicture's way, which reports it.
   constexpr auto Terrains = static_cast<std::size_t>(rom::OverworldPictureCount);
@@ -97,7 +97,7 @@ void drawRunRow(document::Session& s, int row) {
       spread[terrain] = draw::spreadPicture(sheet.subspan(word));
     tried[terrain] = true;
     for (int n = 0; n < cells && x < rom::OverworldColumns; ++n, ++x) {
-      if (spread[terrain] && platform::putPicture(document::screenOf(s), CellPx * x, CellPx * row,
+      if (spread[terrain] && platform::putPicture(ui::screenOf(s), CellPx * x, CellPx * row,
                                                   *spread[terrain], platform::PutMode::Replace)) {
         continue;
       }
@@ -107,13 +107,13 @@ void drawRunRow(document::Session& s, int row) {
   }
 }
 
-void drawRunRows(document::Session& s, int first, int last) {
+void drawRunRows(ui::Session& s, int first, int last) {
   for (int row = first; row <= last; ++row) drawRunRow(s, row);
 }
 
-void drawRunCursor(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
-  const document::RunCursor& c = s.editor.runCursor;
+void drawRunCursor(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
+  const ui::RunCursor& c = s.editor.runCursor;
   const int extra = byteAt(s, c.bytePos) & 0x0F;
   // A run starting right of the map keeps its box out of the panel.
   const int x1 = std::min(CellPx * c.column, MapRightPx);
@@ -127,16 +127,16 @@ void drawRunCursor(document::Session& s) {
                     "Csr X,Y=" + rom::numberText(c.column) + "," + rom::numberText(c.row) + "   ");
 }
 
-void runCursorColumn(document::Session& s) {
-  document::RunCursor& c = s.editor.runCursor;
+void runCursorColumn(ui::Session& s) {
+  ui::RunCursor& c = s.editor.runCursor;
   int column = 0;
   for (int i = rowStart(s, c.row); i < c.bytePos; ++i) column += runCells(byteAt(s, i));
   c.column = static_cast<std::int16_t>(column);
 }
 
 // After a vertical move: the first run of the new row whose centre lies right of the old column.
-void snapRunCursor(document::Session& s) {
-  document::RunCursor& c = s.editor.runCursor;
+void snapRunCursor(ui::Session& s) {
+  ui::RunCursor& c = s.editor.runCursor;
   const int target = c.column;
   const int end = rowStart(s, c.row + 1);
   int p = rowStart(s, c.row);
@@ -160,15 +160,15 @@ void snapRunCursor(document::Session& s) {
 }
 
 // What a repack of the rows as their bytes read now would leave unused.
-void drawFreeBytes(document::Session& s) {
-  platform::printAt(document::screenOf(s), FreeRow, ui::PanelColumn,
+void drawFreeBytes(ui::Session& s) {
+  platform::printAt(ui::screenOf(s), FreeRow, ui::PanelColumn,
                     "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.edition)) + " bytes   ");
 }
 
 // What a key of the run editor does, and whether the editor goes on.
 struct RunState;
 // What the editor does when a screen a key opened over it closes: stays, or closes too.
-using RunResume = ui::ScreenStep (*)(document::Session&, RunState& state);
+using RunResume = ui::ScreenStep (*)(ui::Session&, RunState& state);
 // What a key hands on to the editor when it opens a screen over it.
 struct RunState {
   RunResume resume = nullptr;
@@ -177,12 +177,12 @@ struct RunState {
 };
 // What a key of the editor does: stays, opens a screen over it (setting state.resume), or closes
 // it.
-using RunAction = ui::ScreenStep (*)(document::Session&, RunState& state);
+using RunAction = ui::ScreenStep (*)(ui::Session&, RunState& state);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
-void drawRunPanel(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void drawRunPanel(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, LastPx, DividerColour);
   platform::printAt(scr, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   int row = 2;
@@ -195,8 +195,8 @@ void drawRunPanel(document::Session& s) {
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
 // bounds; a terrain step leaves the box off until the next key that draws it.
-void stepRun(document::Session& s, int terrainStep, int lengthStep) {
-  document::RunCursor& c = s.editor.runCursor;
+void stepRun(ui::Session& s, int terrainStep, int lengthStep) {
+  ui::RunCursor& c = s.editor.runCursor;
   const std::uint8_t b = byteAt(s, c.bytePos);
   const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
   const int extra = std::clamp((b & 0x0F) + lengthStep, 0, rom::MaxRunCells - 1);
@@ -205,8 +205,8 @@ void stepRun(document::Session& s, int terrainStep, int lengthStep) {
   if (terrainStep == 0) drawRunCursor(s);
 }
 
-void swapWithNextByte(document::Session& s) {
-  document::RunCursor& c = s.editor.runCursor;
+void swapWithNextByte(ui::Session& s) {
+  ui::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, rom::OverworldRows)) {
     editors::refuse(s, "The map's last byte has nothing to swap with");
@@ -221,8 +221,8 @@ void swapWithNextByte(document::Session& s) {
   drawRunCursor(s);
 }
 
-void moveRow(document::Session& s, int step) {
-  document::RunCursor& c = s.editor.runCursor;
+void moveRow(ui::Session& s, int step) {
+  ui::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   int row = c.row + step;
   if (row < 0) row = LastRow;
@@ -232,8 +232,8 @@ void moveRow(document::Session& s, int step) {
   drawRunCursor(s);
 }
 
-void moveByte(document::Session& s, int step) {
-  document::RunCursor& c = s.editor.runCursor;
+void moveByte(ui::Session& s, int step) {
+  ui::RunCursor& c = s.editor.runCursor;
   drawRunRow(s, c.row);
   const int next = c.bytePos + step;
   if (next >= rowStart(s, c.row) && next < rowStart(s, c.row + 1)) {
@@ -244,8 +244,8 @@ void moveByte(document::Session& s, int step) {
 }
 
 // A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
-void keepCursorInRow(document::Session& s) {
-  document::RunCursor& c = s.editor.runCursor;
+void keepCursorInRow(ui::Session& s) {
+  ui::RunCursor& c = s.editor.runCursor;
   c.bytePos = static_cast<std::int16_t>(
       std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
   runCursorColumn(s);
@@ -253,7 +253,7 @@ void keepCursorInRow(document::Session& s) {
 
 // Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
 // have changed its length.
-void moveInHistory(document::Session& s, bool forward) {
+void moveInHistory(ui::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::OverworldBytesHistory)
                                            : document::undoEdit(s, document::OverworldBytesHistory);
   if (step == nullptr) {
@@ -273,7 +273,7 @@ void moveInHistory(document::Session& s, bool forward) {
   drawRunCursor(s);
 }
 
-void save(document::Session& s) {
+void save(ui::Session& s) {
   const platform::FileResult<platform::SaveResult> saved = document::writeOverworldBlock(s);
   ui::reportError(s.platform, saved.error);
   switch (saved.value) {
@@ -288,25 +288,25 @@ void save(document::Session& s) {
   }
 }
 
-void showRunTitle(document::Session& s) {
+void showRunTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-ui::ScreenStep hidePlaces(document::Session& s, RunState&) {
+ui::ScreenStep hidePlaces(ui::Session& s, RunState&) {
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
   return ui::stayOnScreen();
 }
 
 // The places' labels stay until the next key.
-ui::ScreenStep showPlaces(document::Session& s, RunState& state) {
+ui::ScreenStep showPlaces(ui::Session& s, RunState& state) {
   ui::drawPlaceLabels(s);
   state.resume = hidePlaces;
   return ui::openOver(ui::openAnyKeyWait());
 }
 
 // The cell editor may come back on another map kind: then this editor is gone too.
-ui::ScreenStep backFromCells(document::Session& s, RunState&) {
+ui::ScreenStep backFromCells(ui::Session& s, RunState&) {
   if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
   keepCursorInRow(s);
   drawRunPanel(s);
@@ -315,30 +315,30 @@ ui::ScreenStep backFromCells(document::Session& s, RunState&) {
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep paintCells(document::Session& s, RunState& state) {
-  platform::clearScreen(document::screenOf(s));
+ui::ScreenStep paintCells(ui::Session& s, RunState& state) {
+  platform::clearScreen(ui::screenOf(s));
   rom::decodeOverworldRows(s, 0, LastRow);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
-  document::buildSpecialsLayer(s, rom::OverworldMap);
+  ui::buildSpecialsLayer(s, rom::OverworldMap);
   state.resume = backFromCells;
   return ui::openOver(openCellEditor(s));
 }
 
-void redrawRunScreen(document::Session& s) {
-  platform::clearScreen(document::screenOf(s));
+void redrawRunScreen(ui::Session& s) {
+  platform::clearScreen(ui::screenOf(s));
   drawRunPanel(s);
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
 }
 
-ui::ScreenStep backFromZones(document::Session& s, RunState&) {
+ui::ScreenStep backFromZones(ui::Session& s, RunState&) {
   redrawRunScreen(s);
   return ui::stayOnScreen();
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-ui::ScreenStep showZones(document::Session& s, RunState& state) {
+ui::ScreenStep showZones(ui::Session& s, RunState& state) {
   rom::decodeOverworldRows(s, 0, LastRow);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
@@ -349,8 +349,8 @@ ui::ScreenStep showZones(document::Session& s, RunState& state) {
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
-void playAtCursor(document::Session& s) {
-  const document::RunCursor& c = s.editor.runCursor;
+void playAtCursor(ui::Session& s) {
+  const ui::RunCursor& c = s.editor.runCursor;
   const editors::TestPlayResult played = editors::testPlay(
       s, editors::PlayEdits::Overworld,
       {static_cast<std::uint8_t>(rom::OverworldMap),
@@ -360,40 +360,40 @@ void playAtCursor(document::Session& s) {
   editors::showTestPlayResult(s, played);
 }
 
-ui::ScreenStep saveIfAnswered(document::Session& s, RunState& state) {
+ui::ScreenStep saveIfAnswered(ui::Session& s, RunState& state) {
   if (state.yes) save(s);
   return ui::closeScreen();
 }
 
-template <void (*Act)(document::Session&)>
-ui::ScreenStep stay(document::Session& s, RunState&) {
+template <void (*Act)(ui::Session&)>
+ui::ScreenStep stay(ui::Session& s, RunState&) {
   Act(s);
   return ui::stayOnScreen();
 }
 
 template <int Step>
-void moveRowBy(document::Session& s) {
+void moveRowBy(ui::Session& s) {
   moveRow(s, Step);
 }
 
 template <int Step>
-void moveByteBy(document::Session& s) {
+void moveByteBy(ui::Session& s) {
   moveByte(s, Step);
 }
 
 template <int TerrainStep, int LengthStep>
-void stepRunBy(document::Session& s) {
+void stepRunBy(ui::Session& s) {
   stepRun(s, TerrainStep, LengthStep);
 }
 
 template <bool Forward>
-void historyStep(document::Session& s) {
+void historyStep(ui::Session& s) {
   moveInHistory(s, Forward);
 }
 
 // ESC asks whether to save first.
-ui::ScreenStep leave(document::Session& s, RunState& state) {
-  platform::Screen& scr = document::screenOf(s);
+ui::ScreenStep leave(ui::Session& s, RunState& state) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -401,7 +401,7 @@ ui::ScreenStep leave(document::Session& s, RunState& state) {
   return ui::openOver(ui::openYesNo(state.yes));
 }
 
-ui::ScreenStep showHelp(document::Session& s, RunState&);
+ui::ScreenStep showHelp(ui::Session& s, RunState&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -428,13 +428,13 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
 }};
 static_assert(ui::helpFits(RunBindings));
 
-ui::ScreenStep showHelp(document::Session& s, RunState&) {
+ui::ScreenStep showHelp(ui::Session& s, RunState&) {
   return ui::openOver(ui::makeHelpScreen(s, "Overworld editor, run by run", RunBindings));
 }
 
 class RunScreen final : public ui::ModalScreen {
  public:
-  explicit RunScreen(document::Session& s) {
+  explicit RunScreen(ui::Session& s) {
     document::reloadHistory(bytesHistory(s));
     drawRunRows(s, 0, LastRow);
     s.editor.runCursor = {};
@@ -442,9 +442,9 @@ class RunScreen final : public ui::ModalScreen {
     drawRunCursor(s);
   }
 
-  void draw(document::Session& s) override { showRunTitle(s); }
+  void draw(ui::Session& s) override { showRunTitle(s); }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(s)) {
       drawRunRows(s, 0, LastRow);
       drawRunCursor(s);
@@ -453,13 +453,13 @@ class RunScreen final : public ui::ModalScreen {
     return afterKey(s, binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen());
   }
 
-  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
     const RunResume resume = std::exchange(state_.resume, nullptr);
     return afterKey(s, resume != nullptr ? resume(s, state_) : ui::stayOnScreen());
   }
 
  private:
-  static ui::ScreenStep afterKey(document::Session& s, ui::ScreenStep step) {
+  static ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
     if (!step.close && !step.opened) drawFreeBytes(s);
     return step;
   }
@@ -469,7 +469,7 @@ class RunScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openOverworldEditor(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
@@ -477,7 +477,7 @@ std::unique_ptr<ui::ModalScreen> openOverworldEditor(document::Session& s) {
   ui::reportErrors(s.platform, read.errors);
   const rom::RowLengthsResult rows = read.value;
   if (rows != rom::RowLengthsResult::Loaded) {
-    platform::Screen& scr = document::screenOf(s);
+    platform::Screen& scr = ui::screenOf(s);
     platform::printText(scr, rows == rom::RowLengthsResult::Missing
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
@@ -487,7 +487,7 @@ std::unique_ptr<ui::ModalScreen> openOverworldEditor(document::Session& s) {
   return std::make_unique<RunScreen>(s);
 }
 
-void runOverworldEditor(document::Session& s) {
+void runOverworldEditor(ui::Session& s) {
   const auto screen = openOverworldEditor(s);
   ui::runScreens(s, *screen);
 }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "document/session.hpp"
 #include "ui/screen_stack.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -15,8 +15,8 @@ namespace quarvel::editors {
 // user answers Y on leaving. Returns at once, after a message and one key, when offset.dw is
 // missing, empty or does not fit; and without the question when the super editor comes back on
 // another map kind.
-void runOverworldEditor(document::Session& s);
+void runOverworldEditor(ui::Session& s);
 // The editor as a screen to open over another; after the message, a wait for one key.
-std::unique_ptr<ui::ModalScreen> openOverworldEditor(document::Session& s);
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -58,8 +58,8 @@ struct Snapshot {
 };
 
 struct Session {
-  Session(document::Session& state, std::size_t first) : s(state), index(first) {}
-  document::Session& s;
+  Session(ui::Session& state, std::size_t first) : s(state), index(first) {}
+  ui::Session& s;
   std::size_t index;
   std::size_t number = 0;
   std::vector<Snapshot> undo;
@@ -79,8 +79,8 @@ using PeopleAction = ui::ScreenStep (*)(Session& w, const platform::Event& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
-void print(document::Session& s, int row, std::string_view text) {
-  platform::printAt(document::screenOf(s), row, ui::PanelColumn,
+void print(ui::Session& s, int row, std::string_view text) {
+  platform::printAt(ui::screenOf(s), row, ui::PanelColumn,
                     rom::padText(text.substr(0, PanelColumns), PanelColumns));
 }
 
@@ -104,7 +104,7 @@ void showReason(Session& w) {
   w.reasonShown = true;
 }
 
-bool changed(const document::Session& s) {
+bool changed(const ui::Session& s) {
   return s.People != s.PeopleOnDisk;
 }
 
@@ -113,7 +113,7 @@ void showTitle(Session& w) {
 }
 
 void drawPanel(Session& w) {
-  document::Session& s = w.s;
+  ui::Session& s = w.s;
   const rom::PeopleBlock& block = w.block();
   const std::size_t count = peopleCount(block);
   print(s, TitleRow, "People Editor");
@@ -161,9 +161,9 @@ void drawPanel(Session& w) {
 
 // The map with the people as they are now, the cursor and the selection's frame.
 void drawMap(Session& w) {
-  document::Session& s = w.s;
-  document::EditorState& e = s.editor;
-  document::buildSpecialsLayer(s, e.currentMap);
+  ui::Session& s = w.s;
+  ui::EditorState& e = s.editor;
+  ui::buildSpecialsLayer(s, e.currentMap);
   ui::drawMapView(s, e.maxX, e.maxY);
   ui::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
   const rom::PeopleBlock& block = w.block();
@@ -277,7 +277,7 @@ ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
 // The arrows wrap at the map's edges.
 template <int Dx, int Dy>
 ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  document::EditorState& e = p.w.s.editor;
+  ui::EditorState& e = p.w.s.editor;
   if (Dy < 0) e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
   if (Dy > 0) e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
   if (Dx < 0) e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
@@ -286,7 +286,7 @@ ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
 }
 
 ui::ScreenStep followPointer(PlaceState& p, const platform::Event& k) {
-  document::EditorState& e = p.w.s.editor;
+  ui::EditorState& e = p.w.s.editor;
   if (!k.pointer) return ui::stayOnScreen();
   for (ui::MapCell cell : ui::cellsEntered(placeView(p.w), *k.pointer)) {
     e.cursorX = static_cast<std::int16_t>(cell.x);
@@ -296,7 +296,7 @@ ui::ScreenStep followPointer(PlaceState& p, const platform::Event& k) {
 }
 
 ui::ScreenStep placeAtPointer(PlaceState& p, const platform::Event& k) {
-  document::EditorState& e = p.w.s.editor;
+  ui::EditorState& e = p.w.s.editor;
   const auto cell = k.pointer ? ui::cellAt(placeView(p.w), k.pointer->at) : std::nullopt;
   if (!cell) return ui::stayOnScreen();
   e.cursorX = static_cast<std::int16_t>(cell->x);
@@ -335,13 +335,13 @@ ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
 class PlaceScreen final : public ui::ModalScreen {
  public:
   explicit PlaceScreen(Session& w) : p_{w, w.s.editor.cursorX, w.s.editor.cursorY} {
-    document::EditorState& e = w.s.editor;
+    ui::EditorState& e = w.s.editor;
     const rom::Person& person = personAt(w.block(), w.number);
     e.cursorX = static_cast<std::int16_t>(std::min<int>(person.x, e.maxX));
     e.cursorY = static_cast<std::int16_t>(std::min<int>(person.y, e.maxY));
   }
 
-  void draw(document::Session& s) override {
+  void draw(ui::Session& s) override {
     Session& w = p_.w;
     clearReason(w);
     drawMap(w);
@@ -353,7 +353,7 @@ class PlaceScreen final : public ui::ModalScreen {
     showReason(w);
   }
 
-  ui::ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PlaceBindings, event);
     return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
   }
@@ -372,7 +372,7 @@ ui::ScreenStep placeSelected(Session& w, const platform::Event&) {
 
 // A click on the map moves the add cursor, and selects whoever stands there.
 void pointAt(Session& w, const platform::PointerEvent& pointer) {
-  document::EditorState& e = w.s.editor;
+  ui::EditorState& e = w.s.editor;
   const ui::MapView view{draw::CellPx, w.width(), w.height()};
   if (pointer.action != platform::PointerAction::Click) return;
   const auto cell = ui::cellAt(view, pointer.at);
@@ -409,12 +409,12 @@ void save(Session& w) {
 }
 
 void leave(Session& w) {
-  document::Session& s = w.s;
+  ui::Session& s = w.s;
   if (w.leaving && w.saveFirst) save(w);
   // Unsaved edits are dropped.
   s.People = s.PeopleOnDisk;
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
 }
 
 template <void (*Act)(Session&)>
@@ -459,7 +459,7 @@ void removeSelected(Session& w) {
 }
 
 void addAtCursor(Session& w) {
-  const document::EditorState& e = w.s.editor;
+  const ui::EditorState& e = w.s.editor;
   tryEdit(w, [&] {
     return addPerson(*w.s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(), w.number);
   });
@@ -481,7 +481,7 @@ ui::ScreenStep leaveEditor(Session& w, const platform::Event&) {
     leave(w);
     return ui::closeScreen();
   }
-  platform::Screen& scr = document::screenOf(w.s);
+  platform::Screen& scr = ui::screenOf(w.s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -527,25 +527,25 @@ ui::ScreenStep showHelp(Session& w, const platform::Event&) {
 
 class PeopleScreen final : public ui::ModalScreen {
  public:
-  PeopleScreen(document::Session& s, std::size_t index) : w_(s, index) {
+  PeopleScreen(ui::Session& s, std::size_t index) : w_(s, index) {
     s.PeopleAfterDragonlord = false;
-    platform::clearScreen(document::screenOf(s));
+    platform::clearScreen(ui::screenOf(s));
     ui::loadMap(s, s.editor.currentMap);
   }
 
-  void draw(document::Session&) override {
+  void draw(ui::Session&) override {
     clearReason(w_);
     redraw(w_);
     showReason(w_);
     showTitle(w_);
   }
 
-  ui::ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PeopleBindings, event);
     return binding != nullptr ? binding->action(w_, event) : ui::stayOnScreen();
   }
 
-  ui::ScreenStep onReturn(document::Session&, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
     if (!w_.leaving) return ui::stayOnScreen();
     leave(w_);
     return ui::closeScreen();
@@ -557,8 +557,8 @@ class PeopleScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openPeopleEditor(document::Session& s) {
-  document::EditorState& e = s.editor;
+std::unique_ptr<ui::ModalScreen> openPeopleEditor(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return nullptr;
@@ -575,7 +575,7 @@ std::unique_ptr<ui::ModalScreen> openPeopleEditor(document::Session& s) {
   return std::make_unique<PeopleScreen>(s, *index);
 }
 
-bool runPeopleEditor(document::Session& s) {
+bool runPeopleEditor(ui::Session& s) {
   auto screen = openPeopleEditor(s);
   if (screen == nullptr) return false;
   ui::runScreens(s, *screen);

@@ -64,22 +64,22 @@ constexpr std::array<std::string_view, 2> StairToolLine = {
     "\x1b: Warp            ",
 };
 
-document::SpecialsSelection& selection(document::Session& s) {
+ui::SpecialsSelection& selection(ui::Session& s) {
   return s.editor.specialsSelection;
 }
 
-bool treasureTool(document::Session& s) {
-  return selection(s).tool == document::Treasure;
+bool treasureTool(ui::Session& s) {
+  return selection(s).tool == ui::Treasure;
 }
 
-rom::ChestRecord& activeChest(document::Session& s) {
+rom::ChestRecord& activeChest(ui::Session& s) {
   const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(rom::TreasureCount));
   return s.TreasureTable[static_cast<std::size_t>(index)];
 }
 
-rom::StairRecord& activeStair(document::Session& s) {
+rom::StairRecord& activeStair(ui::Session& s) {
   const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount));
-  auto& table = selection(s).tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+  auto& table = selection(s).tool == ui::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   return table[static_cast<std::size_t>(index)];
 }
 
@@ -90,7 +90,7 @@ struct ObjectFields {
   std::int16_t& y;
 };
 
-ObjectFields activeObject(document::Session& s) {
+ObjectFields activeObject(ui::Session& s) {
   if (treasureTool(s)) {
     rom::ChestRecord& chest = activeChest(s);
     return {chest.map, chest.x, chest.y};
@@ -103,11 +103,11 @@ constexpr std::size_t ChestFields = document::ChestRecordFields;
 constexpr std::size_t StairFields = document::StairRecordFields;
 enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
 
-document::EditTarget activeTable(document::Session& s) {
+document::EditTarget activeTable(ui::Session& s) {
   switch (selection(s).tool) {
-    case document::StairsDown:
+    case ui::StairsDown:
       return document::EditTarget::StairsDownTable;
-    case document::StairsUp:
+    case ui::StairsUp:
       return document::EditTarget::StairsUpTable;
     default:
       return document::EditTarget::TreasureTable;
@@ -116,7 +116,7 @@ document::EditTarget activeTable(document::Session& s) {
 
 // Changes a field of the active object through the journal; `together` joins the step the
 // previous change started.
-void changeField(document::Session& s, Field field, std::int16_t value, bool together = false) {
+void changeField(ui::Session& s, Field field, std::int16_t value, bool together = false) {
   const bool chest = treasureTool(s);
   const int count = static_cast<int>(chest ? rom::TreasureCount : rom::StaircaseCount);
   const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
@@ -129,18 +129,18 @@ void changeField(document::Session& s, Field field, std::int16_t value, bool tog
 // town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
 // to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
 // framed, since its picture would cover the panel or fail off the screen.
-bool onMapView(const document::Session& s, int x, int y) {
+bool onMapView(const ui::Session& s, int x, int y) {
   if (s.editor.mapKind == rom::MapKind::Overworld) {
     return rom::Grid<rom::OverworldSize, rom::OverworldSize>::contains(x, y);
   }
   return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
 }
 
-void redrawCell(document::Session& s, int x, int y) {
+void redrawCell(ui::Session& s, int x, int y) {
   if (onMapView(s, x, y)) ui::drawCell(s, x, y);
 }
 
-void drawSelectionFrame(document::Session& s) {
+void drawSelectionFrame(ui::Session& s) {
   const int x = s.editor.cursorX;
   const int y = s.editor.cursorY;
   if (!onMapView(s, x, y)) return;
@@ -148,24 +148,24 @@ void drawSelectionFrame(document::Session& s) {
   ui::drawInnerFrame(s, x, y, SelectionColour);
 }
 
-void refresh(document::Session& s) {
+void refresh(ui::Session& s) {
   drawSpecialsKeys(s);
   drawSelectionFrame(s);
 }
 
-void loadCurrentMap(document::Session& s) {
-  platform::clearScreen(document::screenOf(s));
+void loadCurrentMap(ui::Session& s) {
+  platform::clearScreen(ui::screenOf(s));
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void takeCursorFromObject(document::Session& s) {
+void takeCursorFromObject(ui::Session& s) {
   ObjectFields object = activeObject(s);
   s.editor.cursorX = object.x;
   s.editor.cursorY = object.y;
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
 }
 
-void showActiveObject(document::Session& s) {
+void showActiveObject(ui::Session& s) {
   s.editor.currentMap = activeObject(s).map;
   loadCurrentMap(s);
   takeCursorFromObject(s);
@@ -174,9 +174,9 @@ void showActiveObject(document::Session& s) {
 
 // Up and Down: the previous or next object of the same tool. The map is loaded only when the
 // new object lies on another one; otherwise redrawing the old cell erases its frame.
-void stepActive(document::Session& s, int step) {
+void stepActive(ui::Session& s, int step) {
   redrawCell(s, s.editor.cursorX, s.editor.cursorY);
-  document::SpecialsSelection& sel = selection(s);
+  ui::SpecialsSelection& sel = selection(s);
   if (treasureTool(s)) {
     sel.chestIndex = static_cast<std::int16_t>(
         wrapIndex(sel.chestIndex + step, static_cast<int>(rom::TreasureCount)));
@@ -193,19 +193,19 @@ void stepActive(document::Session& s, int step) {
   refresh(s);
 }
 
-void stepTool(document::Session& s, int step) {
+void stepTool(ui::Session& s, int step) {
   selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
   showActiveObject(s);
 }
 
-MapPlace placeOfActive(document::Session& s) {
+MapPlace placeOfActive(ui::Session& s) {
   const ObjectFields object = activeObject(s);
   return {object.map, object.x, object.y};
 }
 
 // Moves the active object to `to` in one step, a chest with its picture when `from`, where it
 // stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
-std::string_view moveActive(document::Session& s, MapPlace from, MapPlace to) {
+std::string_view moveActive(ui::Session& s, MapPlace from, MapPlace to) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   document::closeStep(history);
   changeField(s, MapField, to.map, true);
@@ -232,7 +232,7 @@ std::int16_t clampTo(std::int16_t value, int last) {
 
 // Page Up and Page Down carry the object to another map, x and y clamped to its last column and
 // row.
-std::string_view moveToPage(document::Session& s, int direction, PageRun& run) {
+std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
     document::undoEdit(s, document::SpecialsHistory);
@@ -257,7 +257,7 @@ std::string_view moveToPage(document::Session& s, int direction, PageRun& run) {
 }
 
 // Undo and redo make the object the step changed the active one and show it on its map.
-void moveInHistory(document::Session& s, bool forward) {
+void moveInHistory(ui::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
                                            : document::undoEdit(s, document::SpecialsHistory);
   if (step == nullptr || step->changes.empty()) {
@@ -265,23 +265,22 @@ void moveInHistory(document::Session& s, bool forward) {
     return;
   }
   const document::EditChange& c = step->changes.front();
-  document::SpecialsSelection& sel = selection(s);
+  ui::SpecialsSelection& sel = selection(s);
   if (c.target == document::EditTarget::StairFacingTable) {
-    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
+    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(c.index);
   } else if (c.target == document::EditTarget::TreasureTable) {
-    sel.tool = document::Treasure;
+    sel.tool = ui::Treasure;
     sel.chestIndex = static_cast<std::int16_t>(c.index / ChestFields);
   } else {
-    sel.tool = c.target == document::EditTarget::StairsDownTable ? document::StairsDown
-                                                                 : document::StairsUp;
+    sel.tool = c.target == document::EditTarget::StairsDownTable ? ui::StairsDown : ui::StairsUp;
     sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
   }
   showActiveObject(s);
 }
 
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
-void turnFacing(document::Session& s) {
+void turnFacing(ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return;
@@ -297,23 +296,23 @@ void turnFacing(document::Session& s) {
   drawSpecialsInfo(s);
 }
 
-void showSpecialsTitle(document::Session& s) {
+void showSpecialsTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap),
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void askToSave(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void askToSave(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
 }
 
-void leave(document::Session& s, bool save) {
+void leave(ui::Session& s, bool save) {
   if (save) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
   // Re-reading drops every edit since the last save.
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
 }
 
 // One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
@@ -328,8 +327,8 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
 // Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
 // reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
 // the object has been placed.
-bool placeByPointer(document::Session& s, const platform::PointerEvent& pointer) {
-  document::EditorState& e = s.editor;
+bool placeByPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+  ui::EditorState& e = s.editor;
   const ui::MapView view =
       e.mapKind == rom::MapKind::Overworld
           ? ui::MapView{draw::OverworldCellPx, rom::OverworldSize, rom::OverworldSize}
@@ -349,8 +348,8 @@ bool placeByPointer(document::Session& s, const platform::PointerEvent& pointer)
 }
 
 // The selection lives in the shared state for the whole run; keep it inside its tables.
-void normaliseSelection(document::Session& s) {
-  document::SpecialsSelection& sel = selection(s);
+void normaliseSelection(ui::Session& s) {
+  ui::SpecialsSelection& sel = selection(s);
   sel.tool = static_cast<std::int16_t>(wrapIndex(sel.tool, ToolCount));
   sel.chestIndex =
       static_cast<std::int16_t>(wrapIndex(sel.chestIndex, static_cast<int>(rom::TreasureCount)));
@@ -364,7 +363,7 @@ void normaliseSelection(document::Session& s) {
 struct SpecialsKeyState {
   PageRun pageRun;
   std::string_view notice;
-  ui::ScreenStep (*resume)(document::Session&, SpecialsKeyState&) = nullptr;
+  ui::ScreenStep (*resume)(ui::Session&, SpecialsKeyState&) = nullptr;
   // Where the object stood before place mode; the staircase the list chose.
   MapPlace placeFrom{};
   std::optional<std::size_t> chosenStair;
@@ -373,31 +372,31 @@ struct SpecialsKeyState {
 };
 
 // What a key of the editor does: stays, opens a screen over the editor, or closes it.
-using SpecialsAction = ui::ScreenStep (*)(document::Session&, SpecialsKeyState&);
+using SpecialsAction = ui::ScreenStep (*)(ui::Session&, SpecialsKeyState&);
 
-template <void (*Act)(document::Session&)>
-ui::ScreenStep stay(document::Session& s, SpecialsKeyState&) {
+template <void (*Act)(ui::Session&)>
+ui::ScreenStep stay(ui::Session& s, SpecialsKeyState&) {
   Act(s);
   return ui::stayOnScreen();
 }
 
 template <int Step>
-void stepActiveBy(document::Session& s) {
+void stepActiveBy(ui::Session& s) {
   stepActive(s, Step);
 }
 
 template <int Step>
-void stepToolBy(document::Session& s) {
+void stepToolBy(ui::Session& s) {
   stepTool(s, Step);
 }
 
 template <int Direction>
-ui::ScreenStep pageBy(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep pageBy(ui::Session& s, SpecialsKeyState& state) {
   state.notice = moveToPage(s, Direction, state.pageRun);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep finishMove(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep finishMove(ui::Session& s, SpecialsKeyState& state) {
   const MapPlace from = state.placeFrom;
   state.notice = moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
   loadCurrentMap(s);
@@ -406,21 +405,21 @@ ui::ScreenStep finishMove(document::Session& s, SpecialsKeyState& state) {
 }
 
 // Enter: place mode, then the object moves to the cell it left the cursor on.
-ui::ScreenStep moveObject(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep moveObject(ui::Session& s, SpecialsKeyState& state) {
   state.placeFrom = placeOfActive(s);
   state.resume = finishMove;
   return ui::openOver(openPlaceMode(s));
 }
 
-ui::ScreenStep finishContents(document::Session& s, SpecialsKeyState&) {
-  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
+ui::ScreenStep finishContents(ui::Session& s, SpecialsKeyState&) {
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
   drawSpecialsKeys(s);
   changeField(s, ContentsField, selection(s).contents);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep changeContents(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep changeContents(ui::Session& s, SpecialsKeyState& state) {
   if (!treasureTool(s)) {
     editors::refuse(s, "Only a chest has contents");
     return ui::stayOnScreen();
@@ -429,10 +428,10 @@ ui::ScreenStep changeContents(document::Session& s, SpecialsKeyState& state) {
   return ui::openOver(openChestContentsChooser(s));
 }
 
-ui::ScreenStep finishList(document::Session& s, SpecialsKeyState& state) {
-  document::SpecialsSelection& sel = selection(s);
+ui::ScreenStep finishList(ui::Session& s, SpecialsKeyState& state) {
+  ui::SpecialsSelection& sel = selection(s);
   if (state.chosenStair) {
-    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
+    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(*state.chosenStair);
   }
   showActiveObject(s);
@@ -440,7 +439,7 @@ ui::ScreenStep finishList(document::Session& s, SpecialsKeyState& state) {
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
-ui::ScreenStep listStaircases(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep listStaircases(ui::Session& s, SpecialsKeyState& state) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return ui::stayOnScreen();
@@ -451,28 +450,28 @@ ui::ScreenStep listStaircases(document::Session& s, SpecialsKeyState& state) {
   return ui::openOver(openStaircaseList(s, first, state.chosenStair));
 }
 
-void save(document::Session& s) {
+void save(ui::Session& s) {
   ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
 }
 
 template <bool Forward>
-void historyStep(document::Session& s) {
+void historyStep(ui::Session& s) {
   moveInHistory(s, Forward);
 }
 
-ui::ScreenStep leaveAsAnswered(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep leaveAsAnswered(ui::Session& s, SpecialsKeyState& state) {
   leave(s, state.yes);
   return ui::closeScreen();
 }
 
 // ESC asks whether to save first.
-ui::ScreenStep stop(document::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep stop(ui::Session& s, SpecialsKeyState& state) {
   askToSave(s);
   state.resume = leaveAsAnswered;
   return ui::openOver(ui::openYesNo(state.yes));
 }
 
-ui::ScreenStep showHelp(document::Session& s, SpecialsKeyState&);
+ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&);
 
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
@@ -504,24 +503,24 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
-ui::ScreenStep showHelp(document::Session& s, SpecialsKeyState&) {
+ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&) {
   return ui::openOver(ui::makeHelpScreen(s, "Chests and staircases", SpecialsBindings));
 }
 
 class SpecialsScreen final : public ui::ModalScreen {
  public:
-  explicit SpecialsScreen(document::Session& s) {
+  explicit SpecialsScreen(ui::Session& s) {
     normaliseSelection(s);
-    platform::clearScreen(document::screenOf(s));
+    platform::clearScreen(ui::screenOf(s));
     showActiveObject(s);
   }
 
-  void draw(document::Session& s) override {
+  void draw(ui::Session& s) override {
     showSpecialsTitle(s);
     drawSpecialsNotes(s, state_.notice);
   }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& key) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& key) override {
     // A refusal's reason stands on the bottom row until the next key; the cells under it return.
     if (editors::clearBottomLine(s)) {
       ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
@@ -537,7 +536,7 @@ class SpecialsScreen final : public ui::ModalScreen {
     return binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen();
   }
 
-  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
     const auto resume = std::exchange(state_.resume, nullptr);
     return resume != nullptr ? resume(s, state_) : ui::stayOnScreen();
   }
@@ -548,7 +547,7 @@ class SpecialsScreen final : public ui::ModalScreen {
 
 // Place mode's state: where the cursor started, for ESC.
 struct PlaceState {
-  document::Session& s;
+  ui::Session& s;
   std::int16_t startX = 0;
   std::int16_t startY = 0;
 };
@@ -558,7 +557,7 @@ using PlaceAction = ui::ScreenStep (*)(PlaceState&, const platform::Event&);
 // No arrow leaves the object outside its map, not even on the other axis.
 template <bool Vertical, int Step>
 ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  document::EditorState& e = p.s.editor;
+  ui::EditorState& e = p.s.editor;
   redrawCell(p.s, e.cursorX, e.cursorY);
   if (Vertical) {
     e.cursorY = wrapStep(e.cursorY, Step, e.maxY);
@@ -608,21 +607,21 @@ ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
 
 class PlaceScreen final : public ui::ModalScreen {
  public:
-  explicit PlaceScreen(document::Session& s) : p_{s, s.editor.cursorX, s.editor.cursorY} {
-    platform::Screen& scr = document::screenOf(s);
+  explicit PlaceScreen(ui::Session& s) : p_{s, s.editor.cursorX, s.editor.cursorY} {
+    platform::Screen& scr = ui::screenOf(s);
     platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
     ui::drawPanelLabels(scr, PlaceBindings, Panel);
   }
 
-  void draw(document::Session& s) override {
-    const document::EditorState& e = s.editor;
+  void draw(ui::Session& s) override {
+    const ui::EditorState& e = s.editor;
     if (onMapView(s, e.cursorX, e.cursorY)) {
       ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
     }
     drawSpecialsInfo(s);
   }
 
-  ui::ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PlaceBindings, event);
     return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
   }
@@ -633,35 +632,35 @@ class PlaceScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-void drawSpecialsKeys(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void drawSpecialsKeys(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, KeysFirstRow, ui::PanelColumn, KeysHeading);
   platform::printAt(scr, PageNoteRow, ui::PanelColumn, PageNote);
   ui::drawPanelLabels(scr, SpecialsBindings, ui::PanelColumn);
   const int tool = wrapIndex(selection(s).tool, ToolCount);
-  if (tool != document::Treasure) {
+  if (tool != ui::Treasure) {
     platform::printAt(scr, ToolKeyRow, ui::PanelColumn,
-                      StairToolLine[static_cast<std::size_t>(tool - document::StairsDown)]);
+                      StairToolLine[static_cast<std::size_t>(tool - ui::StairsDown)]);
   }
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, ui::PanelBottomPx, DividerColour);
   drawSpecialsInfo(s);
 }
 
-std::unique_ptr<ui::ModalScreen> openPlaceMode(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openPlaceMode(ui::Session& s) {
   return std::make_unique<PlaceScreen>(s);
 }
 
-std::optional<std::string> specialsRefusal(const document::Session& s) {
+std::optional<std::string> specialsRefusal(const ui::Session& s) {
   if (rom::specialsTablesKnown(s.edition, s.prg)) return std::nullopt;
   return std::string(rom::NotKnownForEdition);
 }
 
-std::unique_ptr<ui::ModalScreen> openSpecialsEditor(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(ui::Session& s) {
   if (specialsRefusal(s)) return nullptr;
   return std::make_unique<SpecialsScreen>(s);
 }
 
-void runSpecialsEditor(document::Session& s) {
+void runSpecialsEditor(ui::Session& s) {
   if (auto screen = openSpecialsEditor(s)) ui::runScreens(s, *screen);
 }
 

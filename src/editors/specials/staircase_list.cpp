@@ -42,8 +42,8 @@ std::string endText(const rom::StairRecord& end) {
   return name + " " + rom::numberText(end.x) + "," + rom::numberText(end.y);
 }
 
-void drawList(document::Session& s, std::size_t selected) {
-  platform::Screen& scr = document::screenOf(s);
+void drawList(ui::Session& s, std::size_t selected) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(
       scr, TitleRow, 1,
       rom::padText("Staircases   \x18\x19: Select   Enter: Show   ESC: Back", LineColumns));
@@ -65,9 +65,9 @@ class StaircaseListScreen final : public ui::ModalScreen {
     chosen_.reset();
   }
 
-  void draw(document::Session& s) override { drawList(s, selected_); }
+  void draw(ui::Session& s) override { drawList(s, selected_); }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     using platform::Key;
     if (event.key == Key::Up) {
       selected_ = selected_ == 0 ? rom::StaircaseCount - 1 : selected_ - 1;
@@ -86,8 +86,8 @@ class StaircaseListScreen final : public ui::ModalScreen {
   std::string_view helpTitle() const override { return "Staircases"; }
 
  private:
-  static ui::ScreenStep leave(document::Session& s) {
-    platform::clearScreen(document::screenOf(s));
+  static ui::ScreenStep leave(ui::Session& s) {
+    platform::clearScreen(ui::screenOf(s));
     return ui::closeScreen();
   }
 
@@ -97,15 +97,15 @@ class StaircaseListScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::string staircaseLine(const document::Session& s, std::size_t j) {
+std::string staircaseLine(const ui::Session& s, std::size_t j) {
   const std::string number = rom::numberText(static_cast<std::int32_t>(j + 1));
   return (number.size() < 2 ? " " : "") + number + " " + endText(s.StairsDownTable[j]) + " " +
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::unique_ptr<ui::ModalScreen> openStaircaseList(document::Session& s, std::size_t first,
+std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
                                                    std::optional<std::size_t>& chosen) {
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
   return std::make_unique<StaircaseListScreen>(first < rom::StaircaseCount ? first : 0, chosen);
 }
 

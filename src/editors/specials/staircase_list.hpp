@@ -8,17 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "document/session.hpp"
 #include "ui/screen_stack.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // The line of staircase j (from 0; numbered from 1 on screen).
-std::string staircaseLine(const document::Session& s, std::size_t j);
+std::string staircaseLine(const ui::Session& s, std::size_t j);
 
 // The list as a screen, from staircase `first` until Enter picks one (into `chosen`, which must
 // outlive the screen) or ESC leaves it (`chosen` empty). Leaves the screen clear.
-std::unique_ptr<ui::ModalScreen> openStaircaseList(document::Session& s, std::size_t first,
+std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
                                                    std::optional<std::size_t>& chosen);
 
 }  // namespace quarvel::editors

@@ -50,7 +50,7 @@
 namespace quarvel::editors {
 
 // What the editor does once it may go on, or may not, past the question about unsaved maps.
-using TownDecision = ui::ScreenStep (*)(document::Session& s, TownKey& key);
+using TownDecision = ui::ScreenStep (*)(ui::Session& s, TownKey& key);
 
 struct TownKey {
   TownResume resume = nullptr;
@@ -64,9 +64,9 @@ struct TownKey {
 
 namespace {
 
-using document::Session;
 using platform::Key;
 using rom::MapKind;
+using ui::Session;
 
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
@@ -78,30 +78,30 @@ bool halfRangeKind(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
-void load(document::Session& s) {
+void load(ui::Session& s) {
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void clear(document::Session& s) {
+void clear(ui::Session& s) {
   platform::clearScreen(s.platform.screen);
 }
 
-void clampCursor(document::Session& s) {
-  document::EditorState& e = s.editor;
+void clampCursor(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (e.cursorX > e.maxX) e.cursorX = e.maxX;
   if (e.cursorY > e.maxY) e.cursorY = e.maxY;
 }
 
 // Painting never changes bit 3 of a shrine or cave cell: it does not show in their pictures.
-void applyBit3Rule(document::Session& s) {
-  document::EditorState& e = s.editor;
+void applyBit3Rule(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (!halfRangeKind(e.mapKind)) return;
   const int v = s.TileGrid.at(e.cursorX, e.cursorY);
   if (v > 7 && e.paintTile < 8) e.paintTile = static_cast<std::int16_t>(e.paintTile + 8);
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
-document::EditHistory& history(document::Session& s) {
+document::EditHistory& history(ui::Session& s) {
   return s.journal[document::mapHistory(s.editor.currentMap)];
 }
 
@@ -114,20 +114,20 @@ bool continuesStroke(const platform::Event& k) {
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
 // shown map must have been kept there first.
-void showTownTitle(document::Session& s) {
+void showTownTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
-bool refuseNullMap(document::Session& s) {
+bool refuseNullMap(ui::Session& s) {
   if (s.editor.currentMap != rom::NullMap) return false;
   editors::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
   return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void paintCursorCell(document::Session& s) {
-  document::EditorState& e = s.editor;
+void paintCursorCell(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
   const std::int16_t before = s.TileGrid.at(e.cursorX, e.cursorY);
   document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
@@ -138,8 +138,8 @@ void paintCursorCell(document::Session& s) {
   if (s.TileGrid.at(e.cursorX, e.cursorY) != before) ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
-void moveCursor(document::Session& s, int dx, int dy) {
-  document::EditorState& e = s.editor;
+void moveCursor(ui::Session& s, int dx, int dy) {
+  ui::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
@@ -153,8 +153,8 @@ void moveCursor(document::Session& s, int dx, int dy) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
-void stepPaintTile(document::Session& s, int step) {
-  document::EditorState& e = s.editor;
+void stepPaintTile(ui::Session& s, int step) {
+  ui::EditorState& e = s.editor;
   int v = e.paintTile + step;
   if (halfRangeKind(e.mapKind)) {
     // The value stays in its half, 0..7 or 8..15.
@@ -173,8 +173,8 @@ void stepPaintTile(document::Session& s, int step) {
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
 // painting it in draw mode.
-void jumpCursor(document::Session& s, ui::MapCell cell) {
-  document::EditorState& e = s.editor;
+void jumpCursor(ui::Session& s, ui::MapCell cell) {
+  ui::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(cell.x);
   e.cursorY = static_cast<std::int16_t>(cell.y);
@@ -184,8 +184,8 @@ void jumpCursor(document::Session& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
-  document::EditorState& e = s.editor;
+void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
+  ui::EditorState& e = s.editor;
   const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
   if (!to) return;
   const ui::MapCell from = ui::cellAt(view, p.from).value_or(*to);
@@ -197,13 +197,13 @@ void dragBlockTo(document::Session& s, const ui::MapView& view, const platform::
 }
 
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
-void takeCellValue(document::Session& s, ui::MapCell cell) {
+void takeCellValue(ui::Session& s, ui::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
   ui::drawCell(s, -1, -1);
 }
 
-void actOnPointer(document::Session& s, const platform::PointerEvent& pointer) {
-  document::EditorState& e = s.editor;
+void actOnPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+  ui::EditorState& e = s.editor;
   const ui::MapView view{draw::CellPx, e.maxX + 1, e.maxY + 1};
   switch (pointer.action) {
     case platform::PointerAction::Click:
@@ -225,8 +225,8 @@ void actOnPointer(document::Session& s, const platform::PointerEvent& pointer) {
   }
 }
 
-void toggleDrawMode(document::Session& s) {
-  document::EditorState& e = s.editor;
+void toggleDrawMode(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
   if (e.drawMode != 0) {
     paintCursorCell(s);
@@ -236,8 +236,8 @@ void toggleDrawMode(document::Session& s) {
   }
 }
 
-void toggleRoof(document::Session& s) {
-  document::EditorState& e = s.editor;
+void toggleRoof(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (e.mapKind != rom::MapKind::RoofedTown) {
     editors::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
     return;
@@ -250,7 +250,7 @@ void toggleRoof(document::Session& s) {
 }
 
 // The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(document::Session& s, bool pause) {
+void resetDisplay(ui::Session& s, bool pause) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
   if (pause) platform::waitEventOrSeconds(s.platform, 1);
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
@@ -259,12 +259,12 @@ void resetDisplay(document::Session& s, bool pause) {
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
-void save(document::Session& s) {
+void save(ui::Session& s) {
   if (s.editor.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: save map 11");
     return;
   }
-  document::keepCurrentMap(s);
+  ui::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
   const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, {&map, 1});
   ui::reportError(s.platform, saved.error);
@@ -275,18 +275,18 @@ void save(document::Session& s) {
 
 constexpr int BlockFrameColour = 14;
 
-editors::ToolTarget toolTarget(const document::Session& s) {
-  const document::EditorState& e = s.editor;
+editors::ToolTarget toolTarget(const ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   return {document::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
 }
 
-std::optional<rom::CellBlock> shownBlock(const document::Session& s) {
+std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
   return editors::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& before) {
-  const document::EditorState& e = s.editor;
+void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before) {
+  const ui::EditorState& e = s.editor;
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
     for (const auto& [x, y] : editors::blockBorder(*before)) {
@@ -301,8 +301,8 @@ void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& b
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(document::Session& s, const platform::Event& k) {
-  document::EditorState& e = s.editor;
+void useDrawingTool(ui::Session& s, const platform::Event& k) {
+  ui::EditorState& e = s.editor;
   const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
     editors::refuse(s, editors::toolRefusal(k));
@@ -312,8 +312,8 @@ void useDrawingTool(document::Session& s, const platform::Event& k) {
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-ui::ScreenStep takePaletteValue(document::Session& s, TownKey& key, ui::ModalScreen&) {
-  document::EditorState& e = s.editor;
+ui::ScreenStep takePaletteValue(ui::Session& s, TownKey& key, ui::ModalScreen&) {
+  ui::EditorState& e = s.editor;
   if (const auto v = key.taken) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
@@ -323,15 +323,15 @@ ui::ScreenStep takePaletteValue(document::Session& s, TownKey& key, ui::ModalScr
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep choosePaintTile(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep choosePaintTile(ui::Session& s, const platform::Event&, TownKey& key) {
   key.resume = takePaletteValue;
   return ui::openOver(ui::openPalette(s, s.editor.mapKind, s.editor.paintTile, key.taken));
 }
 
 }  // namespace
 
-void moveInTownHistory(document::Session& s, bool forward) {
-  document::EditorState& e = s.editor;
+void moveInTownHistory(ui::Session& s, bool forward) {
+  ui::EditorState& e = s.editor;
   const document::HistoryId id = document::mapHistory(e.currentMap);
   const document::EditStep* step = forward ? document::redoEdit(s, id) : document::undoEdit(s, id);
   if (step == nullptr) {
@@ -353,7 +353,7 @@ void moveInTownHistory(document::Session& s, bool forward) {
 
 namespace {
 
-void runEmulator(document::Session& s) {
+void runEmulator(ui::Session& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
@@ -371,13 +371,13 @@ void runEmulator(document::Session& s) {
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(document::Session& s) {
+void redrawKeepingEdits(ui::Session& s) {
   load(s);
   drawTownKeys(s);
 }
 
-void runTestPlay(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void runTestPlay(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
     return;
@@ -392,13 +392,13 @@ void runTestPlay(document::Session& s) {
   showTestPlayResult(s, played);
 }
 
-ui::ScreenStep backFromEnemyGroup(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromEnemyGroup(ui::Session& s, TownKey&, ui::ModalScreen&) {
   redrawKeepingEdits(s);
   return ui::stayOnScreen();
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
-ui::ScreenStep openEnemyGroup(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openEnemyGroup(ui::Session& s, const platform::Event&, TownKey& key) {
   if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(s, rom::NotKnownForEdition);
     return ui::stayOnScreen();
@@ -426,8 +426,8 @@ bool pageFitsView(std::int16_t map) {
   return fitsView(entry->kind, entry->width, entry->height);
 }
 
-void changePageBy(document::Session& s, int direction) {
-  document::EditorState& e = s.editor;
+void changePageBy(ui::Session& s, int direction) {
+  ui::EditorState& e = s.editor;
   const bool shownFits = fitsView(e.mapKind, e.maxX + 1, e.maxY + 1);
   ui::stepMapPage(s, direction);
   // From one map that fits the view to another the screen stays: only what differs is drawn.
@@ -447,7 +447,7 @@ void changePageBy(document::Session& s, int direction) {
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
-void listPages(document::Session& s) {
+void listPages(ui::Session& s) {
   constexpr int FirstRow = 3;
   constexpr int PagesPerColumn = 15;
   constexpr int ColumnWidth = 30;
@@ -462,7 +462,7 @@ void listPages(document::Session& s) {
 }
 
 // The map chosen, or the one shown before, drawn whole.
-ui::ScreenStep showChosenPage(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep showChosenPage(ui::Session& s, TownKey&, ui::ModalScreen&) {
   clear(s);
   load(s);
   clampCursor(s);
@@ -472,7 +472,7 @@ ui::ScreenStep showChosenPage(document::Session& s, TownKey&, ui::ModalScreen&) 
 }
 
 // A page the prompt does not take is said to be invalid until a key; the map stays.
-ui::ScreenStep takePage(document::Session& s, TownKey& key, ui::ModalScreen& entry) {
+ui::ScreenStep takePage(ui::Session& s, TownKey& key, ui::ModalScreen& entry) {
   const std::optional<std::int16_t> page = key.number;
   if (page && *page >= 0 && *page <= LastValidPage) {
     s.editor.currentMap = *page;
@@ -484,7 +484,7 @@ ui::ScreenStep takePage(document::Session& s, TownKey& key, ui::ModalScreen& ent
   return ui::openOver(ui::openAnyKeyWait());
 }
 
-ui::ScreenStep askForPage(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep askForPage(ui::Session& s, const platform::Event&, TownKey& key) {
   clear(s);
   listPages(s);
   platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
@@ -497,7 +497,7 @@ ui::ScreenStep askForPage(document::Session& s, const platform::Event&, TownKey&
 // on; ESC stays in the editor. Closing the window while it asks is a key it ignores.
 class LeaveQuestion final : public ui::ModalScreen {
  public:
-  LeaveQuestion(document::Session& s, std::vector<std::int16_t> maps, bool& goOn)
+  LeaveQuestion(ui::Session& s, std::vector<std::int16_t> maps, bool& goOn)
       : maps_(std::move(maps)), goOn_(goOn) {
     goOn_ = false;
     const std::string what =
@@ -506,10 +506,10 @@ class LeaveQuestion final : public ui::ModalScreen {
     editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
   }
 
-  void draw(document::Session&) override {}
+  void draw(ui::Session&) override {}
   bool takesWindowClose() const override { return true; }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (platform::isCharacter(k, 'Y')) {
       const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps_);
       ui::reportError(s.platform, saved.error);
@@ -535,14 +535,14 @@ class LeaveQuestion final : public ui::ModalScreen {
   bool& goOn_;
 };
 
-ui::ScreenStep decideOnAnswer(document::Session& s, TownKey& key, ui::ModalScreen&) {
+ui::ScreenStep decideOnAnswer(ui::Session& s, TownKey& key, ui::ModalScreen&) {
   return key.decide(s, key);
 }
 
 // Asks LeaveQuestion over the editor when a map differs from the ROM, then `decide` acts on
 // key.goOn; with every map as in the ROM it acts at once.
-ui::ScreenStep askBeforeLeaving(document::Session& s, TownKey& key, TownDecision decide) {
-  document::keepCurrentMap(s);
+ui::ScreenStep askBeforeLeaving(ui::Session& s, TownKey& key, TownDecision decide) {
+  ui::keepCurrentMap(s);
   std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) {
     key.goOn = true;
@@ -553,7 +553,7 @@ ui::ScreenStep askBeforeLeaving(document::Session& s, TownKey& key, TownDecision
   return ui::openOver(std::make_unique<LeaveQuestion>(s, std::move(maps), key.goOn));
 }
 
-void loadNewFile(document::Session& s) {
+void loadNewFile(ui::Session& s) {
   clear(s);
   ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
@@ -566,113 +566,113 @@ void loadNewFile(document::Session& s) {
 }
 
 // The map shown before, drawn again with its panel after another screen cleared it.
-ui::ScreenStep backToMap(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backToMap(ui::Session& s, TownKey&, ui::ModalScreen&) {
   clear(s);
   load(s);
   drawTownKeys(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep editOverworld(document::Session& s, const platform::Event&, TownKey& key) {
-  document::EditorState& e = s.editor;
+ui::ScreenStep editOverworld(ui::Session& s, const platform::Event&, TownKey& key) {
+  ui::EditorState& e = s.editor;
   clear(s);
   e.mapKind = rom::MapKind::Overworld;
   // The marker layer is cleared over the area of the current map size: the overworld's whole grid.
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
-  document::buildSpecialsLayer(s, rom::OverworldMap);
+  ui::buildSpecialsLayer(s, rom::OverworldMap);
   key.resume = backToMap;
   return ui::openOver(editors::openOverworldEditor(s));
 }
 
 // The actions of the table, adapted to its one signature.
-template <void (*Act)(document::Session&)>
-ui::ScreenStep stay(document::Session& s, const platform::Event&, TownKey&) {
+template <void (*Act)(ui::Session&)>
+ui::ScreenStep stay(ui::Session& s, const platform::Event&, TownKey&) {
   Act(s);
   return ui::stayOnScreen();
 }
 
 template <int Dx, int Dy>
-void moveBy(document::Session& s) {
+void moveBy(ui::Session& s) {
   moveCursor(s, Dx, Dy);
 }
 
 template <int Step>
-void stepBy(document::Session& s) {
+void stepBy(ui::Session& s) {
   stepPaintTile(s, Step);
 }
 
 template <int Direction>
-void pageBy(document::Session& s) {
+void pageBy(ui::Session& s) {
   changePageBy(s, Direction);
 }
 
 template <bool Forward>
-void historyStep(document::Session& s) {
+void historyStep(ui::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-ui::ScreenStep leaveIfAnswered(document::Session&, TownKey& key) {
+ui::ScreenStep leaveIfAnswered(ui::Session&, TownKey& key) {
   return key.goOn ? ui::closeScreen() : ui::stayOnScreen();
 }
 
-ui::ScreenStep leaveOnClose(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep leaveOnClose(ui::Session& s, const platform::Event&, TownKey& key) {
   return askBeforeLeaving(s, key, leaveIfAnswered);
 }
 
 // ESC drops a marked block before it asks to leave.
-ui::ScreenStep dropBlockOrLeave(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep dropBlockOrLeave(ui::Session& s, const platform::Event&, TownKey& key) {
   if (!shownBlock(s)) return askBeforeLeaving(s, key, leaveIfAnswered);
   editors::dropBlock(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep useTool(document::Session& s, const platform::Event& k, TownKey&) {
+ui::ScreenStep useTool(ui::Session& s, const platform::Event& k, TownKey&) {
   useDrawingTool(s, k);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep usePointer(document::Session& s, const platform::Event& k, TownKey&) {
+ui::ScreenStep usePointer(ui::Session& s, const platform::Event& k, TownKey&) {
   if (k.pointer) actOnPointer(s, *k.pointer);
   return ui::stayOnScreen();
 }
 
-void markBlock(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void markBlock(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
 }
 
-void takeCursorValue(document::Session& s) {
+void takeCursorValue(ui::Session& s) {
   takeCellValue(s, {s.editor.cursorX, s.editor.cursorY});
 }
 
-void revert(document::Session& s) {
-  if (document::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+void revert(ui::Session& s) {
+  if (ui::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-void warpHere(document::Session& s) {
+void warpHere(ui::Session& s) {
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
   // The ROM's staircase tables may put the far end anywhere up to 255.
   clampCursor(s);
   drawTownKeys(s);
 }
 
-ui::ScreenStep loadIfAnswered(document::Session& s, TownKey& key) {
+ui::ScreenStep loadIfAnswered(ui::Session& s, TownKey& key) {
   if (key.goOn) loadNewFile(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep loadOtherFile(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep loadOtherFile(ui::Session& s, const platform::Event&, TownKey& key) {
   return askBeforeLeaving(s, key, loadIfAnswered);
 }
 
-void redrawDisplay(document::Session& s) {
+void redrawDisplay(ui::Session& s) {
   resetDisplay(s, true);
   load(s);
   drawTownKeys(s);
 }
 
-ui::ScreenStep backFromSpecials(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromSpecials(ui::Session& s, TownKey&, ui::ModalScreen&) {
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   load(s);
   // The last object shown may lie beyond its map's edges.
@@ -681,7 +681,7 @@ ui::ScreenStep backFromSpecials(document::Session& s, TownKey&, ui::ModalScreen&
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openSpecials(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openSpecials(ui::Session& s, const platform::Event&, TownKey& key) {
   if (const auto refused = editors::specialsRefusal(s)) {
     // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -692,31 +692,31 @@ ui::ScreenStep openSpecials(document::Session& s, const platform::Event&, TownKe
   return ui::openOver(editors::openSpecialsEditor(s));
 }
 
-ui::ScreenStep backFromMusic(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromMusic(ui::Session& s, TownKey&, ui::ModalScreen&) {
   drawTownKeys(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openMusic(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openMusic(ui::Session& s, const platform::Event&, TownKey& key) {
   auto music = editors::openMusicEditor(s);
   if (music == nullptr) drawTownKeys(s);
   key.resume = backFromMusic;
   return ui::openOver(std::move(music));
 }
 
-ui::ScreenStep backFromPeople(document::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromPeople(ui::Session& s, TownKey&, ui::ModalScreen&) {
   load(s);
   clampCursor(s);
   drawTownKeys(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openPeople(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openPeople(ui::Session& s, const platform::Event&, TownKey& key) {
   key.resume = backFromPeople;
   return ui::openOver(editors::openPeopleEditor(s));
 }
 
-ui::ScreenStep showHelp(document::Session& s, const platform::Event&, TownKey& key);
+ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -774,7 +774,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // Closing the window on the help asks as it does on the map.
-ui::ScreenStep backFromHelp(document::Session& s, TownKey& key, ui::ModalScreen& help) {
+ui::ScreenStep backFromHelp(ui::Session& s, TownKey& key, ui::ModalScreen& help) {
   if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
     return ui::stayOnScreen();
   }
@@ -782,30 +782,30 @@ ui::ScreenStep backFromHelp(document::Session& s, TownKey& key, ui::ModalScreen&
 }
 
 // The help shows over the map.
-ui::ScreenStep showHelp(document::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key) {
   key.resume = backFromHelp;
   return ui::openOver(ui::makeHelpScreen(s, "Town and dungeon editor", townBindings(), true));
 }
 
 // The cells under the bottom row, which a reason or a question covered.
-void redrawBottomCells(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void redrawBottomCells(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   constexpr int BottomCellRow = editors::BottomRow - 1;
   if (e.mapKind == rom::MapKind::Overworld || e.maxY < BottomCellRow) return;
   for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
 }
 
 // The map, its panel and its title, as after a map came to be shown.
-void showWholeMap(document::Session& s) {
+void showWholeMap(ui::Session& s) {
   drawTownKeys(s);
-  document::keepCurrentMap(s);
+  ui::keepCurrentMap(s);
   showTownTitle(s);
 }
 
 class TownScreen final : public ui::ModalScreen {
  public:
-  explicit TownScreen(document::Session& s) {
-    document::EditorState& e = s.editor;
+  explicit TownScreen(ui::Session& s) {
+    ui::EditorState& e = s.editor;
     e.cursorX = 0;
     e.cursorY = 0;
     load(s);
@@ -813,12 +813,12 @@ class TownScreen final : public ui::ModalScreen {
     showWholeMap(s);
   }
 
-  void draw(document::Session&) override {}
+  void draw(ui::Session&) override {}
 
   // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
   bool takesWindowClose() const override { return true; }
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& k) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(s)) redrawBottomCells(s);
     blockBefore_ = shownBlock(s);
     if (!continuesStroke(k)) document::closeStep(history(s));
@@ -833,7 +833,7 @@ class TownScreen final : public ui::ModalScreen {
     return afterKey(s, std::move(step));
   }
 
-  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen& closed) override {
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen& closed) override {
     if (std::exchange(inOverworld_, false)) {
       // Whenever map 1 was loaded the overworld's editor took over; this editor comes back.
       if (s.editor.currentMap == rom::OverworldMap) s.editor.currentMap = rom::ThroneRoomMap;
@@ -852,11 +852,11 @@ class TownScreen final : public ui::ModalScreen {
 
  private:
   // What follows every key once its action is done, when it leaves the editor too.
-  ui::ScreenStep afterKey(document::Session& s, ui::ScreenStep step) {
-    const document::EditorState& e = s.editor;
+  ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
+    const ui::EditorState& e = s.editor;
     // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
     const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(event_);
-    if (!mapUnchanged) document::keepCurrentMap(s);
+    if (!mapUnchanged) ui::keepCurrentMap(s);
     if (!step.close) drawBlockFrame(s, blockBefore_);
     drawTownStatus(s);
     if (!mapUnchanged) showTownTitle(s);
@@ -880,7 +880,7 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
-void runTownEditor(document::Session& s) {
+void runTownEditor(ui::Session& s) {
   TownScreen town(s);
   ui::runScreens(s, town);
 }

@@ -30,7 +30,7 @@ constexpr std::size_t EnemyLineColumns = 40;
 
 // The screen's state while it runs: the group as the ROM holds it and as edited.
 struct GroupState {
-  document::Session& s;
+  ui::Session& s;
   int row = 0;
   rom::EnemyGroup inRom{};
   rom::EnemyGroup group{};
@@ -65,14 +65,14 @@ ui::ScreenStep writeGroup(GroupState& g) {
 
 ui::ScreenStep leaveAsAnswered(GroupState& g) {
   if (g.write) writeEnemyGroup(g.s, g.row, g.group);
-  platform::clearScreen(document::screenOf(g.s));
+  platform::clearScreen(ui::screenOf(g.s));
   return ui::closeScreen();
 }
 
 // ESC asks first when the group differs from the ROM.
 ui::ScreenStep leave(GroupState& g) {
   if (g.group == g.inRom) return leaveAsAnswered(g);
-  platform::printAt(document::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
+  platform::printAt(ui::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
   g.leaving = true;
   return ui::openOver(ui::openYesNo(g.write));
 }
@@ -99,19 +99,18 @@ ui::ScreenStep showHelp(GroupState& g) {
   return ui::openOver(ui::makeHelpScreen(g.s, "Enemy group", GroupBindings));
 }
 
-void drawEnemy(document::Session& s, const rom::EnemyGroup& group, std::size_t slot,
+void drawEnemy(ui::Session& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
   std::string line =
       (slot == selected ? "> " : "  ") + rom::numberText(static_cast<int>(slot) + 1) + "  " +
       rom::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
   line.resize(EnemyLineColumns, ' ');
-  platform::printAt(document::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn,
-                    line);
+  platform::printAt(ui::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
 }
 
-void drawGroup(document::Session& s, int row, const rom::EnemyGroup& group, std::size_t selected) {
-  platform::Screen& scr = document::screenOf(s);
+void drawGroup(ui::Session& s, int row, const rom::EnemyGroup& group, std::size_t selected) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
   for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(s, group, slot, selected);
   ui::drawPanelLabels(scr, GroupBindings, LeftColumn);
@@ -119,14 +118,14 @@ void drawGroup(document::Session& s, int row, const rom::EnemyGroup& group, std:
 
 class GroupScreen final : public ui::ModalScreen {
  public:
-  GroupScreen(document::Session& s, int row, const rom::EnemyGroup& read) : g_{s, row, read, read} {
-    platform::clearScreen(document::screenOf(s));
+  GroupScreen(ui::Session& s, int row, const rom::EnemyGroup& read) : g_{s, row, read, read} {
+    platform::clearScreen(ui::screenOf(s));
     drawGroup(s, row, g_.group, g_.selected);
   }
 
-  void draw(document::Session&) override {}
+  void draw(ui::Session&) override {}
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     const std::size_t before = g_.selected;
     const auto* binding = ui::findBinding(GroupBindings, event);
     ui::ScreenStep step = binding != nullptr ? binding->action(g_) : ui::stayOnScreen();
@@ -137,7 +136,7 @@ class GroupScreen final : public ui::ModalScreen {
     return step;
   }
 
-  ui::ScreenStep onReturn(document::Session&, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
     return g_.leaving ? leaveAsAnswered(g_) : ui::stayOnScreen();
   }
 
@@ -147,7 +146,7 @@ class GroupScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(document::Session& s, int row) {
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row) {
   std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
   if (!read) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -156,7 +155,7 @@ std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(document::Session& s, int 
   return std::make_unique<GroupScreen>(s, row, *read);
 }
 
-void runEnemyGroupScreen(document::Session& s, int row) {
+void runEnemyGroupScreen(ui::Session& s, int row) {
   if (auto screen = openEnemyGroupScreen(s, row)) ui::runScreens(s, *screen);
 }
 

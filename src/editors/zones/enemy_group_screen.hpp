@@ -6,15 +6,15 @@
 
 #include <memory>
 
-#include "document/session.hpp"
 #include "ui/screen_stack.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
-void runEnemyGroupScreen(document::Session& s, int row);
+void runEnemyGroupScreen(ui::Session& s, int row);
 // The screen to open over another, or nullptr after the refusal.
-std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(document::Session& s, int row);
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row);
 
 }  // namespace quarvel::editors

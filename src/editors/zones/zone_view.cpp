@@ -33,16 +33,16 @@ constexpr int QuestionRow = 14;
 
 constexpr int KeysHeadingRow = 3;
 
-platform::Screen& scr(document::Session& s) {
-  return document::screenOf(s);
+platform::Screen& scr(ui::Session& s) {
+  return ui::screenOf(s);
 }
 
-int cursorZone(const document::Session& s) {
+int cursorZone(const ui::Session& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 // A zone's cells with its lines and number over them.
-void drawZone(document::Session& s, const rom::ZoneGrid& grid, int zone) {
+void drawZone(ui::Session& s, const rom::ZoneGrid& grid, int zone) {
   const int zx = zone % rom::ZonesPerSide;
   const int zy = zone / rom::ZonesPerSide;
   for (int y = zy * rom::ZoneSideCells; y < (zy + 1) * rom::ZoneSideCells; ++y) {
@@ -54,14 +54,14 @@ void drawZone(document::Session& s, const rom::ZoneGrid& grid, int zone) {
   ui::forgetAllCells(s);
 }
 
-void drawCursor(document::Session& s) {
+void drawCursor(ui::Session& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
   platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
   ui::forgetCell(s, CellPx, s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
-void drawStatus(document::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawStatus(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   const int zone = cursorZone(s);
   platform::printAt(scr(s), CursorStatusRow, ui::PanelColumn,
                     "Cursor X,Y=" + rom::numberText(s.editor.overworldCursorX) + "," +
@@ -75,7 +75,7 @@ void drawStatus(document::Session& s, const rom::ZoneGrid& grid, bool unwritten)
 
 // The view's state while it runs: the zone grid as the ROM holds it and as edited.
 struct ZoneState {
-  document::Session& s;
+  ui::Session& s;
   rom::ZoneGrid inRom{};
   rom::ZoneGrid grid{};
   // Set while the enemy group screen covers the view: the view is drawn again when it returns.
@@ -89,7 +89,7 @@ using ZoneAction = ui::ScreenStep (*)(ZoneState& z);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
 
-void drawView(document::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawView(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   platform::clearScreen(scr(s));
   ui::drawOverworldView(s);
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
@@ -106,7 +106,7 @@ std::int16_t wrapCell(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-void moveCursor(document::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
+void moveCursor(ui::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
   const int before = cursorZone(s);
   s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
   s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
@@ -180,20 +180,20 @@ ui::ScreenStep showHelp(ZoneState& z) {
 
 class ZoneScreen final : public ui::ModalScreen {
  public:
-  ZoneScreen(document::Session& s, const rom::ZoneGrid& read) : z_{s, read, read} {
+  ZoneScreen(ui::Session& s, const rom::ZoneGrid& read) : z_{s, read, read} {
     drawView(s, z_.grid, false);
   }
 
-  void draw(document::Session&) override {}
+  void draw(ui::Session&) override {}
 
-  ui::ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     const auto* binding = ui::findBinding(ZoneBindings, event);
     ui::ScreenStep step = binding != nullptr ? binding->action(z_) : ui::stayOnScreen();
     if (!step.close && !step.opened) drawState(s);
     return step;
   }
 
-  ui::ScreenStep onReturn(document::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
     if (z_.leaving) return leaveAsAnswered(z_);
     if (z_.covered) drawView(s, z_.grid, z_.grid != z_.inRom);
     z_.covered = false;
@@ -202,7 +202,7 @@ class ZoneScreen final : public ui::ModalScreen {
   }
 
  private:
-  void drawState(document::Session& s) const {
+  void drawState(ui::Session& s) const {
     drawCursor(s);
     drawStatus(s, z_.grid, z_.grid != z_.inRom);
   }
@@ -212,12 +212,12 @@ class ZoneScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-void refuseWithReason(document::Session& s, std::string_view reason) {
+void refuseWithReason(ui::Session& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
   platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
-std::unique_ptr<ui::ModalScreen> openZoneView(document::Session& s) {
+std::unique_ptr<ui::ModalScreen> openZoneView(ui::Session& s) {
   if (!rom::enemyZonesKnown(s.edition)) {
     refuseWithReason(s, rom::NotKnownForEdition);
     return nullptr;
@@ -230,7 +230,7 @@ std::unique_ptr<ui::ModalScreen> openZoneView(document::Session& s) {
   return std::make_unique<ZoneScreen>(s, *read);
 }
 
-bool runZoneView(document::Session& s) {
+bool runZoneView(ui::Session& s) {
   auto view = openZoneView(s);
   if (view == nullptr) return false;
   ui::runScreens(s, *view);
