@@ -18,6 +18,7 @@
 #include "platform/pointer.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/session.hpp"
 #include "ui/tile_pictures.hpp"
@@ -92,7 +93,8 @@ void BM_TownKeyHelp(benchmark::State& state) {
   drawTownKeys(*b.s);
   for (auto _ : state) {
     b.platform->events.push_back(platform::characterEvent(' '));
-    ui::showKeyHelp(*b.s, "Town and dungeon editor", townBindings());
+    const auto help = ui::makeHelpScreen(*b.s, "Town and dungeon editor", townBindings());
+    ui::runScreens(*b.s, *help);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }

@@ -108,33 +108,4 @@ void sleepMs(Platform& platform, int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::optional<std::int16_t> readNumber(Platform& platform) {
-  Screen& screen = platform.screen;
-  std::string typed;
-  for (;;) {
-    const Event event = waitEvent(platform);
-    if (event.key == Key::Enter) break;
-    if (event.key == Key::Backspace) {
-      if (typed.empty()) continue;
-      typed.pop_back();
-      locate(screen, screen.cursorRow, screen.cursorColumn - 1);
-      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, ' ', TextColour, 0);
-      continue;
-    }
-    if (event.key != Key::Character || event.modifiers.ctrl) continue;
-    const char c = event.character;
-    const bool digit = c >= '0' && c <= '9';
-    const bool leadingMinus = c == '-' && typed.empty();
-    if ((digit || leadingMinus) && typed.size() < MaxNumberEntryChars) {
-      typed += c;
-      printText(screen, std::string(1, c));
-    }
-  }
-  newLine(screen);
-  if (typed.empty() || typed == "-") return std::nullopt;
-  const long value = std::stol(typed);
-  if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
-  return static_cast<std::int16_t>(value);
-}
-
 }  // namespace quarvel::platform

@@ -3,7 +3,6 @@
 // scripts of --keys, which spell them as text.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,13 +33,5 @@ Event waitEvent(Platform& platform);
 void waitEventOrSeconds(Platform& platform, int seconds);
 
 void sleepMs(Platform& platform, int ms);
-
-constexpr std::size_t MaxNumberEntryChars = 6;
-
-// Line input of a whole number, echoed at the text cursor: digits and one leading minus,
-// Backspace edits, Enter ends it with a line break, other keys are ignored, at most
-// MaxNumberEntryChars characters. Nothing for an empty entry, a lone minus, or a number outside
-// the signed 16-bit range.
-std::optional<std::int16_t> readNumber(Platform& platform);
 
 }  // namespace quarvel::platform

@@ -15,7 +15,17 @@ constexpr int PromptRow = 28;
 constexpr std::string_view PromptFirstLine = "Press any key";
 constexpr std::string_view PromptSecondLine = "to continue";
 
+class AnyKeyWait final : public ModalScreen {
+ public:
+  void draw(ui::Session&) override {}
+  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return closeScreen(); }
+};
+
 }  // namespace
+
+std::unique_ptr<ModalScreen> openAnyKeyWait() {
+  return std::make_unique<AnyKeyWait>();
+}
 
 void promptAnyKey(ui::Session& s) {
   platform::Screen& screen = ui::screenOf(s);

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/event.hpp"
 #include "platform/pointer.hpp"
@@ -111,14 +110,5 @@ struct HelpLine {
 // it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
 platform::Event showHelpLines(ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines);
-
-// showHelpLines for a table of Binding or KeyHelp rows, in their order.
-template <typename Table>
-platform::Event showKeyHelp(ui::Session& s, std::string_view title, const Table& table) {
-  std::vector<HelpLine> lines;
-  lines.reserve(table.size());
-  for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});
-  return showHelpLines(s, title, lines);
-}
 
 }  // namespace quarvel::ui

@@ -17,11 +17,13 @@ static_assert(KeyNameChars + 1 + HelpTextChars == HelpColumnChars);
 
 }  // namespace
 
-HelpScreen::HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines)
+HelpScreen::HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines,
+                       bool takesClose)
     : title_(title),
       lines_(std::move(lines)),
       // On the heap: a screen is 300 kB.
-      before_(std::make_unique<platform::Screen>(ui::screenOf(s))) {}
+      before_(std::make_unique<platform::Screen>(ui::screenOf(s))),
+      takesClose_(takesClose) {}
 
 void HelpScreen::draw(ui::Session& s) {
   platform::Screen& screen = ui::screenOf(s);
@@ -58,10 +60,7 @@ ScreenStep HelpScreen::onEvent(ui::Session& s, const platform::Event& event) {
 
 std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
                                                std::span<const KeyHelp> keys) {
-  std::vector<HelpLine> lines;
-  lines.reserve(keys.size());
-  for (const KeyHelp& key : keys) lines.push_back({triggerName(key.trigger), key.help});
-  return std::make_unique<HelpScreen>(s, title, std::move(lines));
+  return makeHelpScreen(s, title, keys);
 }
 
 platform::Event showHelpLines(ui::Session& s, std::string_view title,

@@ -4,6 +4,7 @@
 // exactly as it was.
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,11 +19,15 @@ namespace quarvel::ui {
 class HelpScreen final : public ModalScreen {
  public:
   // Keeps the screen as it is now, to put it back when the help closes.
-  HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines);
+  // `takesClose`: closing the window comes to the help as an event, as it does to the screen
+  // under it (ModalScreen::takesWindowClose).
+  HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines,
+             bool takesClose = false);
   void draw(ui::Session& s) override;
   ScreenStep onEvent(ui::Session& s, const platform::Event& event) override;
   // The event that closed the help: a screen can act on a close of the window with it.
   const platform::Event& lastEvent() const { return last_; }
+  bool takesWindowClose() const override { return takesClose_; }
 
  private:
   std::string title_;
@@ -31,10 +36,22 @@ class HelpScreen final : public ModalScreen {
   std::size_t first_ = 0;
   std::size_t end_ = 0;
   platform::Event last_;
+  bool takesClose_;
 };
 
 // The help of a table of keys, in its order.
 std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
                                                std::span<const KeyHelp> keys);
+
+// The help of a table of Binding or KeyHelp rows, in their order, for a screen that opens it
+// itself (from its table's F1 row).
+template <typename Table>
+std::unique_ptr<HelpScreen> makeHelpScreen(ui::Session& s, std::string_view title,
+                                           const Table& table, bool takesClose = false) {
+  std::vector<HelpLine> lines;
+  lines.reserve(std::size(table));
+  for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});
+  return std::make_unique<HelpScreen>(s, title, std::move(lines), takesClose);
+}
 
 }  // namespace quarvel::ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "platform/keyboard.hpp"
@@ -158,15 +159,18 @@ std::string formRomName(std::string_view text, bool upperCase) {
 // Y or N in either case answers; every other event is passed over. Nothing is drawn.
 class YesNoScreen final : public ModalScreen {
  public:
+  explicit YesNoScreen(bool& yes) : yes_(yes) { yes_ = false; }
   void draw(ui::Session&) override {}
   ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
       return stayOnScreen();
     }
-    answer = platform::isCharacter(event, 'Y') ? 1 : 0;
+    yes_ = platform::isCharacter(event, 'Y');
     return closeScreen();
   }
-  int answer = 0;
+
+ private:
+  bool& yes_;
 };
 
 }  // namespace
@@ -263,9 +267,14 @@ std::string askFileName(ui::Session& s, std::string_view prompt, std::string_vie
 }
 
 int askYesNo(ui::Session& s) {
-  YesNoScreen question;
+  bool yes = false;
+  YesNoScreen question(yes);
   runScreens(s, question);
-  return question.answer;
+  return yes ? 1 : 0;
+}
+
+std::unique_ptr<ModalScreen> openYesNo(bool& yes) {
+  return std::make_unique<YesNoScreen>(yes);
 }
 
 void checkRomEdition(ui::Session& s, platform::File& rom) {

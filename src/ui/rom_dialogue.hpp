@@ -2,10 +2,12 @@
 // Choosing and checking the ROM file, on the text screen or over the picture.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/files/file_io.hpp"
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -23,6 +25,9 @@ std::string askFileName(ui::Session& s, std::string_view prompt, std::string_vie
 
 // Waits for Y or N (either case); 1 for yes, 0 for no. Nothing is echoed.
 int askYesNo(ui::Session& s);
+// The same question as a screen over another: whether the answer was Y goes to `yes`, which must
+// outlive the screen.
+std::unique_ptr<ModalScreen> openYesNo(bool& yes);
 
 // Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a
 // mismatch and may end the program.

@@ -44,6 +44,13 @@ class ModalScreen {
   // The keys F1 lists, under the help's title; a screen without them gets F1 as any other key.
   virtual std::span<const KeyHelp> keys() const { return {}; }
   virtual std::string_view helpTitle() const { return {}; }
+  // Called when a screen this one opened has closed, before this one draws again: the opener
+  // reads what `closed` chose and puts back what it covered.
+  virtual ScreenStep onReturn(ui::Session&, ModalScreen& /*closed*/) { return stayOnScreen(); }
+  // Whether closing the window comes to this screen as Key::CloseWindow (it may ask before
+  // unsaved work goes), as it does to every screen when runScreens' caller set
+  // Display::closeIsKey; otherwise a close ends the program at once.
+  virtual bool takesWindowClose() const { return false; }
 };
 
 // Runs `first` and every screen opened over it until `first` closes.

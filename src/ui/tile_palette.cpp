@@ -2,6 +2,7 @@
 #include "ui/tile_palette.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -90,8 +91,10 @@ std::optional<int> entryAt(rom::MapKind kind, platform::ScreenPoint p) {
 
 class PaletteScreen final : public ModalScreen {
  public:
-  PaletteScreen(rom::MapKind kind, std::int16_t current)
-      : kind_(kind), count_(paletteValues(kind)), chosen_(current & (count_ - 1)) {}
+  PaletteScreen(rom::MapKind kind, std::int16_t current, std::optional<std::int16_t>& taken)
+      : taken_(taken), kind_(kind), count_(paletteValues(kind)), chosen_(current & (count_ - 1)) {
+    taken_.reset();
+  }
 
   void draw(ui::Session& s) override { markEntry(s, chosen_, true); }
 
@@ -112,15 +115,13 @@ class PaletteScreen final : public ModalScreen {
   std::span<const KeyHelp> keys() const override { return PaletteKeys; }
   std::string_view helpTitle() const override { return "Tile palette"; }
 
-  // The value taken; nothing after ESC.
-  std::optional<std::int16_t> taken;
-
  private:
   ScreenStep take(int v) {
-    taken = static_cast<std::int16_t>(v);
+    taken_ = static_cast<std::int16_t>(v);
     return closeScreen();
   }
 
+  std::optional<std::int16_t>& taken_;
   rom::MapKind kind_;
   int count_;
   int chosen_;
@@ -132,13 +133,11 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::optional<std::int16_t> chooseFromPalette(ui::Session& s, rom::MapKind kind,
-                                              std::int16_t current) {
+std::unique_ptr<ModalScreen> openPalette(ui::Session& s, rom::MapKind kind, std::int16_t current,
+                                         std::optional<std::int16_t>& taken) {
   drawBox(s, kind);
   forgetAllCells(s);
-  PaletteScreen palette(kind, current);
-  runScreens(s, palette);
-  return palette.taken;
+  return std::make_unique<PaletteScreen>(kind, current, taken);
 }
 
 }  // namespace quarvel::ui

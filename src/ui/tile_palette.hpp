@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -19,9 +21,9 @@ constexpr int PaletteColumn = 4;
 // 16 otherwise.
 int paletteValues(rom::MapKind kind);
 
-// Shows the box with `current` chosen (its low three bits on shrines and caves) and returns the
-// value taken, or nothing for ESC.
-std::optional<std::int16_t> chooseFromPalette(ui::Session& s, rom::MapKind kind,
-                                              std::int16_t current);
+// Shows the box with `current` chosen (its low three bits on shrines and caves) as a screen over
+// the map: the value taken goes to `taken` (nothing for ESC), which must outlive the screen.
+std::unique_ptr<ModalScreen> openPalette(ui::Session& s, rom::MapKind kind, std::int16_t current,
+                                         std::optional<std::int16_t>& taken);
 
 }  // namespace quarvel::ui

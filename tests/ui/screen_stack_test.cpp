@@ -101,5 +101,105 @@ TEST(ScreenStack, AScreenWithoutAKeyTableGetsF1AsAnyOtherEvent) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:F1", "a:draw", "a:Q"}));
 }
 
+// Opens a screen over itself on O, closes on Q; when a screen it opened closes, logs
+// "name:back from <that name>" and closes too if it was opened with `closesWithChild`. Takes the
+// window's close box as an event when `takesClose`.
+class OpenerScreen final : public ModalScreen {
+ public:
+  OpenerScreen(std::string called, std::vector<std::string>& log, bool closesWithChild = false,
+               bool takesClose = false)
+      : name(std::move(called)),
+        log_(log),
+        closesWithChild_(closesWithChild),
+        takesClose_(takesClose) {}
+
+  void draw(ui::Session&) override { log_.push_back(name + ":draw"); }
+
+  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+    log_.push_back(name + ":" +
+                   (event.key == platform::Key::CloseWindow ? std::string("close")
+                                                            : std::string(1, event.character)));
+    if (platform::isCharacter(event, 'O')) {
+      return openOver(std::make_unique<OpenerScreen>(name + "+", log_, false, takesClose_));
+    }
+    if (platform::isCharacter(event, 'P')) {
+      return openOver(std::make_unique<OpenerScreen>(name + "+", log_, true, takesClose_));
+    }
+    return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
+  }
+
+  ScreenStep onReturn(ui::Session&, ModalScreen& closed) override {
+    log_.push_back(name + ":back from " + static_cast<OpenerScreen&>(closed).name);
+    return closesWithChild_ ? closeScreen() : stayOnScreen();
+  }
+
+  bool takesWindowClose() const override { return takesClose_; }
+
+  const std::string name;
+
+ private:
+  std::vector<std::string>& log_;
+  bool closesWithChild_;
+  bool takesClose_;
+};
+
+TEST(ScreenStack, TheOpenerHearsOfAClosedScreenBeforeItDrawsAndMayCloseWithIt) {
+  struct Case {
+    const char* what;
+    bool firstClosesWithChild;
+    std::string keys;
+    int status;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"the opener stays",
+       false,
+       "OQx",
+       platform::KeysExhaustedStatus,
+       {"a:draw", "a:O", "a+:draw", "a+:Q", "a:back from a+", "a:draw", "a:x", "a:draw"}},
+      // a+ and a++ were opened by P: when a+++ closes, both close with it and a stays.
+      {"a chain of closes ends at an opener that stays",
+       false,
+       "PPOQx",
+       platform::KeysExhaustedStatus,
+       {"a:draw", "a:P", "a+:draw", "a+:P", "a++:draw", "a++:O", "a+++:draw", "a+++:Q",
+        "a++:back from a+++", "a+:back from a++", "a:back from a+", "a:draw", "a:x", "a:draw"}},
+      {"the first screen closes with the one over it",
+       true,
+       "PQ",
+       ReturnedNormally,
+       {"a:draw", "a:P", "a+:draw", "a+:Q", "a:back from a+"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Session session;
+    std::vector<std::string> log;
+    OpenerScreen first("a", log, c.firstClosesWithChild);
+    session.keys(c.keys);
+    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), c.status);
+    EXPECT_EQ(log, c.log);
+  }
+}
+
+TEST(ScreenStack, TheCloseBoxReachesOnlyAScreenThatTakesIt) {
+  for (const bool takes : {false, true}) {
+    SCOPED_TRACE(takes ? "taken" : "not taken");
+    testing::Session session;
+    std::vector<std::string> log;
+    OpenerScreen first("a", log, false, takes);
+    session.keys("O{CLOSE}Q{CLOSE}");
+    const int status = session.run([&] { runScreens(session.s(), first); });
+    if (takes) {
+      EXPECT_EQ(status, platform::KeysExhaustedStatus);
+      EXPECT_EQ(log,
+                (std::vector<std::string>{"a:draw", "a:O", "a+:draw", "a+:close", "a+:draw", "a+:Q",
+                                          "a:back from a+", "a:draw", "a:close", "a:draw"}));
+    } else {
+      EXPECT_EQ(status, 0) << "the close box ends the program";
+      EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:O", "a+:draw"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::ui

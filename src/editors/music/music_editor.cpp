@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/error_report.hpp"
+#include "ui/help_screen.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -72,25 +75,27 @@ void drawSong(ui::Session& s, int value) {
 }
 
 // What a key of the music editor does to the song value, and whether the editor goes on.
-enum class MusicNext { Stay, Write, Cancel };
-using MusicAction = MusicNext (*)(ui::Session& s, int& value);
+enum class MusicNext { Stay, Write, Cancel, Help };
+using MusicAction = MusicNext (*)(int& value);
 
 // A step of the value, kept inside 0..255.
 template <int Step>
-MusicNext stepSong(ui::Session&, int& value) {
+MusicNext stepSong(int& value) {
   value = (value + Step + SongValues) % SongValues;
   return MusicNext::Stay;
 }
 
-MusicNext finish(ui::Session&, int&) {
+MusicNext finish(int&) {
   return MusicNext::Write;
 }
 
-MusicNext cancel(ui::Session&, int&) {
+MusicNext cancel(int&) {
   return MusicNext::Cancel;
 }
 
-MusicNext showHelp(ui::Session& s, int&);
+MusicNext help(int&) {
+  return MusicNext::Help;
+}
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -105,14 +110,9 @@ constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
     {platform::Key::PageDown, {}, "On hexadecimal 10", stepSong<PageStep>},
     {"\r", {6, Panel, "Enter: Finished"}, "Write the song, return", finish},
     {"\x1b", {7, Panel, "ESC: Cancel"}, "Return, song unchanged", cancel},
-    {platform::Key::F1, {}, "These keys", showHelp},
+    {platform::Key::F1, {}, "These keys", help},
 }};
 static_assert(ui::helpFits(MusicBindings));
-
-MusicNext showHelp(ui::Session& s, int&) {
-  ui::showKeyHelp(s, "Music editor", MusicBindings);
-  return MusicNext::Stay;
-}
 
 void drawKeys(ui::Session& s) {
   platform::Screen& scr = ui::screenOf(s);
@@ -120,40 +120,63 @@ void drawKeys(ui::Session& s) {
   platform::printAt(scr, 13, Panel, "Music Editor");
 }
 
+class MusicScreen final : public ui::ModalScreen {
+ public:
+  explicit MusicScreen(ui::Session& s) : before_(readSong(s)), value_(before_) {
+    clearPanel(s);
+    drawKeys(s);
+  }
+
+  void draw(ui::Session& s) override { drawSong(s, value_); }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    const auto* binding = ui::findBinding(MusicBindings, event);
+    switch (binding != nullptr ? binding->action(value_) : MusicNext::Stay) {
+      case MusicNext::Stay:
+        return ui::stayOnScreen();
+      case MusicNext::Help:
+        return ui::openOver(ui::makeHelpScreen(s, "Music editor", MusicBindings));
+      case MusicNext::Write:
+        write(s);
+        break;
+      case MusicNext::Cancel:
+        break;
+    }
+    clearPanel(s);
+    return ui::closeScreen();
+  }
+
+ private:
+  void write(ui::Session& s) const {
+    platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
+                      "Music=" + rom::hexText(static_cast<std::uint32_t>(value_)));
+    const std::int16_t map = s.editor.currentMap;
+    if (writeSong(s, map, value_) && value_ != before_) {
+      document::recordStep(s.journal[document::mapHistory(map)],
+                           {{{document::EditTarget::SongByte, 0, static_cast<std::int16_t>(before_),
+                              static_cast<std::int16_t>(value_)}}});
+    }
+  }
+
+  int before_;
+  int value_;
+};
+
 }  // namespace
 
-void runMusicEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openMusicEditor(ui::Session& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
     editors::refuse(s, "Map " + rom::numberText(s.editor.currentMap) + " has no song byte");
     clearPanel(s);
-    return;
+    return nullptr;
   }
-  const int before = readSong(s);
-  int value = before;
-  clearPanel(s);
-  drawKeys(s);
-  for (;;) {
-    drawSong(s, value);
-    const platform::Event key = platform::waitEvent(s.platform);
-    const auto* binding = ui::findBinding(MusicBindings, key);
-    const MusicNext next = binding != nullptr ? binding->action(s, value) : MusicNext::Stay;
-    if (next == MusicNext::Cancel) {
-      clearPanel(s);
-      return;
-    }
-    if (next == MusicNext::Write) break;
-  }
-  platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
-                    "Music=" + rom::hexText(static_cast<std::uint32_t>(value)));
-  const std::int16_t map = s.editor.currentMap;
-  if (writeSong(s, map, value) && value != before) {
-    document::recordStep(s.journal[document::mapHistory(map)],
-                         {{{document::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
-                            static_cast<std::int16_t>(value)}}});
-  }
-  clearPanel(s);
+  return std::make_unique<MusicScreen>(s);
+}
+
+void runMusicEditor(ui::Session& s) {
+  if (auto screen = openMusicEditor(s)) ui::runScreens(s, *screen);
 }
 
 bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value) {

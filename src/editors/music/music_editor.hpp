@@ -3,6 +3,9 @@
 // straight into the ROM file on Enter.
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -14,6 +17,8 @@ namespace quarvel::editors {
 // written becomes a step of the map's history (document::EditTarget::SongByte): undoing it writes
 // the old byte back, redoing it the new one again.
 void runMusicEditor(ui::Session& s);
+// The editor as a screen to open over another, or nullptr after the refusal.
+std::unique_ptr<ui::ModalScreen> openMusicEditor(ui::Session& s);
 
 // Writes `value` as the song byte of `map` into the ROM file, as undo and redo of a song step do;
 // false after a reported failure, or for a map with no song byte.

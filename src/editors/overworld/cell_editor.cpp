@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,9 +29,11 @@
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_names.hpp"
+#include "ui/any_key.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/grid_painter.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/page_order.hpp"
@@ -84,9 +87,23 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 }};
 
 // What follows a key: the block frame and the cursor box are drawn again, the action has drawn
-// all it needs, or the editor ends.
-enum class CellNext { Redraw, Done, Leave };
-using CellAction = CellNext (*)(ui::Session&, Mode, const platform::Event&);
+// all it needs, the editor ends, or a screen opens over it (CellKey::opened).
+enum class CellNext { Redraw, Done, Leave, Open };
+struct CellKey;
+// What the editor does when the screen a key opened over it closes.
+using CellResume = CellNext (*)(ui::Session&, CellKey&);
+// The editor's mode, and what a key hands the editor besides what follows it.
+struct CellKey {
+  Mode mode = Mode::None;
+  std::unique_ptr<ui::ModalScreen> opened;
+  CellResume resume = nullptr;
+  // The map the music editor is shown for the overworld in place of.
+  std::int16_t rememberedMap = 0;
+  // The value the palette took; the answer to the repack question.
+  std::optional<std::int16_t> taken;
+  bool yes = false;
+};
+using CellAction = CellNext (*)(ui::Session&, CellKey&, const platform::Event&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
 // Defined below, beside the actions its tables name.
 CellBindings bindingsFor(Mode mode);
@@ -408,12 +425,20 @@ void toggleDrawMode(ui::Session& s) {
   drawSuperStatus(s);
 }
 
-void runMusicForOverworld(ui::Session& s, Mode mode) {
-  const std::int16_t remembered = s.editor.currentMap;
+CellNext backFromMusic(ui::Session& s, CellKey& key) {
+  s.editor.currentMap = key.rememberedMap;
+  drawSuperPanel(s, key.mode);
+  return CellNext::Done;
+}
+
+// The music editor works on currentMap: the overworld's song is map 1's.
+CellNext runMusicForOverworld(ui::Session& s, CellKey& key, const platform::Event&) {
+  key.rememberedMap = s.editor.currentMap;
   s.editor.currentMap = rom::OverworldMap;
-  editors::runMusicEditor(s);
-  s.editor.currentMap = remembered;
-  drawSuperPanel(s, mode);
+  key.opened = editors::openMusicEditor(s);
+  if (key.opened == nullptr) return backFromMusic(s, key);
+  key.resume = backFromMusic;
+  return CellNext::Open;
 }
 
 // Why a row stops the save, named as the cursor line counts rows, with what R would do; short
@@ -477,10 +502,23 @@ bool repackRows(ui::Session& s) {
   return false;
 }
 
-// True when every row fits its bytes and the map has been encoded, or when a row did not fit and
-// the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
-// that does not fit, the panel says why, and nothing is encoded.
-bool keepChanges(ui::Session& s) {
+// The cursor stands on the first row that does not fit, and the panel says why.
+CellNext refuseToKeep(ui::Session& s) {
+  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
+  return CellNext::Done;
+}
+
+// Y repacks the rows, N leaves them as they are.
+CellNext repackIfAnswered(ui::Session& s, CellKey& key) {
+  if (key.yes) return repackRows(s) ? CellNext::Leave : CellNext::Done;
+  printPanelText(s, RepackReasonRow, RepackReasonRows, "");
+  return refuseToKeep(s);
+}
+
+// S: when every row fits its bytes the map is encoded and the editor ends; when a row does not
+// fit and the rows could be repacked, the panel asks whether to repack them. Otherwise the cursor
+// stands on the first row that does not fit, the panel says why, and nothing is encoded.
+CellNext keep(ui::Session& s, CellKey& key, const platform::Event&) {
   eraseCursor(s);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
@@ -489,7 +527,7 @@ bool keepChanges(ui::Session& s) {
     cursorY(s) = 0;
     encodeIntoBytes(s);
     platform::clearScreen(scr(s));
-    return true;
+    return CellNext::Leave;
   }
   followCursor(s);
   drawCellBox(s, draw::CursorColour);
@@ -497,19 +535,24 @@ bool keepChanges(ui::Session& s) {
   const int free = rom::freeOverworldBytes(s, s.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
     printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
-    if (ui::askYesNo(s) == 1) return repackRows(s);
-    printPanelText(s, RepackReasonRow, RepackReasonRows, "");
-  } else {
-    const std::string why = s.OverworldRowPointers.valid
-                                ? "Too big by " + editors::countText(-free, "byte", "bytes")
-                                : std::string(NoRowPointersMessage);
-    printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+    key.opened = ui::openYesNo(key.yes);
+    key.resume = repackIfAnswered;
+    return CellNext::Open;
   }
-  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
-  return false;
+  const std::string why = s.OverworldRowPointers.valid
+                              ? "Too big by " + editors::countText(-free, "byte", "bytes")
+                              : std::string(NoRowPointersMessage);
+  printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+  return refuseToKeep(s);
 }
 
-void showPlaces(ui::Session& s) {
+CellNext hidePlaces(ui::Session& s, CellKey&) {
+  ui::drawOverworldView(s);
+  return CellNext::Redraw;
+}
+
+// The places' labels stay until the next key.
+CellNext showPlaces(ui::Session& s, CellKey& key, const platform::Event&) {
   // The labels stand where the whole map shows their places.
   if (zoom(s).on) {
     s.editor.overworldZoom.on = false;
@@ -517,14 +560,22 @@ void showPlaces(ui::Session& s) {
     drawSuperPanel(s, Mode::Edit);
   }
   ui::drawPlaceLabels(s);
-  platform::waitEvent(s.platform);
-  ui::drawOverworldView(s);
+  key.opened = ui::openAnyKeyWait();
+  key.resume = hidePlaces;
+  return CellNext::Open;
 }
 
-void showZones(ui::Session& s, Mode mode) {
-  if (!editors::runZoneView(s)) return;
+CellNext backFromZones(ui::Session& s, CellKey& key) {
   ui::drawOverworldView(s);
-  drawSuperPanel(s, mode);
+  drawSuperPanel(s, key.mode);
+  return CellNext::Done;
+}
+
+CellNext showZones(ui::Session& s, CellKey& key, const platform::Event&) {
+  key.opened = editors::openZoneView(s);
+  if (key.opened == nullptr) return CellNext::Done;
+  key.resume = backFromZones;
+  return CellNext::Open;
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
@@ -582,13 +633,18 @@ void useDrawingTool(ui::Session& s, const platform::Event& k) {
   drawSuperStatus(s);
 }
 
-void choosePaintTile(ui::Session& s) {
-  if (auto v = ui::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
-    s.editor.paintTile = *v;
-  }
+CellNext takePaletteValue(ui::Session& s, CellKey& key) {
+  if (key.taken) s.editor.paintTile = *key.taken;
   platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(s);
   drawSuperPanel(s, Mode::Edit);
+  return CellNext::Redraw;
+}
+
+CellNext choosePaintTile(ui::Session& s, CellKey& key, const platform::Event&) {
+  key.opened = ui::openPalette(s, rom::MapKind::Overworld, s.editor.paintTile, key.taken);
+  key.resume = takePaletteValue;
+  return CellNext::Open;
 }
 
 void changePage(ui::Session& s, int direction) {
@@ -599,47 +655,47 @@ void changePage(ui::Session& s, int direction) {
 
 // The actions of the tables, adapted to their one signature.
 template <void (*Act)(ui::Session&)>
-CellNext redraw(ui::Session& s, Mode, const platform::Event&) {
+CellNext redraw(ui::Session& s, CellKey&, const platform::Event&) {
   Act(s);
   return CellNext::Redraw;
 }
 
 template <void (*Act)(ui::Session&, Mode)>
-CellNext done(ui::Session& s, Mode mode, const platform::Event&) {
-  Act(s, mode);
+CellNext done(ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(s, key.mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
-CellNext moveBy(ui::Session& s, Mode mode, const platform::Event&) {
-  moveCursor(s, mode, Dx, Dy);
+CellNext moveBy(ui::Session& s, CellKey& key, const platform::Event&) {
+  moveCursor(s, key.mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
-CellNext stepBy(ui::Session& s, Mode mode, const platform::Event&) {
-  stepPaintTile(s, mode, Step);
+CellNext stepBy(ui::Session& s, CellKey& key, const platform::Event&) {
+  stepPaintTile(s, key.mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
-CellNext historyStep(ui::Session& s, Mode mode, const platform::Event&) {
-  moveInHistory(s, mode, Forward);
+CellNext historyStep(ui::Session& s, CellKey& key, const platform::Event&) {
+  moveInHistory(s, key.mode, Forward);
   return CellNext::Redraw;
 }
 
 template <int Direction>
-CellNext pageBy(ui::Session& s, Mode, const platform::Event&) {
+CellNext pageBy(ui::Session& s, CellKey&, const platform::Event&) {
   changePage(s, Direction);
   return CellNext::Leave;
 }
 
-CellNext usePointer(ui::Session& s, Mode mode, const platform::Event& k) {
-  if (k.pointer) actOnPointer(s, mode, *k.pointer);
+CellNext usePointer(ui::Session& s, CellKey& key, const platform::Event& k) {
+  if (k.pointer) actOnPointer(s, key.mode, *k.pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(ui::Session& s, Mode, const platform::Event& k) {
+CellNext useTool(ui::Session& s, CellKey&, const platform::Event& k) {
   useDrawingTool(s, k);
   return CellNext::Redraw;
 }
@@ -657,38 +713,34 @@ void markBlock(ui::Session& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
 }
 
-CellNext keep(ui::Session& s, Mode, const platform::Event&) {
-  return keepChanges(s) ? CellNext::Leave : CellNext::Done;
-}
-
-CellNext repack(ui::Session& s, Mode, const platform::Event&) {
+CellNext repack(ui::Session& s, CellKey&, const platform::Event&) {
   return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
 }
 
-CellNext leave(ui::Session& s, Mode, const platform::Event&) {
+CellNext leave(ui::Session& s, CellKey&, const platform::Event&) {
   platform::clearScreen(scr(s));
   return CellNext::Leave;
 }
 
 // ESC drops a marked block before it leaves.
-CellNext dropBlockOrLeave(ui::Session& s, Mode mode, const platform::Event& k) {
-  if (!shownBlock(s)) return leave(s, mode, k);
+CellNext dropBlockOrLeave(ui::Session& s, CellKey& key, const platform::Event& k) {
+  if (!shownBlock(s)) return leave(s, key, k);
   editors::dropBlock(s);
   return CellNext::Redraw;
 }
 
-CellNext warpHere(ui::Session& s, Mode mode, const platform::Event&) {
+CellNext warpHere(ui::Session& s, CellKey& key, const platform::Event&) {
   s.editor.cursorX = cursorX(s);
   s.editor.cursorY = cursorY(s);
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
   if (s.editor.currentMap != rom::OverworldMap) return CellNext::Leave;
   // A warp that lands on the overworld again has cleared the panel with the screen.
   keepCursorOnMap(s);
-  drawSuperPanel(s, mode);
+  drawSuperPanel(s, key.mode);
   return CellNext::Redraw;
 }
 
-CellNext showHelp(ui::Session& s, Mode mode, const platform::Event&);
+CellNext showHelp(ui::Session& s, CellKey& key, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -701,7 +753,7 @@ constexpr std::array<ui::Binding<CellAction>, 34> EditBindings = {{
     {"+", {9, Panel, "+/- Change Tile"}, "Next paint value", stepBy<1>},
     {"=", {}, "Next paint value, as +", stepBy<1>},
     {"-", {}, "Previous paint value", stepBy<-1>},
-    {"V", {24, Panel, "V: Tile Palette"}, "Choose from the palette", redraw<choosePaintTile>},
+    {"V", {24, Panel, "V: Tile Palette"}, "Choose from the palette", choosePaintTile},
     {"\r", {7, Panel, "Enter: Get Tile"}, "Take the cursor's value", redraw<takeCursorValue>},
     {" ", {8, Panel, "Space: Paste Tile"}, "Paint the cursor's cell", redraw<paintCursorCell>},
     {"\t", {12, Panel, "TAB: ToggleDrawMode"}, "Draw mode on/off", redraw<toggleDrawMode>},
@@ -715,10 +767,10 @@ constexpr std::array<ui::Binding<CellAction>, 34> EditBindings = {{
     {"\x19", {}, "Redo", historyStep<true>},
     {"S", {10, Panel, "S: Keep Changes"}, "Keep the changes, return", keep},
     {"R", {13, Panel, "R: Repack Rows"}, "Repack the rows", repack},
-    {"P", {11, Panel, "P: Show Specials"}, "Show the specials", redraw<showPlaces>},
+    {"P", {11, Panel, "P: Show Specials"}, "Show the specials", showPlaces},
     {"Z", {29, Panel, "Z: Zoom"}, "Zoom in or out", redraw<toggleZoom>},
-    {"M", {18, Panel, "M: Change Music"}, "The overworld's song", done<runMusicForOverworld>},
-    {"Y", {30, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
+    {"M", {18, Panel, "M: Change Music"}, "The overworld's song", runMusicForOverworld},
+    {"Y", {30, Panel, "Y: Enemy Zones"}, "Enemy zones", showZones},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", done<playAtCursor>},
     {"\x1b", {5, Panel, "ESC: Return without"}, "Drop the block, or return", dropBlockOrLeave},
     {Key::F1, {}, "These keys", showHelp},
@@ -740,8 +792,8 @@ constexpr std::array<ui::Binding<CellAction>, 16> BrowseBindings = {{
     {Key::PageUp, {}, "Previous map", pageBy<0>},
     {Key::PageDown, {}, "Next map", pageBy<1>},
     {"W", {6, Panel, "W: Warp"}, "Warp along the staircase", warpHere},
-    {"M", {7, Panel, "M: Change Music"}, "The overworld's song", done<runMusicForOverworld>},
-    {"Y", {11, Panel, "Y: Enemy Zones"}, "Enemy zones", done<showZones>},
+    {"M", {7, Panel, "M: Change Music"}, "The overworld's song", runMusicForOverworld},
+    {"Y", {11, Panel, "Y: Enemy Zones"}, "Enemy zones", showZones},
     {"X", {12, Panel, "X: Test Play"}, "Test play from the cursor", done<playAtCursor>},
     {"\x1a", {}, "Undo (none while browsing)", historyStep<false>},
     {"\x19", {}, "Redo (none while browsing)", historyStep<true>},
@@ -764,8 +816,8 @@ constexpr std::array<ui::Binding<CellAction>, 20> MoveOnlyBindings = {{
     {"\r", {}, "Take the cursor's value", redraw<takeCursorValue>},
     {"\x1a", {}, "Undo (none on map 0)", historyStep<false>},
     {"\x19", {}, "Redo (none on map 0)", historyStep<true>},
-    {"M", {}, "The overworld's song", done<runMusicForOverworld>},
-    {"Y", {}, "Enemy zones", done<showZones>},
+    {"M", {}, "The overworld's song", runMusicForOverworld},
+    {"Y", {}, "Enemy zones", showZones},
     {"X", {}, "Test play from the cursor", done<playAtCursor>},
     {"\x1b", {}, "Return", leave},
     {Key::F1, {}, "These keys", showHelp},
@@ -789,10 +841,11 @@ CellBindings bindingsFor(Mode mode) {
   return MoveOnlyBindings;
 }
 
-CellNext showHelp(ui::Session& s, Mode mode, const platform::Event&) {
-  ui::showKeyHelp(s, mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
-                  bindingsFor(mode));
-  return CellNext::Done;
+CellNext showHelp(ui::Session& s, CellKey& key, const platform::Event&) {
+  key.opened = ui::makeHelpScreen(
+      s, key.mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
+      bindingsFor(key.mode));
+  return CellNext::Open;
 }
 
 // A draw-mode stroke goes on while only the cursor moves, by the arrow keys or by dragging the
@@ -803,40 +856,77 @@ bool continuesStroke(const platform::Event& k) {
          (k.pointer && k.pointer->action == PointerAction::Drag);
 }
 
-}  // namespace
+class CellScreen final : public ui::ModalScreen {
+ public:
+  explicit CellScreen(ui::Session& s) {
+    key_.mode = modeFor(s.editor.currentMap);
+    if (key_.mode == Mode::Edit) reloadCellsHistory(s);
+    // The caller has drawn the whole map.
+    s.editor.overworldZoom = {};
+    keepCursorOnMap(s);
+    // While browsing the paint value is the cursor's cell, which the panel shows from the start.
+    if (key_.mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
+    drawSuperPanel(s, key_.mode);
+  }
 
-void runSuperEditor(ui::Session& s) {
-  const Mode mode = modeFor(s.editor.currentMap);
-  if (mode == Mode::Edit) reloadCellsHistory(s);
-  // The caller has drawn the whole map.
-  s.editor.overworldZoom = {};
-  keepCursorOnMap(s);
-  // While browsing the paint value is the cursor's cell, which the panel shows from the start.
-  if (mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
-  drawSuperPanel(s, mode);
-
-  for (bool panelDrawn = true;; panelDrawn = false) {
-    if (mode == Mode::Browse && !panelDrawn) {
+  void draw(ui::Session& s) override {
+    if (key_.mode == Mode::Browse && !panelDrawn_) {
       s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
       drawCellPaintSample(s);
       drawSuperStatus(s);
     }
+    panelDrawn_ = false;
+    showSuperTitle(s, key_.mode);
+  }
 
-    showSuperTitle(s, mode);
-    const platform::Event k = platform::waitEvent(s.platform);
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
     if (!continuesStroke(k)) document::closeStep(s.journal[document::OverworldCellsHistory]);
     if (k.key != Key::F1 && (!k.pointer || k.pointer->action != PointerAction::ShiftDrag)) {
       editors::endBlockDrag(s);
     }
-    const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
-    const auto* binding = ui::findBinding(bindingsFor(mode), k);
-    const CellNext next = binding != nullptr ? binding->action(s, mode, k) : CellNext::Redraw;
-    if (next == CellNext::Leave) return;
-    if (next == CellNext::Done) continue;
-    if (mode == Mode::Edit) drawBlockFrame(s, blockBefore);
-    drawCursorBox(s);
+    blockBefore_ = shownBlock(s);
+    const auto* binding = ui::findBinding(bindingsFor(key_.mode), k);
+    return follow(s, binding != nullptr ? binding->action(s, key_, k) : CellNext::Redraw);
   }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+    const CellResume resume = std::exchange(key_.resume, nullptr);
+    return follow(s, resume != nullptr ? resume(s, key_) : CellNext::Done);
+  }
+
+ private:
+  ui::ScreenStep follow(ui::Session& s, CellNext next) {
+    switch (next) {
+      case CellNext::Leave:
+        return ui::closeScreen();
+      case CellNext::Open:
+        return ui::openOver(std::move(key_.opened));
+      case CellNext::Done:
+        return ui::stayOnScreen();
+      case CellNext::Redraw:
+        break;
+    }
+    if (key_.mode == Mode::Edit) drawBlockFrame(s, blockBefore_);
+    drawCursorBox(s);
+    return ui::stayOnScreen();
+  }
+
+  CellKey key_;
+  // Whether the panel was drawn whole since the last event.
+  bool panelDrawn_ = true;
+  std::optional<rom::CellBlock> blockBefore_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::ModalScreen> openCellEditor(ui::Session& s) {
+  return std::make_unique<CellScreen>(s);
+}
+
+void runSuperEditor(ui::Session& s) {
+  CellScreen cells(s);
+  ui::runScreens(s, cells);
 }
 
 }  // namespace quarvel::editors

@@ -5,6 +5,9 @@
 // common to both work.
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -12,5 +15,7 @@ namespace quarvel::editors {
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
 void runSuperEditor(ui::Session& s);
+// The editor as a screen to open over another.
+std::unique_ptr<ui::ModalScreen> openCellEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

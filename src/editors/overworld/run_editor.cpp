@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
@@ -22,10 +24,12 @@
 #include "rom/overworld_budget.hpp"
 #include "rom/text.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/any_key.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/current_map.hpp"
 #include "ui/error_report.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/place_labels.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -163,8 +167,18 @@ void drawFreeBytes(ui::Session& s) {
 }
 
 // What a key of the run editor does, and whether the editor goes on.
-enum class RunNext { Stay, Leave, Gone };
-using RunAction = RunNext (*)(ui::Session&);
+struct RunState;
+// What the editor does when a screen a key opened over it closes: stays, or closes too.
+using RunResume = ui::ScreenStep (*)(ui::Session&, RunState& state);
+// What a key hands on to the editor when it opens a screen over it.
+struct RunState {
+  RunResume resume = nullptr;
+  // The answer to "Save First?".
+  bool yes = false;
+};
+// What a key of the editor does: stays, opens a screen over it (setting state.resume), or closes
+// it.
+using RunAction = ui::ScreenStep (*)(ui::Session&, RunState& state);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
@@ -279,27 +293,37 @@ void showRunTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-void showPlaces(ui::Session& s) {
-  ui::drawPlaceLabels(s);
-  platform::waitEvent(s.platform);
+ui::ScreenStep hidePlaces(ui::Session& s, RunState&) {
   drawRunRows(s, 0, LastRow);
   drawRunCursor(s);
+  return ui::stayOnScreen();
 }
 
-// Returns false when the super editor came back on another map kind.
-bool openSuperEditor(ui::Session& s) {
+// The places' labels stay until the next key.
+ui::ScreenStep showPlaces(ui::Session& s, RunState& state) {
+  ui::drawPlaceLabels(s);
+  state.resume = hidePlaces;
+  return ui::openOver(ui::openAnyKeyWait());
+}
+
+// The cell editor may come back on another map kind: then this editor is gone too.
+ui::ScreenStep backFromCells(ui::Session& s, RunState&) {
+  if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
+  keepCursorInRow(s);
+  drawRunPanel(s);
+  drawRunRows(s, 0, LastRow);
+  drawRunCursor(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep paintCells(ui::Session& s, RunState& state) {
   platform::clearScreen(ui::screenOf(s));
   rom::decodeOverworldRows(s, 0, LastRow);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
   ui::buildSpecialsLayer(s, rom::OverworldMap);
-  runSuperEditor(s);
-  if (s.editor.mapKind != rom::MapKind::Overworld) return false;
-  keepCursorInRow(s);
-  drawRunPanel(s);
-  drawRunRows(s, 0, LastRow);
-  drawRunCursor(s);
-  return true;
+  state.resume = backFromCells;
+  return ui::openOver(openCellEditor(s));
 }
 
 void redrawRunScreen(ui::Session& s) {
@@ -309,13 +333,20 @@ void redrawRunScreen(ui::Session& s) {
   drawRunCursor(s);
 }
 
+ui::ScreenStep backFromZones(ui::Session& s, RunState&) {
+  redrawRunScreen(s);
+  return ui::stayOnScreen();
+}
+
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-void showZones(ui::Session& s) {
+ui::ScreenStep showZones(ui::Session& s, RunState& state) {
   rom::decodeOverworldRows(s, 0, LastRow);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
-  if (editors::runZoneView(s)) redrawRunScreen(s);
+  auto zones = editors::openZoneView(s);
+  if (zones != nullptr) state.resume = backFromZones;
+  return ui::openOver(std::move(zones));
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
@@ -330,18 +361,15 @@ void playAtCursor(ui::Session& s) {
   editors::showTestPlayResult(s, played);
 }
 
-void askToSave(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
-  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
-  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-  if (ui::askYesNo(s) == 1) save(s);
+ui::ScreenStep saveIfAnswered(ui::Session& s, RunState& state) {
+  if (state.yes) save(s);
+  return ui::closeScreen();
 }
 
 template <void (*Act)(ui::Session&)>
-RunNext stay(ui::Session& s) {
+ui::ScreenStep stay(ui::Session& s, RunState&) {
   Act(s);
-  return RunNext::Stay;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
@@ -364,16 +392,17 @@ void historyStep(ui::Session& s) {
   moveInHistory(s, Forward);
 }
 
-RunNext leave(ui::Session&) {
-  return RunNext::Leave;
+// ESC asks whether to save first.
+ui::ScreenStep leave(ui::Session& s, RunState& state) {
+  platform::Screen& scr = ui::screenOf(s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  state.resume = saveIfAnswered;
+  return ui::openOver(ui::openYesNo(state.yes));
 }
 
-// The cell editor may come back on another map kind: then this editor is gone too.
-RunNext paintCells(ui::Session& s) {
-  return openSuperEditor(s) ? RunNext::Stay : RunNext::Gone;
-}
-
-RunNext showHelp(ui::Session& s);
+ui::ScreenStep showHelp(ui::Session& s, RunState&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -391,23 +420,57 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
     {"\x1a", {}, "Undo", stay<historyStep<false>>},
     {"\x19", {}, "Redo", stay<historyStep<true>>},
     {"S", {8, Panel, "S: Save"}, "Save the run bytes", stay<save>},
-    {"P", {9, Panel, "P: Show Specials"}, "Show the specials", stay<showPlaces>},
+    {"P", {9, Panel, "P: Show Specials"}, "Show the specials", showPlaces},
     {"E", {11, Panel, "E: Super Editor"}, "Paint cell by cell", paintCells},
-    {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", stay<showZones>},
+    {"Y", {ZoneKeyRow, Panel, "Y: Enemy Zones"}, "Enemy zones", showZones},
     {"X", {ZoneKeyRow + 1, Panel, "X: Test Play"}, "Test play from the run", stay<playAtCursor>},
     {"\x1b", {5, Panel, "ESC: QUIT"}, "Return (asks to save)", leave},
     {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(RunBindings));
 
-RunNext showHelp(ui::Session& s) {
-  ui::showKeyHelp(s, "Overworld editor, run by run", RunBindings);
-  return RunNext::Stay;
+ui::ScreenStep showHelp(ui::Session& s, RunState&) {
+  return ui::openOver(ui::makeHelpScreen(s, "Overworld editor, run by run", RunBindings));
 }
+
+class RunScreen final : public ui::ModalScreen {
+ public:
+  explicit RunScreen(ui::Session& s) {
+    document::reloadHistory(bytesHistory(s));
+    drawRunRows(s, 0, LastRow);
+    s.editor.runCursor = {};
+    drawRunPanel(s);
+    drawRunCursor(s);
+  }
+
+  void draw(ui::Session& s) override { showRunTitle(s); }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(s)) {
+      drawRunRows(s, 0, LastRow);
+      drawRunCursor(s);
+    }
+    const auto* binding = ui::findBinding(RunBindings, k);
+    return afterKey(s, binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen());
+  }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+    const RunResume resume = std::exchange(state_.resume, nullptr);
+    return afterKey(s, resume != nullptr ? resume(s, state_) : ui::stayOnScreen());
+  }
+
+ private:
+  static ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
+    if (!step.close && !step.opened) drawFreeBytes(s);
+    return step;
+  }
+
+  RunState state_;
+};
 
 }  // namespace
 
-void runOverworldEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
@@ -420,30 +483,14 @@ void runOverworldEditor(ui::Session& s) {
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
-    platform::waitEvent(s.platform);
-    return;
+    return ui::openAnyKeyWait();
   }
+  return std::make_unique<RunScreen>(s);
+}
 
-  document::reloadHistory(bytesHistory(s));
-  drawRunRows(s, 0, LastRow);
-  s.editor.runCursor = {};
-  drawRunPanel(s);
-  drawRunCursor(s);
-
-  for (;;) {
-    showRunTitle(s);
-    const platform::Event k = platform::waitEvent(s.platform);
-    if (editors::clearBottomLine(s)) {
-      drawRunRows(s, 0, LastRow);
-      drawRunCursor(s);
-    }
-    const auto* binding = ui::findBinding(RunBindings, k);
-    const RunNext next = binding != nullptr ? binding->action(s) : RunNext::Stay;
-    if (next == RunNext::Leave) break;
-    if (next == RunNext::Gone) return;
-    drawFreeBytes(s);
-  }
-  askToSave(s);
+void runOverworldEditor(ui::Session& s) {
+  const auto screen = openOverworldEditor(s);
+  ui::runScreens(s, *screen);
 }
 
 }  // namespace quarvel::editors

@@ -4,6 +4,9 @@
 // editor. No key changes how many bytes a row owns.
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -13,5 +16,7 @@ namespace quarvel::editors {
 // missing, empty or does not fit; and without the question when the super editor comes back on
 // another map kind.
 void runOverworldEditor(ui::Session& s);
+// The editor as a screen to open over another; after the message, a wait for one key.
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

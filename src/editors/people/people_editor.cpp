@@ -1,7 +1,10 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/people/people_editor.hpp"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/current_map.hpp"
 #include "ui/cursor_frame.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/pointer_cells.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -63,14 +67,16 @@ struct Session {
   std::vector<Snapshot> redo;
   std::string reason;        // of a refusal, for the bottom row once the screen is drawn
   bool reasonShown = false;  // the bottom row holds a reason until the next key
+  bool leaving = false;      // "Save First?" is asked, and saveFirst is its answer
+  bool saveFirst = false;
 
   rom::PeopleBlock& block() { return s.People->blocks[index]; }
   int width() const { return s.editor.maxX + 1; }
   int height() const { return s.editor.maxY + 1; }
 };
 
-// What a key of the people editor does; false to leave it.
-using PeopleAction = bool (*)(Session& w, const platform::Event& key);
+// What a key of the people editor does: stays, opens a screen over it, or leaves it.
+using PeopleAction = ui::ScreenStep (*)(Session& w, const platform::Event& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
@@ -237,90 +243,132 @@ void tryEdit(Session& w, Edit edit) {
   w.redo.clear();
 }
 
-// The keys placeSelected's loop acts on, for F1.
-constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
-    {Key::Up, "Cursor up"},
-    {Key::Down, "Cursor down"},
-    {Key::Left, "Cursor left"},
-    {Key::Right, "Cursor right"},
-    {"\r", "Place the person here"},
-    {"\x1b", "Cancel, back where it was"},
-    {Key::F1, "These keys"},
-    {platform::PointerAction::Click, "Move the cursor to a cell"},
-    {platform::PointerAction::Drag, "Move the cursor along"},
-    {platform::PointerAction::RightClick, "Place the person there"},
+// Place mode's state: the editor's, and where the cursor started, for ESC.
+struct PlaceState {
+  Session& w;
+  std::int16_t startX = 0;
+  std::int16_t startY = 0;
+};
+
+using PlaceAction = ui::ScreenStep (*)(PlaceState&, const platform::Event&);
+
+ui::MapView placeView(Session& w) {
+  return {draw::CellPx, w.width(), w.height()};
+}
+
+// The person moves to the cursor's cell, unless the cell is refused: place mode then goes on.
+ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
+  Session& w = p.w;
+  const int x = w.s.editor.cursorX;
+  const int y = w.s.editor.cursorY;
+  if (auto reason = placeProblem(w.block(), w.number, x, y, w.width(), w.height())) {
+    refuse(w, *reason);
+    return ui::stayOnScreen();
+  }
+  tryEdit(w, [&] { return movePerson(w.block(), w.number, x, y, w.width(), w.height()); });
+  return ui::closeScreen();
+}
+
+ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
+  p.w.s.editor.cursorX = p.startX;
+  p.w.s.editor.cursorY = p.startY;
+  return ui::closeScreen();
+}
+
+// The arrows wrap at the map's edges.
+template <int Dx, int Dy>
+ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
+  ui::EditorState& e = p.w.s.editor;
+  if (Dy < 0) e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
+  if (Dy > 0) e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
+  if (Dx < 0) e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
+  if (Dx > 0) e.cursorX = static_cast<std::int16_t>(e.cursorX >= e.maxX ? 0 : e.cursorX + 1);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep followPointer(PlaceState& p, const platform::Event& k) {
+  ui::EditorState& e = p.w.s.editor;
+  if (!k.pointer) return ui::stayOnScreen();
+  for (ui::MapCell cell : ui::cellsEntered(placeView(p.w), *k.pointer)) {
+    e.cursorX = static_cast<std::int16_t>(cell.x);
+    e.cursorY = static_cast<std::int16_t>(cell.y);
+  }
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep placeAtPointer(PlaceState& p, const platform::Event& k) {
+  ui::EditorState& e = p.w.s.editor;
+  const auto cell = k.pointer ? ui::cellAt(placeView(p.w), k.pointer->at) : std::nullopt;
+  if (!cell) return ui::stayOnScreen();
+  e.cursorX = static_cast<std::int16_t>(cell->x);
+  e.cursorY = static_cast<std::int16_t>(cell->y);
+  return placeAtCursor(p, k);
+}
+
+ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+
+// Every key of place mode, in the order the help lists them.
+constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
+    {Key::Up, {}, "Cursor up", stepCursor<0, -1>},
+    {Key::Down, {}, "Cursor down", stepCursor<0, 1>},
+    {Key::Left, {}, "Cursor left", stepCursor<-1, 0>},
+    {Key::Right, {}, "Cursor right", stepCursor<1, 0>},
+    {"\r",
+     {KeysFirstRow, ui::PanelColumn, "Enter: Place person"},
+     "Place the person here",
+     placeAtCursor},
+    {"\x1b",
+     {KeysFirstRow + 1, ui::PanelColumn, "ESC: Cancel"},
+     "Cancel, back where it was",
+     cancelPlace},
+    {Key::F1, {}, "These keys", showPlaceHelp},
+    {platform::PointerAction::Click, {}, "Move the cursor to a cell", followPointer},
+    {platform::PointerAction::Drag, {}, "Move the cursor along", followPointer},
+    {platform::PointerAction::RightClick, {}, "Place the person there", placeAtPointer},
 }};
-static_assert(ui::helpFits(PlaceKeys));
+static_assert(ui::helpFits(PlaceBindings));
+
+ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(p.w.s, "Placing the person", PlaceBindings));
+}
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
-void placeSelected(Session& w) {
-  ui::Session& s = w.s;
-  ui::EditorState& e = s.editor;
-  if (w.number >= peopleCount(w.block())) {
-    refuse(w, "No one to move: N adds a person");
-    return;
+class PlaceScreen final : public ui::ModalScreen {
+ public:
+  explicit PlaceScreen(Session& w) : p_{w, w.s.editor.cursorX, w.s.editor.cursorY} {
+    ui::EditorState& e = w.s.editor;
+    const rom::Person& person = personAt(w.block(), w.number);
+    e.cursorX = static_cast<std::int16_t>(std::min<int>(person.x, e.maxX));
+    e.cursorY = static_cast<std::int16_t>(std::min<int>(person.y, e.maxY));
   }
-  const rom::Person& p = personAt(w.block(), w.number);
-  const std::int16_t startX = e.cursorX;
-  const std::int16_t startY = e.cursorY;
-  e.cursorX = static_cast<std::int16_t>(std::min<int>(p.x, e.maxX));
-  e.cursorY = static_cast<std::int16_t>(std::min<int>(p.y, e.maxY));
-  const ui::MapView view{draw::CellPx, w.width(), w.height()};
-  for (;;) {
+
+  void draw(ui::Session& s) override {
+    Session& w = p_.w;
     clearReason(w);
     drawMap(w);
-    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
-    for (int row = KeysFirstRow; row < KeysFirstRow + KeyLineCount; ++row) {
-      print(s, row, "");
+    ui::drawCursorFrame(s, s.editor.cursorX, s.editor.cursorY, draw::CursorColour);
+    for (int row = KeysFirstRow; row < KeysFirstRow + KeyLineCount; ++row) print(s, row, "");
+    for (const auto& binding : PlaceBindings) {
+      if (!binding.panel.text.empty()) print(s, binding.panel.row, binding.panel.text);
     }
-    print(s, KeysFirstRow, "Enter: Place person");
-    print(s, KeysFirstRow + 1, "ESC: Cancel");
     showReason(w);
-    const platform::Event k = platform::waitEvent(s.platform);
-    if (k.key == Key::F1) {
-      ui::showKeyHelp(s, "Placing the person", PlaceKeys);
-      continue;
-    }
-    bool place = k.key == Key::Enter;
-    if (k.key == Key::Esc) {
-      e.cursorX = startX;
-      e.cursorY = startY;
-      return;
-    }
-    if (const auto& pointer = k.pointer) {
-      const auto cells = pointer->action == platform::PointerAction::RightClick
-                             ? std::vector<ui::MapCell>{}
-                             : ui::cellsEntered(view, *pointer);
-      for (ui::MapCell cell : cells) {
-        e.cursorX = static_cast<std::int16_t>(cell.x);
-        e.cursorY = static_cast<std::int16_t>(cell.y);
-      }
-      if (pointer->action == platform::PointerAction::RightClick) {
-        if (auto cell = ui::cellAt(view, pointer->at)) {
-          e.cursorX = static_cast<std::int16_t>(cell->x);
-          e.cursorY = static_cast<std::int16_t>(cell->y);
-          place = true;
-        }
-      }
-    } else if (k.key == Key::Up) {
-      e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
-    } else if (k.key == Key::Down) {
-      e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
-    } else if (k.key == Key::Left) {
-      e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
-    } else if (k.key == Key::Right) {
-      e.cursorX = static_cast<std::int16_t>(e.cursorX >= e.maxX ? 0 : e.cursorX + 1);
-    }
-    if (!place) continue;
-    const int x = e.cursorX;
-    const int y = e.cursorY;
-    if (auto reason = placeProblem(w.block(), w.number, x, y, w.width(), w.height())) {
-      refuse(w, *reason);
-      continue;
-    }
-    tryEdit(w, [&] { return movePerson(w.block(), w.number, x, y, w.width(), w.height()); });
-    return;
   }
+
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+    const auto* binding = ui::findBinding(PlaceBindings, event);
+    return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
+  }
+
+ private:
+  PlaceState p_;
+};
+
+ui::ScreenStep placeSelected(Session& w, const platform::Event&) {
+  if (w.number >= peopleCount(w.block())) {
+    refuse(w, "No one to move: N adds a person");
+    return ui::stayOnScreen();
+  }
+  return ui::openOver(std::make_unique<PlaceScreen>(w));
 }
 
 // A click on the map moves the add cursor, and selects whoever stands there.
@@ -363,13 +411,7 @@ void save(Session& w) {
 
 void leave(Session& w) {
   ui::Session& s = w.s;
-  if (changed(s)) {
-    platform::Screen& scr = ui::screenOf(s);
-    platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-    platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
-    platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-    if (ui::askYesNo(s) == 1) save(w);
-  }
+  if (w.leaving && w.saveFirst) save(w);
   // Unsaved edits are dropped.
   s.People = s.PeopleOnDisk;
   s.PeopleAfterDragonlord = false;
@@ -377,9 +419,9 @@ void leave(Session& w) {
 }
 
 template <void (*Act)(Session&)>
-bool stay(Session& w, const platform::Event&) {
+ui::ScreenStep stay(Session& w, const platform::Event&) {
   Act(w);
-  return true;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
@@ -429,16 +471,26 @@ void historyStep(Session& w) {
   moveInHistory(w, Forward);
 }
 
-bool pointAtKey(Session& w, const platform::Event& k) {
+ui::ScreenStep pointAtKey(Session& w, const platform::Event& k) {
   if (k.pointer) pointAt(w, *k.pointer);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool leaveEditor(Session&, const platform::Event&) {
-  return false;
+// ESC asks whether to save first when something changed; the editor ends on the answer.
+ui::ScreenStep leaveEditor(Session& w, const platform::Event&) {
+  if (!changed(w.s)) {
+    leave(w);
+    return ui::closeScreen();
+  }
+  platform::Screen& scr = ui::screenOf(w.s);
+  platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
+  platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
+  w.leaving = true;
+  return ui::openOver(ui::openYesNo(w.saveFirst));
 }
 
-bool showHelp(Session& w, const platform::Event&);
+ui::ScreenStep showHelp(Session& w, const platform::Event&);
 
 constexpr int Row = KeysFirstRow;
 constexpr int Panel = ui::PanelColumn;
@@ -447,7 +499,7 @@ constexpr int Panel = ui::PanelColumn;
 constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
     {Key::Up, {Row, Panel, "\x18\x19: Select person"}, "Previous person", stay<selectBy<-1>>},
     {Key::Down, {}, "Next person", stay<selectBy<1>>},
-    {"\r", {Row + 1, Panel, "Enter: Move person"}, "Move the person", stay<placeSelected>},
+    {"\r", {Row + 1, Panel, "Enter: Move person"}, "Move the person", placeSelected},
     {"+", {Row + 2, Panel, "+/-: Type"}, "Next type", stay<stepType<1>>},
     {"=", {}, "Next type, as +", stay<stepType<1>>},
     {"-", {}, "Previous type", stay<stepType<7>>},
@@ -470,42 +522,64 @@ constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
 }};
 static_assert(ui::helpFits(PeopleBindings));
 
-bool showHelp(Session& w, const platform::Event&) {
-  ui::showKeyHelp(w.s, "People editor", PeopleBindings);
-  return true;
+ui::ScreenStep showHelp(Session& w, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(w.s, "People editor", PeopleBindings));
 }
+
+class PeopleScreen final : public ui::ModalScreen {
+ public:
+  PeopleScreen(ui::Session& s, std::size_t index) : w_(s, index) {
+    s.PeopleAfterDragonlord = false;
+    platform::clearScreen(ui::screenOf(s));
+    ui::loadMap(s, s.editor.currentMap);
+  }
+
+  void draw(ui::Session&) override {
+    clearReason(w_);
+    redraw(w_);
+    showReason(w_);
+    showTitle(w_);
+  }
+
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+    const auto* binding = ui::findBinding(PeopleBindings, event);
+    return binding != nullptr ? binding->action(w_, event) : ui::stayOnScreen();
+  }
+
+  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
+    if (!w_.leaving) return ui::stayOnScreen();
+    leave(w_);
+    return ui::closeScreen();
+  }
+
+ private:
+  Session w_;
+};
 
 }  // namespace
 
-bool runPeopleEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openPeopleEditor(ui::Session& s) {
   ui::EditorState& e = s.editor;
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
-    return false;
+    return nullptr;
   }
   const auto index = rom::peopleIndex(e.currentMap);
   if (!index || e.mapKind == rom::MapKind::Overworld) {
     editors::refuse(s, "No people on this map");
-    return false;
+    return nullptr;
   }
   if (!s.People) {
     editors::refuse(s, "People tables not valid: " + s.PeopleProblem);
-    return false;
+    return nullptr;
   }
-  Session w(s, *index);
-  s.PeopleAfterDragonlord = false;
-  platform::clearScreen(ui::screenOf(s));
-  ui::loadMap(s, e.currentMap);
-  for (;;) {
-    clearReason(w);
-    redraw(w);
-    showReason(w);
-    showTitle(w);
-    const platform::Event k = platform::waitEvent(s.platform);
-    const auto* binding = ui::findBinding(PeopleBindings, k);
-    if (binding != nullptr && !binding->action(w, k)) break;
-  }
-  leave(w);
+  return std::make_unique<PeopleScreen>(s, *index);
+}
+
+bool runPeopleEditor(ui::Session& s) {
+  auto screen = openPeopleEditor(s);
+  if (screen == nullptr) return false;
+  ui::runScreens(s, *screen);
   return true;
 }
 

@@ -4,6 +4,9 @@
 // the area packed again. Edits stay in People until S or the Y answer on leaving writes them.
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -13,5 +16,7 @@ namespace quarvel::editors {
 // row and returns false at once. After a run (true) People holds the ROM's tables again,
 // Tantegel Castle shows its castle people, the screen is clear and the caller reloads its map.
 bool runPeopleEditor(ui::Session& s);
+// The editor as a screen to open over another, or nullptr after the refusal.
+std::unique_ptr<ui::ModalScreen> openPeopleEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

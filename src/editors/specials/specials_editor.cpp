@@ -3,8 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/journal_steps.hpp"
@@ -26,6 +29,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/error_report.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -59,21 +63,6 @@ constexpr std::array<std::string_view, 2> StairToolLine = {
     "\x1a: Warp            ",
     "\x1b: Warp            ",
 };
-
-// The keys placeObject's loop acts on, for F1.
-constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
-    {platform::Key::Up, "Cursor up"},
-    {platform::Key::Down, "Cursor down"},
-    {platform::Key::Left, "Cursor left"},
-    {platform::Key::Right, "Cursor right"},
-    {"\r", "Place the object here"},
-    {"\x1b", "Cancel: it stays as it was"},
-    {platform::Key::F1, "These keys"},
-    {platform::PointerAction::Click, "Move the cursor to a cell"},
-    {platform::PointerAction::Drag, "Move the cursor along"},
-    {platform::PointerAction::RightClick, "Place the object there"},
-}};
-static_assert(ui::helpFits(PlaceKeys));
 
 ui::SpecialsSelection& selection(ui::Session& s) {
   return s.editor.specialsSelection;
@@ -267,28 +256,6 @@ std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
   return notice;
 }
 
-std::string_view moveOnMap(ui::Session& s) {
-  const MapPlace from = placeOfActive(s);
-  placeObject(s);
-  const std::string_view notice =
-      moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
-  loadCurrentMap(s);
-  refresh(s);
-  return notice;
-}
-
-void changeContents(ui::Session& s) {
-  if (!treasureTool(s)) {
-    editors::refuse(s, "Only a chest has contents");
-    return;
-  }
-  chooseChestContents(s);
-  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
-                    ui::PanelBottomPx, 0);
-  drawSpecialsKeys(s);
-  changeField(s, ContentsField, selection(s).contents);
-}
-
 // Undo and redo make the object the step changed the active one and show it on its map.
 void moveInHistory(ui::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
@@ -329,36 +296,23 @@ void turnFacing(ui::Session& s) {
   drawSpecialsInfo(s);
 }
 
-// L: the list of staircases; the one chosen is shown with the staircase tool.
-void listStaircases(ui::Session& s) {
-  if (s.edition != rom::RomEdition::DragonWarrior) {
-    editors::refuse(s, rom::NotKnownForEdition);
-    return;
-  }
-  ui::SpecialsSelection& sel = selection(s);
-  const auto first =
-      static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
-  if (const auto chosen = chooseStaircase(s, first)) {
-    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
-    sel.stairIndex = static_cast<std::int16_t>(*chosen);
-  }
-  showActiveObject(s);
-}
-
 void showSpecialsTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap),
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void leave(ui::Session& s) {
+void askToSave(ui::Session& s) {
   platform::Screen& scr = ui::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
-  if (ui::askYesNo(s) == 1) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
+}
+
+void leave(ui::Session& s, bool save) {
+  if (save) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
   // Re-reading drops every edit since the last save.
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  platform::clearScreen(scr);
+  platform::clearScreen(ui::screenOf(s));
 }
 
 // One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
@@ -404,19 +358,26 @@ void normaliseSelection(ui::Session& s) {
 }
 
 // What a key's state carries to the next key: the notice below the map and the run of pages an
-// object is moving through.
+// object is moving through; and while a screen opened by a key covers the editor, what that key
+// does when it returns.
 struct SpecialsKeyState {
   PageRun pageRun;
   std::string_view notice;
+  ui::ScreenStep (*resume)(ui::Session&, SpecialsKeyState&) = nullptr;
+  // Where the object stood before place mode; the staircase the list chose.
+  MapPlace placeFrom{};
+  std::optional<std::size_t> chosenStair;
+  // The answer to "Save First?".
+  bool yes = false;
 };
 
-// What a key of the editor does; false when the editor ends.
-using SpecialsAction = bool (*)(ui::Session&, SpecialsKeyState&);
+// What a key of the editor does: stays, opens a screen over the editor, or closes it.
+using SpecialsAction = ui::ScreenStep (*)(ui::Session&, SpecialsKeyState&);
 
 template <void (*Act)(ui::Session&)>
-bool stay(ui::Session& s, SpecialsKeyState&) {
+ui::ScreenStep stay(ui::Session& s, SpecialsKeyState&) {
   Act(s);
-  return true;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
@@ -430,14 +391,63 @@ void stepToolBy(ui::Session& s) {
 }
 
 template <int Direction>
-bool pageBy(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep pageBy(ui::Session& s, SpecialsKeyState& state) {
   state.notice = moveToPage(s, Direction, state.pageRun);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool moveObject(ui::Session& s, SpecialsKeyState& state) {
-  state.notice = moveOnMap(s);
-  return true;
+ui::ScreenStep finishMove(ui::Session& s, SpecialsKeyState& state) {
+  const MapPlace from = state.placeFrom;
+  state.notice = moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
+  loadCurrentMap(s);
+  refresh(s);
+  return ui::stayOnScreen();
+}
+
+// Enter: place mode, then the object moves to the cell it left the cursor on.
+ui::ScreenStep moveObject(ui::Session& s, SpecialsKeyState& state) {
+  state.placeFrom = placeOfActive(s);
+  state.resume = finishMove;
+  return ui::openOver(openPlaceMode(s));
+}
+
+ui::ScreenStep finishContents(ui::Session& s, SpecialsKeyState&) {
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
+                    ui::PanelBottomPx, 0);
+  drawSpecialsKeys(s);
+  changeField(s, ContentsField, selection(s).contents);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep changeContents(ui::Session& s, SpecialsKeyState& state) {
+  if (!treasureTool(s)) {
+    editors::refuse(s, "Only a chest has contents");
+    return ui::stayOnScreen();
+  }
+  state.resume = finishContents;
+  return ui::openOver(openChestContentsChooser(s));
+}
+
+ui::ScreenStep finishList(ui::Session& s, SpecialsKeyState& state) {
+  ui::SpecialsSelection& sel = selection(s);
+  if (state.chosenStair) {
+    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
+    sel.stairIndex = static_cast<std::int16_t>(*state.chosenStair);
+  }
+  showActiveObject(s);
+  return ui::stayOnScreen();
+}
+
+// L: the list of staircases; the one chosen is shown with the staircase tool.
+ui::ScreenStep listStaircases(ui::Session& s, SpecialsKeyState& state) {
+  if (s.edition != rom::RomEdition::DragonWarrior) {
+    editors::refuse(s, rom::NotKnownForEdition);
+    return ui::stayOnScreen();
+  }
+  const auto first = static_cast<std::size_t>(
+      wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount)));
+  state.resume = finishList;
+  return ui::openOver(openStaircaseList(s, first, state.chosenStair));
 }
 
 void save(ui::Session& s) {
@@ -449,11 +459,19 @@ void historyStep(ui::Session& s) {
   moveInHistory(s, Forward);
 }
 
-bool stop(ui::Session&, SpecialsKeyState&) {
-  return false;
+ui::ScreenStep leaveAsAnswered(ui::Session& s, SpecialsKeyState& state) {
+  leave(s, state.yes);
+  return ui::closeScreen();
 }
 
-void showHelp(ui::Session& s);
+// ESC asks whether to save first.
+ui::ScreenStep stop(ui::Session& s, SpecialsKeyState& state) {
+  askToSave(s);
+  state.resume = leaveAsAnswered;
+  return ui::openOver(ui::openYesNo(state.yes));
+}
+
+ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&);
 
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
@@ -474,23 +492,143 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
      pageBy<PageBack>},
     {platform::Key::PageDown, {}, "Object to the next page", pageBy<PageOn>},
     {"\r", {9, Panel, "Enter: Move Object "}, "Move the object on the map", moveObject},
-    {"Z",
-     {ToolKeyRow, Panel, "Z: Change Contents "},
-     "Change a chest's contents",
-     stay<changeContents>},
+    {"Z", {ToolKeyRow, Panel, "Z: Change Contents "}, "Change a chest's contents", changeContents},
     {"F", {}, "Turn a staircase's facing", stay<turnFacing>},
-    {"L", {12, Panel, "L: List Staircases "}, "List the staircases", stay<listStaircases>},
+    {"L", {12, Panel, "L: List Staircases "}, "List the staircases", listStaircases},
     {"S", {8, Panel, "S: Save Changes    "}, "Write the tables", stay<save>},
     {"\x1a", {}, "Undo", stay<historyStep<false>>},
     {"\x19", {}, "Redo", stay<historyStep<true>>},
     {"\x1b", {11, Panel, "ESC: Exit w/nosave "}, "Return (asks to save)", stop},
-    {platform::Key::F1, {}, "These keys", stay<showHelp>},
+    {platform::Key::F1, {}, "These keys", showHelp},
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
-void showHelp(ui::Session& s) {
-  ui::showKeyHelp(s, "Chests and staircases", SpecialsBindings);
+ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&) {
+  return ui::openOver(ui::makeHelpScreen(s, "Chests and staircases", SpecialsBindings));
 }
+
+class SpecialsScreen final : public ui::ModalScreen {
+ public:
+  explicit SpecialsScreen(ui::Session& s) {
+    normaliseSelection(s);
+    platform::clearScreen(ui::screenOf(s));
+    showActiveObject(s);
+  }
+
+  void draw(ui::Session& s) override {
+    showSpecialsTitle(s);
+    drawSpecialsNotes(s, state_.notice);
+  }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& key) override {
+    // A refusal's reason stands on the bottom row until the next key; the cells under it return.
+    if (editors::clearBottomLine(s)) {
+      ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+      refresh(s);
+    }
+    // Any key but the help's ends the notice, and a run of pages unless it goes on with it.
+    if (key.key != platform::Key::F1) {
+      state_.notice = {};
+      if (key.key != platform::Key::PageUp && key.key != platform::Key::PageDown)
+        state_.pageRun = {};
+    }
+    const auto* binding = ui::findBinding(SpecialsBindings, key);
+    return binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen();
+  }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+    const auto resume = std::exchange(state_.resume, nullptr);
+    return resume != nullptr ? resume(s, state_) : ui::stayOnScreen();
+  }
+
+ private:
+  SpecialsKeyState state_;
+};
+
+// Place mode's state: where the cursor started, for ESC.
+struct PlaceState {
+  ui::Session& s;
+  std::int16_t startX = 0;
+  std::int16_t startY = 0;
+};
+
+using PlaceAction = ui::ScreenStep (*)(PlaceState&, const platform::Event&);
+
+// No arrow leaves the object outside its map, not even on the other axis.
+template <bool Vertical, int Step>
+ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
+  ui::EditorState& e = p.s.editor;
+  redrawCell(p.s, e.cursorX, e.cursorY);
+  if (Vertical) {
+    e.cursorY = wrapStep(e.cursorY, Step, e.maxY);
+    e.cursorX = clampTo(e.cursorX, e.maxX);
+  } else {
+    e.cursorX = wrapStep(e.cursorX, Step, e.maxX);
+    e.cursorY = clampTo(e.cursorY, e.maxY);
+  }
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep placeHere(PlaceState&, const platform::Event&) {
+  return ui::closeScreen();
+}
+
+ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
+  p.s.editor.cursorX = p.startX;
+  p.s.editor.cursorY = p.startY;
+  return ui::closeScreen();
+}
+
+ui::ScreenStep placeWithPointer(PlaceState& p, const platform::Event& event) {
+  return event.pointer && placeByPointer(p.s, *event.pointer) ? ui::closeScreen()
+                                                              : ui::stayOnScreen();
+}
+
+ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+
+// Every key of place mode, in the order the help lists them.
+constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
+    {platform::Key::Up, {}, "Cursor up", stepCursor<true, -1>},
+    {platform::Key::Down, {}, "Cursor down", stepCursor<true, 1>},
+    {platform::Key::Left, {}, "Cursor left", stepCursor<false, -1>},
+    {platform::Key::Right, {}, "Cursor right", stepCursor<false, 1>},
+    {"\r", {4, Panel, "Enter: Place Object"}, "Place the object here", placeHere},
+    {"\x1b", {5, Panel, "ESC: Cancel"}, "Cancel: it stays as it was", cancelPlace},
+    {platform::Key::F1, {}, "These keys", showPlaceHelp},
+    {platform::PointerAction::Click, {}, "Move the cursor to a cell", placeWithPointer},
+    {platform::PointerAction::Drag, {}, "Move the cursor along", placeWithPointer},
+    {platform::PointerAction::RightClick, {}, "Place the object there", placeWithPointer},
+}};
+static_assert(ui::helpFits(PlaceBindings));
+
+ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(p.s, "Placing the object", PlaceBindings));
+}
+
+class PlaceScreen final : public ui::ModalScreen {
+ public:
+  explicit PlaceScreen(ui::Session& s) : p_{s, s.editor.cursorX, s.editor.cursorY} {
+    platform::Screen& scr = ui::screenOf(s);
+    platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
+    ui::drawPanelLabels(scr, PlaceBindings, Panel);
+  }
+
+  void draw(ui::Session& s) override {
+    const ui::EditorState& e = s.editor;
+    if (onMapView(s, e.cursorX, e.cursorY)) {
+      ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
+    }
+    drawSpecialsInfo(s);
+  }
+
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+    const auto* binding = ui::findBinding(PlaceBindings, event);
+    return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
+  }
+
+ private:
+  PlaceState p_;
+};
 
 }  // namespace
 
@@ -508,46 +646,8 @@ void drawSpecialsKeys(ui::Session& s) {
   drawSpecialsInfo(s);
 }
 
-void placeObject(ui::Session& s) {
-  ui::EditorState& e = s.editor;
-  const std::int16_t startX = e.cursorX;
-  const std::int16_t startY = e.cursorY;
-  platform::Screen& scr = ui::screenOf(s);
-  platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
-  platform::printAt(scr, 4, ui::PanelColumn, "Enter: Place Object");
-  platform::printAt(scr, 5, ui::PanelColumn, "ESC: Cancel");
-
-  for (;;) {
-    if (onMapView(s, e.cursorX, e.cursorY)) {
-      ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
-    }
-    drawSpecialsInfo(s);
-    const platform::Event key = platform::waitEvent(s.platform);
-    if (key.pointer) {
-      if (placeByPointer(s, *key.pointer)) return;
-      continue;
-    }
-    if (key.key == platform::Key::F1) ui::showKeyHelp(s, "Placing the object", PlaceKeys);
-    if (key.key == platform::Key::Enter) return;
-    if (key.key == platform::Key::Esc) {
-      e.cursorX = startX;
-      e.cursorY = startY;
-      return;
-    }
-    const bool vertical = key.key == platform::Key::Up || key.key == platform::Key::Down;
-    const bool horizontal = key.key == platform::Key::Left || key.key == platform::Key::Right;
-    if (!vertical && !horizontal) continue;
-    redrawCell(s, e.cursorX, e.cursorY);
-    const int step = key.key == platform::Key::Up || key.key == platform::Key::Left ? -1 : 1;
-    // No arrow leaves the object outside its map, not even on the other axis.
-    if (vertical) {
-      e.cursorY = wrapStep(e.cursorY, step, e.maxY);
-      e.cursorX = clampTo(e.cursorX, e.maxX);
-    } else {
-      e.cursorX = wrapStep(e.cursorX, step, e.maxX);
-      e.cursorY = clampTo(e.cursorY, e.maxY);
-    }
-  }
+std::unique_ptr<ui::ModalScreen> openPlaceMode(ui::Session& s) {
+  return std::make_unique<PlaceScreen>(s);
 }
 
 std::optional<std::string> specialsRefusal(const ui::Session& s) {
@@ -555,31 +655,13 @@ std::optional<std::string> specialsRefusal(const ui::Session& s) {
   return std::string(rom::NotKnownForEdition);
 }
 
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(ui::Session& s) {
+  if (specialsRefusal(s)) return nullptr;
+  return std::make_unique<SpecialsScreen>(s);
+}
+
 void runSpecialsEditor(ui::Session& s) {
-  if (specialsRefusal(s)) return;
-  normaliseSelection(s);
-  platform::clearScreen(ui::screenOf(s));
-  showActiveObject(s);
-  SpecialsKeyState state;
-  for (;;) {
-    showSpecialsTitle(s);
-    drawSpecialsNotes(s, state.notice);
-    const platform::Event key = platform::waitEvent(s.platform);
-    // A refusal's reason stands on the bottom row until the next key; the cells under it return.
-    if (editors::clearBottomLine(s)) {
-      ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
-      refresh(s);
-    }
-    // Any key but the help's ends the notice, and a run of pages unless it goes on with it.
-    if (key.key != platform::Key::F1) {
-      state.notice = {};
-      if (key.key != platform::Key::PageUp && key.key != platform::Key::PageDown)
-        state.pageRun = {};
-    }
-    const auto* binding = ui::findBinding(SpecialsBindings, key);
-    if (binding != nullptr && !binding->action(s, state)) break;
-  }
-  leave(s);
+  if (auto screen = openSpecialsEditor(s)) ui::runScreens(s, *screen);
 }
 
 }  // namespace quarvel::editors

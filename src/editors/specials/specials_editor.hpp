@@ -4,9 +4,11 @@
 // in-memory tables until S or the Y answer on leaving writes them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -19,12 +21,14 @@ std::optional<std::string> specialsRefusal(const ui::Session& s);
 // answer. On return the screen is clear, the tables hold the ROM's contents again (unsaved edits
 // are gone) and currentMap, cursorX and cursorY are those of the last active object.
 void runSpecialsEditor(ui::Session& s);
+// The editor as a screen to open over another, or nullptr when specialsRefusal gives a reason.
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(ui::Session& s);
 
 // The key panel (rows 3 to 11, column 62), the divider, then the info panel.
 void drawSpecialsKeys(ui::Session& s);
 
 // Place mode: moves cursorX and cursorY with the arrows, wrapping at the map's edges. Enter keeps
 // the new cell, ESC puts back the one it started on.
-void placeObject(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openPlaceMode(ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -2,7 +2,9 @@
 #include "editors/specials/specials_info.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +19,9 @@
 #include "rom/staircase_checks.hpp"
 #include "rom/staircase_facing.hpp"
 #include "rom/text.hpp"
+#include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/help_screen.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -126,6 +130,75 @@ void drawFacing(ui::Session& s) {
   print(s, FacingRow, ui::PanelColumn, rom::padText(facing, PanelColumns));
 }
 
+// What a key of the contents chooser does to the contents code.
+enum class ChooserNext { Stay, Keep, PutBack, Help };
+using ChooserAction = ChooserNext (*)(std::int16_t& contents);
+
+// Codes above the tablet (read from the ROM) step down one at a time.
+ChooserNext previousContents(std::int16_t& contents) {
+  contents = static_cast<std::int16_t>(contents - 1);
+  if (contents == -1) contents = rom::TabletCode;
+  return ChooserNext::Stay;
+}
+
+ChooserNext nextContents(std::int16_t& contents) {
+  contents = static_cast<std::int16_t>(contents + 1);
+  if (contents > rom::TabletCode) contents = 0;
+  return ChooserNext::Stay;
+}
+
+template <ChooserNext Next>
+ChooserNext answer(std::int16_t&) {
+  return Next;
+}
+
+constexpr int Panel = ui::PanelColumn;
+
+// Every key of the chooser, in the order the help lists them.
+constexpr std::array<ui::Binding<ChooserAction>, 5> ChooserBindings = {{
+    {platform::Key::Up,
+     {4, Panel, "\x18\x19: Change Contents"},
+     "Previous contents",
+     previousContents},
+    {platform::Key::Down, {}, "Next contents", nextContents},
+    {"\r", {5, Panel, "Enter: Finished"}, "Keep the contents", answer<ChooserNext::Keep>},
+    {"\x1b", {6, Panel, "ESC: Cancel"}, "Put the old contents back", answer<ChooserNext::PutBack>},
+    {platform::Key::F1, {}, "These keys", answer<ChooserNext::Help>},
+}};
+static_assert(ui::helpFits(ChooserBindings));
+
+class ContentsChooser final : public ui::ModalScreen {
+ public:
+  explicit ContentsChooser(ui::Session& s) : startedWith_(s.editor.specialsSelection.contents) {
+    platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
+                      ui::PanelBottomPx, 0);
+    ui::drawPanelLabels(ui::screenOf(s), ChooserBindings, Panel);
+  }
+
+  void draw(ui::Session& s) override { drawSpecialsInfo(s); }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    std::int16_t& contents = s.editor.specialsSelection.contents;
+    const auto* binding = ui::findBinding(ChooserBindings, event);
+    switch (binding != nullptr ? binding->action(contents) : ChooserNext::Stay) {
+      case ChooserNext::Stay:
+        return ui::stayOnScreen();
+      case ChooserNext::Help:
+        return ui::openOver(ui::makeHelpScreen(s, "Chest contents", ChooserBindings));
+      case ChooserNext::Keep:
+        return ui::closeScreen();
+      case ChooserNext::PutBack:
+        contents = startedWith_;
+        drawSpecialsInfo(s);
+        return ui::closeScreen();
+    }
+    return ui::stayOnScreen();
+  }
+
+ private:
+  std::int16_t startedWith_;
+};
+
 }  // namespace
 
 void drawSpecialsNotes(ui::Session& s, std::string_view notice) {
@@ -162,34 +235,13 @@ void drawSpecialsInfo(ui::Session& s) {
   drawFacing(s);
 }
 
+std::unique_ptr<ui::ModalScreen> openChestContentsChooser(ui::Session& s) {
+  return std::make_unique<ContentsChooser>(s);
+}
+
 void chooseChestContents(ui::Session& s) {
-  std::int16_t& contents = s.editor.specialsSelection.contents;
-  const std::int16_t startedWith = contents;
-
-  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
-                    ui::PanelBottomPx, 0);
-  print(s, 4, ui::PanelColumn, "\x18\x19: Change Contents");
-  print(s, 5, ui::PanelColumn, "Enter: Finished");
-  print(s, 6, ui::PanelColumn, "ESC: Cancel");
-
-  for (;;) {
-    drawSpecialsInfo(s);
-    const platform::Event key = platform::waitEvent(s.platform);
-    if (key.key == platform::Key::Up) {
-      // Codes above the tablet (read from the ROM) step down one at a time.
-      contents = static_cast<std::int16_t>(contents - 1);
-      if (contents == -1) contents = rom::TabletCode;
-    } else if (key.key == platform::Key::Down) {
-      contents = static_cast<std::int16_t>(contents + 1);
-      if (contents > rom::TabletCode) contents = 0;
-    } else if (key.key == platform::Key::Enter) {
-      return;
-    } else if (key.key == platform::Key::Esc) {
-      contents = startedWith;
-      drawSpecialsInfo(s);
-      return;
-    }
-  }
+  ContentsChooser chooser(s);
+  ui::runScreens(s, chooser);
 }
 
 }  // namespace quarvel::editors

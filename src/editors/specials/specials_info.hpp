@@ -3,8 +3,10 @@
 // chooser that steps a chest's contents code.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -32,5 +34,7 @@ void drawSpecialsNotes(ui::Session& s, std::string_view notice);
 // Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
 // puts back the value it started with. The caller writes the result into the chest.
 void chooseChestContents(ui::Session& s);
+// The same chooser as a screen to open over the specials editor.
+std::unique_ptr<ui::ModalScreen> openChestContentsChooser(ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -2,6 +2,7 @@
 #include "editors/specials/staircase_list.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -59,21 +60,24 @@ void drawList(ui::Session& s, std::size_t selected) {
 
 class StaircaseListScreen final : public ui::ModalScreen {
  public:
-  explicit StaircaseListScreen(std::size_t first) : selected_(first) {}
+  StaircaseListScreen(std::size_t first, std::optional<std::size_t>& chosen)
+      : chosen_(chosen), selected_(first) {
+    chosen_.reset();
+  }
 
   void draw(ui::Session& s) override { drawList(s, selected_); }
 
-  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     using platform::Key;
     if (event.key == Key::Up) {
       selected_ = selected_ == 0 ? rom::StaircaseCount - 1 : selected_ - 1;
     } else if (event.key == Key::Down) {
       selected_ = selected_ + 1 == rom::StaircaseCount ? 0 : selected_ + 1;
     } else if (event.key == Key::Enter) {
-      chosen = selected_;
-      return ui::closeScreen();
+      chosen_ = selected_;
+      return leave(s);
     } else if (event.key == Key::Esc) {
-      return ui::closeScreen();
+      return leave(s);
     }
     return ui::stayOnScreen();
   }
@@ -81,10 +85,13 @@ class StaircaseListScreen final : public ui::ModalScreen {
   std::span<const ui::KeyHelp> keys() const override { return ListKeys; }
   std::string_view helpTitle() const override { return "Staircases"; }
 
-  // The staircase taken; nothing after ESC.
-  std::optional<std::size_t> chosen;
-
  private:
+  static ui::ScreenStep leave(ui::Session& s) {
+    platform::clearScreen(ui::screenOf(s));
+    return ui::closeScreen();
+  }
+
+  std::optional<std::size_t>& chosen_;
   std::size_t selected_;
 };
 
@@ -96,12 +103,10 @@ std::string staircaseLine(const ui::Session& s, std::size_t j) {
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::optional<std::size_t> chooseStaircase(ui::Session& s, std::size_t first) {
+std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
+                                                   std::optional<std::size_t>& chosen) {
   platform::clearScreen(ui::screenOf(s));
-  StaircaseListScreen list(first < rom::StaircaseCount ? first : 0);
-  ui::runScreens(s, list);
-  platform::clearScreen(ui::screenOf(s));
-  return list.chosen;
+  return std::make_unique<StaircaseListScreen>(first < rom::StaircaseCount ? first : 0, chosen);
 }
 
 }  // namespace quarvel::editors

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -14,8 +16,9 @@ namespace quarvel::editors {
 // The line of staircase j (from 0; numbered from 1 on screen).
 std::string staircaseLine(const ui::Session& s, std::size_t j);
 
-// Shows the list from staircase `first` until Enter picks one (returned) or ESC leaves it
-// (nothing). Leaves the screen clear.
-std::optional<std::size_t> chooseStaircase(ui::Session& s, std::size_t first);
+// The list as a screen, from staircase `first` until Enter picks one (into `chosen`, which must
+// outlive the screen) or ESC leaves it (`chosen` empty). Leaves the screen clear.
+std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
+                                                   std::optional<std::size_t>& chosen);
 
 }  // namespace quarvel::editors

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/journal_steps.hpp"
@@ -31,12 +32,15 @@
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
+#include "ui/any_key.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/current_map.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/error_report.hpp"
 #include "ui/grid_painter.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/map_pages.hpp"
+#include "ui/number_entry.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
 #include "ui/rom_dialogue.hpp"
@@ -45,6 +49,20 @@
 #include "ui/window_title.hpp"
 
 namespace quarvel::editors {
+
+// What the editor does once it may go on, or may not, past the question about unsaved maps.
+using TownDecision = ui::ScreenStep (*)(ui::Session& s, TownKey& key);
+
+struct TownKey {
+  TownResume resume = nullptr;
+  // The value the palette took; the number the page prompt took.
+  std::optional<std::int16_t> taken;
+  std::optional<std::int16_t> number;
+  // The answer to the question about unsaved maps, and what follows it.
+  bool goOn = false;
+  TownDecision decide = nullptr;
+};
+
 namespace {
 
 using platform::Key;
@@ -295,14 +313,20 @@ void useDrawingTool(ui::Session& s, const platform::Event& k) {
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-void choosePaintTile(ui::Session& s) {
+ui::ScreenStep takePaletteValue(ui::Session& s, TownKey& key, ui::ModalScreen&) {
   ui::EditorState& e = s.editor;
-  if (auto v = ui::chooseFromPalette(s, e.mapKind, e.paintTile)) {
+  if (const auto v = key.taken) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
   platform::fillBox(s.platform.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   ui::drawMapView(s, e.maxX, e.maxY);
   drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep choosePaintTile(ui::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = takePaletteValue;
+  return ui::openOver(ui::openPalette(s, s.editor.mapKind, s.editor.paintTile, key.taken));
 }
 
 }  // namespace
@@ -369,19 +393,26 @@ void runTestPlay(ui::Session& s) {
   showTestPlayResult(s, played);
 }
 
+ui::ScreenStep backFromEnemyGroup(ui::Session& s, TownKey&, ui::ModalScreen&) {
+  redrawKeepingEdits(s);
+  return ui::stayOnScreen();
+}
+
 // The enemy group of the map's random fights, for the maps that have one.
-void openEnemyGroup(ui::Session& s) {
+ui::ScreenStep openEnemyGroup(ui::Session& s, const platform::Event&, TownKey& key) {
   if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(s, rom::NotKnownForEdition);
-    return;
+    return ui::stayOnScreen();
   }
   const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
   if (!row) {
     editors::refuse(s, "No random fights on this map");
-    return;
+    return ui::stayOnScreen();
   }
-  editors::runEnemyGroupScreen(s, *row);
-  redrawKeepingEdits(s);
+  auto group = editors::openEnemyGroupScreen(s, *row);
+  if (group == nullptr) redrawKeepingEdits(s);
+  key.resume = backFromEnemyGroup;
+  return ui::openOver(std::move(group));
 }
 
 // A town or dungeon map no wider or taller than the view left of the panel.
@@ -431,63 +462,96 @@ void listPages(ui::Session& s) {
   }
 }
 
-void askForPage(ui::Session& s) {
-  ui::EditorState& e = s.editor;
-  const std::int16_t remembered = e.currentMap;
-  clear(s);
-  listPages(s);
-  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
-  auto page = platform::readNumber(s.platform);
-  if (page && *page >= 0 && *page <= LastValidPage) {
-    e.currentMap = *page;
-  } else {
-    platform::printText(s.platform.screen, "Invalid Page!");
-    platform::newLine(s.platform.screen);
-    e.currentMap = remembered;
-    platform::waitEvent(s.platform);
-  }
+// The map chosen, or the one shown before, drawn whole.
+ui::ScreenStep showChosenPage(ui::Session& s, TownKey&, ui::ModalScreen&) {
   clear(s);
   load(s);
   clampCursor(s);
   applyBit3Rule(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
 }
 
-// Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
-platform::Event waitTownKey(ui::Session& s) {
-  s.platform.display->closeIsKey = true;
-  platform::Event k = platform::waitEvent(s.platform);
-  s.platform.display->closeIsKey = false;
-  return k;
+// A page the prompt does not take is said to be invalid until a key; the map stays.
+ui::ScreenStep takePage(ui::Session& s, TownKey& key, ui::ModalScreen& entry) {
+  const std::optional<std::int16_t> page = key.number;
+  if (page && *page >= 0 && *page <= LastValidPage) {
+    s.editor.currentMap = *page;
+    return showChosenPage(s, key, entry);
+  }
+  platform::printText(s.platform.screen, "Invalid Page!");
+  platform::newLine(s.platform.screen);
+  key.resume = showChosenPage;
+  return ui::openOver(ui::openAnyKeyWait());
 }
 
-// The question ESC, L and closing the window ask while any map differs from the ROM: true to go
-// on (after Y saved every changed map in one write, or after N), false to stay in the editor.
-bool mayLeave(ui::Session& s) {
-  ui::keepCurrentMap(s);
-  const std::vector<std::int16_t> maps = document::changedMaps(s);
-  if (maps.empty()) return true;
-  const std::string what = maps.size() == 1
-                               ? std::string(ui::mapName(maps.front()))
-                               : editors::countText(static_cast<int>(maps.size()), "map", "maps");
-  editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
-  for (;;) {
-    const platform::Event k = waitTownKey(s);
+ui::ScreenStep askForPage(ui::Session& s, const platform::Event&, TownKey& key) {
+  clear(s);
+  listPages(s);
+  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
+  key.resume = takePage;
+  return ui::openOver(ui::openNumberEntry(key.number));
+}
+
+// The question ESC, L and closing the window ask while any map differs from the ROM. Y saves
+// every changed map in one write and lets the editor go on when the save succeeded; N lets it go
+// on; ESC stays in the editor. Closing the window while it asks is a key it ignores.
+class LeaveQuestion final : public ui::ModalScreen {
+ public:
+  LeaveQuestion(ui::Session& s, std::vector<std::int16_t> maps, bool& goOn)
+      : maps_(std::move(maps)), goOn_(goOn) {
+    goOn_ = false;
+    const std::string what =
+        maps_.size() == 1 ? std::string(ui::mapName(maps_.front()))
+                          : editors::countText(static_cast<int>(maps_.size()), "map", "maps");
+    editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
+  }
+
+  void draw(ui::Session&) override {}
+  bool takesWindowClose() const override { return true; }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (platform::isCharacter(k, 'Y')) {
-      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps);
+      const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps_);
       ui::reportError(s.platform, saved.error);
-      if (saved.value == platform::SaveResult::Saved) return true;
+      goOn_ = saved.value == platform::SaveResult::Saved;
       if (saved.value == platform::SaveResult::Refused) {
         editors::refuse(s, "The ROM is too short for its maps");
       }
-      return false;
+      return ui::closeScreen();
     }
-    if (platform::isCharacter(k, 'N')) return true;
+    if (platform::isCharacter(k, 'N')) {
+      goOn_ = true;
+      return ui::closeScreen();
+    }
     if (k.key == Key::Esc) {
       editors::clearBottomLine(s);
-      return false;
+      return ui::closeScreen();
     }
+    return ui::stayOnScreen();
   }
+
+ private:
+  std::vector<std::int16_t> maps_;
+  bool& goOn_;
+};
+
+ui::ScreenStep decideOnAnswer(ui::Session& s, TownKey& key, ui::ModalScreen&) {
+  return key.decide(s, key);
+}
+
+// Asks LeaveQuestion over the editor when a map differs from the ROM, then `decide` acts on
+// key.goOn; with every map as in the ROM it acts at once.
+ui::ScreenStep askBeforeLeaving(ui::Session& s, TownKey& key, TownDecision decide) {
+  ui::keepCurrentMap(s);
+  std::vector<std::int16_t> maps = document::changedMaps(s);
+  if (maps.empty()) {
+    key.goOn = true;
+    return decide(s, key);
+  }
+  key.decide = decide;
+  key.resume = decideOnAnswer;
+  return ui::openOver(std::make_unique<LeaveQuestion>(s, std::move(maps), key.goOn));
 }
 
 void loadNewFile(ui::Session& s) {
@@ -502,7 +566,15 @@ void loadNewFile(ui::Session& s) {
   drawTownKeys(s);
 }
 
-void editOverworld(ui::Session& s) {
+// The map shown before, drawn again with its panel after another screen cleared it.
+ui::ScreenStep backToMap(ui::Session& s, TownKey&, ui::ModalScreen&) {
+  clear(s);
+  load(s);
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep editOverworld(ui::Session& s, const platform::Event&, TownKey& key) {
   ui::EditorState& e = s.editor;
   clear(s);
   e.mapKind = rom::MapKind::Overworld;
@@ -510,17 +582,15 @@ void editOverworld(ui::Session& s) {
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
   ui::buildSpecialsLayer(s, rom::OverworldMap);
-  editors::runOverworldEditor(s);
-  clear(s);
-  load(s);
-  drawTownKeys(s);
+  key.resume = backToMap;
+  return ui::openOver(editors::openOverworldEditor(s));
 }
 
 // The actions of the table, adapted to its one signature.
 template <void (*Act)(ui::Session&)>
-bool stay(ui::Session& s, const platform::Event&) {
+ui::ScreenStep stay(ui::Session& s, const platform::Event&, TownKey&) {
   Act(s);
-  return true;
+  return ui::stayOnScreen();
 }
 
 template <int Dx, int Dy>
@@ -543,25 +613,29 @@ void historyStep(ui::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-bool leaveOnClose(ui::Session& s, const platform::Event&) {
-  return !mayLeave(s);
+ui::ScreenStep leaveIfAnswered(ui::Session&, TownKey& key) {
+  return key.goOn ? ui::closeScreen() : ui::stayOnScreen();
+}
+
+ui::ScreenStep leaveOnClose(ui::Session& s, const platform::Event&, TownKey& key) {
+  return askBeforeLeaving(s, key, leaveIfAnswered);
 }
 
 // ESC drops a marked block before it asks to leave.
-bool dropBlockOrLeave(ui::Session& s, const platform::Event&) {
-  if (!shownBlock(s)) return !mayLeave(s);
+ui::ScreenStep dropBlockOrLeave(ui::Session& s, const platform::Event&, TownKey& key) {
+  if (!shownBlock(s)) return askBeforeLeaving(s, key, leaveIfAnswered);
   editors::dropBlock(s);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool useTool(ui::Session& s, const platform::Event& k) {
+ui::ScreenStep useTool(ui::Session& s, const platform::Event& k, TownKey&) {
   useDrawingTool(s, k);
-  return true;
+  return ui::stayOnScreen();
 }
 
-bool usePointer(ui::Session& s, const platform::Event& k) {
+ui::ScreenStep usePointer(ui::Session& s, const platform::Event& k, TownKey&) {
   if (k.pointer) actOnPointer(s, *k.pointer);
-  return true;
+  return ui::stayOnScreen();
 }
 
 void markBlock(ui::Session& s) {
@@ -584,8 +658,13 @@ void warpHere(ui::Session& s) {
   drawTownKeys(s);
 }
 
-void loadOtherFile(ui::Session& s) {
-  if (mayLeave(s)) loadNewFile(s);
+ui::ScreenStep loadIfAnswered(ui::Session& s, TownKey& key) {
+  if (key.goOn) loadNewFile(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep loadOtherFile(ui::Session& s, const platform::Event&, TownKey& key) {
+  return askBeforeLeaving(s, key, loadIfAnswered);
 }
 
 void redrawDisplay(ui::Session& s) {
@@ -594,35 +673,51 @@ void redrawDisplay(ui::Session& s) {
   drawTownKeys(s);
 }
 
-void openSpecials(ui::Session& s) {
-  if (const auto refused = editors::specialsRefusal(s)) {
-    // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
-    platform::playTune(s.platform, s.editor.refusalTune);
-    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
-    return;
-  }
-  editors::runSpecialsEditor(s);
+ui::ScreenStep backFromSpecials(ui::Session& s, TownKey&, ui::ModalScreen&) {
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
   load(s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
 }
 
-void openMusic(ui::Session& s) {
-  editors::runMusicEditor(s);
-  drawTownKeys(s);
-}
-
-void openPeople(ui::Session& s) {
-  if (editors::runPeopleEditor(s)) {
-    load(s);
-    clampCursor(s);
-    drawTownKeys(s);
+ui::ScreenStep openSpecials(ui::Session& s, const platform::Event&, TownKey& key) {
+  if (const auto refused = editors::specialsRefusal(s)) {
+    // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
+    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
+    return ui::stayOnScreen();
   }
+  key.resume = backFromSpecials;
+  return ui::openOver(editors::openSpecialsEditor(s));
 }
 
-bool showHelp(ui::Session& s, const platform::Event&);
+ui::ScreenStep backFromMusic(ui::Session& s, TownKey&, ui::ModalScreen&) {
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep openMusic(ui::Session& s, const platform::Event&, TownKey& key) {
+  auto music = editors::openMusicEditor(s);
+  if (music == nullptr) drawTownKeys(s);
+  key.resume = backFromMusic;
+  return ui::openOver(std::move(music));
+}
+
+ui::ScreenStep backFromPeople(ui::Session& s, TownKey&, ui::ModalScreen&) {
+  load(s);
+  clampCursor(s);
+  drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+ui::ScreenStep openPeople(ui::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = backFromPeople;
+  return ui::openOver(editors::openPeopleEditor(s));
+}
+
+ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -637,11 +732,11 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {Key::Right, {}, "Cursor right", stay<moveBy<1, 0>>},
     {Key::PageUp, {4, Panel, "Pgup/dn: Change Map"}, "Previous map", stay<pageBy<0>>},
     {Key::PageDown, {}, "Next map", stay<pageBy<1>>},
-    {"P", {23, Panel, "P: Page  "}, "Go to a page by number", stay<askForPage>},
+    {"P", {23, Panel, "P: Page  "}, "Go to a page by number", askForPage},
     {"+", {6, Panel, "+/-: Change Tile   "}, "Next paint value", stay<stepBy<1>>},
     {"=", {}, "Next paint value, as +", stay<stepBy<1>>},
     {"-", {}, "Previous paint value", stay<stepBy<-1>>},
-    {"V", {14, 70, "V: Palette"}, "Choose from the palette", stay<choosePaintTile>},
+    {"V", {14, 70, "V: Palette"}, "Choose from the palette", choosePaintTile},
     {"\r", {11, Panel, "Enter: Get Tile    "}, "Take the cursor's value", stay<takeCursorValue>},
     {" ", {12, Panel, "SPACE: Draw        "}, "Paint the cursor's cell", stay<paintCursorCell>},
     {"\t", {16, Panel, "TAB: ToggleDrawMode"}, "Draw mode on/off", stay<toggleDrawMode>},
@@ -657,15 +752,15 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"S", {7, Panel, "S: Save Data       "}, "Save the map into the ROM", stay<save>},
     {"R", {8, Panel, "R: Revert          "}, "Revert the map to the ROM", stay<revert>},
     {"W", {14, Panel, "W: Warp"}, "Warp along the staircase", stay<warpHere>},
-    {"T", {18, Panel, "T: Edit Specials"}, "Chests and staircases", stay<openSpecials>},
-    {"M", {23, 71, "M: Music "}, "This map's song", stay<openMusic>},
-    {"A", {8, 72, "A: People"}, "This map's people", stay<openPeople>},
+    {"T", {18, Panel, "T: Edit Specials"}, "Chests and staircases", openSpecials},
+    {"M", {23, 71, "M: Music "}, "This map's song", openMusic},
+    {"A", {8, 72, "A: People"}, "This map's people", openPeople},
     // The panel's line for U names the map's enemy group row: drawEnemyGroupLine.
-    {"U", {}, "This map's enemy group", stay<openEnemyGroup>},
-    {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", stay<editOverworld>},
+    {"U", {}, "This map's enemy group", openEnemyGroup},
+    {"O", {17, Panel, "O: Edit Overworld"}, "The overworld", editOverworld},
     {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
-    {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", stay<loadOtherFile>},
+    {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", loadOtherFile},
     {"D", {}, "Reset the display", stay<redrawDisplay>},
     {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
     {Key::CloseWindow, {}, "Quit, as ESC", leaveOnClose},
@@ -679,22 +774,18 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 }};
 static_assert(ui::helpFits(TownBindings));
 
-// The help shows over the map; closing the window there asks as it does on the map.
-bool showHelp(ui::Session& s, const platform::Event&) {
-  s.platform.display->closeIsKey = true;
-  const platform::Event last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
-  s.platform.display->closeIsKey = false;
-  return last.key != Key::CloseWindow || !mayLeave(s);
+// Closing the window on the help asks as it does on the map.
+ui::ScreenStep backFromHelp(ui::Session& s, TownKey& key, ui::ModalScreen& help) {
+  if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
+    return ui::stayOnScreen();
+  }
+  return askBeforeLeaving(s, key, leaveIfAnswered);
 }
 
-// Acts on one key; returns false for ESC.
-bool actOnKey(ui::Session& s, const platform::Event& k) {
-  if (!continuesStroke(k)) document::closeStep(history(s));
-  if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
-    editors::endBlockDrag(s);
-  }
-  const auto* binding = ui::findBinding(townBindings(), k);
-  return binding == nullptr || binding->action(s, k);
+// The help shows over the map.
+ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key) {
+  key.resume = backFromHelp;
+  return ui::openOver(ui::makeHelpScreen(s, "Town and dungeon editor", townBindings(), true));
 }
 
 // The cells under the bottom row, which a reason or a question covered.
@@ -705,6 +796,85 @@ void redrawBottomCells(ui::Session& s) {
   for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
 }
 
+// The map, its panel and its title, as after a map came to be shown.
+void showWholeMap(ui::Session& s) {
+  drawTownKeys(s);
+  ui::keepCurrentMap(s);
+  showTownTitle(s);
+}
+
+class TownScreen final : public ui::ModalScreen {
+ public:
+  explicit TownScreen(ui::Session& s) {
+    ui::EditorState& e = s.editor;
+    e.cursorX = 0;
+    e.cursorY = 0;
+    load(s);
+    e.paintTile = 0;
+    showWholeMap(s);
+  }
+
+  void draw(ui::Session&) override {}
+
+  // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
+  bool takesWindowClose() const override { return true; }
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(s)) redrawBottomCells(s);
+    blockBefore_ = shownBlock(s);
+    if (!continuesStroke(k)) document::closeStep(history(s));
+    if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
+      editors::endBlockDrag(s);
+    }
+    event_ = k;
+    const auto* binding = ui::findBinding(townBindings(), k);
+    ui::ScreenStep step = binding != nullptr ? binding->action(s, k, key_) : ui::stayOnScreen();
+    if (step.opened) return step;
+    key_.resume = nullptr;
+    return afterKey(s, std::move(step));
+  }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen& closed) override {
+    if (std::exchange(inOverworld_, false)) {
+      // Whenever map 1 was loaded the overworld's editor took over; this editor comes back.
+      if (s.editor.currentMap == rom::OverworldMap) s.editor.currentMap = rom::ThroneRoomMap;
+      load(s);
+      clampCursor(s);
+      showWholeMap(s);
+      return ui::stayOnScreen();
+    }
+    // A resume may open another screen (the question after the help), with a resume of its own.
+    const TownResume resume = std::exchange(key_.resume, nullptr);
+    ui::ScreenStep step = resume != nullptr ? resume(s, key_, closed) : ui::stayOnScreen();
+    if (step.opened) return step;
+    key_.resume = nullptr;
+    return afterKey(s, std::move(step));
+  }
+
+ private:
+  // What follows every key once its action is done, when it leaves the editor too.
+  ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
+    const ui::EditorState& e = s.editor;
+    // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
+    const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(event_);
+    if (!mapUnchanged) ui::keepCurrentMap(s);
+    if (!step.close) drawBlockFrame(s, blockBefore_);
+    drawTownStatus(s);
+    if (!mapUnchanged) showTownTitle(s);
+    if (e.mapKind == rom::MapKind::Overworld) {
+      inOverworld_ = true;
+      return ui::openOver(editors::openCellEditor(s));
+    }
+    return step;
+  }
+
+  std::optional<rom::CellBlock> blockBefore_;
+  platform::Event event_;
+  TownKey key_;
+  // Set while the overworld's cell editor, opened after a key loaded map 1, covers this editor.
+  bool inOverworld_ = false;
+};
+
 }  // namespace
 
 std::span<const ui::Binding<TownAction>> townBindings() {
@@ -712,37 +882,8 @@ std::span<const ui::Binding<TownAction>> townBindings() {
 }
 
 void runTownEditor(ui::Session& s) {
-  ui::EditorState& e = s.editor;
-  e.cursorX = 0;
-  e.cursorY = 0;
-  load(s);
-  e.paintTile = 0;
-  for (;;) {
-    drawTownKeys(s);
-    ui::keepCurrentMap(s);
-    showTownTitle(s);
-    for (;;) {
-      const platform::Event k = waitTownKey(s);
-      if (editors::clearBottomLine(s)) redrawBottomCells(s);
-      const std::optional<rom::CellBlock> blockBefore = shownBlock(s);
-      const bool goOn = actOnKey(s, k);
-      // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
-      const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(k);
-      if (!mapUnchanged) ui::keepCurrentMap(s);
-      if (goOn) drawBlockFrame(s, blockBefore);
-      drawTownStatus(s);
-      if (!mapUnchanged) showTownTitle(s);
-      if (e.mapKind == rom::MapKind::Overworld) {
-        // Whenever map 1 was loaded the super editor takes over, then this editor comes back.
-        editors::runSuperEditor(s);
-        if (e.currentMap == rom::OverworldMap) e.currentMap = rom::ThroneRoomMap;
-        load(s);
-        clampCursor(s);
-        break;
-      }
-      if (!goOn) return;
-    }
-  }
+  TownScreen town(s);
+  ui::runScreens(s, town);
 }
 
 }  // namespace quarvel::editors

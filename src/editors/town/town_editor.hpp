@@ -6,15 +6,23 @@
 #include <string>
 
 #include "ui/bindings.hpp"
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
 
-// Runs until ESC; nothing is saved on the way out. currentMap must be set by the caller.
+// Runs the editor as the bottom screen of the stack, every other editor opened over it, until
+// ESC; nothing is saved on the way out. currentMap must be set by the caller.
 void runTownEditor(ui::Session& s);
 
-// What a key of the town editor does; false to leave the editor.
-using TownAction = bool (*)(ui::Session& s, const platform::Event& key);
+// What a key that opened a screen over the town editor hands on to the editor: what to do when
+// that screen closes, and what it chose.
+struct TownKey;
+// What the town editor does when a screen one of its keys opened over it closes.
+using TownResume = ui::ScreenStep (*)(ui::Session& s, TownKey& key, ui::ModalScreen& closed);
+// What a key of the town editor does: stays, leaves the editor, or opens a screen over it and
+// sets key.resume.
+using TownAction = ui::ScreenStep (*)(ui::Session& s, const platform::Event& event, TownKey& key);
 
 // The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
 std::span<const ui::Binding<TownAction>> townBindings();

@@ -2,6 +2,7 @@
 #include "editors/zones/enemy_group_screen.hpp"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 #include "ui/bindings.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/rom_dialogue.hpp"
 
 namespace quarvel::editors {
@@ -27,48 +29,55 @@ constexpr int RightKeyColumn = 30;
 constexpr std::size_t EnemyLineColumns = 40;
 
 // The screen's state while it runs: the group as the ROM holds it and as edited.
-struct GroupScreen {
+struct GroupState {
   ui::Session& s;
   int row = 0;
   rom::EnemyGroup inRom{};
   rom::EnemyGroup group{};
   std::size_t selected = 0;
+  // Set while "Write the group first?" is asked; whether the answer was Y.
+  bool leaving = false;
+  bool write = false;
 };
 
-enum class GroupNext { Stay, Leave };
-using GroupAction = GroupNext (*)(GroupScreen& g);
+using GroupAction = ui::ScreenStep (*)(GroupState& g);
 
-GroupNext previousEnemy(GroupScreen& g) {
+ui::ScreenStep previousEnemy(GroupState& g) {
   g.selected = (g.selected + g.group.size() - 1) % g.group.size();
-  return GroupNext::Stay;
+  return ui::stayOnScreen();
 }
 
-GroupNext nextEnemy(GroupScreen& g) {
+ui::ScreenStep nextEnemy(GroupState& g) {
   g.selected = (g.selected + 1) % g.group.size();
-  return GroupNext::Stay;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
-GroupNext stepEnemyId(GroupScreen& g) {
+ui::ScreenStep stepEnemyId(GroupState& g) {
   g.group[g.selected] = static_cast<std::uint8_t>(rom::steppedEnemyId(g.group[g.selected], Step));
-  return GroupNext::Stay;
+  return ui::stayOnScreen();
 }
 
-GroupNext writeGroup(GroupScreen& g) {
+ui::ScreenStep writeGroup(GroupState& g) {
   if (writeEnemyGroup(g.s, g.row, g.group)) g.inRom = g.group;
-  return GroupNext::Stay;
+  return ui::stayOnScreen();
 }
 
-GroupNext leave(GroupScreen& g) {
-  if (g.group != g.inRom) {
-    platform::printAt(ui::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
-    if (ui::askYesNo(g.s) == 1) writeEnemyGroup(g.s, g.row, g.group);
-  }
+ui::ScreenStep leaveAsAnswered(GroupState& g) {
+  if (g.write) writeEnemyGroup(g.s, g.row, g.group);
   platform::clearScreen(ui::screenOf(g.s));
-  return GroupNext::Leave;
+  return ui::closeScreen();
 }
 
-GroupNext showHelp(GroupScreen& g);
+// ESC asks first when the group differs from the ROM.
+ui::ScreenStep leave(GroupState& g) {
+  if (g.group == g.inRom) return leaveAsAnswered(g);
+  platform::printAt(ui::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
+  g.leaving = true;
+  return ui::openOver(ui::openYesNo(g.write));
+}
+
+ui::ScreenStep showHelp(GroupState& g);
 
 // Every key of the screen, in the order the help lists them.
 constexpr std::array<ui::Binding<GroupAction>, 8> GroupBindings = {{
@@ -86,9 +95,8 @@ constexpr std::array<ui::Binding<GroupAction>, 8> GroupBindings = {{
 }};
 static_assert(ui::helpFits(GroupBindings));
 
-GroupNext showHelp(GroupScreen& g) {
-  ui::showKeyHelp(g.s, "Enemy group", GroupBindings);
-  return GroupNext::Stay;
+ui::ScreenStep showHelp(GroupState& g) {
+  return ui::openOver(ui::makeHelpScreen(g.s, "Enemy group", GroupBindings));
 }
 
 void drawEnemy(ui::Session& s, const rom::EnemyGroup& group, std::size_t slot,
@@ -108,25 +116,47 @@ void drawGroup(ui::Session& s, int row, const rom::EnemyGroup& group, std::size_
   ui::drawPanelLabels(scr, GroupBindings, LeftColumn);
 }
 
+class GroupScreen final : public ui::ModalScreen {
+ public:
+  GroupScreen(ui::Session& s, int row, const rom::EnemyGroup& read) : g_{s, row, read, read} {
+    platform::clearScreen(ui::screenOf(s));
+    drawGroup(s, row, g_.group, g_.selected);
+  }
+
+  void draw(ui::Session&) override {}
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    const std::size_t before = g_.selected;
+    const auto* binding = ui::findBinding(GroupBindings, event);
+    ui::ScreenStep step = binding != nullptr ? binding->action(g_) : ui::stayOnScreen();
+    if (!step.close && !g_.leaving) {
+      drawEnemy(s, g_.group, before, g_.selected);
+      drawEnemy(s, g_.group, g_.selected, g_.selected);
+    }
+    return step;
+  }
+
+  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
+    return g_.leaving ? leaveAsAnswered(g_) : ui::stayOnScreen();
+  }
+
+ private:
+  GroupState g_;
+};
+
 }  // namespace
 
-void runEnemyGroupScreen(ui::Session& s, int row) {
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row) {
   std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
   if (!read) {
     platform::playTune(s.platform, s.editor.refusalTune);
-    return;
+    return nullptr;
   }
-  GroupScreen g{s, row, *read, *read};
-  platform::clearScreen(ui::screenOf(s));
-  drawGroup(s, row, g.group, g.selected);
-  for (;;) {
-    const platform::Event k = platform::waitEvent(s.platform);
-    const std::size_t before = g.selected;
-    const auto* binding = ui::findBinding(GroupBindings, k);
-    if (binding != nullptr && binding->action(g) == GroupNext::Leave) return;
-    drawEnemy(s, g.group, before, g.selected);
-    drawEnemy(s, g.group, g.selected, g.selected);
-  }
+  return std::make_unique<GroupScreen>(s, row, *read);
+}
+
+void runEnemyGroupScreen(ui::Session& s, int row) {
+  if (auto screen = openEnemyGroupScreen(s, row)) ui::runScreens(s, *screen);
 }
 
 }  // namespace quarvel::editors

@@ -4,6 +4,9 @@
 // ROM). Opened from the zone view and from the town and dungeon editor.
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -11,5 +14,7 @@ namespace quarvel::editors {
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
 void runEnemyGroupScreen(ui::Session& s, int row);
+// The screen to open over another, or nullptr after the refusal.
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row);
 
 }  // namespace quarvel::editors

@@ -17,6 +17,7 @@
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/grid_painter.hpp"
+#include "ui/help_screen.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/rom_dialogue.hpp"
 
@@ -73,14 +74,18 @@ void drawStatus(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
 }
 
 // The view's state while it runs: the zone grid as the ROM holds it and as edited.
-struct ZoneScreen {
+struct ZoneState {
   ui::Session& s;
   rom::ZoneGrid inRom{};
   rom::ZoneGrid grid{};
+  // Set while the enemy group screen covers the view: the view is drawn again when it returns.
+  bool covered = false;
+  // Set while "Write zones?" is asked; whether the answer was Y.
+  bool leaving = false;
+  bool write = false;
 };
 
-enum class ZoneNext { Stay, Leave };
-using ZoneAction = ZoneNext (*)(ZoneScreen& z);
+using ZoneAction = ui::ScreenStep (*)(ZoneState& z);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
 
@@ -109,40 +114,46 @@ void moveCursor(ui::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
 }
 
 template <int Dx, int Dy>
-ZoneNext moveBy(ZoneScreen& z) {
+ui::ScreenStep moveBy(ZoneState& z) {
   moveCursor(z.s, z.grid, Dx, Dy);
-  return ZoneNext::Stay;
+  return ui::stayOnScreen();
 }
 
 template <int Step>
-ZoneNext stepZone(ZoneScreen& z) {
+ui::ScreenStep stepZone(ZoneState& z) {
   const int zone = cursorZone(z.s);
   rom::setZoneValue(z.grid, zone, rom::steppedZoneValue(rom::zoneValue(z.grid, zone), Step));
   drawZone(z.s, z.grid, zone);
-  return ZoneNext::Stay;
+  return ui::stayOnScreen();
 }
 
-ZoneNext writeZones(ZoneScreen& z) {
+ui::ScreenStep writeZones(ZoneState& z) {
   if (writeZoneGrid(z.s, z.inRom, z.grid)) z.inRom = z.grid;
-  return ZoneNext::Stay;
+  return ui::stayOnScreen();
 }
 
-ZoneNext openGroup(ZoneScreen& z) {
-  runEnemyGroupScreen(z.s, rom::zoneValue(z.grid, cursorZone(z.s)));
-  drawView(z.s, z.grid, z.grid != z.inRom);
-  return ZoneNext::Stay;
+ui::ScreenStep openGroup(ZoneState& z) {
+  auto group = openEnemyGroupScreen(z.s, rom::zoneValue(z.grid, cursorZone(z.s)));
+  z.covered = group != nullptr;
+  if (!z.covered) drawView(z.s, z.grid, z.grid != z.inRom);
+  return ui::openOver(std::move(group));
 }
 
-ZoneNext leave(ZoneScreen& z) {
-  if (z.grid != z.inRom) {
-    platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
-    if (ui::askYesNo(z.s) == 1) writeZoneGrid(z.s, z.inRom, z.grid);
-  }
+ui::ScreenStep leaveAsAnswered(ZoneState& z) {
+  if (z.write) writeZoneGrid(z.s, z.inRom, z.grid);
   platform::clearScreen(scr(z.s));
-  return ZoneNext::Leave;
+  return ui::closeScreen();
 }
 
-ZoneNext showHelp(ZoneScreen& z);
+// Y and ESC ask first when the grid differs from the ROM.
+ui::ScreenStep leave(ZoneState& z) {
+  if (z.grid == z.inRom) return leaveAsAnswered(z);
+  platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+  z.leaving = true;
+  return ui::openOver(ui::openYesNo(z.write));
+}
+
+ui::ScreenStep showHelp(ZoneState& z);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -163,10 +174,41 @@ constexpr std::array<ui::Binding<ZoneAction>, 12> ZoneBindings = {{
 }};
 static_assert(ui::helpFits(ZoneBindings));
 
-ZoneNext showHelp(ZoneScreen& z) {
-  ui::showKeyHelp(z.s, "Enemy zones", ZoneBindings);
-  return ZoneNext::Stay;
+ui::ScreenStep showHelp(ZoneState& z) {
+  return ui::openOver(ui::makeHelpScreen(z.s, "Enemy zones", ZoneBindings));
 }
+
+class ZoneScreen final : public ui::ModalScreen {
+ public:
+  ZoneScreen(ui::Session& s, const rom::ZoneGrid& read) : z_{s, read, read} {
+    drawView(s, z_.grid, false);
+  }
+
+  void draw(ui::Session&) override {}
+
+  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    const auto* binding = ui::findBinding(ZoneBindings, event);
+    ui::ScreenStep step = binding != nullptr ? binding->action(z_) : ui::stayOnScreen();
+    if (!step.close && !step.opened) drawState(s);
+    return step;
+  }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+    if (z_.leaving) return leaveAsAnswered(z_);
+    if (z_.covered) drawView(s, z_.grid, z_.grid != z_.inRom);
+    z_.covered = false;
+    drawState(s);
+    return ui::stayOnScreen();
+  }
+
+ private:
+  void drawState(ui::Session& s) const {
+    drawCursor(s);
+    drawStatus(s, z_.grid, z_.grid != z_.inRom);
+  }
+
+  ZoneState z_;
+};
 
 }  // namespace
 
@@ -175,25 +217,24 @@ void refuseWithReason(ui::Session& s, std::string_view reason) {
   platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
-bool runZoneView(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openZoneView(ui::Session& s) {
   if (!rom::enemyZonesKnown(s.edition)) {
     refuseWithReason(s, rom::NotKnownForEdition);
-    return false;
+    return nullptr;
   }
   std::optional<rom::ZoneGrid> read = readZoneGrid(s);
   if (!read) {
     refuseWithReason(s, "This file is too short to hold the enemy zones");
-    return false;
+    return nullptr;
   }
-  ZoneScreen z{s, *read, *read};
-  drawView(s, z.grid, false);
-  for (;;) {
-    const platform::Event k = platform::waitEvent(s.platform);
-    const auto* binding = ui::findBinding(ZoneBindings, k);
-    if (binding != nullptr && binding->action(z) == ZoneNext::Leave) return true;
-    drawCursor(s);
-    drawStatus(s, z.grid, z.grid != z.inRom);
-  }
+  return std::make_unique<ZoneScreen>(s, *read);
+}
+
+bool runZoneView(ui::Session& s) {
+  auto view = openZoneView(s);
+  if (view == nullptr) return false;
+  ui::runScreens(s, *view);
+  return true;
 }
 
 }  // namespace quarvel::editors

@@ -5,6 +5,9 @@
 // Y or ESC returns (asking first when the grid differs from the ROM).
 #pragma once
 
+#include <memory>
+
+#include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -13,6 +16,8 @@ namespace quarvel::editors {
 // draws its own screen again. For an edition whose zones are not known, or a file too short to
 // hold them, plays refusalTune, says so on the bottom row and returns false at once.
 bool runZoneView(ui::Session& s);
+// The view as a screen to open over another, or nullptr after the refusal.
+std::unique_ptr<ui::ModalScreen> openZoneView(ui::Session& s);
 
 // The bottom row left of the panel, where the editors say why something was refused.
 constexpr int ReasonRow = 30;
