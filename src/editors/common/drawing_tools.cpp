@@ -9,15 +9,19 @@ namespace {
 
 using Phase = document::BlockSelection::Phase;
 
-// Every cell of a tool joins one step: a stroke opened and closed around them.
-void writeAsOneStep(document::Session& s, document::HistoryId history,
-                    const std::vector<rom::CellWrite>& writes) {
-  document::closeStep(s.journal[history]);
+// Every cell of a tool joins one step: a stroke begun and ended around them.
+document::EditChanges writeAsOneStep(document::Session& s, document::HistoryId history,
+                                     const std::vector<rom::CellWrite>& writes) {
+  document::EditChanges changes{history, {}};
+  document::beginStroke(s, history);
   for (const rom::CellWrite& w : writes) {
-    document::changeValue(s, history, document::EditTarget::TileGrid,
-                          document::cellIndex(w.x, w.y, rom::OverworldSize), w.value, true);
+    const document::EditChanges one =
+        document::apply(s, history, document::EditTarget::TileGrid,
+                        document::cellIndex(w.x, w.y, rom::OverworldSize), w.value);
+    changes.values.insert(changes.values.end(), one.values.begin(), one.values.end());
   }
-  document::closeStep(s.journal[history]);
+  document::endStroke(s, history);
+  return changes;
 }
 
 }  // namespace
@@ -35,18 +39,16 @@ std::string_view toolRefusal(const platform::Event& key) {
   return "No block marked: B marks one";
 }
 
-std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map,
-                                          int cursorX, int cursorY) {
+std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map, int cursorX,
+                                          int cursorY) {
   const document::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::None || b.map != map) return std::nullopt;
   if (b.phase == Phase::Fixed) return b.fixed;
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
-                                                   const ToolTarget& target,
-                                                   const platform::Event& key, int cursorX,
-                                                   int cursorY) {
+std::optional<document::EditChanges> useTool(document::Session& s, const ToolTarget& target,
+                                             const platform::Event& key, int cursorX, int cursorY) {
   using platform::isCtrlLetter;
   if (!isToolKey(key)) return std::nullopt;
   const std::int16_t paint = s.editor.paintTile;
@@ -66,8 +68,7 @@ std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
     }
     if (!isCtrlLetter(key, 'C')) writes = rom::fillBlock(s.TileGrid, target.area, *block, paint);
   }
-  writeAsOneStep(s, target.history, writes);
-  return writes;
+  return writeAsOneStep(s, target.history, writes);
 }
 
 void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int cursorY) {

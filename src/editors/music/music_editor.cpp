@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/journal_steps.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
@@ -148,10 +149,9 @@ void runMusicEditor(document::Session& s) {
   platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,
                     "Music=" + rom::hexText(static_cast<std::uint32_t>(value)));
   const std::int16_t map = s.editor.currentMap;
-  if (writeSong(s, map, value) && value != before) {
-    document::recordStep(s.journal[document::mapHistory(map)],
-                         {{{document::EditTarget::SongByte, 0, static_cast<std::int16_t>(before),
-                            static_cast<std::int16_t>(value)}}});
+  if (writeSong(s, map, value)) {
+    document::recordSongChange(s, map, static_cast<std::int16_t>(before),
+                               static_cast<std::int16_t>(value));
   }
   clearPanel(s);
 }

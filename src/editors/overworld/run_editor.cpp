@@ -10,6 +10,7 @@
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
+#include "document/overworld_cells.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "editors/overworld/cell_editor.hpp"
@@ -58,14 +59,14 @@ std::uint8_t byteAt(const document::Session& s, int i) {
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
-// Every byte edit is recorded; `together` joins it to the step the previous one started.
-void setByte(document::Session& s, int i, std::uint8_t value, bool together = false) {
+// Every byte edit goes through the document: a step of its own, or part of the stroke begun.
+void setByte(document::Session& s, int i, std::uint8_t value) {
   if (i < 0 || i >= WindowBytes) return;
-  document::changeValue(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
-                        static_cast<std::size_t>(i), value, together);
+  document::apply(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
+                  static_cast<std::size_t>(i), value);
 }
 
-document::EditHistory& bytesHistory(document::Session& s) {
+const document::EditHistory& bytesHistory(const document::Session& s) {
   return s.journal[document::OverworldBytesHistory];
 }
 
@@ -199,10 +200,10 @@ void swapWithNextByte(document::Session& s) {
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
-  document::closeStep(bytesHistory(s));
-  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1), true);
-  setByte(s, c.bytePos + 1, here, true);
-  document::closeStep(bytesHistory(s));
+  document::beginStroke(s, document::OverworldBytesHistory);
+  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
+  setByte(s, c.bytePos + 1, here);
+  document::endStroke(s, document::OverworldBytesHistory);
   drawRunRow(s, c.row);
   drawRunCursor(s);
 }
@@ -237,40 +238,35 @@ void keepCursorInRow(document::Session& s) {
   runCursorColumn(s);
 }
 
-// Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
-// have changed its length.
-void moveInHistory(document::Session& s, bool forward) {
-  const document::EditStep* step = forward ? document::redoEdit(s, document::OverworldBytesHistory)
-                                           : document::undoEdit(s, document::OverworldBytesHistory);
-  if (step == nullptr) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
-    return;
-  }
-  int first = WindowBytes;
-  int last = -1;
-  for (const document::EditChange& c : step->changes) {
-    first = std::min<int>(first, c.index);
-    last = std::max<int>(last, c.index);
-  }
-  for (int row = 0; row <= LastRow; ++row) {
-    if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+// The one redraw handler for undo and redo: the rows whose bytes changed, and the cursor, whose
+// run may have changed its length.
+void redrawChanges(document::Session& s, const document::EditChanges& changes) {
+  if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
+    const auto [first, last] = *range;
+    for (int row = 0; row <= LastRow; ++row) {
+      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+    }
   }
   runCursorColumn(s);
   drawRunCursor(s);
 }
 
+void moveInHistory(document::Session& s, bool forward) {
+  const document::EditChanges changes = forward
+                                            ? document::redo(s, document::OverworldBytesHistory)
+                                            : document::undo(s, document::OverworldBytesHistory);
+  if (changes.empty()) {
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    return;
+  }
+  redrawChanges(s, changes);
+}
+
 void save(document::Session& s) {
   const platform::FileResult<platform::SaveResult> saved = document::writeOverworldBlock(s);
   ui::reportError(s.platform, saved.error);
-  switch (saved.value) {
-    case platform::SaveResult::Saved:
-      document::markSaved(bytesHistory(s));
-      break;
-    case platform::SaveResult::Refused:
-      editors::refuse(s, document::OverworldChangedMessage);
-      break;
-    case platform::SaveResult::Failed:
-      break;
+  if (saved.value == platform::SaveResult::Refused) {
+    editors::refuse(s, document::OverworldChangedMessage);
   }
 }
 
@@ -288,7 +284,7 @@ void showPlaces(document::Session& s) {
 // Returns false when the super editor came back on another map kind.
 bool openSuperEditor(document::Session& s) {
   platform::clearScreen(document::screenOf(s));
-  rom::decodeOverworldRows(s, 0, LastRow);
+  document::decodeOverworldCells(s);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
   document::buildSpecialsLayer(s, rom::OverworldMap);
@@ -310,7 +306,7 @@ void redrawRunScreen(document::Session& s) {
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
 void showZones(document::Session& s) {
-  rom::decodeOverworldRows(s, 0, LastRow);
+  document::decodeOverworldCells(s);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
@@ -423,7 +419,6 @@ void runOverworldEditor(document::Session& s) {
     return;
   }
 
-  document::reloadHistory(bytesHistory(s));
   drawRunRows(s, 0, LastRow);
   s.editor.runCursor = {};
   drawRunPanel(s);
