@@ -30,6 +30,11 @@ struct EditChanges {
   bool empty() const { return values.empty(); }
 };
 
+// Adds the values of `more`, changed after those of `into`: the record of a stroke's changes.
+inline void appendChanges(EditChanges& into, const EditChanges& more) {
+  into.values.insert(into.values.end(), more.values.begin(), more.values.end());
+}
+
 struct CellPlace {
   int x = 0;
   int y = 0;

@@ -15,10 +15,9 @@ document::EditChanges writeAsOneStep(document::Session& s, document::HistoryId h
   document::EditChanges changes{history, {}};
   document::beginStroke(s, history);
   for (const rom::CellWrite& w : writes) {
-    const document::EditChanges one =
-        document::apply(s, history, document::EditTarget::TileGrid,
-                        document::cellIndex(w.x, w.y, rom::OverworldSize), w.value);
-    changes.values.insert(changes.values.end(), one.values.begin(), one.values.end());
+    document::appendChanges(
+        changes, document::apply(s, history, document::EditTarget::TileGrid,
+                                 document::cellIndex(w.x, w.y, rom::OverworldSize), w.value));
   }
   document::endStroke(s, history);
   return changes;

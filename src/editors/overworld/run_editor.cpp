@@ -60,10 +60,10 @@ std::uint8_t byteAt(const document::Session& s, int i) {
 }
 
 // Every byte edit goes through the document: a step of its own, or part of the stroke begun.
-void setByte(document::Session& s, int i, std::uint8_t value) {
-  if (i < 0 || i >= WindowBytes) return;
-  document::apply(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
-                  static_cast<std::size_t>(i), value);
+document::EditChanges setByte(document::Session& s, int i, std::uint8_t value) {
+  if (i < 0 || i >= WindowBytes) return {};
+  return document::apply(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
+                         static_cast<std::size_t>(i), value);
 }
 
 const document::EditHistory& bytesHistory(const document::Session& s) {
@@ -192,6 +192,19 @@ void stepRun(document::Session& s, int terrainStep, int lengthStep) {
   if (terrainStep == 0) drawRunCursor(s);
 }
 
+// The one redraw handler for swaps, undo and redo: the rows whose bytes changed, and the cursor,
+// whose run may have changed its length.
+void redrawChanges(document::Session& s, const document::EditChanges& changes) {
+  if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
+    const auto [first, last] = *range;
+    for (int row = 0; row <= LastRow; ++row) {
+      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+    }
+  }
+  runCursorColumn(s);
+  drawRunCursor(s);
+}
+
 void swapWithNextByte(document::Session& s) {
   document::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
@@ -201,11 +214,11 @@ void swapWithNextByte(document::Session& s) {
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
   document::beginStroke(s, document::OverworldBytesHistory);
-  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
-  setByte(s, c.bytePos + 1, here);
+  document::EditChanges swapped = setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
+  document::appendChanges(swapped, setByte(s, c.bytePos + 1, here));
   document::endStroke(s, document::OverworldBytesHistory);
-  drawRunRow(s, c.row);
-  drawRunCursor(s);
+  // The next byte may begin the next row, which is drawn again with this one.
+  redrawChanges(s, swapped);
 }
 
 void moveRow(document::Session& s, int step) {
@@ -236,19 +249,6 @@ void keepCursorInRow(document::Session& s) {
   c.bytePos = static_cast<std::int16_t>(
       std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
   runCursorColumn(s);
-}
-
-// The one redraw handler for undo and redo: the rows whose bytes changed, and the cursor, whose
-// run may have changed its length.
-void redrawChanges(document::Session& s, const document::EditChanges& changes) {
-  if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
-    const auto [first, last] = *range;
-    for (int row = 0; row <= LastRow; ++row) {
-      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
-    }
-  }
-  runCursorColumn(s);
-  drawRunCursor(s);
 }
 
 void moveInHistory(document::Session& s, bool forward) {
