@@ -214,8 +214,8 @@ void drawSuperPanel(document::Session& s, Mode mode) {
   drawSuperStatus(s);
 }
 
-// The one redraw handler for what painting, a tool, undo or redo changed: the cells, or the whole
-// zoomed window.
+// The one redraw handler for what a tool, undo or redo changed: the cells, or the whole zoomed
+// window.
 void redrawChanges(document::Session& s, const document::EditChanges& changes) {
   if (changes.empty()) return;
   if (zoom(s).on) {
