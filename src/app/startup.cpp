@@ -7,7 +7,7 @@
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
 #include "editors/town/town_editor.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/screen.hpp"
 #include "rom/map_catalogue.hpp"
 #include "ui/cell_drawing.hpp"
@@ -22,7 +22,7 @@ std::string warpTuneText() {
   return "t255mlMBl64o1" + run + run + "ccc<gedc<gedc<gc";
 }
 
-void runStartup(document::Session& s, std::string_view commandLine) {
+void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(RefusalTune);

@@ -115,8 +115,7 @@ std::vector<ByteRange> changedRanges(const std::vector<std::uint8_t>& before,
 }
 
 Session::Session()
-    : platform(platform::makeHeadlessPlatform()),
-      state(std::make_unique<document::Session>(*platform)) {
+    : platform(platform::makeHeadlessPlatform()), state(std::make_unique<ui::Session>(*platform)) {
   state->editor.refusalTune = std::string(app::RefusalTune);
   state->editor.warpTune = app::warpTuneText();
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/session.hpp"
 #include "platform/platform.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::testing {
 
@@ -75,10 +75,10 @@ constexpr int ReturnedNormally = -1;
 // A headless platform and a shared state as start-up leaves them, without running start-up.
 struct Session {
   std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<document::Session> state;
+  std::unique_ptr<ui::Session> state;
 
   Session();
-  document::Session& s() { return *state; }
+  ui::Session& s() { return *state; }
   // Replaces the pending keys with the parsed script (see platform::parseKeyScript).
   void keys(const std::string& script);
   // Runs `body`; returns the ProgramEnd status it ended with, or ReturnedNormally.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 

@@ -7,10 +7,10 @@
 namespace quarvel::editors {
 namespace {
 
-using Phase = document::BlockSelection::Phase;
+using Phase = ui::BlockSelection::Phase;
 
 // Every cell of a tool joins one step: a stroke begun and ended around them.
-document::EditChanges writeAsOneStep(document::Session& s, document::HistoryId history,
+document::EditChanges writeAsOneStep(ui::Session& s, document::HistoryId history,
                                      const std::vector<rom::CellWrite>& writes) {
   document::EditChanges changes{history, {}};
   document::beginStroke(s, history);
@@ -38,15 +38,15 @@ std::string_view toolRefusal(const platform::Event& key) {
   return "No block marked: B marks one";
 }
 
-std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map, int cursorX,
+std::optional<rom::CellBlock> markedBlock(const ui::Session& s, std::int16_t map, int cursorX,
                                           int cursorY) {
-  const document::BlockSelection& b = s.editor.block;
+  const ui::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::None || b.map != map) return std::nullopt;
   if (b.phase == Phase::Fixed) return b.fixed;
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<document::EditChanges> useTool(document::Session& s, const ToolTarget& target,
+std::optional<document::EditChanges> useTool(ui::Session& s, const ToolTarget& target,
                                              const platform::Event& key, int cursorX, int cursorY) {
   using platform::isCtrlLetter;
   if (!isToolKey(key)) return std::nullopt;
@@ -70,8 +70,8 @@ std::optional<document::EditChanges> useTool(document::Session& s, const ToolTar
   return writeAsOneStep(s, target.history, writes);
 }
 
-void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int cursorY) {
-  document::BlockSelection& b = s.editor.block;
+void pressBlockKey(ui::Session& s, std::int16_t map, int cursorX, int cursorY) {
+  ui::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::Following && b.map == map) {
     b.fixed = rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
     b.phase = Phase::Fixed;
@@ -86,12 +86,12 @@ void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int curs
   }
 }
 
-void dropBlock(document::Session& s) {
+void dropBlock(ui::Session& s) {
   s.editor.block = {};
 }
 
-void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
-  document::BlockSelection& b = s.editor.block;
+void dragBlock(ui::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
+  ui::BlockSelection& b = s.editor.block;
   if (!b.dragging || b.map != map) {
     b = {};
     b.map = map;
@@ -103,7 +103,7 @@ void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int
   b.fixed = rom::blockBetween(b.anchorX, b.anchorY, toX, toY);
 }
 
-void endBlockDrag(document::Session& s) {
+void endBlockDrag(ui::Session& s) {
   s.editor.block.dragging = false;
 }
 
