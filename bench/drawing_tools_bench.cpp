@@ -73,7 +73,7 @@ void BM_ToolsFloodFillWholeOverworldAsOneStepAndUndo(benchmark::State& state) {
   const platform::Event fill = platform::characterEvent('F');
   for (auto _ : state) {
     const auto written = editors::useTool(*e.s, OverworldTarget, fill, 60, 60);
-    document::undoEdit(*e.s, document::OverworldCellsHistory);
+    document::undo(*e.s, document::OverworldCellsHistory);
     benchmark::DoNotOptimize(written);
   }
 }
@@ -97,7 +97,7 @@ void BM_ToolsPaste30x30AsOneStepAndUndo(benchmark::State& state) {
   const platform::Event paste = platform::ctrlEvent('V');
   for (auto _ : state) {
     const auto written = editors::useTool(*e.s, OverworldTarget, paste, 45, 45);
-    document::undoEdit(*e.s, document::OverworldCellsHistory);
+    document::undo(*e.s, document::OverworldCellsHistory);
     benchmark::DoNotOptimize(written);
   }
 }

@@ -39,12 +39,13 @@ void BM_JournalUndoRedoStroke(benchmark::State& state) {
   s->editor.currentMap = TantegelCastle;
   ui::loadMap(*s, TantegelCastle);
   // Every cell of the stroke gets another value, so the step holds all 100.
+  document::beginStroke(*s, document::mapHistory(TantegelCastle));
   for (int i = 0; i < StrokeCells; ++i) {
     const int x = i % MapWidth;
     const int y = i / MapWidth;
     const auto value = static_cast<std::int16_t>((s->TileGrid.at(x, y) + 1) % 16);
-    document::changeValue(*s, document::mapHistory(TantegelCastle), document::EditTarget::TileGrid,
-                          document::cellIndex(x, y, rom::OverworldSize), value, true);
+    document::apply(*s, document::mapHistory(TantegelCastle), document::EditTarget::TileGrid,
+                    document::cellIndex(x, y, rom::OverworldSize), value);
   }
   if (s->journal[document::mapHistory(TantegelCastle)].steps.back().changes.size() != StrokeCells) {
     state.SkipWithError("the stroke does not hold 100 cells");

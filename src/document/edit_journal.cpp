@@ -35,6 +35,15 @@ void closeStep(EditHistory& h) {
   h.open = false;
 }
 
+void beginStroke(EditHistory& h) {
+  h.stroke = true;
+}
+
+void endStroke(EditHistory& h) {
+  h.stroke = false;
+  closeStep(h);
+}
+
 const EditStep* stepBack(EditHistory& h) {
   h.open = false;
   if (h.applied == 0) return nullptr;

@@ -55,6 +55,8 @@ struct EditHistory {
   std::optional<std::size_t> saved = 0;
   // The last step still takes changes: a draw-mode stroke in progress.
   bool open = false;
+  // A stroke is begun: the changes recorded until it ends join one step.
+  bool stroke = false;
   // What the buffers were loaded from at the saved position, for histories whose source can
   // change under them (the overworld's cells come from run bytes that have their own history).
   std::uint32_t sourceStamp = 0;
@@ -90,6 +92,10 @@ void recordChange(EditHistory& h, const EditChange& change, bool stroke);
 void recordStep(EditHistory& h, EditStep step);
 // Ends a stroke: the next change starts a new step.
 void closeStep(EditHistory& h);
+// Begins a stroke, or carries on with the one begun: recordChange(h, change, h.stroke) then
+// joins its changes into one step. endStroke ends it and closes its step.
+void beginStroke(EditHistory& h);
+void endStroke(EditHistory& h);
 
 // Moves back or forward one step and returns it, or nothing when there is none to move over.
 // The caller puts the step's before (undo) or after (redo) values into the buffers.

@@ -57,8 +57,11 @@ std::int16_t* wideValue(document::Rom& s, EditTarget target, std::size_t index) 
   return nullptr;
 }
 
-bool isCell(EditTarget target) {
-  return target == EditTarget::TileGrid || target == EditTarget::RoofLayer;
+// Values that share a nibble or a byte with another history's bits: a change puts back only its
+// own bits.
+bool sharesBits(EditTarget target) {
+  return target == EditTarget::TileGrid || target == EditTarget::RoofLayer ||
+         target == EditTarget::MapBlockCell;
 }
 
 void writeValue(document::Rom& s, EditTarget target, std::size_t index, std::int16_t value) {
@@ -75,22 +78,25 @@ void writeValue(document::Rom& s, EditTarget target, std::size_t index, std::int
   if (std::int16_t* v = wideValue(s, target, index)) *v = value;
 }
 
-void putValues(document::Rom& s, const document::EditStep& step, bool forward) {
+EditChanges putValues(document::Rom& s, document::HistoryId history, const document::EditStep* step,
+                      bool forward) {
+  EditChanges changes{history, {}};
+  if (step == nullptr) return changes;
   // Undo walks the changes backwards so a cell changed twice in a step ends at its first value.
-  const std::size_t n = step.changes.size();
+  const std::size_t n = step->changes.size();
+  changes.values.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const document::EditChange& c = step.changes[forward ? i : n - 1 - i];
-    const std::int16_t value = forward ? c.after : c.before;
+    const document::EditChange& c = step->changes[forward ? i : n - 1 - i];
+    std::int16_t value = forward ? c.after : c.before;
     const std::optional<std::int16_t> now = readValue(s, c.target, c.index);
-    if (isCell(c.target) && now) {
-      // Only the bits the change made: another history's bits of the same nibble stay.
+    if (sharesBits(c.target) && now) {
       const auto changed = static_cast<std::int16_t>(c.before ^ c.after);
-      writeValue(s, c.target, c.index,
-                 static_cast<std::int16_t>((*now & ~changed) | (value & changed)));
-    } else {
-      writeValue(s, c.target, c.index, value);
+      value = static_cast<std::int16_t>((*now & ~changed) | (value & changed));
     }
+    writeValue(s, c.target, c.index, value);
+    changes.values.push_back({c.target, c.index, value});
   }
+  return changes;
 }
 
 }  // namespace
@@ -109,33 +115,39 @@ std::optional<std::int16_t> readValue(document::Rom& s, EditTarget target, std::
   return std::nullopt;
 }
 
-bool changeValue(document::Rom& s, document::HistoryId history, EditTarget target,
-                 std::size_t index, std::int16_t value, bool stroke) {
+EditChanges apply(document::Rom& s, document::HistoryId history, EditTarget target,
+                  std::size_t index, std::int16_t value) {
+  EditChanges changes{history, {}};
   const std::optional<std::int16_t> before = readValue(s, target, index);
-  if (!before || *before == value) return false;
+  if (!before || *before == value) return changes;
   writeValue(s, target, index, value);
-  document::recordChange(s.journal[history],
-                         {target, static_cast<std::uint16_t>(index), *before, value}, stroke);
-  return true;
+  document::EditHistory& h = s.journal[history];
+  const auto at = static_cast<std::uint16_t>(index);
+  document::recordChange(h, {target, at, *before, value}, h.stroke);
+  changes.values.push_back({target, at, value});
+  return changes;
 }
 
-const document::EditStep* undoEdit(document::Rom& s, document::HistoryId history) {
-  const document::EditStep* step = document::stepBack(s.journal[history]);
-  if (step != nullptr) putValues(s, *step, false);
-  return step;
+void beginStroke(document::Rom& s, document::HistoryId history) {
+  document::beginStroke(s.journal[history]);
 }
 
-const document::EditStep* redoEdit(document::Rom& s, document::HistoryId history) {
-  const document::EditStep* step = document::stepForward(s.journal[history]);
-  if (step != nullptr) putValues(s, *step, true);
-  return step;
+void endStroke(document::Rom& s, document::HistoryId history) {
+  document::endStroke(s.journal[history]);
 }
 
-std::uint32_t overworldBlockStamp(const document::Rom& s) {
-  // FNV-1a: enough to notice that the bytes changed.
-  std::uint32_t h = 2166136261u;
-  for (std::uint8_t b : s.OverworldBlock) h = (h ^ b) * 16777619u;
-  return h;
+EditChanges undo(document::Rom& s, document::HistoryId history) {
+  return putValues(s, history, document::stepBack(s.journal[history]), false);
+}
+
+EditChanges redo(document::Rom& s, document::HistoryId history) {
+  return putValues(s, history, document::stepForward(s.journal[history]), true);
+}
+
+void recordSongChange(document::Rom& s, std::int16_t map, std::int16_t before, std::int16_t after) {
+  if (before == after) return;
+  document::recordStep(s.journal[document::mapHistory(map)],
+                       {{{EditTarget::SongByte, 0, before, after}}});
 }
 
 }  // namespace quarvel::document

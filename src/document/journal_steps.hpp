@@ -1,12 +1,13 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The edit journal applied to the shared state's buffers: a change is written and recorded in one
-// call, and undo and redo put a step's values back. Nothing here draws; the editors redraw the
-// cells a returned step names.
+// The document's edits: apply, undo and redo, with stroke begin and end, are the only writers of
+// the edited buffers. Each records in the journal what it changed and returns it as an
+// EditChanges record; nothing here draws: the editor's redraw handler draws from the record.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "document/edit_changes.hpp"
 #include "document/rom.hpp"
 
 namespace quarvel::document {
@@ -19,18 +20,26 @@ constexpr std::uint16_t cellIndex(int x, int y, int width) {
   return static_cast<std::uint16_t>(y * width + x);
 }
 
-// Sets the value and records the change in the history when it changes anything (see
-// document::recordChange for `stroke`). Returns false, changing nothing, for an index outside the
-// buffer or a value that is already there.
-bool changeValue(document::Rom& s, document::HistoryId history, document::EditTarget target,
-                 std::size_t index, std::int16_t value, bool stroke);
+// Sets the value and records the change in the history: a step of its own, or part of the
+// stroke begun on that history. Returns what changed: nothing for an index outside the buffer or
+// a value that is already there.
+EditChanges apply(document::Rom& s, document::HistoryId history, document::EditTarget target,
+                  std::size_t index, std::int16_t value);
 
-// Undoes or redoes one step of the history and returns it, or nothing when there is none.
-const document::EditStep* undoEdit(document::Rom& s, document::HistoryId history);
-const document::EditStep* redoEdit(document::Rom& s, document::HistoryId history);
+// Between beginStroke and endStroke every change applied to the history joins one step (a
+// draw-mode stroke, a tool's cells, a move of several fields). Beginning a stroke already begun
+// carries it on; undo and redo close its step, so the next change starts another.
+void beginStroke(document::Rom& s, document::HistoryId history);
+void endStroke(document::Rom& s, document::HistoryId history);
 
-// A fingerprint of OverworldBlock, to tell whether the overworld's cells still come from the
-// same run bytes.
-std::uint32_t overworldBlockStamp(const document::Rom& s);
+// Undoes or redoes one step of the history and returns what it put back, empty when there was no
+// step. A cell's step puts back only the bits it changed, so another history's bits sharing the
+// nibble (a roof bit over a shrine's cell) stay as they are.
+EditChanges undo(document::Rom& s, document::HistoryId history);
+EditChanges redo(document::Rom& s, document::HistoryId history);
+
+// A map's song byte was written into the ROM: one step of the map's history, which undo and redo
+// return for the editor to write back.
+void recordSongChange(document::Rom& s, std::int16_t map, std::int16_t before, std::int16_t after);
 
 }  // namespace quarvel::document

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "document/overworld_cells.hpp"
 #include "document/overworld_files.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/overworld_format.hpp"
@@ -25,7 +26,7 @@ MapLoad loadMap(Rom& rom, std::int16_t number) {
       return load;
     }
     rom::buildSpecialsLayer(rom, number, load.shape.maxX, load.shape.maxY);
-    rom::decodeOverworldRows(rom, 0, rom::OverworldRows - 1);
+    decodeOverworldCells(rom);
     return load;
   }
   rom::unpackMap(rom, *entry);

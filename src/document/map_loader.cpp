@@ -176,7 +176,9 @@ bool revertMap(Rom& s, std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || !mapDiffers(s, number)) return false;
   const document::HistoryId history = document::mapHistory(number);
-  document::closeStep(s.journal[history]);
+  // One step of its own, whatever stroke was going on.
+  document::endStroke(s, history);
+  document::beginStroke(s, history);
   for (const OwnedBytes& layer : ownedBytes(number)) {
     const bool roof = layer.first == static_cast<std::size_t>(entry->roofOffset);
     const int width = roof ? rom::RoofLayerSize : rom::OverworldSize;
@@ -189,12 +191,12 @@ bool revertMap(Rom& s, std::int16_t number) {
         const std::optional<std::int16_t> now = document::readValue(s, target, index);
         if (!now) continue;
         const int mask = layer.nibbleMask;
-        document::changeValue(s, history, target, index,
-                              static_cast<std::int16_t>((*now & ~mask) | (onDisk & mask)), true);
+        document::apply(s, history, target, index,
+                        static_cast<std::int16_t>((*now & ~mask) | (onDisk & mask)));
       }
     }
   }
-  document::closeStep(s.journal[history]);
+  document::endStroke(s, history);
   return true;
 }
 

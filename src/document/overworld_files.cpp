@@ -89,6 +89,8 @@ WithErrors<rom::RowLengthsResult> loadOverworldRows(Rom& s) {
   s.OverworldBlock = window;
   s.OverworldBlockOnDisk = window;
   s.OverworldRowPointersOnDisk = table;
+  // The run bytes show the saved position; the steps after it can be redone.
+  reloadHistory(s.journal[OverworldBytesHistory]);
   return {rom::RowLengthsResult::Loaded, std::move(errors)};
 }
 
@@ -114,7 +116,10 @@ platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& s) {
   for (std::size_t i = 0; i < s.OverworldBlock.size(); ++i) {
     if (repacked || s.OverworldBlock[i] != s.OverworldBlockOnDisk[i]) changed.push_back(i);
   }
-  if (changed.empty()) return {platform::SaveResult::Saved, std::nullopt};
+  if (changed.empty()) {
+    markSaved(s.journal[OverworldBytesHistory]);
+    return {platform::SaveResult::Saved, std::nullopt};
+  }
 
   const auto windowAt = static_cast<std::size_t>(layout.overworldBlock);
   const auto tableAt = static_cast<std::size_t>(layout.overworldRowPointers);
@@ -161,6 +166,7 @@ platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& s) {
   s.OverworldBlockOnDisk = s.OverworldBlock;
   if (repacked) s.OverworldRowPointersOnDisk = pointers.bytes;
   pointers.repacked = false;
+  markSaved(s.journal[OverworldBytesHistory]);
   return result;
 }
 

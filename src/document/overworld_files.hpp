@@ -25,7 +25,8 @@ WithErrors<rom::RowLengthsResult> loadRowLengths(Rom& rom);
 
 // Reads the window and the row pointer table from the ROM. A valid table gives the row starts
 // and offset.dw is only compared with it; without one this is loadRowLengths. Unless the result
-// is Loaded, OverworldBlock and OverworldRowStart are left as they were.
+// is Loaded, OverworldBlock and OverworldRowStart are left as they were. Loaded, the run bytes'
+// history stands at its saved position.
 WithErrors<rom::RowLengthsResult> loadOverworldRows(Rom& rom);
 
 // Reads the window, and the row pointer table as the ROM holds it, for writeOverworldBlock.
@@ -39,7 +40,8 @@ constexpr std::string_view OverworldChangedMessage =
 // current bytes; after a repack the whole window and the whole row pointer table, which nothing
 // else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
 // would overwrite changed since it was read (another program saved the overworld): the rows
-// would no longer fit together. Failed comes with its error.
+// would no longer fit together. Failed comes with its error. Saved, the run bytes' history's
+// present position is the saved one.
 platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& rom);
 // The window (and after a repack the rest of the row pointer table) whole into the file
 // `fileName`, a copy of the ROM.

@@ -168,6 +168,14 @@ TEST(RunEditorScreen, RowsAreDrawnAsTheyDecodeAfterALengthChange) {
   }
 }
 
+// Row 5's last byte swapped with row 6's first: row 6 is drawn again with its new first run.
+TEST(RunEditorScreen, ASwapAcrossARowEndRedrawsBothRows) {
+  Workspace w;
+  patchTestRows(w);
+  EXPECT_EQ(runEditor(w, ToRow5 + repeat("{RIGHT}", 12) + "B"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(w.session.pixel(1, 4 * 6 + 1), terrainColour(5));
+}
+
 TEST(RunEditorScreen, BoxOfARunPastTheMapEdgeStaysOpenOnTheRight) {
   Workspace w;
   EXPECT_EQ(runEditor(w, repeat("{RIGHT}", 9) + "+"), platform::KeysExhaustedStatus);

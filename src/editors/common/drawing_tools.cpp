@@ -9,15 +9,18 @@ namespace {
 
 using Phase = ui::BlockSelection::Phase;
 
-// Every cell of a tool joins one step: a stroke opened and closed around them.
-void writeAsOneStep(ui::Session& s, document::HistoryId history,
-                    const std::vector<rom::CellWrite>& writes) {
-  document::closeStep(s.journal[history]);
+// Every cell of a tool joins one step: a stroke begun and ended around them.
+document::EditChanges writeAsOneStep(ui::Session& s, document::HistoryId history,
+                                     const std::vector<rom::CellWrite>& writes) {
+  document::EditChanges changes{history, {}};
+  document::beginStroke(s, history);
   for (const rom::CellWrite& w : writes) {
-    document::changeValue(s, history, document::EditTarget::TileGrid,
-                          document::cellIndex(w.x, w.y, rom::OverworldSize), w.value, true);
+    document::appendChanges(
+        changes, document::apply(s, history, document::EditTarget::TileGrid,
+                                 document::cellIndex(w.x, w.y, rom::OverworldSize), w.value));
   }
-  document::closeStep(s.journal[history]);
+  document::endStroke(s, history);
+  return changes;
 }
 
 }  // namespace
@@ -43,9 +46,8 @@ std::optional<rom::CellBlock> markedBlock(const ui::Session& s, std::int16_t map
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<std::vector<rom::CellWrite>> useTool(ui::Session& s, const ToolTarget& target,
-                                                   const platform::Event& key, int cursorX,
-                                                   int cursorY) {
+std::optional<document::EditChanges> useTool(ui::Session& s, const ToolTarget& target,
+                                             const platform::Event& key, int cursorX, int cursorY) {
   using platform::isCtrlLetter;
   if (!isToolKey(key)) return std::nullopt;
   const std::int16_t paint = s.editor.paintTile;
@@ -65,8 +67,7 @@ std::optional<std::vector<rom::CellWrite>> useTool(ui::Session& s, const ToolTar
     }
     if (!isCtrlLetter(key, 'C')) writes = rom::fillBlock(s.TileGrid, target.area, *block, paint);
   }
-  writeAsOneStep(s, target.history, writes);
-  return writes;
+  return writeAsOneStep(s, target.history, writes);
 }
 
 void pressBlockKey(ui::Session& s, std::int16_t map, int cursorX, int cursorY) {

@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The drawing tools every map editor shares: flood fill (F), the block (B or a Shift drag) with
 // fill (G), copy (Ctrl+C), cut (Ctrl+X) and paste (Ctrl+V). Each tool's cells are one step of the
-// map's history; the editors redraw the cells a tool returns.
+// map's history; the editors' redraw handlers draw the changes a tool returns.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/edit_changes.hpp"
 #include "platform/event.hpp"
 #include "rom/grid_tools.hpp"
 #include "ui/session.hpp"
@@ -27,12 +28,11 @@ bool isToolKey(const platform::Event& key);
 // Why a tool key did nothing: no block marked, or nothing copied yet.
 std::string_view toolRefusal(const platform::Event& key);
 
-// Runs the tool of `key` at the cursor and returns the cells it changed (written and recorded as
-// one step), or nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map,
-// Ctrl+V with an empty clipboard.
-std::optional<std::vector<rom::CellWrite>> useTool(ui::Session& s, const ToolTarget& target,
-                                                   const platform::Event& key, int cursorX,
-                                                   int cursorY);
+// Runs the tool of `key` at the cursor and returns the cells it changed (applied as one step), or
+// nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map, Ctrl+V with an
+// empty clipboard.
+std::optional<document::EditChanges> useTool(ui::Session& s, const ToolTarget& target,
+                                             const platform::Event& key, int cursorX, int cursorY);
 
 // The block marked on map `map`, its free corner on the cursor while it follows it; nothing when
 // no block is marked there.

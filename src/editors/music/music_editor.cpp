@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/journal_steps.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/keyboard.hpp"
@@ -151,10 +152,9 @@ class MusicScreen final : public ui::ModalScreen {
     platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
                       "Music=" + rom::hexText(static_cast<std::uint32_t>(value_)));
     const std::int16_t map = s.editor.currentMap;
-    if (writeSong(s, map, value_) && value_ != before_) {
-      document::recordStep(s.journal[document::mapHistory(map)],
-                           {{{document::EditTarget::SongByte, 0, static_cast<std::int16_t>(before_),
-                              static_cast<std::int16_t>(value_)}}});
+    if (writeSong(s, map, value_)) {
+      document::recordSongChange(s, map, static_cast<std::int16_t>(before_),
+                                 static_cast<std::int16_t>(value_));
     }
   }
 

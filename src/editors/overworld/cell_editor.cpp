@@ -12,6 +12,7 @@
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
+#include "document/overworld_cells.hpp"
 #include "document/overworld_files.hpp"
 #include "draw/palette.hpp"
 #include "editors/common/bottom_line.hpp"
@@ -230,32 +231,42 @@ void drawSuperPanel(ui::Session& s, Mode mode) {
   drawSuperStatus(s);
 }
 
-// In draw mode every cell painted joins the stroke, which is one step of the journal.
+// The one redraw handler for what a tool, undo or redo changed: the cells, or the whole zoomed
+// window.
+void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+  if (changes.empty()) return;
+  if (zoom(s).on) {
+    drawZoomedView(s);
+    return;
+  }
+  for (const document::ChangedValue& v : changes.values) {
+    const auto [x, y] = document::cellOf(v, rom::OverworldColumns);
+    ui::drawOverworldCell(s, x, y);
+  }
+}
+
+// In draw mode every cell painted joins the stroke, which is one step of the journal. The cell is
+// the cursor's: drawn again whether it changed or not, which erases the cursor's box.
 void setCursorCell(ui::Session& s, int value) {
-  document::changeValue(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
-                        document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
-                        static_cast<std::int16_t>(value), s.editor.drawMode != 0);
+  if (s.editor.drawMode != 0) document::beginStroke(s, document::OverworldCellsHistory);
+  document::apply(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
+                  document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
+                  static_cast<std::int16_t>(value));
   eraseCursor(s);
 }
 
-// Undo and redo of painting redraw the cells the step changed; only the edit mode paints.
+// Undo and redo of painting; only the edit mode paints.
 void moveInHistory(ui::Session& s, Mode mode, bool forward) {
-  const document::EditStep* step = nullptr;
+  document::EditChanges changes;
   if (mode == Mode::Edit) {
-    step = forward ? document::redoEdit(s, document::OverworldCellsHistory)
-                   : document::undoEdit(s, document::OverworldCellsHistory);
+    changes = forward ? document::redo(s, document::OverworldCellsHistory)
+                      : document::undo(s, document::OverworldCellsHistory);
   }
-  if (step == nullptr) {
+  if (changes.empty()) {
     editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  if (zoom(s).on) {
-    drawZoomedView(s);
-  } else {
-    for (const document::EditChange& c : step->changes) {
-      ui::drawOverworldCell(s, c.index % rom::OverworldColumns, c.index / rom::OverworldColumns);
-    }
-  }
+  redrawChanges(s, changes);
   drawSuperStatus(s);
 }
 
@@ -265,36 +276,6 @@ void showSuperTitle(ui::Session& s, Mode mode) {
                        (document::differsFromRom(s.journal[document::OverworldCellsHistory]) ||
                         document::differsFromRom(s.journal[document::OverworldBytesHistory]));
   ui::showTitle(s, ui::mapName(rom::OverworldMap), differs);
-}
-
-// TileGrid was just decoded from OverworldBlock. The painting history goes on from its saved
-// position only when the run bytes are still the ones it was kept into.
-void reloadCellsHistory(ui::Session& s) {
-  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
-  const std::uint32_t stamp = document::overworldBlockStamp(s);
-  if (cells.sourceStamp != stamp) {
-    cells = {};
-    cells.sourceStamp = stamp;
-  }
-  document::reloadHistory(cells);
-}
-
-// Encoding changes run bytes: they become one step of the run bytes' history, and the painting
-// history's present position is what those bytes hold.
-void encodeIntoBytes(ui::Session& s) {
-  const auto before = s.OverworldBlock;
-  rom::encodeOverworld(s);
-  document::EditStep step;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] != s.OverworldBlock[i]) {
-      step.changes.push_back({document::EditTarget::OverworldBlock, static_cast<std::uint16_t>(i),
-                              before[i], s.OverworldBlock[i]});
-    }
-  }
-  document::recordStep(s.journal[document::OverworldBytesHistory], std::move(step));
-  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
-  document::markSaved(cells);
-  cells.sourceStamp = document::overworldBlockStamp(s);
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
@@ -472,24 +453,11 @@ void printPanelText(ui::Session& s, int firstRow, int rows, std::string_view tex
   }
 }
 
-// A repack moves every row and the row pointers, which the run bytes' steps cannot put back: that
-// history starts anew from the repacked bytes, which the ROM does not hold yet. The painting
-// history's present position is what those bytes hold, as after keeping the changes.
-void forgetBytesBeforeRepack(ui::Session& s) {
-  document::EditHistory& bytes = s.journal[document::OverworldBytesHistory];
-  bytes = {};
-  bytes.saved.reset();
-  document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
-  document::markSaved(cells);
-  cells.sourceStamp = document::overworldBlockStamp(s);
-}
-
 // True when the rows have been repacked; otherwise says why on the panel.
 bool repackRows(ui::Session& s) {
   int excess = 0;
-  const rom::RepackResult result = rom::repackOverworld(s, s.edition, excess);
+  const rom::RepackResult result = document::repackOverworldRows(s, excess);
   if (result == rom::RepackResult::Repacked) {
-    forgetBytesBeforeRepack(s);
     cursorY(s) = 0;
     platform::clearScreen(scr(s));
     return true;
@@ -525,7 +493,7 @@ CellNext keep(ui::Session& s, CellKey& key, const platform::Event&) {
   }
   if (cursorY(s) == rom::OverworldRows) {
     cursorY(s) = 0;
-    encodeIntoBytes(s);
+    document::keepOverworldCells(s);
     platform::clearScreen(scr(s));
     return CellNext::Leave;
   }
@@ -618,18 +586,18 @@ void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before)
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
-// be written. The view is drawn again at once.
+// be written. The changed cells are drawn at once.
 void useDrawingTool(ui::Session& s, const platform::Event& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
       rom::OverworldMap};
-  const auto written = editors::useTool(s, target, k, cursorX(s), cursorY(s));
-  if (!written) {
+  const auto changed = editors::useTool(s, target, k, cursorX(s), cursorY(s));
+  if (!changed) {
     editors::refuse(s, editors::toolRefusal(k));
     return;
   }
-  if (!written->empty()) drawWholeView(s);
+  redrawChanges(s, *changed);
   drawSuperStatus(s);
 }
 
@@ -860,7 +828,7 @@ class CellScreen final : public ui::ModalScreen {
  public:
   explicit CellScreen(ui::Session& s) {
     key_.mode = modeFor(s.editor.currentMap);
-    if (key_.mode == Mode::Edit) reloadCellsHistory(s);
+    if (key_.mode == Mode::Edit) document::reloadOverworldCells(s);
     // The caller has drawn the whole map.
     s.editor.overworldZoom = {};
     keepCursorOnMap(s);
@@ -881,7 +849,7 @@ class CellScreen final : public ui::ModalScreen {
 
   ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
-    if (!continuesStroke(k)) document::closeStep(s.journal[document::OverworldCellsHistory]);
+    if (!continuesStroke(k)) document::endStroke(s, document::OverworldCellsHistory);
     if (k.key != Key::F1 && (!k.pointer || k.pointer->action != PointerAction::ShiftDrag)) {
       editors::endBlockDrag(s);
     }

@@ -12,6 +12,7 @@
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
+#include "document/overworld_cells.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "editors/overworld/cell_editor.hpp"
@@ -63,14 +64,14 @@ std::uint8_t byteAt(const ui::Session& s, int i) {
   return s.OverworldBlock[static_cast<std::size_t>(i)];
 }
 
-// Every byte edit is recorded; `together` joins it to the step the previous one started.
-void setByte(ui::Session& s, int i, std::uint8_t value, bool together = false) {
-  if (i < 0 || i >= WindowBytes) return;
-  document::changeValue(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
-                        static_cast<std::size_t>(i), value, together);
+// Every byte edit goes through the document: a step of its own, or part of the stroke begun.
+document::EditChanges setByte(ui::Session& s, int i, std::uint8_t value) {
+  if (i < 0 || i >= WindowBytes) return {};
+  return document::apply(s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock,
+                         static_cast<std::size_t>(i), value);
 }
 
-document::EditHistory& bytesHistory(ui::Session& s) {
+const document::EditHistory& bytesHistory(const ui::Session& s) {
   return s.journal[document::OverworldBytesHistory];
 }
 
@@ -206,6 +207,19 @@ void stepRun(ui::Session& s, int terrainStep, int lengthStep) {
   if (terrainStep == 0) drawRunCursor(s);
 }
 
+// The one redraw handler for swaps, undo and redo: the rows whose bytes changed, and the cursor,
+// whose run may have changed its length.
+void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+  if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
+    const auto [first, last] = *range;
+    for (int row = 0; row <= LastRow; ++row) {
+      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+    }
+  }
+  runCursorColumn(s);
+  drawRunCursor(s);
+}
+
 void swapWithNextByte(ui::Session& s) {
   ui::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
@@ -214,12 +228,12 @@ void swapWithNextByte(ui::Session& s) {
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
-  document::closeStep(bytesHistory(s));
-  setByte(s, c.bytePos, byteAt(s, c.bytePos + 1), true);
-  setByte(s, c.bytePos + 1, here, true);
-  document::closeStep(bytesHistory(s));
-  drawRunRow(s, c.row);
-  drawRunCursor(s);
+  document::beginStroke(s, document::OverworldBytesHistory);
+  document::EditChanges swapped = setByte(s, c.bytePos, byteAt(s, c.bytePos + 1));
+  document::appendChanges(swapped, setByte(s, c.bytePos + 1, here));
+  document::endStroke(s, document::OverworldBytesHistory);
+  // The next byte may begin the next row, which is drawn again with this one.
+  redrawChanges(s, swapped);
 }
 
 void moveRow(ui::Session& s, int step) {
@@ -252,40 +266,22 @@ void keepCursorInRow(ui::Session& s) {
   runCursorColumn(s);
 }
 
-// Undo and redo redraw the rows whose bytes the step changed, and the cursor, whose run may
-// have changed its length.
 void moveInHistory(ui::Session& s, bool forward) {
-  const document::EditStep* step = forward ? document::redoEdit(s, document::OverworldBytesHistory)
-                                           : document::undoEdit(s, document::OverworldBytesHistory);
-  if (step == nullptr) {
+  const document::EditChanges changes = forward
+                                            ? document::redo(s, document::OverworldBytesHistory)
+                                            : document::undo(s, document::OverworldBytesHistory);
+  if (changes.empty()) {
     editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  int first = WindowBytes;
-  int last = -1;
-  for (const document::EditChange& c : step->changes) {
-    first = std::min<int>(first, c.index);
-    last = std::max<int>(last, c.index);
-  }
-  for (int row = 0; row <= LastRow; ++row) {
-    if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
-  }
-  runCursorColumn(s);
-  drawRunCursor(s);
+  redrawChanges(s, changes);
 }
 
 void save(ui::Session& s) {
   const platform::FileResult<platform::SaveResult> saved = document::writeOverworldBlock(s);
   ui::reportError(s.platform, saved.error);
-  switch (saved.value) {
-    case platform::SaveResult::Saved:
-      document::markSaved(bytesHistory(s));
-      break;
-    case platform::SaveResult::Refused:
-      editors::refuse(s, document::OverworldChangedMessage);
-      break;
-    case platform::SaveResult::Failed:
-      break;
+  if (saved.value == platform::SaveResult::Refused) {
+    editors::refuse(s, document::OverworldChangedMessage);
   }
 }
 
@@ -318,7 +314,7 @@ ui::ScreenStep backFromCells(ui::Session& s, RunState&) {
 
 ui::ScreenStep paintCells(ui::Session& s, RunState& state) {
   platform::clearScreen(ui::screenOf(s));
-  rom::decodeOverworldRows(s, 0, LastRow);
+  document::decodeOverworldCells(s);
   ui::drawOverworldView(s);
   s.editor.paintTile = 0;
   ui::buildSpecialsLayer(s, rom::OverworldMap);
@@ -340,7 +336,7 @@ ui::ScreenStep backFromZones(ui::Session& s, RunState&) {
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
 ui::ScreenStep showZones(ui::Session& s, RunState& state) {
-  rom::decodeOverworldRows(s, 0, LastRow);
+  document::decodeOverworldCells(s);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
@@ -436,7 +432,6 @@ ui::ScreenStep showHelp(ui::Session& s, RunState&) {
 class RunScreen final : public ui::ModalScreen {
  public:
   explicit RunScreen(ui::Session& s) {
-    document::reloadHistory(bytesHistory(s));
     drawRunRows(s, 0, LastRow);
     s.editor.runCursor = {};
     drawRunPanel(s);

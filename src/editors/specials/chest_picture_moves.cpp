@@ -8,8 +8,8 @@ namespace quarvel::editors {
 namespace {
 
 void setCell(ui::Session& s, const rom::BlockCell& cell, int value) {
-  document::changeValue(s, document::SpecialsHistory, document::EditTarget::MapBlockCell,
-                        cell.nibble(), static_cast<std::int16_t>(value), true);
+  document::apply(s, document::SpecialsHistory, document::EditTarget::MapBlockCell, cell.nibble(),
+                  static_cast<std::int16_t>(value));
 }
 
 }  // namespace

@@ -114,15 +114,15 @@ document::EditTarget activeTable(ui::Session& s) {
   }
 }
 
-// Changes a field of the active object through the journal; `together` joins the step the
-// previous change started.
-void changeField(ui::Session& s, Field field, std::int16_t value, bool together = false) {
+// Changes a field of the active object through the document: a step of its own, or part of the
+// stroke begun.
+void changeField(ui::Session& s, Field field, std::int16_t value) {
   const bool chest = treasureTool(s);
   const int count = static_cast<int>(chest ? rom::TreasureCount : rom::StaircaseCount);
   const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
   const std::size_t fields = chest ? ChestFields : StairFields;
-  document::changeValue(s, document::SpecialsHistory, activeTable(s),
-                        static_cast<std::size_t>(index) * fields + field, value, together);
+  document::apply(s, document::SpecialsHistory, activeTable(s),
+                  static_cast<std::size_t>(index) * fields + field, value);
 }
 
 // Whether cell (x, y) has a place on the map view: left of the divider and above the bottom on
@@ -206,14 +206,13 @@ MapPlace placeOfActive(ui::Session& s) {
 // Moves the active object to `to` in one step, a chest with its picture when `from`, where it
 // stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
 std::string_view moveActive(ui::Session& s, MapPlace from, MapPlace to) {
-  document::EditHistory& history = s.journal[document::SpecialsHistory];
-  document::closeStep(history);
-  changeField(s, MapField, to.map, true);
-  changeField(s, XField, to.x, true);
-  changeField(s, YField, to.y, true);
+  document::beginStroke(s, document::SpecialsHistory);
+  changeField(s, MapField, to.map);
+  changeField(s, XField, to.x);
+  changeField(s, YField, to.y);
   const bool carries = treasureTool(s) && from != to;
   const PictureMove picture = carries ? carryChestPicture(s, from, to) : PictureMove::Carried;
-  document::closeStep(history);
+  document::endStroke(s, document::SpecialsHistory);
   return picture == PictureMove::NoPictureHere ? NoChestPictureNotice : std::string_view{};
 }
 
@@ -235,7 +234,8 @@ std::int16_t clampTo(std::int16_t value, int last) {
 std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
-    document::undoEdit(s, document::SpecialsHistory);
+    // Taken back unseen: the object is shown where the new page puts it.
+    document::undo(s, document::SpecialsHistory);
     run.stepTaken = false;
   }
   if (!run.active) run = {true, false, placeOfActive(s)};
@@ -256,15 +256,11 @@ std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
   return notice;
 }
 
-// Undo and redo make the object the step changed the active one and show it on its map.
-void moveInHistory(ui::Session& s, bool forward) {
-  const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
-                                           : document::undoEdit(s, document::SpecialsHistory);
-  if (step == nullptr || step->changes.empty()) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
-    return;
-  }
-  const document::EditChange& c = step->changes.front();
+// The one redraw handler for undo and redo: the object whose record the step changed becomes the
+// active one and is shown on its map. The step's first change names it: the first value a redo
+// writes, the last an undo writes.
+void showChanges(ui::Session& s, const document::EditChanges& changes, bool forward) {
+  const document::ChangedValue& c = forward ? changes.values.front() : changes.values.back();
   ui::SpecialsSelection& sel = selection(s);
   if (c.target == document::EditTarget::StairFacingTable) {
     if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
@@ -279,6 +275,16 @@ void moveInHistory(ui::Session& s, bool forward) {
   showActiveObject(s);
 }
 
+void moveInHistory(ui::Session& s, bool forward) {
+  const document::EditChanges changes = forward ? document::redo(s, document::SpecialsHistory)
+                                                : document::undo(s, document::SpecialsHistory);
+  if (changes.empty()) {
+    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    return;
+  }
+  showChanges(s, changes, forward);
+}
+
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
 void turnFacing(ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
@@ -291,8 +297,8 @@ void turnFacing(ui::Session& s) {
   }
   const auto j = static_cast<std::size_t>(
       wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount)));
-  document::changeValue(s, document::SpecialsHistory, document::EditTarget::StairFacingTable, j,
-                        rom::nextFacing(s.StairFacingTable[j]), false);
+  document::apply(s, document::SpecialsHistory, document::EditTarget::StairFacingTable, j,
+                  rom::nextFacing(s.StairFacingTable[j]));
   drawSpecialsInfo(s);
 }
 

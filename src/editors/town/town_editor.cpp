@@ -102,8 +102,24 @@ void applyBit3Rule(ui::Session& s) {
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
-document::EditHistory& history(ui::Session& s) {
-  return s.journal[document::mapHistory(s.editor.currentMap)];
+document::HistoryId history(const ui::Session& s) {
+  return document::mapHistory(s.editor.currentMap);
+}
+
+// The one redraw handler: what an apply, undo or redo changed is drawn again, and a song byte
+// put back is written into the ROM.
+void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+  const ui::EditorState& e = s.editor;
+  for (const document::ChangedValue& v : changes.values) {
+    if (v.target == document::EditTarget::SongByte) {
+      editors::writeSongByte(s, e.currentMap, v.value);
+      continue;
+    }
+    const int width =
+        v.target == document::EditTarget::RoofLayer ? rom::RoofLayerSize : rom::OverworldSize;
+    const auto [x, y] = document::cellOf(v, width);
+    if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
+  }
 }
 
 // A draw-mode stroke goes on while only the cursor moves: by the arrow keys or by dragging the
@@ -130,13 +146,12 @@ bool refuseNullMap(ui::Session& s) {
 void paintCursorCell(ui::Session& s) {
   ui::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
-  const std::int16_t before = s.TileGrid.at(e.cursorX, e.cursorY);
-  document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
-                        document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize), e.paintTile,
-                        e.drawMode != 0);
-  // A cell painted with its own value shows what it showed; the frames drawn over the cursor's
-  // cell after every key come back alike.
-  if (s.TileGrid.at(e.cursorX, e.cursorY) != before) ui::drawCell(s, e.cursorX, e.cursorY);
+  if (e.drawMode != 0) document::beginStroke(s, history(s));
+  // A cell painted with its own value changes nothing and is not drawn: it shows what it showed,
+  // and the frames drawn over the cursor's cell after every key come back alike.
+  redrawChanges(s, document::apply(s, history(s), document::EditTarget::TileGrid,
+                                   document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize),
+                                   e.paintTile));
 }
 
 void moveCursor(ui::Session& s, int dx, int dy) {
@@ -244,10 +259,9 @@ void toggleRoof(ui::Session& s) {
     return;
   }
   const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
-  document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::RoofLayer,
-                        document::cellIndex(e.cursorX, e.cursorY, rom::RoofLayerSize),
-                        static_cast<std::int16_t>((roof + 8) % 16), false);
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  redrawChanges(s, document::apply(s, history(s), document::EditTarget::RoofLayer,
+                                   document::cellIndex(e.cursorX, e.cursorY, rom::RoofLayerSize),
+                                   static_cast<std::int16_t>((roof + 8) % 16)));
 }
 
 // The text screen and back leaves the picture clear; pictures and palette come back first.
@@ -304,12 +318,12 @@ void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before)
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
 void useDrawingTool(ui::Session& s, const platform::Event& k) {
   ui::EditorState& e = s.editor;
-  const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
-  if (!written) {
+  const auto changed = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
+  if (!changed) {
     editors::refuse(s, editors::toolRefusal(k));
     return;
   }
-  for (const rom::CellWrite& w : *written) ui::drawCell(s, w.x, w.y);
+  redrawChanges(s, *changed);
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
@@ -332,24 +346,13 @@ ui::ScreenStep choosePaintTile(ui::Session& s, const platform::Event&, TownKey& 
 }  // namespace
 
 void moveInTownHistory(ui::Session& s, bool forward) {
-  ui::EditorState& e = s.editor;
-  const document::HistoryId id = document::mapHistory(e.currentMap);
-  const document::EditStep* step = forward ? document::redoEdit(s, id) : document::undoEdit(s, id);
-  if (step == nullptr) {
+  const document::EditChanges changes =
+      forward ? document::redo(s, history(s)) : document::undo(s, history(s));
+  if (changes.empty()) {
     editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  for (const document::EditChange& c : step->changes) {
-    if (c.target == document::EditTarget::SongByte) {
-      editors::writeSongByte(s, e.currentMap, forward ? c.after : c.before);
-      continue;
-    }
-    const int width =
-        c.target == document::EditTarget::RoofLayer ? rom::RoofLayerSize : rom::OverworldSize;
-    const int x = c.index % width;
-    const int y = c.index / width;
-    if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
-  }
+  redrawChanges(s, changes);
 }
 
 namespace {
@@ -822,7 +825,7 @@ class TownScreen final : public ui::ModalScreen {
   ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(s)) redrawBottomCells(s);
     blockBefore_ = shownBlock(s);
-    if (!continuesStroke(k)) document::closeStep(history(s));
+    if (!continuesStroke(k)) document::endStroke(s, history(s));
     if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
       editors::endBlockDrag(s);
     }
