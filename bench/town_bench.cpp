@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
 #include "document/session.hpp"
 #include "draw/palette.hpp"
@@ -17,6 +16,7 @@
 #include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
+#include "sample/sample_content.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
@@ -38,7 +38,7 @@ struct Bench {
       s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
     }
     ui::setGamePalette(*s);
-    s->MapBlock = app::sampleMapBlock();
+    s->MapBlock = sample::sampleMapBlock();
     s->editor.currentMap = TantegelCastle;
   }
 };
