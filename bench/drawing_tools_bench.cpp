@@ -10,12 +10,12 @@
 #include <string>
 
 #include "document/journal_steps.hpp"
-#include "document/session.hpp"
 #include "editors/common/drawing_tools.hpp"
 #include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 #include "rom/overworld_budget.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 namespace {
@@ -50,7 +50,7 @@ rom::Clipboard pastedBlock() {
 
 struct Editor {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
 };
 
 void BM_ToolsFloodFillWholeOverworld(benchmark::State& state) {

@@ -10,13 +10,13 @@
 
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
-#include "document/session.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
 #include "sample/sample_content.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
+#include "ui/session.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::editors {
@@ -28,7 +28,7 @@ constexpr int MapWidth = 30;
 
 void BM_JournalUndoRedoStroke(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<document::Session>(*platform);
+  auto s = std::make_unique<ui::Session>(*platform);
   platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
   const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {

@@ -8,16 +8,16 @@
 #include <memory>
 
 #include "document/overworld_files.hpp"
-#include "document/session.hpp"
 #include "platform/platform.hpp"
 #include "ui/overworld_view.hpp"
+#include "ui/session.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::app {
 namespace {
 
 // Quarvel's own tile pictures, as loadTileSheet would leave them.
-void loadBuiltInPictures(document::Session& s) {
+void loadBuiltInPictures(ui::Session& s) {
   const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s.TileSheet.size(); ++k) {
     s.TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
@@ -26,7 +26,7 @@ void loadBuiltInPictures(document::Session& s) {
 
 // A map about as busy as the game's: runs of 1 to 12 cells of changing terrain, each row
 // exactly as long as its runs, and a few hundred marked cells.
-void buildBusyOverworld(document::Session& s) {
+void buildBusyOverworld(ui::Session& s) {
   int p = 0;
   s.OverworldRowStart[-1] = 0;
   s.OverworldRowStart[0] = 0;
@@ -48,7 +48,7 @@ void buildBusyOverworld(document::Session& s) {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "document/map_loader.hpp"
-#include "document/session.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/event.hpp"
@@ -20,6 +19,7 @@
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
+#include "ui/session.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::editors {
@@ -29,7 +29,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);

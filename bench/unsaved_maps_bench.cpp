@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "document/map_loader.hpp"
-#include "document/session.hpp"
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 #include "sample/sample_content.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 namespace {
@@ -21,7 +21,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<document::Session>(*platform);
+  auto s = std::make_unique<ui::Session>(*platform);
   s->MapBlock = sample::sampleMapBlock();
   s->MapBlockOnDisk = s->MapBlock;
   // Every third byte of the block edited: every map differs, so none is passed over early.
@@ -30,7 +30,7 @@ void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   s->editor.mapKind = rom::MapKind::Town;
   rom::unpackMap(*s, *rom::findMap(TantegelCastle));
   for (auto _ : state) {
-    document::keepCurrentMap(*s);
+    ui::keepCurrentMap(*s);
     benchmark::DoNotOptimize(document::changedMaps(*s));
   }
 }

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "document/session.hpp"
 #include "draw/zone_drawing.hpp"
 #include "platform/platform.hpp"
 #include "platform/screen.hpp"
 #include "rom/enemy_zones.hpp"
 #include "ui/cell_drawing.hpp"
+#include "ui/session.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::editors {
@@ -20,7 +20,7 @@ namespace {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<document::Session> s = std::make_unique<document::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
   rom::ZoneGrid grid{};
 
   Bench() {

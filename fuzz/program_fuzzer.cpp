@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const testing::ProgramInput input =
       testing::decodeProgramInput({data, size}, testing::FuzzMaxKeys);
   testing::layOutWorkspace(scratchDir, input);
-  auto watchWrites = [](platform::Platform&, document::Session& s) {
+  auto watchWrites = [](platform::Platform&, ui::Session& s) {
     s.files.afterWrite = [&s](const std::string& name, std::int64_t offset, std::size_t bytes) {
       if (sameName(name, rom::RowLengthFileName) || sameName(name, rom::TileFileName)) {
         fail("wrote into " + name);

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < batch; ++i) keys.push_back(KeyAlphabet[pick(random)]);
     const char* rom = sessions % 2 == 0 ? "SAMPLE" : "SAMPLEJ";
     const testing::ProgramRun run =
-        testing::runProgram(rom, keys, [&](platform::Platform&, document::Session& s) {
+        testing::runProgram(rom, keys, [&](platform::Platform&, ui::Session& s) {
           s.files.afterWrite = [&s, &failures, &writes](const std::string& name,
                                                         std::int64_t offset, std::size_t size) {
             const rom::EditionLayout& layout = rom::layoutFor(s.edition);

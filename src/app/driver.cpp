@@ -16,8 +16,7 @@
 #include "app/startup.hpp"
 #include "app/verbs/verb_options.hpp"
 #include "app/write_offsets.hpp"
-#include "document/session.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_png.hpp"
@@ -25,6 +24,7 @@
 #include "rom/overworld_format.hpp"
 #include "rom/tile_file.hpp"
 #include "ui/rom_dialogue.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 namespace {
@@ -214,7 +214,7 @@ int runDriver(int argc, char** argv) {
   platform->soundLogPath = options.soundLog;
 
   int status = 0;
-  auto state = std::make_unique<document::Session>(*platform);
+  auto state = std::make_unique<ui::Session>(*platform);
   state->files.backupBeforeWrite = options.backup;
   try {
     runStartup(*state, commandLine);

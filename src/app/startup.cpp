@@ -7,7 +7,7 @@
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
 #include "editors/town/town_editor.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/screen.hpp"
 #include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
@@ -18,7 +18,7 @@
 
 namespace quarvel::app {
 
-void runStartup(document::Session& s, std::string_view commandLine) {
+void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(platform::RefusalTune);

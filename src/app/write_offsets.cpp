@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "document/overworld_files.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/rom_layout.hpp"
 
 namespace quarvel::app {

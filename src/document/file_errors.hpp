@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 
 namespace quarvel::document {
 

@@ -11,7 +11,7 @@
 
 #include "document/journal_steps.hpp"
 #include "document/overworld_files.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/map_catalogue.hpp"
@@ -67,13 +67,13 @@ std::uint8_t ownedMask(int changedBits, std::uint8_t nibbleMask) {
   return mask;
 }
 
-void refuse(document::Session& s) {
+void refuse(ui::Session& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
 }  // namespace
 
-bool storeMap(document::Session& s, std::int16_t number) {
+bool storeMap(ui::Session& s, std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
     refuse(s);
@@ -112,12 +112,12 @@ platform::FileResult<bool> writeMapBlock(Rom& s, std::int16_t number) {
   return {saved.value == platform::SaveResult::Saved, std::move(saved.error)};
 }
 
-platform::FileResult<bool> saveCurrentMap(document::Session& s) {
+platform::FileResult<bool> saveCurrentMap(ui::Session& s) {
   if (!storeMap(s, s.editor.currentMap)) return {};
   return writeMapBlock(s, s.editor.currentMap);
 }
 
-void keepCurrentMap(document::Session& s) {
+void keepCurrentMap(ui::Session& s) {
   const rom::MapEntry* entry = rom::findMap(s.editor.currentMap);
   if (entry == nullptr || entry->blockOffset < 0 || entry->number == rom::NullMap) return;
   if (s.editor.mapKind == rom::MapKind::Overworld) return;
@@ -201,7 +201,7 @@ platform::FileResult<platform::SaveResult> saveMaps(Rom& s, std::span<const std:
   return result;
 }
 
-bool revertCurrentMap(document::Session& s) {
+bool revertCurrentMap(ui::Session& s) {
   const std::int16_t number = s.editor.currentMap;
   keepCurrentMap(s);
   const rom::MapEntry* entry = rom::findMap(number);
@@ -230,7 +230,7 @@ bool revertCurrentMap(document::Session& s) {
   return true;
 }
 
-void buildSpecialsLayer(document::Session& s, std::int16_t number) {
+void buildSpecialsLayer(ui::Session& s, std::int16_t number) {
   buildSpecialsLayer(s, number, s.editor.maxX, s.editor.maxY);
 }
 

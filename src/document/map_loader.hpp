@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "document/rom.hpp"
-#include "document/session.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::document {
 
 // Packs the town or dungeon map on show (currentMap, unless the overworld is loaded) into
 // MapBlock so its edits stay when another map is shown. Map 0, a view into map 11 that cannot be
 // painted, and the overworld are left alone.
-void keepCurrentMap(document::Session& s);
+void keepCurrentMap(ui::Session& s);
 
 // Whether the map's own bits of MapBlock differ from the ROM as last read or saved: the whole
 // nibble of a town's cell, the low three bits of a shrine's or cave's, bit 3 of a roof cell.
@@ -34,11 +34,11 @@ platform::FileResult<platform::SaveResult> saveMaps(Rom& rom,
 
 // One undoable step of the current map's history that puts its own bits back as the ROM held
 // them when read or last saved. False, recording nothing, when nothing differs.
-bool revertCurrentMap(document::Session& s);
+bool revertCurrentMap(ui::Session& s);
 
 // Packs the map into MapBlock and returns true; map 0 and 1 (and unknown numbers) play
 // refusalTune instead and return false.
-bool storeMap(document::Session& s, std::int16_t number);
+bool storeMap(ui::Session& s, std::int16_t number);
 
 // saveMaps for one map: its changed bits of MapBlock and of its roof layer go into the ROM file;
 // map 0, the overworld and unknown numbers write nothing. True when the save landed.
@@ -52,10 +52,10 @@ std::optional<platform::FileError> writeMapBytes(Rom& rom, std::int16_t number,
 
 // storeMap(currentMap) then, when it was stored, writeMapBlock, as the editors save; true when
 // the map's changes reached the ROM (or there were none).
-platform::FileResult<bool> saveCurrentMap(document::Session& s);
+platform::FileResult<bool> saveCurrentMap(ui::Session& s);
 
 // Rebuilds SpecialsLayer for the map inside 0..maxX, 0..maxY of the editor state, as the core's
 // buildSpecialsLayer does.
-void buildSpecialsLayer(document::Session& s, std::int16_t number);
+void buildSpecialsLayer(ui::Session& s, std::int16_t number);
 
 }  // namespace quarvel::document

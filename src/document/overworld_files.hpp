@@ -7,7 +7,7 @@
 
 #include "document/file_errors.hpp"
 #include "document/rom.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/overworld_format.hpp"
 
 namespace quarvel::document {

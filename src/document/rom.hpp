@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/edit_journal.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/grid_tools.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/shared_buffers.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/chest_pictures.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/specials_records.hpp"

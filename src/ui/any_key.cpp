@@ -17,8 +17,8 @@ constexpr std::string_view PromptSecondLine = "to continue";
 
 }  // namespace
 
-void promptAnyKey(document::Session& s) {
-  platform::Screen& screen = document::screenOf(s);
+void promptAnyKey(ui::Session& s) {
+  platform::Screen& screen = ui::screenOf(s);
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
   platform::waitEvent(s.platform);

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "document/session.hpp"
 #include "platform/event.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
@@ -109,12 +109,12 @@ struct HelpLine {
 
 // Runs the help screen (ui/help_screen.hpp) over the screen shown. Returns the event that closed
 // it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
-platform::Event showHelpLines(document::Session& s, std::string_view title,
+platform::Event showHelpLines(ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines);
 
 // showHelpLines for a table of Binding or KeyHelp rows, in their order.
 template <typename Table>
-platform::Event showKeyHelp(document::Session& s, std::string_view title, const Table& table) {
+platform::Event showKeyHelp(ui::Session& s, std::string_view title, const Table& table) {
   std::vector<HelpLine> lines;
   lines.reserve(table.size());
   for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});

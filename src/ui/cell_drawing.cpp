@@ -12,21 +12,21 @@ namespace quarvel::ui {
 namespace {
 
 // Each picture the drawing could not place is one report, as each placing is one operation.
-void reportFailures(document::Session& s, int failures, std::string_view where) {
+void reportFailures(ui::Session& s, int failures, std::string_view where) {
   for (int i = 0; i < failures; ++i) {
     platform::raiseRuntimeError(s.platform, platform::error::IllegalFunctionCall, where);
   }
 }
 
 // Drawing goes straight into the screen's raster; the presenters learn of it from the revision.
-draw::Raster drawingRaster(document::Session& s) {
-  ++document::screenOf(s).revision;
-  return platform::rasterOf(document::screenOf(s));
+draw::Raster drawingRaster(ui::Session& s) {
+  ++ui::screenOf(s).revision;
+  return platform::rasterOf(ui::screenOf(s));
 }
 
 }  // namespace
 
-void drawCell(document::Session& s, int x, int y, const draw::TownPictures* pictures) {
+void drawCell(ui::Session& s, int x, int y, const draw::TownPictures* pictures) {
   const rom::MapKind kind = s.editor.mapKind;
   if (kind == rom::MapKind::Overworld) {
     drawOverworldCell(s, x, y);
@@ -39,7 +39,7 @@ void drawCell(document::Session& s, int x, int y, const draw::TownPictures* pict
   reportFailures(s, failures, "drawCell");
 }
 
-bool drawPaintSample(document::Session& s) {
+bool drawPaintSample(ui::Session& s) {
   const rom::MapKind kind = s.editor.mapKind;
   const bool overworld = kind == rom::MapKind::Overworld;
   const draw::Raster raster = drawingRaster(s);
@@ -52,8 +52,7 @@ bool drawPaintSample(document::Session& s) {
   return failures == 0;
 }
 
-void drawOverworldCell(document::Session& s, int x, int y,
-                       const draw::OverworldPictures* pictures) {
+void drawOverworldCell(ui::Session& s, int x, int y, const draw::OverworldPictures* pictures) {
   const int failures =
       x < 0 ? draw::drawOverworldPicture(drawingRaster(s), s, s.editor.paintTile,
                                          OverworldPaintSampleX, OverworldPaintSampleY, pictures)
@@ -61,12 +60,12 @@ void drawOverworldCell(document::Session& s, int x, int y,
   reportFailures(s, failures, "drawOverworldCell");
 }
 
-void drawSpecialMarker(document::Session& s, int x, int y) {
+void drawSpecialMarker(ui::Session& s, int x, int y) {
   drawSpecialMarker(drawingRaster(s), s, s.editor.mapKind, x, y);
   forgetCell(s, draw::cellSizePx(s.editor.mapKind), x, y);
 }
 
-void drawMapCells(document::Session& s, rom::MapKind kind, int width, int height) {
+void drawMapCells(ui::Session& s, rom::MapKind kind, int width, int height) {
   // The map is drawn whole before its failures are reported: all alike, and as many as before.
   const bool wholeOverworld = kind == rom::MapKind::Overworld && width == rom::OverworldColumns &&
                               height == rom::OverworldRows;
@@ -77,24 +76,24 @@ void drawMapCells(document::Session& s, rom::MapKind kind, int width, int height
   reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
-void drawMapView(document::Session& s, int maxX, int maxY) {
-  platform::drawLine(document::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
+void drawMapView(ui::Session& s, int maxX, int maxY) {
+  platform::drawLine(ui::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
   drawMapCells(s, s.editor.mapKind, maxX + 1, maxY + 1);
 }
 
-void drawChangedMapView(document::Session& s, int maxX, int maxY) {
-  platform::drawLine(document::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
+void drawChangedMapView(ui::Session& s, int maxX, int maxY) {
+  platform::drawLine(ui::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
   const rom::MapKind kind = s.editor.mapKind;
   reportFailures(s, paintChangedCells(s, kind, maxX + 1, maxY + 1),
                  kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
-void setGamePalette(document::Session& s) {
-  draw::Palette palette = document::screenOf(s).palette;
+void setGamePalette(ui::Session& s) {
+  draw::Palette palette = ui::screenOf(s).palette;
   draw::applyGamePalette(palette);
-  platform::setPalette(document::screenOf(s), palette);
+  platform::setPalette(ui::screenOf(s), palette);
 }
 
 }  // namespace quarvel::ui

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/platform.hpp"
 
 namespace quarvel::ui {

@@ -77,9 +77,9 @@ Look lookOf(const rom::SharedBuffers& b, rom::MapKind kind, int x, int y) {
 }
 
 // The notes for a view of cellPx-pixel cells, emptied when they no longer hold.
-document::GridShown& notesFor(document::Session& s, int cellPx) {
-  document::GridShown& shown = s.editor.gridShown;
-  const std::uint64_t clears = document::screenOf(s).clears;
+ui::GridShown& notesFor(ui::Session& s, int cellPx) {
+  ui::GridShown& shown = s.editor.gridShown;
+  const std::uint64_t clears = ui::screenOf(s).clears;
   if (shown.cellPx != cellPx || shown.screenClears != clears) {
     const int cells = ViewPx / cellPx;
     shown.looks.assign(static_cast<std::size_t>(cells * cells), UnknownLook);
@@ -90,7 +90,7 @@ document::GridShown& notesFor(document::Session& s, int cellPx) {
 }
 
 // The note of cell (x, y), or none for a cell that is never noted.
-Look* noteOf(document::GridShown& shown, int x, int y) {
+Look* noteOf(ui::GridShown& shown, int x, int y) {
   const int cells = ViewPx / shown.cellPx;
   if (x < 0 || y < 0 || x >= cells || shown.cellPx * (y + 1) > NotedBottomPx) return nullptr;
   return &shown.looks[static_cast<std::size_t>(y * cells + x)];
@@ -102,8 +102,8 @@ struct Pictures {
   const draw::OverworldPictures* overworld = nullptr;
 };
 
-int drawCellNow(document::Session& s, rom::MapKind kind, int x, int y, Pictures pictures) {
-  platform::Screen& screen = document::screenOf(s);
+int drawCellNow(ui::Session& s, rom::MapKind kind, int x, int y, Pictures pictures) {
+  platform::Screen& screen = ui::screenOf(s);
   ++screen.revision;
   const draw::Raster raster = platform::rasterOf(screen);
   return kind == rom::MapKind::Overworld
@@ -112,8 +112,7 @@ int drawCellNow(document::Session& s, rom::MapKind kind, int x, int y, Pictures 
 }
 
 // Draws the cell unless its note says it shows that already; notes what it shows after.
-int paintNoted(document::Session& s, document::GridShown& shown, rom::MapKind kind, int x,
-               int y) {
+int paintNoted(ui::Session& s, ui::GridShown& shown, rom::MapKind kind, int x, int y) {
   Look* note = noteOf(shown, x, y);
   const Look look = note != nullptr ? lookOf(s, kind, x, y) : UnknownLook;
   if (look != UnknownLook && *note == look) return 0;
@@ -133,7 +132,7 @@ void copyCell(const std::uint8_t* from, std::uint8_t* to) {
 
 // Makes black the view's cells right of and below a width x height map, unless noted black:
 // each of the two areas at once, as one box.
-void blankBeyond(document::Session& s, document::GridShown& shown, int width, int height) {
+void blankBeyond(ui::Session& s, ui::GridShown& shown, int width, int height) {
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
   const auto blank = [&](int left, int top, int right, int bottom) {
@@ -146,7 +145,7 @@ void blankBeyond(document::Session& s, document::GridShown& shown, int width, in
       }
     }
     if (black) return;
-    platform::fillBox(document::screenOf(s), px * left, px * top, px * (right + 1) - 1,
+    platform::fillBox(ui::screenOf(s), px * left, px * top, px * (right + 1) - 1,
                       px * (bottom + 1) - 1, 0);
     for (int y = top; y <= bottom; ++y) {
       for (int x = left; x <= right; ++x) {
@@ -160,12 +159,12 @@ void blankBeyond(document::Session& s, document::GridShown& shown, int width, in
 
 }  // namespace
 
-int paintCell(document::Session& s, rom::MapKind kind, int x, int y) {
+int paintCell(ui::Session& s, rom::MapKind kind, int x, int y) {
   return paintNoted(s, notesFor(s, draw::cellSizePx(kind)), kind, x, y);
 }
 
-int paintChangedCells(document::Session& s, rom::MapKind kind, int width, int height) {
-  document::GridShown& shown = notesFor(s, draw::cellSizePx(kind));
+int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) {
+  ui::GridShown& shown = notesFor(s, draw::cellSizePx(kind));
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
   const bool overworld = kind == rom::MapKind::Overworld;
@@ -178,7 +177,7 @@ int paintChangedCells(document::Session& s, rom::MapKind kind, int width, int he
   }
   const Pictures pictures{town ? &*town : nullptr,
                           overworldPictures ? &*overworldPictures : nullptr};
-  platform::Screen& screen = document::screenOf(s);
+  platform::Screen& screen = ui::screenOf(s);
   const auto cornerOf = [&](int x, int y) {
     return screen.pixels.data() + static_cast<std::size_t>(px * y * platform::ScreenWidthPx) +
            static_cast<std::size_t>(px * x);
@@ -219,11 +218,11 @@ int paintChangedCells(document::Session& s, rom::MapKind kind, int width, int he
   return failures;
 }
 
-int paintOverworldView(document::Session& s) {
-  platform::Screen& screen = document::screenOf(s);
+int paintOverworldView(ui::Session& s) {
+  platform::Screen& screen = ui::screenOf(s);
   ++screen.revision;
   forgetAllCells(s);
-  document::OverworldViewShown& kept = s.editor.overworldView;
+  ui::OverworldViewShown& kept = s.editor.overworldView;
   constexpr auto rowBytes = static_cast<std::size_t>(ViewPx);
   constexpr auto stride = static_cast<std::size_t>(platform::ScreenWidthPx);
   const bool picture = screen.mode == platform::ScreenMode::Picture;
@@ -249,8 +248,8 @@ int paintOverworldView(document::Session& s) {
   return 0;
 }
 
-void forgetCell(document::Session& s, int cellPx, int x, int y) {
-  document::GridShown& shown = s.editor.gridShown;
+void forgetCell(ui::Session& s, int cellPx, int x, int y) {
+  ui::GridShown& shown = s.editor.gridShown;
   if (shown.cellPx != cellPx) {
     forgetAllCells(s);
     return;
@@ -258,7 +257,7 @@ void forgetCell(document::Session& s, int cellPx, int x, int y) {
   if (Look* note = noteOf(shown, x, y)) *note = UnknownLook;
 }
 
-void forgetBorder(document::Session& s, int cellPx, int left, int top, int right, int bottom) {
+void forgetBorder(ui::Session& s, int cellPx, int left, int top, int right, int bottom) {
   for (int x = left; x <= right; ++x) {
     forgetCell(s, cellPx, x, top);
     forgetCell(s, cellPx, x, bottom);
@@ -269,8 +268,8 @@ void forgetBorder(document::Session& s, int cellPx, int left, int top, int right
   }
 }
 
-void forgetTextRows(document::Session& s, int firstRow, int lastRow) {
-  document::GridShown& shown = s.editor.gridShown;
+void forgetTextRows(ui::Session& s, int firstRow, int lastRow) {
+  ui::GridShown& shown = s.editor.gridShown;
   if (shown.cellPx == 0) return;
   const int cells = ViewPx / shown.cellPx;
   const int top = (firstRow - 1) * platform::CellHeightPx / shown.cellPx;
@@ -282,7 +281,7 @@ void forgetTextRows(document::Session& s, int firstRow, int lastRow) {
   }
 }
 
-void forgetAllCells(document::Session& s) {
+void forgetAllCells(ui::Session& s) {
   s.editor.gridShown.cellPx = 0;
 }
 

@@ -17,15 +17,14 @@ static_assert(KeyNameChars + 1 + HelpTextChars == HelpColumnChars);
 
 }  // namespace
 
-HelpScreen::HelpScreen(document::Session& s, std::string_view title,
-                       std::vector<HelpLine> lines)
+HelpScreen::HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines)
     : title_(title),
       lines_(std::move(lines)),
       // On the heap: a screen is 300 kB.
-      before_(std::make_unique<platform::Screen>(document::screenOf(s))) {}
+      before_(std::make_unique<platform::Screen>(ui::screenOf(s))) {}
 
-void HelpScreen::draw(document::Session& s) {
-  platform::Screen& screen = document::screenOf(s);
+void HelpScreen::draw(ui::Session& s) {
+  platform::Screen& screen = ui::screenOf(s);
   const int promptRow = platform::textRows(screen);
   const std::size_t rowsPerColumn = static_cast<std::size_t>(promptRow - 1 - FirstLineRow);
   const std::size_t linesPerPage = rowsPerColumn * HelpColumns;
@@ -44,20 +43,20 @@ void HelpScreen::draw(document::Session& s) {
                     end_ < lines_.size() ? "Press any key for more" : "Press any key to return");
 }
 
-ScreenStep HelpScreen::onEvent(document::Session& s, const platform::Event& event) {
+ScreenStep HelpScreen::onEvent(ui::Session& s, const platform::Event& event) {
   last_ = event;
   if (end_ < lines_.size() && event.key != platform::Key::CloseWindow) {
     first_ = end_;
     return stayOnScreen();
   }
-  platform::Screen& screen = document::screenOf(s);
+  platform::Screen& screen = ui::screenOf(s);
   const std::uint64_t shown = screen.revision;
   screen = *before_;
   screen.revision = shown + 1;
   return closeScreen();
 }
 
-std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::Session& s, std::string_view title,
+std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
                                                std::span<const KeyHelp> keys) {
   std::vector<HelpLine> lines;
   lines.reserve(keys.size());
@@ -65,7 +64,7 @@ std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::Session& s, std::string
   return std::make_unique<HelpScreen>(s, title, std::move(lines));
 }
 
-platform::Event showHelpLines(document::Session& s, std::string_view title,
+platform::Event showHelpLines(ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines) {
   HelpScreen help(s, title, std::vector<HelpLine>(lines.begin(), lines.end()));
   runScreens(s, help);

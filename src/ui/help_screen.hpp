@@ -18,9 +18,9 @@ namespace quarvel::ui {
 class HelpScreen final : public ModalScreen {
  public:
   // Keeps the screen as it is now, to put it back when the help closes.
-  HelpScreen(document::Session& s, std::string_view title, std::vector<HelpLine> lines);
-  void draw(document::Session& s) override;
-  ScreenStep onEvent(document::Session& s, const platform::Event& event) override;
+  HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines);
+  void draw(ui::Session& s) override;
+  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override;
   // The event that closed the help: a screen can act on a close of the window with it.
   const platform::Event& lastEvent() const { return last_; }
 
@@ -34,7 +34,7 @@ class HelpScreen final : public ModalScreen {
 };
 
 // The help of a table of keys, in its order.
-std::unique_ptr<ModalScreen> makeKeyHelpScreen(document::Session& s, std::string_view title,
+std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
                                                std::span<const KeyHelp> keys);
 
 }  // namespace quarvel::ui

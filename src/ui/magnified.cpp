@@ -6,9 +6,9 @@
 
 namespace quarvel::ui {
 
-void putMagnified(document::Session& s, const draw::RasterBuffer& source, PixelArea from, int x,
-                  int y, int scale) {
-  platform::Screen& out = document::screenOf(s);
+void putMagnified(ui::Session& s, const draw::RasterBuffer& source, PixelArea from, int x, int y,
+                  int scale) {
+  platform::Screen& out = ui::screenOf(s);
   ++out.revision;
   forgetAllCells(s);
   const draw::Raster raster = platform::rasterOf(out);
@@ -24,12 +24,12 @@ void putMagnified(document::Session& s, const draw::RasterBuffer& source, PixelA
   }
 }
 
-void drawMagnifiedOverworldPicture(document::Session& s, int v, int x, int y) {
+void drawMagnifiedOverworldPicture(ui::Session& s, int v, int x, int y) {
   draw::RasterBuffer picture(draw::OverworldCellPx, draw::OverworldCellPx);
   // A picture missing from the sheet leaves its square black, as the map view leaves it.
   static_cast<void>(draw::drawOverworldPicture(picture.raster(), s, v, 0, 0));
   putMagnified(s, picture, {0, 0, draw::OverworldCellPx, draw::OverworldCellPx}, x, y,
-               OverworldZoom);
+               OverworldMagnification);
 }
 
 }  // namespace quarvel::ui

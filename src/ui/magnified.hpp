@@ -3,12 +3,12 @@
 // in the tile palette.
 #pragma once
 
-#include "document/session.hpp"
 #include "draw/raster.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
-constexpr int OverworldZoom = 4;
+constexpr int OverworldMagnification = 4;
 
 struct PixelArea {
   int x = 0;
@@ -19,10 +19,10 @@ struct PixelArea {
 
 // The pixels of `from` in `source` onto the screen with their top-left at (x, y), each as a
 // `scale` x `scale` square. Pixels off the source draw nothing.
-void putMagnified(document::Session& s, const draw::RasterBuffer& source, PixelArea from, int x,
-                  int y, int scale);
+void putMagnified(ui::Session& s, const draw::RasterBuffer& source, PixelArea from, int x, int y,
+                  int scale);
 
-// OverworldPicture v at OverworldZoom times its size, top-left at (x, y).
-void drawMagnifiedOverworldPicture(document::Session& s, int v, int x, int y);
+// OverworldPicture v at OverworldMagnification times its size, top-left at (x, y).
+void drawMagnifiedOverworldPicture(ui::Session& s, int v, int x, int y);
 
 }  // namespace quarvel::ui

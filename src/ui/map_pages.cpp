@@ -21,7 +21,7 @@ namespace {
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
 
-void refuse(document::Session& s) {
+void refuse(ui::Session& s) {
   platform::playTune(s.platform, s.editor.refusalTune);
 }
 
@@ -31,8 +31,8 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
 
 // The overworld as loaded, or, when its row lengths cannot be had, the reason and then the Throne
 // Room standing in for it.
-void showOverworld(document::Session& s, const document::MapLoad& load) {
-  platform::Screen& scr = document::screenOf(s);
+void showOverworld(ui::Session& s, const document::MapLoad& load) {
+  platform::Screen& scr = ui::screenOf(s);
   if (load.error != document::MapLoadError::None) {
     platform::locate(scr, NameRow, ui::PanelColumn);
     platform::printText(scr, load.error == document::MapLoadError::RowLengthsMissing
@@ -60,7 +60,7 @@ std::string panelLine(std::string text) {
   return text;
 }
 
-void showMap(document::Session& s, std::int16_t number, bool over) {
+void showMap(ui::Session& s, std::int16_t number, bool over) {
   const document::MapLoad load = document::loadMap(s, number);
   reportErrors(s.platform, load.fileErrors);
   // A number with no catalogue row shows map 0.
@@ -76,7 +76,7 @@ void showMap(document::Session& s, std::int16_t number, bool over) {
     return;
   }
   const rom::MapEntry* entry = rom::findMap(number);
-  platform::Screen& scr = document::screenOf(s);
+  platform::Screen& scr = ui::screenOf(s);
   const std::string name(entry->name);
   platform::printAt(scr, NameRow, ui::PanelColumn, over ? panelLine(name) : name);
   const std::string label = rom::locationLabel(*entry, s.edition);
@@ -91,16 +91,16 @@ void showMap(document::Session& s, std::int16_t number, bool over) {
 
 }  // namespace
 
-void loadMap(document::Session& s, std::int16_t number) {
+void loadMap(ui::Session& s, std::int16_t number) {
   showMap(s, number, false);
 }
 
-void loadMapOver(document::Session& s, std::int16_t number) {
+void loadMapOver(ui::Session& s, std::int16_t number) {
   showMap(s, number, true);
 }
 
-bool warp(document::Session& s) {
-  document::EditorState& e = s.editor;
+bool warp(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
     const rom::StairRecord* other = nullptr;
     if (endsAt(s.StairsDownTable[j], e.currentMap, e.cursorX, e.cursorY)) {
@@ -116,7 +116,7 @@ bool warp(document::Session& s) {
     e.cursorX = other->x;
     e.cursorY = other->y;
     platform::playTune(s.platform, e.warpTune);
-    platform::clearScreen(document::screenOf(s));
+    platform::clearScreen(ui::screenOf(s));
     loadMap(s, e.currentMap);
     return true;
   }

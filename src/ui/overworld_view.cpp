@@ -11,15 +11,15 @@ namespace quarvel::ui {
 
 constexpr int DividerColour = 15;
 
-void drawOverworldView(document::Session& s) {
-  platform::drawLine(document::screenOf(s), ui::DividerX, 0, ui::DividerX,
-                     platform::PictureHeightPx - 1, DividerColour);
+void drawOverworldView(ui::Session& s) {
+  platform::drawLine(ui::screenOf(s), ui::DividerX, 0, ui::DividerX, platform::PictureHeightPx - 1,
+                     DividerColour);
   ui::drawMapCells(s, rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows);
 }
 
-void drawRowPointerNote(document::Session& s) {
+void drawRowPointerNote(ui::Session& s) {
   if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
-    platform::printAt(document::screenOf(s), RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
+    platform::printAt(ui::screenOf(s), RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
   }
 }
 

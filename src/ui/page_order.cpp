@@ -11,7 +11,7 @@ constexpr int Previous = 0;
 
 }  // namespace
 
-void stepMapPage(document::Session& s, int direction) {
+void stepMapPage(ui::Session& s, int direction) {
   if (direction != Next && direction != Previous) return;
   std::int16_t& map = s.editor.currentMap;
   // Map 0 stands outside the circle, just before its first entry.

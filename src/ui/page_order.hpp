@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
@@ -15,6 +15,6 @@ constexpr std::array<std::int16_t, 29> PageOrder = {1,  5,  4,  8,  9,  7,  11, 
 
 // direction 1: next map, 0: previous. From map 0 the next is 1 and the previous 29. Any other
 // direction, or a current map outside 0..29, changes nothing.
-void stepMapPage(document::Session& s, int direction);
+void stepMapPage(ui::Session& s, int direction);
 
 }  // namespace quarvel::ui

@@ -12,8 +12,8 @@ constexpr int LabelBoxColour = 4;
 
 }  // namespace
 
-void drawPlaceLabel(document::Session& s, int x, int y, std::string_view name) {
-  platform::Screen& scr = document::screenOf(s);
+void drawPlaceLabel(ui::Session& s, int x, int y, std::string_view name) {
+  platform::Screen& scr = ui::screenOf(s);
   constexpr int px = draw::OverworldCellPx;
   platform::drawBox(scr, px * x, px * y, px * x + px - 1, px * y + px - 1, LabelBoxColour);
   platform::locate(scr, (y + 1) / 4 + 1, (x + 1) / 2 + 2);
@@ -21,7 +21,7 @@ void drawPlaceLabel(document::Session& s, int x, int y, std::string_view name) {
   platform::newLine(scr);
 }
 
-void drawPlaceLabels(document::Session& s) {
+void drawPlaceLabels(ui::Session& s) {
   for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(s, place.x, place.y, place.name);
   forgetAllCells(s);
 }

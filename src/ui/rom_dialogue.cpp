@@ -13,8 +13,8 @@
 #include "platform/sound.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
-#include "ui/screen_stack.hpp"
 #include "ui/error_report.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -30,24 +30,24 @@ bool isTypable(char c) {
   return code > ' ' && code < LastPrintable;
 }
 
-platform::Screen& screen(document::Session& s) {
+platform::Screen& screen(ui::Session& s) {
   return s.platform.screen;
 }
 
-void lineBreaks(document::Session& s, int count) {
+void lineBreaks(ui::Session& s, int count) {
   for (int i = 0; i < count; ++i) platform::newLine(screen(s));
 }
 
-void say(document::Session& s, std::string_view text) {
+void say(ui::Session& s, std::string_view text) {
   platform::printText(screen(s), text);
 }
 
-void sayLine(document::Session& s, std::string_view text) {
+void sayLine(ui::Session& s, std::string_view text) {
   say(s, text);
   lineBreaks(s, 1);
 }
 
-void readMapBlock(document::Session& s, platform::File& rom) {
+void readMapBlock(ui::Session& s, platform::File& rom) {
   reportError(s.platform, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock,
                                               s.MapBlock, "chooseRomFile reading the map block")
                               .error);
@@ -55,7 +55,7 @@ void readMapBlock(document::Session& s, platform::File& rom) {
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.
-void sayCannotOpen(document::Session& s, std::string_view name, int errnoValue) {
+void sayCannotOpen(ui::Session& s, std::string_view name, int errnoValue) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -79,7 +79,7 @@ std::string unusableReason(const platform::FileCheck& check) {
 }
 
 // Reports a file that exists but cannot be used; nothing is changed on disk.
-void sayUnusable(document::Session& s, std::string_view name, std::string_view reason) {
+void sayUnusable(ui::Session& s, std::string_view name, std::string_view reason) {
   lineBreaks(s, 3);
   say(s, "The file, ");
   say(s, name);
@@ -89,8 +89,7 @@ void sayUnusable(document::Session& s, std::string_view name, std::string_view r
 
 // An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
 // `missing` is set when no file has the name.
-std::optional<platform::File> openUsable(document::Session& s, const std::string& name,
-                                         bool& missing) {
+std::optional<platform::File> openUsable(ui::Session& s, const std::string& name, bool& missing) {
   const platform::FileCheck check = platform::checkFile(name);
   missing = check.kind == platform::FileKind::Missing;
   if (missing) return std::nullopt;
@@ -109,7 +108,7 @@ std::optional<platform::File> openUsable(document::Session& s, const std::string
 }
 
 // Asks for an existing ROM until one is copied over `target`.
-void copyFromSource(document::Session& s, const std::string& target) {
+void copyFromSource(ui::Session& s, const std::string& target) {
   for (;;) {
     std::string source =
         romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
@@ -159,8 +158,8 @@ std::string formRomName(std::string_view text, bool upperCase) {
 // Y or N in either case answers; every other event is passed over. Nothing is drawn.
 class YesNoScreen final : public ModalScreen {
  public:
-  void draw(document::Session&) override {}
-  ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  void draw(ui::Session&) override {}
+  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
       return stayOnScreen();
     }
@@ -183,7 +182,7 @@ std::string romPathFor(std::string_view text) {
   return romFileName(text);
 }
 
-void chooseRomFile(document::Session& s) {
+void chooseRomFile(ui::Session& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
       s.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
@@ -212,8 +211,8 @@ void chooseRomFile(document::Session& s) {
   }
 }
 
-std::string askFileName(document::Session& s, std::string_view prompt,
-                        std::string_view extension, std::string_view defaultName) {
+std::string askFileName(ui::Session& s, std::string_view prompt, std::string_view extension,
+                        std::string_view defaultName) {
   platform::Screen& scr = screen(s);
   const int promptLength = static_cast<int>(prompt.size());
   platform::locate(scr, scr.cursorRow, 1);
@@ -263,13 +262,13 @@ std::string askFileName(document::Session& s, std::string_view prompt,
   return name;
 }
 
-int askYesNo(document::Session& s) {
+int askYesNo(ui::Session& s) {
   YesNoScreen question;
   runScreens(s, question);
   return question.answer;
 }
 
-void checkRomEdition(document::Session& s, platform::File& rom) {
+void checkRomEdition(ui::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const platform::FileResult<std::size_t> headerRead =
       platform::readBlock(s.files, rom, 0, header, "checkRomEdition reading the header");

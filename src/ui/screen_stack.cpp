@@ -9,7 +9,7 @@
 
 namespace quarvel::ui {
 
-void runScreens(document::Session& s, ModalScreen& first) {
+void runScreens(ui::Session& s, ModalScreen& first) {
   // The screens opened over `first`, the top one last.
   std::vector<std::unique_ptr<ModalScreen>> opened;
   for (;;) {

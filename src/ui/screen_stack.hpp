@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "document/session.hpp"
 #include "platform/event.hpp"
 #include "ui/bindings.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
@@ -39,14 +39,14 @@ class ModalScreen {
  public:
   virtual ~ModalScreen() = default;
   // Draws what may have changed; called before each event the screen is given.
-  virtual void draw(document::Session& s) = 0;
-  virtual ScreenStep onEvent(document::Session& s, const platform::Event& event) = 0;
+  virtual void draw(ui::Session& s) = 0;
+  virtual ScreenStep onEvent(ui::Session& s, const platform::Event& event) = 0;
   // The keys F1 lists, under the help's title; a screen without them gets F1 as any other key.
   virtual std::span<const KeyHelp> keys() const { return {}; }
   virtual std::string_view helpTitle() const { return {}; }
 };
 
 // Runs `first` and every screen opened over it until `first` closes.
-void runScreens(document::Session& s, ModalScreen& first);
+void runScreens(ui::Session& s, ModalScreen& first);
 
 }  // namespace quarvel::ui

@@ -48,8 +48,8 @@ int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
 }
 
-void drawEntry(document::Session& s, rom::MapKind kind, int v) {
-  platform::Screen& out = document::screenOf(s);
+void drawEntry(ui::Session& s, rom::MapKind kind, int v) {
+  platform::Screen& out = ui::screenOf(s);
   const int y = rowTop(v);
   if (kind == rom::MapKind::Overworld) {
     drawMagnifiedOverworldPicture(s, v, PictureX, y);
@@ -67,8 +67,8 @@ void drawEntry(document::Session& s, rom::MapKind kind, int v) {
   platform::printAt(out, PaletteFirstRow + v, TextColumn, text);
 }
 
-void drawBox(document::Session& s, rom::MapKind kind) {
-  platform::Screen& out = document::screenOf(s);
+void drawBox(ui::Session& s, rom::MapKind kind) {
+  platform::Screen& out = ui::screenOf(s);
   const int bottom = rowTop(paletteValues(kind)) + RowPx / 2;
   const int top = rowTop(0) - RowPx / 2;
   platform::fillBox(out, BoxLeftPx, top, BoxRightPx, bottom, Black);
@@ -76,8 +76,8 @@ void drawBox(document::Session& s, rom::MapKind kind) {
   for (int v = 0; v < paletteValues(kind); ++v) drawEntry(s, kind, v);
 }
 
-void markEntry(document::Session& s, int v, bool chosen) {
-  platform::printAt(document::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
+void markEntry(ui::Session& s, int v, bool chosen) {
+  platform::printAt(ui::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
 }
 
 // The value whose row a screen point lies on, inside the box.
@@ -93,9 +93,9 @@ class PaletteScreen final : public ModalScreen {
   PaletteScreen(rom::MapKind kind, std::int16_t current)
       : kind_(kind), count_(paletteValues(kind)), chosen_(current & (count_ - 1)) {}
 
-  void draw(document::Session& s) override { markEntry(s, chosen_, true); }
+  void draw(ui::Session& s) override { markEntry(s, chosen_, true); }
 
-  ScreenStep onEvent(document::Session& s, const platform::Event& event) override {
+  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
     using platform::Key;
     markEntry(s, chosen_, false);
     if (event.key == Key::Up) chosen_ = (chosen_ + count_ - 1) % count_;
@@ -132,7 +132,7 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::optional<std::int16_t> chooseFromPalette(document::Session& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(ui::Session& s, rom::MapKind kind,
                                               std::int16_t current) {
   drawBox(s, kind);
   forgetAllCells(s);

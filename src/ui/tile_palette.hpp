@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
@@ -21,7 +21,7 @@ int paletteValues(rom::MapKind kind);
 
 // Shows the box with `current` chosen (its low three bits on shrines and caves) and returns the
 // value taken, or nothing for ESC.
-std::optional<std::int16_t> chooseFromPalette(document::Session& s, rom::MapKind kind,
+std::optional<std::int16_t> chooseFromPalette(ui::Session& s, rom::MapKind kind,
                                               std::int16_t current);
 
 }  // namespace quarvel::ui

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/runtime_error.hpp"
 #include "ui/error_report.hpp"
 #include "ui/tile_pictures.hpp"
@@ -19,7 +19,7 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 }  // namespace
 
-void loadTileSheet(document::Session& s) {
+void loadTileSheet(ui::Session& s) {
   platform::Platform& p = s.platform;
   auto [file, failedOpen] = platform::openFile(rom::TileFileName, LoadWhere);
   if (reportError(p, failedOpen)) return;
@@ -39,11 +39,11 @@ void loadTileSheet(document::Session& s) {
   }
 }
 
-void placePicture(document::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(ui::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where) {
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   if (word >= sheet.size() ||
-      !platform::putPicture(document::screenOf(s), x, y, sheet.subspan(word), mode)) {
+      !platform::putPicture(ui::screenOf(s), x, y, sheet.subspan(word), mode)) {
     platform::raiseRuntimeError(s.platform, platform::error::IllegalFunctionCall, where);
   }
 }

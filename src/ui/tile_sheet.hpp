@@ -7,21 +7,21 @@
 #include <optional>
 #include <string_view>
 
-#include "document/session.hpp"
 #include "draw/map_drawing.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/screen.hpp"
 #include "rom/tile_file.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::ui {
 
 // Reads dw1tiles.dw into TileSheet. A missing file reports "File not found"; a short header, a
 // wrong marker or fewer than L data bytes report "Bad file mode". Data past 2940 bytes is ignored.
-void loadTileSheet(document::Session& s);
+void loadTileSheet(ui::Session& s);
 
 // Places the picture that starts at TileSheet word `word`; one that would not lie on the screen
 // or runs past the sheet draws nothing and reports "Illegal function call" in `where`.
-void placePicture(document::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
+void placePicture(ui::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
                   std::string_view where = "drawCell");
 
 }  // namespace quarvel::ui

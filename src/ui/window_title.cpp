@@ -30,7 +30,7 @@ std::string windowTitle(std::string_view romName, std::string_view place, bool d
   return title;
 }
 
-void showTitle(document::Session& s, std::string_view place, bool differs) {
+void showTitle(ui::Session& s, std::string_view place, bool differs) {
   // Called after every key: the title is built only when it changes.
   const std::string_view rom = fileNameOf(s.romName);
   const std::array<std::string_view, 5> parts = {Prefix, rom, Separator, place,

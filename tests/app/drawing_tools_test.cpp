@@ -179,7 +179,7 @@ class TownTools : public ::testing::Test {
     EXPECT_EQ(session.run([&] { app::runStartup(session.s(), "GAME"); }),
               platform::KeysExhaustedStatus)
         << keys;
-    const document::Session& s = session.s();
+    const ui::Session& s = session.s();
     lastScreen.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     paletteText.clear();
     panelText.clear();
@@ -332,13 +332,13 @@ TEST_F(TownTools, AShiftDragMarksTheSameBlockAsTheKeys) {
 
 struct OverworldRun {
   std::unique_ptr<testing::fixture::Workspace> w;
-  document::Session& s() { return w->s; }
+  ui::Session& s() { return w->s; }
   Cells cells() const { return Cells(w->s.TileGrid.cells.begin(), w->s.TileGrid.cells.end()); }
 };
 
 OverworldRun runOverworld(const std::string& keys) {
   OverworldRun r{std::make_unique<testing::fixture::Workspace>()};
-  document::Session& s = r.s();
+  ui::Session& s = r.s();
   EXPECT_EQ(document::loadOverworldRows(s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(s, 0, 119);
   s.editor.currentMap = 5;

@@ -34,7 +34,7 @@ struct Buffers {
   bool operator==(const Buffers&) const = default;
 };
 
-Buffers buffersOf(const document::Session& s) {
+Buffers buffersOf(const ui::Session& s) {
   Buffers b{{}, {}, s.OverworldBlock, {}};
   for (int y = 0; y <= s.editor.maxY; ++y) {
     for (int x = 0; x <= s.editor.maxX; ++x) {

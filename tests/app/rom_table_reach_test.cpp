@@ -76,7 +76,7 @@ TEST(RomTableReach, TheTownCursorStaysOnTheMapAfterAFarWarpOrSpecialsVisit) {
     testing::setChest(w.rom, RomEdition::DragonWarrior, 0, c.chest);
     // Then take the cell under the cursor and paint it with the next value.
     ASSERT_EQ(w.run(std::string(c.keys) + "{ENTER}+{SPACE}"), platform::KeysExhaustedStatus);
-    const document::Session& s = w.session.s();
+    const ui::Session& s = w.session.s();
     EXPECT_EQ(s.editor.currentMap, c.map);
     EXPECT_EQ(s.editor.cursorX, c.cursorX);
     EXPECT_EQ(s.editor.cursorY, c.cursorY);

@@ -216,7 +216,7 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
 
   fs::current_path(dir.file("work"));
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   s.romName = "SAMPLE.NES";
   ASSERT_EQ(document::loadRowLengths(s).value, rom::RowLengthsResult::Loaded);
   document::readOverworldBlock(s);

@@ -32,7 +32,7 @@ constexpr std::int16_t ThroneStairs = 15;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
 
   explicit Workspace(RomEdition edition = RomEdition::DragonWarrior) {
@@ -94,8 +94,8 @@ TEST(StaircaseList, LShowsTheListWithTheSelectedLineMarked) {
 TEST(StaircaseList, EnterShowsTheChosenStaircaseAndEscKeepsTheActiveObject) {
   Workspace w;
   ASSERT_EQ(w.run("L{UP}{ENTER}"), Exhausted);
-  const document::SpecialsSelection& sel = w.s.editor.specialsSelection;
-  EXPECT_EQ(sel.tool, document::StairsDown);
+  const ui::SpecialsSelection& sel = w.s.editor.specialsSelection;
+  EXPECT_EQ(sel.tool, ui::StairsDown);
   EXPECT_EQ(sel.stairIndex, 50);
   EXPECT_EQ(w.s.editor.currentMap, 28);
   EXPECT_EQ(w.s.editor.cursorX, 1);
@@ -103,16 +103,16 @@ TEST(StaircaseList, EnterShowsTheChosenStaircaseAndEscKeepsTheActiveObject) {
   EXPECT_EQ(w.session.panelText(14), "Staircase 51/51");
 
   Workspace v;
-  v.select(document::StairsUp, 7);
+  v.select(ui::StairsUp, 7);
   ASSERT_EQ(v.run("L{DOWN}{DOWN}{ESC}"), Exhausted);
-  EXPECT_EQ(v.s.editor.specialsSelection.tool, document::StairsUp);
+  EXPECT_EQ(v.s.editor.specialsSelection.tool, ui::StairsUp);
   EXPECT_EQ(v.s.editor.specialsSelection.stairIndex, 7);
   EXPECT_EQ(v.session.panelText(13), "Stairs Up Editor") << "the editor is back";
 }
 
 TEST(StaircaseFacing, FTurnsTheArrivalFacingAndSWritesItsByteAlone) {
   Workspace w;
-  w.select(document::StairsDown, ThroneStairs);
+  w.select(ui::StairsDown, ThroneStairs);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.session.panelText(21), "Facing(F): Down");
   ASSERT_EQ(w.run("F"), Exhausted);
@@ -124,7 +124,7 @@ TEST(StaircaseFacing, FTurnsTheArrivalFacingAndSWritesItsByteAlone) {
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile))[at], 1);
 
   Workspace v;
-  v.select(document::StairsUp, ThroneStairs);
+  v.select(ui::StairsUp, ThroneStairs);
   ASSERT_EQ(v.run("F{CTRLZ}S"), Exhausted);
   EXPECT_EQ(v.s.StairFacingTable[ThroneStairs], 2) << "undone";
   EXPECT_TRUE(v.fileChanges().empty());
@@ -140,11 +140,11 @@ TEST(StaircaseFacing, RefusedWithAChestAndForDragonQuest) {
   };
   const Case cases[] = {
       // The reason stays until the next key: the last key is the refused one again.
-      {"F with a chest", RomEdition::DragonWarrior, document::Treasure, "FSF",
+      {"F with a chest", RomEdition::DragonWarrior, ui::Treasure, "FSF",
        "F turns a staircase's arrival facing: choose a staircase"},
-      {"F on Dragon Quest", RomEdition::DragonQuest, document::StairsDown, "FSF",
+      {"F on Dragon Quest", RomEdition::DragonQuest, ui::StairsDown, "FSF",
        "Not known for this edition"},
-      {"L on Dragon Quest", RomEdition::DragonQuest, document::StairsDown, "LSL",
+      {"L on Dragon Quest", RomEdition::DragonQuest, ui::StairsDown, "LSL",
        "Not known for this edition"},
   };
   for (const Case& c : cases) {
@@ -157,21 +157,21 @@ TEST(StaircaseFacing, RefusedWithAChestAndForDragonQuest) {
     EXPECT_TRUE(w.fileChanges().empty());
   }
   Workspace dq(RomEdition::DragonQuest);
-  dq.select(document::StairsDown, ThroneStairs);
+  dq.select(ui::StairsDown, ThroneStairs);
   ASSERT_EQ(dq.run(""), Exhausted);
   EXPECT_EQ(dq.session.panelText(21), "") << "no facing shown where it is not known";
 }
 
 TEST(SpecialsPanel, TheActiveObjectsProblemIsShown) {
   Workspace w;
-  w.select(document::StairsDown, ThroneStairs);
+  w.select(ui::StairsDown, ThroneStairs);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.session.panelText(22, 24), "\n\n\n") << "on its stairs";
   ASSERT_EQ(w.run("{ENTER}{LEFT}{ENTER}"), Exhausted);
   EXPECT_EQ(w.session.panelText(22, 24), "Problem:\nNot on stairs down\n\n");
 
   Workspace v;
-  v.select(document::Treasure, 0);
+  v.select(ui::Treasure, 0);
   v.s.editor.specialsSelection.chestIndex = 7;  // the Throne Room's chest at (1, 1)
   ASSERT_EQ(v.run(""), Exhausted);
   EXPECT_EQ(v.session.panelText(22), "");

@@ -19,13 +19,13 @@ using testing::fixture::Workspace;
 
 constexpr std::uint8_t Canary = 0xC5;
 
-std::vector<int> rowCells(const document::Session& s, int row) {
+std::vector<int> rowCells(const ui::Session& s, int row) {
   std::vector<int> cells;
   for (int x = 0; x < rom::OverworldColumns; ++x) cells.push_back(s.TileGrid.at(x, row));
   return cells;
 }
 
-void setRowCells(document::Session& s, int row, const std::vector<int>& cells) {
+void setRowCells(ui::Session& s, int row, const std::vector<int>& cells) {
   for (int x = 0; x < rom::OverworldColumns; ++x) {
     s.TileGrid.at(x, row) = static_cast<std::int16_t>(cells[static_cast<std::size_t>(x)]);
   }

@@ -30,7 +30,7 @@ constexpr Offsets Editions[] = {{RomEdition::DragonWarrior, 0x5DDD, 0xF3D8, 0xF4
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   std::vector<std::uint8_t> rom;
 
   explicit Workspace(RomEdition edition) : rom(testing::makeFixtureRom(edition)) {
@@ -41,7 +41,7 @@ struct Workspace {
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
 };
 
-void expectTablesMatch(const document::Session& s, const std::vector<std::uint8_t>& rom,
+void expectTablesMatch(const ui::Session& s, const std::vector<std::uint8_t>& rom,
                        const Offsets& at) {
   for (std::size_t n = 0; n < rom::TreasureCount; ++n) {
     const rom::ChestRecord& c = s.TreasureTable[n];

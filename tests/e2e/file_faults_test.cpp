@@ -302,7 +302,7 @@ TEST_F(FileFaults, MissingOrTruncatedTilePicturesAreReportedAndStartUpCarriesOn)
     // Yes: the palette, the chest and stairs tables and the editor follow; the pictures stay as
     // they were (none), and the editor still takes keys and saves.
     EXPECT_EQ(runInProcess("Y{RIGHT}{RIGHT}S"), platform::KeysExhaustedStatus);
-    const document::Session& s = session.s();
+    const ui::Session& s = session.s();
     EXPECT_TRUE(std::all_of(s.TileSheet.begin(), s.TileSheet.end(), [](auto w) { return w == 0; }));
     EXPECT_EQ(s.TreasureTable[0].map, rom[static_cast<std::size_t>(layout.treasureTable)]);
     EXPECT_EQ(s.editor.currentMap, 5);
@@ -317,7 +317,7 @@ TEST_F(FileFaults, ShortRomLoadsWhatItHoldsAndSavesOnlyWhatTheUserAskedFor) {
 
   // Loading reads what the file holds; the rest of each buffer stays as it was.
   EXPECT_EQ(runInProcess("{ESC}"), 0);
-  const document::Session& loaded = session.s();
+  const ui::Session& loaded = session.s();
   const std::size_t held = ShortRomBytes - MapBlockAt;
   EXPECT_TRUE(std::equal(loaded.MapBlock.begin(), loaded.MapBlock.begin() + held,
                          rom.begin() + MapBlockAt));

@@ -46,7 +46,7 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
     testing::layOutWorkspace(dir.path(), input);
     std::vector<std::string> badWrites;
     const testing::ProgramRun run = testing::runProgram(
-        input.commandLine, input.keys, [&](platform::Platform&, document::Session& s) {
+        input.commandLine, input.keys, [&](platform::Platform&, ui::Session& s) {
           s.files.afterWrite = [&](const std::string& name, std::int64_t offset, std::size_t size) {
             if (name == rom::RowLengthFileName || name == rom::TileFileName ||
                 !testing::isWritableRomRegion(s.edition, offset, size)) {

@@ -45,11 +45,11 @@ class MouseEditing : public ::testing::Test {
     session.keys(keys);
     Outcome out;
     out.status = session.run([&] { app::runStartup(session.s(), "GAME"); });
-    const document::Session& s = session.s();
+    const ui::Session& s = session.s();
     out.pixels.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
     out.tiles.assign(s.TileGrid.cells.begin(), s.TileGrid.cells.end());
     out.roofs.assign(s.RoofLayer.cells.begin(), s.RoofLayer.cells.end());
-    const document::EditorState& e = s.editor;
+    const ui::EditorState& e = s.editor;
     out.editor = {
         e.currentMap, e.cursorX,          e.cursorY,          e.paintTile,
         e.drawMode,   e.overworldCursorX, e.overworldCursorY, static_cast<std::int16_t>(e.mapKind)};

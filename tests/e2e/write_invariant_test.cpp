@@ -114,7 +114,7 @@ class RomModel {
   RomModel(RomEdition edition, std::vector<std::uint8_t> rom)
       : edition_(edition), layout_(rom::layoutFor(edition)), file_(std::move(rom)) {}
 
-  void watch(platform::Platform&, document::Session& s) {
+  void watch(platform::Platform&, ui::Session& s) {
     s.files.afterWrite = [this, &s](const std::string& name, std::int64_t offset,
                                     std::size_t size) { onWrite(s, name, offset, size); };
     s.files.afterRead = [this](const std::string& name, std::int64_t offset, std::size_t size) {
@@ -138,8 +138,7 @@ class RomModel {
   // A save reports each of its ranges after the whole save landed, so each range is checked
   // against the buffer it came from, and the model takes the range's bytes; that nothing else
   // changed is checked against the model when the run ends (checkFileMatchesModel).
-  void onWrite(document::Session& s, const std::string& name, std::int64_t offset,
-               std::size_t size) {
+  void onWrite(ui::Session& s, const std::string& name, std::int64_t offset, std::size_t size) {
     ASSERT_EQ(name, RomFile) << "only the ROM is ever written";
     ASSERT_TRUE(testing::isWritableRomRegion(edition_, offset, size))
         << size << " bytes written at " << offset;
@@ -337,7 +336,7 @@ class RomModel {
   }
 
   // The specials editor saves the byte of a cell a moving chest carried its picture through.
-  static bool isCarriedCell(const document::Session& s, std::size_t byte) {
+  static bool isCarriedCell(const ui::Session& s, std::size_t byte) {
     for (const document::EditStep& step : s.journal[document::SpecialsHistory].steps) {
       for (const document::EditChange& c : step.changes) {
         if (c.target == document::EditTarget::MapBlockCell && c.index / 2 == byte) return true;
@@ -347,7 +346,7 @@ class RomModel {
   }
 
   // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.
-  static int shownSongValue(const document::Session& s) {
+  static int shownSongValue(const ui::Session& s) {
     const std::string label = "Music=";
     const std::string shown = testing::screenTextAt(s.platform.screen, MusicRow, MusicColumn, 8);
     if (shown.compare(0, label.size(), label) != 0) return -1;
@@ -402,7 +401,7 @@ TEST_P(WriteInvariant, EveryWriteChangesOnlyWhatTheKeysAskedFor) {
   while (typed < KeysPerEdition && !HasFatalFailure()) {
     const std::vector<platform::Event> keys = randomKeys(random, SessionKeys);
     const testing::ProgramRun run = testing::runProgram(
-        "GAME", keys, [&](platform::Platform& p, document::Session& s) { model.watch(p, s); });
+        "GAME", keys, [&](platform::Platform& p, ui::Session& s) { model.watch(p, s); });
     ASSERT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;
     model.checkFileMatchesModel();
     typed += std::max<std::size_t>(1, keys.size() - run.keysLeft);

@@ -25,7 +25,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
   std::size_t songByte;
 

@@ -35,7 +35,7 @@ constexpr int PictureColour = 1;
 constexpr int PersonColour = 7;
 constexpr int SelectedColour = 15;
 
-void solidTileSheet(document::Session& s) {
+void solidTileSheet(ui::Session& s) {
   for (int n = 0; n < rom::TownPictureCount; ++n) {
     const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
@@ -47,7 +47,7 @@ void solidTileSheet(document::Session& s) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
   rom::PeopleTables tables = testing::peopleFixture();
 

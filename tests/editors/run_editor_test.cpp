@@ -89,7 +89,7 @@ TEST(RunEditorKeys, ChangeOnlyTheBytesUnderTheCursorWithinTheirBounds) {
 struct CursorCase {
   const char* what;
   std::string keys;
-  document::RunCursor expected;
+  ui::RunCursor expected;
 };
 
 TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
@@ -114,7 +114,7 @@ TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
 
     ASSERT_EQ(runEditor(w, c.keys + "{ESC}N"), ReturnedNormally);
 
-    const document::RunCursor& got = w.s.editor.runCursor;
+    const ui::RunCursor& got = w.s.editor.runCursor;
     EXPECT_EQ(got.row, c.expected.row);
     EXPECT_EQ(got.bytePos, c.expected.bytePos);
     EXPECT_EQ(got.column, c.expected.column);

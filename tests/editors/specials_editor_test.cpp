@@ -95,7 +95,7 @@ std::array<StairBytes, 51> fixtureStairs(bool up) {
 }
 
 // Solid pictures: colour 1 for town pictures, 3 for overworld ones.
-void solidTileSheet(document::Session& s) {
+void solidTileSheet(ui::Session& s) {
   for (int n = 0; n < rom::TownPictureCount; ++n) {
     const std::size_t w = rom::townPictureWord(n);
     s.TileSheet[w] = 16;
@@ -141,7 +141,7 @@ int cellOf(std::span<const std::uint8_t> block, const MapCell& c) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   RomEdition edition;
   std::array<ChestBytes, 31> chests = fixtureChests();
   std::array<StairBytes, 51> down = fixtureStairs(false);
@@ -282,19 +282,19 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
     const char* toolKey;
   };
   const Case cases[] = {
-      {"Up from chest 1", document::Treasure, 0, 0, "{UP}", document::Treasure, 30, 0,
-       "Treasure Editor", "Chest 31/31", "Z: Change Contents"},
-      {"Down from chest 31", document::Treasure, 30, 0, "{DOWN}", document::Treasure, 0, 0,
-       "Treasure Editor", "Chest 1/31", "Z: Change Contents"},
-      {"Up from staircase 1", document::StairsDown, 0, 0, "{UP}", document::StairsDown, 0, 50,
+      {"Up from chest 1", ui::Treasure, 0, 0, "{UP}", ui::Treasure, 30, 0, "Treasure Editor",
+       "Chest 31/31", "Z: Change Contents"},
+      {"Down from chest 31", ui::Treasure, 30, 0, "{DOWN}", ui::Treasure, 0, 0, "Treasure Editor",
+       "Chest 1/31", "Z: Change Contents"},
+      {"Up from staircase 1", ui::StairsDown, 0, 0, "{UP}", ui::StairsDown, 0, 50,
        "Stairs Down Editor", "Staircase 51/51", "\u2192: Warp"},
-      {"Down from staircase 51", document::StairsUp, 0, 50, "{DOWN}", document::StairsUp, 0, 0,
+      {"Down from staircase 51", ui::StairsUp, 0, 50, "{DOWN}", ui::StairsUp, 0, 0,
        "Stairs Up Editor", "Staircase 1/51", "\u2190: Warp"},
-      {"Left from Treasure", document::Treasure, 4, 7, "{LEFT}", document::StairsUp, 4, 7,
-       "Stairs Up Editor", "Staircase 8/51", "\u2190: Warp"},
-      {"Right from StairsUp", document::StairsUp, 4, 7, "{RIGHT}", document::Treasure, 4, 7,
-       "Treasure Editor", "Chest 5/31", "Z: Change Contents"},
-      {"Right from StairsDown", document::StairsDown, 4, 7, "{RIGHT}", document::StairsUp, 4, 7,
+      {"Left from Treasure", ui::Treasure, 4, 7, "{LEFT}", ui::StairsUp, 4, 7, "Stairs Up Editor",
+       "Staircase 8/51", "\u2190: Warp"},
+      {"Right from StairsUp", ui::StairsUp, 4, 7, "{RIGHT}", ui::Treasure, 4, 7, "Treasure Editor",
+       "Chest 5/31", "Z: Change Contents"},
+      {"Right from StairsDown", ui::StairsDown, 4, 7, "{RIGHT}", ui::StairsUp, 4, 7,
        "Stairs Up Editor", "Staircase 8/51", "\u2190: Warp"},
   };
   for (const Case& c : cases) {
@@ -302,18 +302,18 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
     Workspace w;
     w.select(c.tool, c.chest, c.stair);
     ASSERT_EQ(w.run(c.keys), Exhausted);
-    const document::SpecialsSelection& sel = w.s.editor.specialsSelection;
+    const ui::SpecialsSelection& sel = w.s.editor.specialsSelection;
     EXPECT_EQ(sel.tool, c.newTool);
     EXPECT_EQ(sel.chestIndex, c.newChest);
     EXPECT_EQ(sel.stairIndex, c.newStair);
 
     std::uint8_t map = 0, x = 0, y = 0;
-    if (c.newTool == document::Treasure) {
+    if (c.newTool == ui::Treasure) {
       const ChestBytes& chest = w.chests[static_cast<std::size_t>(c.newChest)];
       std::tie(map, x, y) = std::tuple{chest.map, chest.x, chest.y};
       EXPECT_EQ(sel.contents, chest.contents);
     } else {
-      const auto& table = c.newTool == document::StairsDown ? w.down : w.up;
+      const auto& table = c.newTool == ui::StairsDown ? w.down : w.up;
       const StairBytes& end = table[static_cast<std::size_t>(c.newStair)];
       std::tie(map, x, y) = std::tuple{end.map, end.x, end.y};
     }
@@ -332,7 +332,7 @@ TEST(SpecialsEditor, ArrowKeysWrapTheActiveObjectAndTheTool) {
 
 TEST(SpecialsEditor, StaircaseToolsShowTheOtherEndOfTheSameStaircase) {
   Workspace w;
-  w.select(document::StairsDown, 0, 0);
+  w.select(ui::StairsDown, 0, 0);
   ASSERT_EQ(w.run("{RIGHT}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 4) << "StairsUp end 0";
   EXPECT_EQ(w.session.panelText(18, 20), "Other Stairs:\n\nPg=5  X,Y=2,3\n")
@@ -348,10 +348,10 @@ TEST(SpecialsEditor, OnlyAnotherMapOrAnotherToolReloadsTheMap) {
     bool reloaded;
   };
   const Case cases[] = {
-      {"next chest on the same map", document::Treasure, 0, "{DOWN}", false},
-      {"previous chest on the same map", document::Treasure, 1, "{UP}", false},
-      {"next chest on another map", document::Treasure, 1, "{DOWN}", true},
-      {"tool change to an end on the same map", document::Treasure, 0, "{LEFT}", true},
+      {"next chest on the same map", ui::Treasure, 0, "{DOWN}", false},
+      {"previous chest on the same map", ui::Treasure, 1, "{UP}", false},
+      {"next chest on another map", ui::Treasure, 1, "{DOWN}", true},
+      {"tool change to an end on the same map", ui::Treasure, 0, "{LEFT}", true},
   };
   constexpr int CanaryX = 16 * 20 + 8;
   constexpr int CanaryY = 16 * 20 + 8;
@@ -418,7 +418,7 @@ TEST(SpecialsEditor, PlaceModeWrapsAtTheMapEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w;
-    w.select(document::Treasure, c.chest, 0);
+    w.select(ui::Treasure, c.chest, 0);
     ASSERT_EQ(w.run(std::string("{ENTER}") + c.key + "{ENTER}"), Exhausted);
     EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].x, c.x);
     EXPECT_EQ(w.s.TreasureTable[static_cast<std::size_t>(c.chest)].y, c.y);
@@ -452,7 +452,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
   const Case cases[] = {
       {"place mode",
        RomEdition::DragonWarrior,
-       document::Treasure,
+       ui::Treasure,
        0,
        0,
        "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
@@ -460,7 +460,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"place mode, Dragon Quest",
        RomEdition::DragonQuest,
-       document::Treasure,
+       ui::Treasure,
        0,
        0,
        "{ENTER}{RIGHT}{RIGHT}{DOWN}{ENTER}S",
@@ -468,7 +468,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"Page Down from map 4",
        RomEdition::DragonWarrior,
-       document::Treasure,
+       ui::Treasure,
        3,
        0,
        "{PGDN}S",
@@ -476,7 +476,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"Page Up from map 4 to a smaller one, Dragon Quest",
        RomEdition::DragonQuest,
-       document::Treasure,
+       ui::Treasure,
        3,
        0,
        "{PGUP}S",
@@ -484,7 +484,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"contents chooser",
        RomEdition::DragonWarrior,
-       document::Treasure,
+       ui::Treasure,
        0,
        0,
        "Z{DOWN}{DOWN}{ENTER}S",
@@ -492,7 +492,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"contents chooser cancelled",
        RomEdition::DragonWarrior,
-       document::Treasure,
+       ui::Treasure,
        0,
        0,
        "Z{DOWN}{DOWN}{ESC}S",
@@ -500,7 +500,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
        false},
       {"staircase end, Dragon Quest",
        RomEdition::DragonQuest,
-       document::StairsDown,
+       ui::StairsDown,
        0,
        50,
        "{ENTER}{LEFT}{ENTER}{PGDN}S",
@@ -524,7 +524,7 @@ TEST(SpecialsEditor, SavingWritesExactlyTheEditedTableBytes) {
 
 TEST(SpecialsEditor, PageKeysClampThePositionToTheNewMap) {
   Workspace w;
-  w.select(document::Treasure, 3, 0);
+  w.select(ui::Treasure, 3, 0);
   ASSERT_EQ(w.run("{PGUP}"), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.TreasureTable[3].map, 5);
@@ -537,7 +537,7 @@ TEST(SpecialsEditor, PageKeysClampThePositionToTheNewMap) {
 
   // Paging on from there clamps from where the object stood before the first Page key.
   Workspace on;
-  on.select(document::Treasure, 3, 0);
+  on.select(ui::Treasure, 3, 0);
   ASSERT_EQ(on.run("{PGUP}{PGDN}{PGDN}"), Exhausted);
   EXPECT_EQ(on.s.editor.currentMap, 8);
   EXPECT_EQ(on.s.TreasureTable[3].x, 25);
@@ -557,7 +557,7 @@ TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
   EXPECT_EQ(cancelled.session.panelText(19), "E- GP: 100-130");
 
   Workspace tablet;
-  tablet.select(document::Treasure, 30, 0);
+  tablet.select(ui::Treasure, 30, 0);
   ASSERT_EQ(tablet.run(""), Exhausted);
   EXPECT_EQ(tablet.session.panelText(19), "40-Tablet");
   ASSERT_EQ(tablet.run("Z{DOWN}{ENTER}"), Exhausted);
@@ -566,17 +566,17 @@ TEST(SpecialsEditor, ContentsChooserChangesTheActiveChest) {
 
 TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
   Workspace idle;
-  idle.select(document::StairsDown, 0, 9);
+  idle.select(ui::StairsDown, 0, 9);
   ASSERT_EQ(idle.run(""), Exhausted);
 
   Workspace w;
-  w.select(document::StairsDown, 0, 9);
+  w.select(ui::StairsDown, 0, 9);
   ASSERT_EQ(w.run("Z{DOWN}{ENTER}"), Exhausted) << "the keys after Z are the main loop's";
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
   EXPECT_EQ(w.s.editor.specialsSelection.stairIndex, 10) << "Down moved to the next staircase";
 
   Workspace z;
-  z.select(document::StairsDown, 0, 9);
+  z.select(ui::StairsDown, 0, 9);
   ASSERT_EQ(z.run("Z"), Exhausted);
   // Only the bottom row differs: it says why.
   constexpr std::size_t BottomRowFirstPixel = 29 * 16 * 640;
@@ -625,7 +625,7 @@ TEST(SpecialsEditor, LeavingRereadsTheTablesSoOnlySavedEditsRemain) {
 
 TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
   Workspace w;
-  w.select(document::Treasure, 5, 0);
+  w.select(ui::Treasure, 5, 0);
   ASSERT_EQ(w.run(""), Exhausted);
   EXPECT_EQ(w.s.editor.currentMap, 200);
   EXPECT_EQ(w.session.panelText(1), "Null Map!") << "the map view falls back to map 0";
@@ -642,7 +642,7 @@ TEST(SpecialsEditor, AnObjectOutsideEveryMapIsShownAndEditable) {
 
 TEST(SpecialsEditor, CellsBeyondTheMapViewAreNeitherDrawnNorFramed) {
   Workspace w;
-  w.select(document::Treasure, 8, 0);
+  w.select(ui::Treasure, 8, 0);
   ASSERT_EQ(w.run("{DOWN}{UP}"), Exhausted);
   EXPECT_EQ(w.s.editor.specialsSelection.chestIndex, 8);
   EXPECT_EQ(w.s.editor.cursorX, 35);
@@ -737,7 +737,7 @@ TEST(SpecialsEditor, AMovingChestTakesItsPictureAlong) {
                 4, w.original.begin() + static_cast<std::ptrdiff_t>(t));
     w.putCells({c.from, c.to});
     document::loadSpecialsTables(w.s);
-    w.select(document::Treasure, c.chest, 0);
+    w.select(ui::Treasure, c.chest, 0);
 
     ASSERT_EQ(w.run(std::string(c.keys) + "S"), Exhausted);
     std::vector<std::uint8_t> expected = w.original;
@@ -842,14 +842,13 @@ TEST(SpecialsEditor, ThePanelNamesTheActiveObjectsProblem) {
     std::string rows;  // 22 to 25
   };
   const Case cases[] = {
-      {"a chest beyond its map", document::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
-      {"a chest on no map", document::Treasure, 5, 0,
-       "Problem:\non map 200, which\ndoes not exist\n\n"},
-      {"a chest on its picture", document::Treasure, 0, 0, "\n\n\n\n"},
-      {"a staircase end beyond its map", document::StairsUp, 0, 17,
+      {"a chest beyond its map", ui::Treasure, 7, 0, "Problem:\noutside its 10x10\nmap\n\n"},
+      {"a chest on no map", ui::Treasure, 5, 0, "Problem:\non map 200, which\ndoes not exist\n\n"},
+      {"a chest on its picture", ui::Treasure, 0, 0, "\n\n\n\n"},
+      {"a staircase end beyond its map", ui::StairsUp, 0, 17,
        "Problem:\noutside its 6x30\nmap\n\n"},
       // Inside its map, but on a cell that is not stairs down: the game would not find it.
-      {"a staircase end inside its map", document::StairsDown, 0, 0,
+      {"a staircase end inside its map", ui::StairsDown, 0, 0,
        "Problem:\nNot on stairs down\n\n\n"},
   };
   for (const Case& c : cases) {

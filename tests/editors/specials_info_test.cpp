@@ -18,7 +18,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 
 struct Panel {
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
 
   Panel() {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
@@ -42,7 +42,7 @@ TEST(SpecialsInfo, ChestInfoNamesTheContentsOverWhatStoodThereBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Panel p;
-    p.s.editor.specialsSelection = {document::Treasure, 4, 6, 0x0F};
+    p.s.editor.specialsSelection = {ui::Treasure, 4, 6, 0x0F};
     p.s.editor.cursorX = 10;
     p.s.editor.cursorY = 10;
     drawSpecialsInfo(p.s);  // longer texts first: "Sunlight Stones" and "X,Y=10,10"
@@ -66,9 +66,9 @@ TEST(SpecialsInfo, StaircaseInfoShowsThePartnerFromTheOtherTable) {
     const char* expected;
   };
   const Case cases[] = {
-      {document::StairsDown,
+      {ui::StairsDown,
        "Stairs Down Editor\nStaircase 7/51\n\nPg=12 X,Y=7,9\n\nOther Stairs:\n\nPg=21 X,Y=3,28\n"},
-      {document::StairsUp,
+      {ui::StairsUp,
        "Stairs Up Editor\nStaircase 7/51\n\nPg=12 X,Y=7,9\n\nOther Stairs:\n\nPg=15 X,Y=11,2\n"},
   };
   for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST(ChestContentsChooser, StepsThroughTheCodesAndKeepsOrRestores) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Panel p;
-    p.s.editor.specialsSelection = {document::Treasure, 0, 0, c.start};
+    p.s.editor.specialsSelection = {ui::Treasure, 0, 0, c.start};
     platform::printAt(p.session.platform->screen, 3, 62, "Keys:");
     platform::printAt(p.session.platform->screen, 8, 62, "canary");
     p.session.keys(c.keys);
@@ -121,7 +121,7 @@ TEST(ChestContentsChooser, StepsThroughTheCodesAndKeepsOrRestores) {
 
 TEST(ChestContentsChooser, ShowsEachStepWhileItRuns) {
   Panel p;
-  p.s.editor.specialsSelection = {document::Treasure, 0, 0, 0x0E};
+  p.s.editor.specialsSelection = {ui::Treasure, 0, 0, 0x0E};
   p.session.keys("{DOWN}{DOWN}{DOWN}");
   ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), Exhausted);
   EXPECT_EQ(p.session.panelText(19), "11-Erdrick's Sword");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/runtime_error.hpp"
 #include "support/test_files.hpp"
 

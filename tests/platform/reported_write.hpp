@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/platform.hpp"
 #include "platform/runtime_error.hpp"
 

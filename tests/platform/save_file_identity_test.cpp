@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/headless.hpp"
 #include "platform/reported_write.hpp"
 #include "support/headless_platform.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/reported_write.hpp"
 #include "support/headless_platform.hpp"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "document/session.hpp"
 #include "platform/screen.hpp"
 #include "platform/signal_tunes.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::testing::fixture {
 
@@ -34,7 +34,7 @@ constexpr int terrainColour(int terrain) {
   return 15 - terrain;
 }
 
-inline void testPictures(document::Session& s) {
+inline void testPictures(ui::Session& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -172,7 +172,7 @@ inline std::string refusal() {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   rom::RomEdition edition;
 
   explicit Workspace(rom::RomEdition e = rom::RomEdition::DragonWarrior) : edition(e) {

@@ -167,10 +167,10 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
 }
 
 ProgramRun runProgram(const std::string& commandLine, std::span<const platform::Event> keys,
-                      const std::function<void(platform::Platform&, document::Session&)>& prepare) {
+                      const std::function<void(platform::Platform&, ui::Session&)>& prepare) {
   auto platform = platform::makeHeadlessPlatform();
   platform->events.assign(keys.begin(), keys.end());
-  auto state = std::make_unique<document::Session>(*platform);
+  auto state = std::make_unique<ui::Session>(*platform);
   if (prepare) prepare(*platform, *state);
   try {
     app::runStartup(*state, commandLine);

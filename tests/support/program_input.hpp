@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
-#include "document/session.hpp"
 #include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "support/sample_files.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::testing {
 
@@ -91,9 +91,8 @@ struct ProgramRun {
 
 // Runs the program headless in the current directory with the keys, calling `prepare` first
 // (to set hooks).
-ProgramRun runProgram(
-    const std::string& commandLine, std::span<const platform::Event> keys,
-    const std::function<void(platform::Platform&, document::Session&)>& prepare = {});
+ProgramRun runProgram(const std::string& commandLine, std::span<const platform::Event> keys,
+                      const std::function<void(platform::Platform&, ui::Session&)>& prepare = {});
 
 // Whether [offset, offset + size) is a range a save may write: inside MapBlock, the whole
 // OverworldBlock window, one byte of the music table (maps 0 to 29), inside one of the three

@@ -5,17 +5,17 @@
 
 #include <memory>
 
-#include "document/session.hpp"
 #include "support/headless_platform.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::testing {
 
 // A headless platform and a shared state with the program's signal tunes.
 struct Session : HeadlessPlatform {
-  std::unique_ptr<document::Session> state;
+  std::unique_ptr<ui::Session> state;
 
   Session();
-  document::Session& s() { return *state; }
+  ui::Session& s() { return *state; }
 };
 
 }  // namespace quarvel::testing

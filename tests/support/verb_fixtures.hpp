@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document/session.hpp"
 #include "rom/rom_facts.hpp"
 #include "rom/rom_layout.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::testing {
 

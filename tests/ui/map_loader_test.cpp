@@ -23,7 +23,7 @@ using testing::Session;
 constexpr const char* RomFile = "TEST.NES";
 
 // Blank pictures of the right sizes, so drawing paints cells black and leaves the text readable.
-void blankTileSheet(document::Session& s) {
+void blankTileSheet(ui::Session& s) {
   for (int n = 0; n < 19; ++n) {
     s.TileSheet[static_cast<std::size_t>(67 * n + 1)] = 16;
     s.TileSheet[static_cast<std::size_t>(67 * n + 2)] = 16;
@@ -38,7 +38,7 @@ void blankTileSheet(document::Session& s) {
 struct Workspace {
   ScratchDir dir;
   Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
 
   explicit Workspace(rom::RomEdition edition = rom::RomEdition::DragonWarrior) {
     testing::writeFile(dir.file(RomFile), testing::makeFixtureRom(edition));
@@ -116,7 +116,7 @@ TEST(LoadMap, LoadingMapEightAgainShowsTheStoredStateAndStoringItChangesMapTwelv
   w.s.RoofLayer.at(1, 0) = 8;
   w.s.TileGrid.at(0, 0) = 3;
   w.s.TileGrid.at(1, 0) = 3;
-  document::storeMap(w.s, 8);
+  ui::storeMap(w.s, 8);
   EXPECT_EQ(w.s.MapBlock[3188], 0x98);
   EXPECT_EQ(w.s.MapBlock[1638], 0x33);
 
@@ -135,7 +135,7 @@ TEST(StoreMap, NullMapOverworldAndUnknownNumbersAreRefusedAndPackNothing) {
     loadMap(w.s, 5);
     w.s.TileGrid.cells.fill(6);
     const auto before = w.s.MapBlock;
-    document::storeMap(w.s, number);
+    ui::storeMap(w.s, number);
     EXPECT_EQ(w.s.MapBlock, before) << number;
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune)) << number;
     EXPECT_EQ(w.s.editor.maxX, 9) << number;
@@ -147,7 +147,7 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   w.s.editor.maxX = 29;
   w.s.editor.maxY = 29;
   w.s.TileGrid.cells.fill(0xB);
-  document::storeMap(w.s, 25);
+  ui::storeMap(w.s, 25);
   EXPECT_EQ(w.s.editor.maxX, 13);
   EXPECT_EQ(w.s.editor.maxY, 11);
   EXPECT_EQ(w.s.MapBlock[4524], 0xBB);
@@ -211,7 +211,7 @@ TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
   w.s.editor.currentMap = 5;
   loadMap(w.s, 5);
   w.s.TileGrid.at(0, 0) = static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF);
-  document::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.s);
   const auto after = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(testing::changedRanges(changedElsewhere, after),
             (std::vector<ByteRange>{{0xC0 + 850, 0xC0 + 850}}));
@@ -223,7 +223,7 @@ TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   loadMap(w.s, 5);
   w.s.TileGrid.at(8, 9) = 0xD;
   w.s.TileGrid.at(9, 9) = 0x2;
-  document::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.s);
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(rom[0xC0 + 850 + 49], 0xD2);
   EXPECT_EQ(w.session.soundLog(), "");
@@ -235,7 +235,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
   w.s.editor.currentMap = 1;
   w.s.MapBlock.fill(0x3C);
   w.s.TileGrid.cells.fill(1);
-  document::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.s);
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), before);
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
 }
@@ -243,7 +243,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
 class SpecialsLayerTest : public ::testing::Test {
  protected:
   Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
 
   void SetUp() override {
     // Every table entry points away from the maps under test unless a case says otherwise.

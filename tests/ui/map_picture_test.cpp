@@ -56,7 +56,7 @@ TEST_P(MapPicture, IsWhatTheEditorsDrawOnTheScreen) {
       static_cast<std::ptrdiff_t>(picture.pixels.size() / 2));
 
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   static_cast<rom::SharedBuffers&>(s) = *buffers;
   platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
   s.editor.mapKind = c.kind;

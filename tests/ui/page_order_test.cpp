@@ -20,7 +20,7 @@ TEST(PageOrder, StepsAroundTheCircleAndLeavesOtherCasesAlone) {
     int to;
   };
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   for (Case c : {Case{29, 1, 1}, Case{1, 0, 29}, Case{20, 1, 6}, Case{6, 0, 20}, Case{0, 1, 1},
                  Case{0, 0, 29}, Case{1, 1, 5}, Case{5, 0, 1}, Case{10, 1, 2}, Case{2, 1, 15},
                  Case{5, 2, 5}, Case{5, -1, 5}, Case{30, 1, 30}, Case{-1, 0, -1}}) {
@@ -32,7 +32,7 @@ TEST(PageOrder, StepsAroundTheCircleAndLeavesOtherCasesAlone) {
 
 TEST(PageOrder, NextVisitsEveryMapButZeroOnceAndPreviousRetracesIt) {
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   s.editor.currentMap = 1;
   std::set<int> seen;
   std::vector<int> path;
@@ -52,7 +52,7 @@ TEST(PageOrder, NextVisitsEveryMapButZeroOnceAndPreviousRetracesIt) {
 
 TEST(AnyKeyPrompt, ShowsTwoLinesAndBlanksThemAfterOneWholeKey) {
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
   platform::printAt(screen, 28, 60, "ABCDEFGHIJKLMNOPQRSTU");

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> bytesAt(const std::vector<std::uint8_t>& rom, std::siz
           rom.begin() + static_cast<std::ptrdiff_t>(offset + count)};
 }
 
-std::vector<std::uint8_t> mapBlockOf(const document::Session& s) {
+std::vector<std::uint8_t> mapBlockOf(const ui::Session& s) {
   return {s.MapBlock.begin(), s.MapBlock.end()};
 }
 

@@ -23,7 +23,7 @@ using rom::MapKind;
 constexpr int Canary = 14;
 
 // Stores a size x size picture at `word` whose pixel (x, y) has colour colourAt(x, y).
-void storePicture(document::Session& s, std::size_t word, int size,
+void storePicture(ui::Session& s, std::size_t word, int size,
                   const std::function<int(int, int)>& colourAt) {
   s.TileSheet[word] = static_cast<std::uint16_t>(size);
   s.TileSheet[word + 1] = static_cast<std::uint16_t>(size);
@@ -49,14 +49,14 @@ void storePicture(document::Session& s, std::size_t word, int size,
   }
 }
 
-void solidTownPicture(document::Session& s, int n, int colour) {
+void solidTownPicture(ui::Session& s, int n, int colour) {
   storePicture(s, rom::townPictureWord(n), rom::TownPicturePx, [=](int, int) { return colour; });
 }
 
 class Drawing : public ::testing::Test {
  protected:
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
 
   void SetUp() override {

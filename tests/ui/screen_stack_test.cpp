@@ -25,12 +25,12 @@ class LoggingScreen final : public ModalScreen {
   LoggingScreen(std::string name, std::vector<std::string>& log, bool withKeys = false)
       : name_(std::move(name)), log_(log), withKeys_(withKeys) {}
 
-  void draw(document::Session& s) override {
+  void draw(ui::Session& s) override {
     log_.push_back(name_ + ":draw");
-    platform::printAt(document::screenOf(s), 1, 1, name_);
+    platform::printAt(ui::screenOf(s), 1, 1, name_);
   }
 
-  ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     const std::string what =
         event.key == platform::Key::F1 ? "F1" : std::string(1, event.character);
     log_.push_back(name_ + ":" + what);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "support/test_session.hpp"
 #include "ui/tile_pictures.hpp"
 
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> tileFile(std::size_t length, std::size_t dataBytes,
 struct TileFileWorkspace {
   testing::ScratchDir dir;
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
 
   TileFileWorkspace() {
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
@@ -139,7 +139,7 @@ TEST(TilePictures, BuiltInFileLoadsEveryPictureWithItsSize) {
 
 TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
   testing::Session session;
-  document::Session& s = session.s();
+  ui::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
   for (std::size_t i = 0; i < TilePictureData.size(); i += 2) {

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "app/sample_workspace.hpp"
-#include "document/session.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_frame.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/start_position.hpp"
 #include "support/test_workspace.hpp"
+#include "ui/session.hpp"
 
 // After the other headers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 

@@ -11,7 +11,7 @@
 #include "app/verbs/map_document.hpp"
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/runtime_error.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_codec.hpp"

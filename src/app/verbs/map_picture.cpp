@@ -11,7 +11,7 @@
 #include "app/verbs/verb_files.hpp"
 #include "draw/map_drawing.hpp"
 #include "draw/zone_drawing.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/overworld_format.hpp"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::app {
 

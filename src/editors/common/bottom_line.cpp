@@ -7,19 +7,19 @@
 
 namespace quarvel::editors {
 
-void refuse(document::Session& s, std::string_view reason) {
+void refuse(ui::Session& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
   sayOnBottomLine(s, reason);
 }
 
-void sayOnBottomLine(document::Session& s, std::string_view text) {
+void sayOnBottomLine(ui::Session& s, std::string_view text) {
   std::string line(text.substr(0, BottomColumns));
   line.resize(BottomColumns, ' ');
   platform::printAt(s.platform.screen, BottomRow, 1, line);
   s.editor.bottomLineUsed = true;
 }
 
-bool clearBottomLine(document::Session& s) {
+bool clearBottomLine(ui::Session& s) {
   if (!s.editor.bottomLineUsed) return false;
   platform::printAt(s.platform.screen, BottomRow, 1, std::string(BottomColumns, ' '));
   s.editor.bottomLineUsed = false;

@@ -7,10 +7,10 @@
 namespace quarvel::editors {
 namespace {
 
-using Phase = document::BlockSelection::Phase;
+using Phase = ui::BlockSelection::Phase;
 
 // Every cell of a tool joins one step: a stroke opened and closed around them.
-void writeAsOneStep(document::Session& s, document::HistoryId history,
+void writeAsOneStep(ui::Session& s, document::HistoryId history,
                     const std::vector<rom::CellWrite>& writes) {
   document::closeStep(s.journal[history]);
   for (const rom::CellWrite& w : writes) {
@@ -35,16 +35,15 @@ std::string_view toolRefusal(const platform::Event& key) {
   return "No block marked: B marks one";
 }
 
-std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map,
-                                          int cursorX, int cursorY) {
-  const document::BlockSelection& b = s.editor.block;
+std::optional<rom::CellBlock> markedBlock(const ui::Session& s, std::int16_t map, int cursorX,
+                                          int cursorY) {
+  const ui::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::None || b.map != map) return std::nullopt;
   if (b.phase == Phase::Fixed) return b.fixed;
   return rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
 }
 
-std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
-                                                   const ToolTarget& target,
+std::optional<std::vector<rom::CellWrite>> useTool(ui::Session& s, const ToolTarget& target,
                                                    const platform::Event& key, int cursorX,
                                                    int cursorY) {
   using platform::isCtrlLetter;
@@ -70,8 +69,8 @@ std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
   return writes;
 }
 
-void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int cursorY) {
-  document::BlockSelection& b = s.editor.block;
+void pressBlockKey(ui::Session& s, std::int16_t map, int cursorX, int cursorY) {
+  ui::BlockSelection& b = s.editor.block;
   if (b.phase == Phase::Following && b.map == map) {
     b.fixed = rom::blockBetween(b.anchorX, b.anchorY, cursorX, cursorY);
     b.phase = Phase::Fixed;
@@ -86,12 +85,12 @@ void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int curs
   }
 }
 
-void dropBlock(document::Session& s) {
+void dropBlock(ui::Session& s) {
   s.editor.block = {};
 }
 
-void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
-  document::BlockSelection& b = s.editor.block;
+void dragBlock(ui::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY) {
+  ui::BlockSelection& b = s.editor.block;
   if (!b.dragging || b.map != map) {
     b = {};
     b.map = map;
@@ -103,7 +102,7 @@ void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int
   b.fixed = rom::blockBetween(b.anchorX, b.anchorY, toX, toY);
 }
 
-void endBlockDrag(document::Session& s) {
+void endBlockDrag(ui::Session& s) {
   s.editor.block.dragging = false;
 }
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/session.hpp"
 #include "platform/event.hpp"
 #include "rom/grid_tools.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -30,25 +30,24 @@ std::string_view toolRefusal(const platform::Event& key);
 // Runs the tool of `key` at the cursor and returns the cells it changed (written and recorded as
 // one step), or nothing when it cannot act: G, Ctrl+C and Ctrl+X without a block on this map,
 // Ctrl+V with an empty clipboard.
-std::optional<std::vector<rom::CellWrite>> useTool(document::Session& s,
-                                                   const ToolTarget& target,
+std::optional<std::vector<rom::CellWrite>> useTool(ui::Session& s, const ToolTarget& target,
                                                    const platform::Event& key, int cursorX,
                                                    int cursorY);
 
 // The block marked on map `map`, its free corner on the cursor while it follows it; nothing when
 // no block is marked there.
-std::optional<rom::CellBlock> markedBlock(const document::Session& s, std::int16_t map,
-                                          int cursorX, int cursorY);
+std::optional<rom::CellBlock> markedBlock(const ui::Session& s, std::int16_t map, int cursorX,
+                                          int cursorY);
 
 // B: the first marks a corner at the cursor, the second fixes the block, a third drops it.
-void pressBlockKey(document::Session& s, std::int16_t map, int cursorX, int cursorY);
-void dropBlock(document::Session& s);
+void pressBlockKey(ui::Session& s, std::int16_t map, int cursorX, int cursorY);
+void dropBlock(ui::Session& s);
 
 // A Shift drag from cell (fromX, fromY) to (toX, toY) fixes the block between them; while Shift
 // drags follow one another the block keeps the corner the first one started from.
-void dragBlock(document::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY);
+void dragBlock(ui::Session& s, std::int16_t map, int fromX, int fromY, int toX, int toY);
 // Any other key ends a Shift drag.
-void endBlockDrag(document::Session& s);
+void endBlockDrag(ui::Session& s);
 
 // The cells on the border of the block, each once: what erases its frame when redrawn.
 std::vector<std::pair<int, int>> blockBorder(const rom::CellBlock& block);

@@ -5,7 +5,7 @@
 
 namespace quarvel::editors {
 
-rom::CellReader editorCellReader(const document::Session& s) {
+rom::CellReader editorCellReader(const ui::Session& s) {
   return [&s](int map, int x, int y) -> std::optional<int> {
     const rom::MapEntry* entry = rom::findMap(map);
     if (entry == nullptr || map == rom::NullMap || x < 0 || y < 0 || x >= entry->width ||

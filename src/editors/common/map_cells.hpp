@@ -2,14 +2,14 @@
 // The maps' cells as the editors hold them, for the checks the panels show.
 #pragma once
 
-#include "document/session.hpp"
 #include "rom/findings.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // The current map's cells from TileGrid, the other town and dungeon maps' from MapBlock; the
 // overworld's only while it is the current map. Reads `s` when called, so it must outlive the
 // reader.
-rom::CellReader editorCellReader(const document::Session& s);
+rom::CellReader editorCellReader(const ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editors/common/bottom_line.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sound.hpp"
@@ -34,11 +34,11 @@ constexpr int PageStep = 16;
 constexpr std::size_t ValueBlanks = 2;
 constexpr std::size_t NameBlanks = 16;
 
-std::int64_t songOffset(const document::Session& s) {
+std::int64_t songOffset(const ui::Session& s) {
   return rom::songOffset(s.edition, s.editor.currentMap);
 }
 
-int readSong(document::Session& s) {
+int readSong(ui::Session& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
   const platform::FileResult<platform::File> rom = platform::openFile(s.romName, where);
@@ -48,7 +48,7 @@ int readSong(document::Session& s) {
   return song[0];
 }
 
-bool writeSong(document::Session& s, std::int16_t map, int value) {
+bool writeSong(ui::Session& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
   const platform::ByteWrite write{rom::songOffset(s.edition, map), song};
@@ -56,13 +56,13 @@ bool writeSong(document::Session& s, std::int16_t map, int value) {
                           platform::writeRanges(s.files, s.romName, {&write, 1}, where));
 }
 
-void clearPanel(document::Session& s) {
-  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
+void clearPanel(ui::Session& s) {
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
 }
 
-void drawSong(document::Session& s, int value) {
-  platform::Screen& scr = document::screenOf(s);
+void drawSong(ui::Session& s, int value) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, ValueRow, ui::PanelColumn,
                     "Song " + rom::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
   platform::printAt(
@@ -73,24 +73,24 @@ void drawSong(document::Session& s, int value) {
 
 // What a key of the music editor does to the song value, and whether the editor goes on.
 enum class MusicNext { Stay, Write, Cancel };
-using MusicAction = MusicNext (*)(document::Session& s, int& value);
+using MusicAction = MusicNext (*)(ui::Session& s, int& value);
 
 // A step of the value, kept inside 0..255.
 template <int Step>
-MusicNext stepSong(document::Session&, int& value) {
+MusicNext stepSong(ui::Session&, int& value) {
   value = (value + Step + SongValues) % SongValues;
   return MusicNext::Stay;
 }
 
-MusicNext finish(document::Session&, int&) {
+MusicNext finish(ui::Session&, int&) {
   return MusicNext::Write;
 }
 
-MusicNext cancel(document::Session&, int&) {
+MusicNext cancel(ui::Session&, int&) {
   return MusicNext::Cancel;
 }
 
-MusicNext showHelp(document::Session& s, int&);
+MusicNext showHelp(ui::Session& s, int&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -109,20 +109,20 @@ constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
 }};
 static_assert(ui::helpFits(MusicBindings));
 
-MusicNext showHelp(document::Session& s, int&) {
+MusicNext showHelp(ui::Session& s, int&) {
   ui::showKeyHelp(s, "Music editor", MusicBindings);
   return MusicNext::Stay;
 }
 
-void drawKeys(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void drawKeys(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   ui::drawPanelLabels(scr, MusicBindings, Panel);
   platform::printAt(scr, 13, Panel, "Music Editor");
 }
 
 }  // namespace
 
-void runMusicEditor(document::Session& s) {
+void runMusicEditor(ui::Session& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
@@ -145,7 +145,7 @@ void runMusicEditor(document::Session& s) {
     }
     if (next == MusicNext::Write) break;
   }
-  platform::printAt(document::screenOf(s), WritingRow, ui::PanelColumn,
+  platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
                     "Music=" + rom::hexText(static_cast<std::uint32_t>(value)));
   const std::int16_t map = s.editor.currentMap;
   if (writeSong(s, map, value) && value != before) {
@@ -156,7 +156,7 @@ void runMusicEditor(document::Session& s) {
   clearPanel(s);
 }
 
-bool writeSongByte(document::Session& s, std::int16_t map, std::int16_t value) {
+bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value) {
   if (rom::findMap(map) == nullptr) return false;
   return writeSong(s, map, value);
 }

@@ -3,7 +3,7 @@
 // straight into the ROM file on Enter.
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -13,10 +13,10 @@ namespace quarvel::editors {
 // nothing. On return the panel below row 3, (488, 48)-(639, 479), is clear. A song that was
 // written becomes a step of the map's history (document::EditTarget::SongByte): undoing it writes
 // the old byte back, redoing it the new one again.
-void runMusicEditor(document::Session& s);
+void runMusicEditor(ui::Session& s);
 
 // Writes `value` as the song byte of `map` into the ROM file, as undo and redo of a song step do;
 // false after a reported failure, or for a map with no song byte.
-bool writeSongByte(document::Session& s, std::int16_t map, std::int16_t value);
+bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value);
 
 }  // namespace quarvel::editors

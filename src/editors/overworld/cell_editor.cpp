@@ -86,7 +86,7 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 // What follows a key: the block frame and the cursor box are drawn again, the action has drawn
 // all it needs, or the editor ends.
 enum class CellNext { Redraw, Done, Leave };
-using CellAction = CellNext (*)(document::Session&, Mode, const platform::Event&);
+using CellAction = CellNext (*)(ui::Session&, Mode, const platform::Event&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
 // Defined below, beside the actions its tables name.
 CellBindings bindingsFor(Mode mode);
@@ -97,31 +97,31 @@ Mode modeFor(std::int16_t currentMap) {
   return Mode::None;
 }
 
-platform::Screen& scr(document::Session& s) {
-  return document::screenOf(s);
+platform::Screen& scr(ui::Session& s) {
+  return ui::screenOf(s);
 }
-std::int16_t& cursorX(document::Session& s) {
+std::int16_t& cursorX(ui::Session& s) {
   return s.editor.overworldCursorX;
 }
-std::int16_t& cursorY(document::Session& s) {
+std::int16_t& cursorY(ui::Session& s) {
   return s.editor.overworldCursorY;
 }
 
-void printLines(document::Session& s, std::span<const PanelLine> lines) {
+void printLines(ui::Session& s, std::span<const PanelLine> lines) {
   for (const PanelLine& line : lines) {
     platform::printAt(scr(s), line.row, ui::PanelColumn, line.text);
   }
 }
 
-void drawPaintSample(document::Session& s) {
+void drawCellPaintSample(ui::Session& s) {
   ui::drawOverworldCell(s, -1, -1);
 }
-const document::OverworldZoom& zoom(const document::Session& s) {
+const ui::OverworldZoom& zoom(const ui::Session& s) {
   return s.editor.overworldZoom;
 }
 
 // Cell (x, y) where the view shows it: the whole map, or the zoomed window.
-void drawMapCell(document::Session& s, int x, int y) {
+void drawMapCell(ui::Session& s, int x, int y) {
   if (zoom(s).on) {
     drawZoomedCell(s, x, y);
   } else {
@@ -129,7 +129,7 @@ void drawMapCell(document::Session& s, int x, int y) {
   }
 }
 
-void drawWholeView(document::Session& s) {
+void drawWholeView(ui::Session& s) {
   if (zoom(s).on) {
     drawZoomedView(s);
   } else {
@@ -137,12 +137,12 @@ void drawWholeView(document::Session& s) {
   }
 }
 
-void eraseCursor(document::Session& s) {
+void eraseCursor(ui::Session& s) {
   drawMapCell(s, cursorX(s), cursorY(s));
 }
 
 // The screen box of cells left..right by top..bottom, cut to the zoomed window.
-void drawCellsBox(document::Session& s, rom::CellBlock cells, int colour) {
+void drawCellsBox(ui::Session& s, rom::CellBlock cells, int colour) {
   int px = CellPx;
   if (zoom(s).on) {
     px = ZoomCellPx;
@@ -158,16 +158,16 @@ void drawCellsBox(document::Session& s, rom::CellBlock cells, int colour) {
   ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
 
-void drawCellBox(document::Session& s, int colour) {
+void drawCellBox(ui::Session& s, int colour) {
   drawCellsBox(s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
-void drawCursorBox(document::Session& s) {
+void drawCursorBox(ui::Session& s) {
   drawCellBox(s, draw::CursorColour);
   if (s.editor.drawMode != 0) drawCellBox(s, draw::DrawModeColour);
 }
 
-void drawSuperStatus(document::Session& s) {
+void drawSuperStatus(ui::Session& s) {
   platform::Screen& out = scr(s);
   const int x = cursorX(s);
   const int y = cursorY(s);
@@ -195,10 +195,10 @@ void drawSuperStatus(document::Session& s) {
   platform::printAt(out, MassesRow, column, "/");
   platform::printText(out, rom::numberText(allocation));
   platform::printText(out, "   ");
-  drawPaintSample(s);
+  drawCellPaintSample(s);
 }
 
-void drawSuperPanel(document::Session& s, Mode mode) {
+void drawSuperPanel(ui::Session& s, Mode mode) {
   platform::fillBox(scr(s), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr(s), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr(s), 2, ui::PanelColumn, rom::OverworldLabel);
@@ -208,13 +208,13 @@ void drawSuperPanel(document::Session& s, Mode mode) {
   ui::drawPanelLabels(scr(s), bindingsFor(mode), ui::PanelColumn);
   printLines(s, StatusLabelLines);
   ui::drawRowPointerNote(s);
-  drawPaintSample(s);
+  drawCellPaintSample(s);
   drawCursorBox(s);
   drawSuperStatus(s);
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void setCursorCell(document::Session& s, int value) {
+void setCursorCell(ui::Session& s, int value) {
   document::changeValue(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
                         document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
                         static_cast<std::int16_t>(value), s.editor.drawMode != 0);
@@ -222,7 +222,7 @@ void setCursorCell(document::Session& s, int value) {
 }
 
 // Undo and redo of painting redraw the cells the step changed; only the edit mode paints.
-void moveInHistory(document::Session& s, Mode mode, bool forward) {
+void moveInHistory(ui::Session& s, Mode mode, bool forward) {
   const document::EditStep* step = nullptr;
   if (mode == Mode::Edit) {
     step = forward ? document::redoEdit(s, document::OverworldCellsHistory)
@@ -243,7 +243,7 @@ void moveInHistory(document::Session& s, Mode mode, bool forward) {
 }
 
 // The cells on screen differ from the ROM when they or the run bytes they came from do.
-void showSuperTitle(document::Session& s, Mode mode) {
+void showSuperTitle(ui::Session& s, Mode mode) {
   const bool differs = mode != Mode::Browse &&
                        (document::differsFromRom(s.journal[document::OverworldCellsHistory]) ||
                         document::differsFromRom(s.journal[document::OverworldBytesHistory]));
@@ -252,7 +252,7 @@ void showSuperTitle(document::Session& s, Mode mode) {
 
 // TileGrid was just decoded from OverworldBlock. The painting history goes on from its saved
 // position only when the run bytes are still the ones it was kept into.
-void reloadCellsHistory(document::Session& s) {
+void reloadCellsHistory(ui::Session& s) {
   document::EditHistory& cells = s.journal[document::OverworldCellsHistory];
   const std::uint32_t stamp = document::overworldBlockStamp(s);
   if (cells.sourceStamp != stamp) {
@@ -264,7 +264,7 @@ void reloadCellsHistory(document::Session& s) {
 
 // Encoding changes run bytes: they become one step of the run bytes' history, and the painting
 // history's present position is what those bytes hold.
-void encodeIntoBytes(document::Session& s) {
+void encodeIntoBytes(ui::Session& s) {
   const auto before = s.OverworldBlock;
   rom::encodeOverworld(s);
   document::EditStep step;
@@ -281,7 +281,7 @@ void encodeIntoBytes(document::Session& s) {
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
-void paint(document::Session& s, Mode mode) {
+void paint(ui::Session& s, Mode mode) {
   if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(s, s.editor.paintTile);
 }
 
@@ -292,19 +292,19 @@ std::int16_t wrapCell(int v) {
 }
 
 // The cursor may come from a staircase end of the ROM's tables; it is kept on the map.
-void keepCursorOnMap(document::Session& s) {
+void keepCursorOnMap(ui::Session& s) {
   cursorX(s) = static_cast<std::int16_t>(std::clamp<int>(cursorX(s), 0, LastCell));
   cursorY(s) = static_cast<std::int16_t>(std::clamp<int>(cursorY(s), 0, LastCell));
 }
 
-void moveOverworldCursor(document::Session& s, int dx, int dy) {
+void moveOverworldCursor(ui::Session& s, int dx, int dy) {
   cursorX(s) = wrapCell(cursorX(s) + dx);
   cursorY(s) = wrapCell(cursorY(s) + dy);
 }
 
 // A zoomed window that no longer holds the cursor moves to centre it.
-void followCursor(document::Session& s) {
-  document::OverworldZoom& z = s.editor.overworldZoom;
+void followCursor(ui::Session& s) {
+  ui::OverworldZoom& z = s.editor.overworldZoom;
   if (!z.on) return;
   if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
       cursorY(s) < z.top + ZoomCells) {
@@ -314,7 +314,7 @@ void followCursor(document::Session& s) {
   drawZoomedView(s);
 }
 
-void moveCursor(document::Session& s, Mode mode, int dx, int dy) {
+void moveCursor(ui::Session& s, Mode mode, int dx, int dy) {
   eraseCursor(s);
   moveOverworldCursor(s, dx, dy);
   followCursor(s);
@@ -323,7 +323,7 @@ void moveCursor(document::Session& s, Mode mode, int dx, int dy) {
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
-void jumpCursor(document::Session& s, Mode mode, ui::MapCell cell) {
+void jumpCursor(ui::Session& s, Mode mode, ui::MapCell cell) {
   eraseCursor(s);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
@@ -332,32 +332,31 @@ void jumpCursor(document::Session& s, Mode mode, ui::MapCell cell) {
   drawSuperStatus(s);
 }
 
-void stepPaintTile(document::Session& s, Mode mode, int step) {
+void stepPaintTile(ui::Session& s, Mode mode, int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
   if (tile < 0) tile = HighestTerrain;
   s.editor.paintTile = static_cast<std::int16_t>(tile);
-  drawPaintSample(s);
+  drawCellPaintSample(s);
   paint(s, mode);
   drawSuperStatus(s);
 }
 
-void getTile(document::Session& s, int x, int y) {
+void getTile(ui::Session& s, int x, int y) {
   s.editor.paintTile = s.TileGrid.at(x, y);
-  drawPaintSample(s);
+  drawCellPaintSample(s);
   drawSuperStatus(s);
 }
 
 // The map cell under a cell of the view: the zoomed window starts at its top-left cell.
-ui::MapCell onMap(const document::Session& s, ui::MapCell cell) {
+ui::MapCell onMap(const ui::Session& s, ui::MapCell cell) {
   if (!zoom(s).on) return cell;
   return {cell.x + zoom(s).left, cell.y + zoom(s).top};
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::Session& s, const ui::MapView& view,
-                 const platform::PointerEvent& pointer) {
+void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& pointer) {
   const std::optional<ui::MapCell> at = ui::cellAt(view, pointer.at);
   if (!at) return;
   const ui::MapCell to = onMap(s, *at);
@@ -369,7 +368,7 @@ void dragBlockTo(document::Session& s, const ui::MapView& view,
   drawSuperStatus(s);
 }
 
-void actOnPointer(document::Session& s, Mode mode, const platform::PointerEvent& pointer) {
+void actOnPointer(ui::Session& s, Mode mode, const platform::PointerEvent& pointer) {
   const ui::MapView view = zoom(s).on
                                ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
                                : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
@@ -398,7 +397,7 @@ void actOnPointer(document::Session& s, Mode mode, const platform::PointerEvent&
   }
 }
 
-void toggleDrawMode(document::Session& s) {
+void toggleDrawMode(ui::Session& s) {
   s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
   if (s.editor.drawMode != 0) {
     setCursorCell(s, s.editor.paintTile);
@@ -409,7 +408,7 @@ void toggleDrawMode(document::Session& s) {
   drawSuperStatus(s);
 }
 
-void runMusicForOverworld(document::Session& s, Mode mode) {
+void runMusicForOverworld(ui::Session& s, Mode mode) {
   const std::int16_t remembered = s.editor.currentMap;
   s.editor.currentMap = rom::OverworldMap;
   editors::runMusicEditor(s);
@@ -419,7 +418,7 @@ void runMusicForOverworld(document::Session& s, Mode mode) {
 
 // Why a row stops the save, named as the cursor line counts rows, with what R would do; short
 // enough for the bottom line's 60 columns with any row and byte counts.
-std::string rowTooLongReason(document::Session& s, int row) {
+std::string rowTooLongReason(ui::Session& s, int row) {
   const int over = rom::rowBytesNeeded(s, row) - rom::rowAllocation(s, row);
   std::string why = "Row " + rom::numberText(row) + ": " +
                     editors::countText(over, "byte", "bytes") + " too many";
@@ -434,7 +433,7 @@ std::string rowTooLongReason(document::Session& s, int row) {
 
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
 // rows are blanked first.
-void printPanelText(document::Session& s, int firstRow, int rows, std::string_view text) {
+void printPanelText(ui::Session& s, int firstRow, int rows, std::string_view text) {
   constexpr auto width = static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1);
   for (int r = firstRow; r < firstRow + rows; ++r) {
     platform::printAt(scr(s), r, ui::PanelColumn, std::string(width, ' '));
@@ -451,7 +450,7 @@ void printPanelText(document::Session& s, int firstRow, int rows, std::string_vi
 // A repack moves every row and the row pointers, which the run bytes' steps cannot put back: that
 // history starts anew from the repacked bytes, which the ROM does not hold yet. The painting
 // history's present position is what those bytes hold, as after keeping the changes.
-void forgetBytesBeforeRepack(document::Session& s) {
+void forgetBytesBeforeRepack(ui::Session& s) {
   document::EditHistory& bytes = s.journal[document::OverworldBytesHistory];
   bytes = {};
   bytes.saved.reset();
@@ -461,7 +460,7 @@ void forgetBytesBeforeRepack(document::Session& s) {
 }
 
 // True when the rows have been repacked; otherwise says why on the panel.
-bool repackRows(document::Session& s) {
+bool repackRows(ui::Session& s) {
   int excess = 0;
   const rom::RepackResult result = rom::repackOverworld(s, s.edition, excess);
   if (result == rom::RepackResult::Repacked) {
@@ -481,7 +480,7 @@ bool repackRows(document::Session& s) {
 // True when every row fits its bytes and the map has been encoded, or when a row did not fit and
 // the rows have been repacked on the user's word. Otherwise the cursor stands on the first row
 // that does not fit, the panel says why, and nothing is encoded.
-bool keepChanges(document::Session& s) {
+bool keepChanges(ui::Session& s) {
   eraseCursor(s);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
@@ -510,7 +509,7 @@ bool keepChanges(document::Session& s) {
   return false;
 }
 
-void showPlaces(document::Session& s) {
+void showPlaces(ui::Session& s) {
   // The labels stand where the whole map shows their places.
   if (zoom(s).on) {
     s.editor.overworldZoom.on = false;
@@ -522,14 +521,14 @@ void showPlaces(document::Session& s) {
   ui::drawOverworldView(s);
 }
 
-void showZones(document::Session& s, Mode mode) {
+void showZones(ui::Session& s, Mode mode) {
   if (!editors::runZoneView(s)) return;
   ui::drawOverworldView(s);
   drawSuperPanel(s, mode);
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
-void playAtCursor(document::Session& s, Mode mode) {
+void playAtCursor(ui::Session& s, Mode mode) {
   const auto kept = s.OverworldBlock;
   bool fits = mode == Mode::Edit;
   for (int row = 0; fits && row < rom::OverworldRows; ++row) fits = rom::rowFits(s, row);
@@ -546,20 +545,20 @@ void playAtCursor(document::Session& s, Mode mode) {
 }
 
 // Z: the zoomed window around the cursor, or back to the whole map.
-void toggleZoom(document::Session& s) {
-  document::OverworldZoom& z = s.editor.overworldZoom;
-  z = z.on ? document::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
+void toggleZoom(ui::Session& s) {
+  ui::OverworldZoom& z = s.editor.overworldZoom;
+  z = z.on ? ui::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
   platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(s);
 }
 
-std::optional<rom::CellBlock> shownBlock(const document::Session& s) {
+std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
   return editors::markedBlock(s, rom::OverworldMap, s.editor.overworldCursorX,
                               s.editor.overworldCursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before) {
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
     for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(s, x, y);
@@ -569,7 +568,7 @@ void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& b
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The view is drawn again at once.
-void useDrawingTool(document::Session& s, const platform::Event& k) {
+void useDrawingTool(ui::Session& s, const platform::Event& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
@@ -583,7 +582,7 @@ void useDrawingTool(document::Session& s, const platform::Event& k) {
   drawSuperStatus(s);
 }
 
-void choosePaintTile(document::Session& s) {
+void choosePaintTile(ui::Session& s) {
   if (auto v = ui::chooseFromPalette(s, rom::MapKind::Overworld, s.editor.paintTile)) {
     s.editor.paintTile = *v;
   }
@@ -592,93 +591,93 @@ void choosePaintTile(document::Session& s) {
   drawSuperPanel(s, Mode::Edit);
 }
 
-void changePage(document::Session& s, int direction) {
+void changePage(ui::Session& s, int direction) {
   ui::stepMapPage(s, direction);
   platform::clearScreen(scr(s));
   ui::loadMap(s, s.editor.currentMap);
 }
 
 // The actions of the tables, adapted to their one signature.
-template <void (*Act)(document::Session&)>
-CellNext redraw(document::Session& s, Mode, const platform::Event&) {
+template <void (*Act)(ui::Session&)>
+CellNext redraw(ui::Session& s, Mode, const platform::Event&) {
   Act(s);
   return CellNext::Redraw;
 }
 
-template <void (*Act)(document::Session&, Mode)>
-CellNext done(document::Session& s, Mode mode, const platform::Event&) {
+template <void (*Act)(ui::Session&, Mode)>
+CellNext done(ui::Session& s, Mode mode, const platform::Event&) {
   Act(s, mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
-CellNext moveBy(document::Session& s, Mode mode, const platform::Event&) {
+CellNext moveBy(ui::Session& s, Mode mode, const platform::Event&) {
   moveCursor(s, mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
-CellNext stepBy(document::Session& s, Mode mode, const platform::Event&) {
+CellNext stepBy(ui::Session& s, Mode mode, const platform::Event&) {
   stepPaintTile(s, mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
-CellNext historyStep(document::Session& s, Mode mode, const platform::Event&) {
+CellNext historyStep(ui::Session& s, Mode mode, const platform::Event&) {
   moveInHistory(s, mode, Forward);
   return CellNext::Redraw;
 }
 
 template <int Direction>
-CellNext pageBy(document::Session& s, Mode, const platform::Event&) {
+CellNext pageBy(ui::Session& s, Mode, const platform::Event&) {
   changePage(s, Direction);
   return CellNext::Leave;
 }
 
-CellNext usePointer(document::Session& s, Mode mode, const platform::Event& k) {
+CellNext usePointer(ui::Session& s, Mode mode, const platform::Event& k) {
   if (k.pointer) actOnPointer(s, mode, *k.pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(document::Session& s, Mode, const platform::Event& k) {
+CellNext useTool(ui::Session& s, Mode, const platform::Event& k) {
   useDrawingTool(s, k);
   return CellNext::Redraw;
 }
 
-void takeCursorValue(document::Session& s) {
+void takeCursorValue(ui::Session& s) {
   getTile(s, cursorX(s), cursorY(s));
 }
 
-void paintCursorCell(document::Session& s) {
+void paintCursorCell(ui::Session& s) {
   setCursorCell(s, s.editor.paintTile);
   drawSuperStatus(s);
 }
 
-void markBlock(document::Session& s) {
+void markBlock(ui::Session& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
 }
 
-CellNext keep(document::Session& s, Mode, const platform::Event&) {
+CellNext keep(ui::Session& s, Mode, const platform::Event&) {
   return keepChanges(s) ? CellNext::Leave : CellNext::Done;
 }
 
-CellNext repack(document::Session& s, Mode, const platform::Event&) {
+CellNext repack(ui::Session& s, Mode, const platform::Event&) {
   return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
 }
 
-CellNext leave(document::Session& s, Mode, const platform::Event&) {
+CellNext leave(ui::Session& s, Mode, const platform::Event&) {
   platform::clearScreen(scr(s));
   return CellNext::Leave;
 }
 
 // ESC drops a marked block before it leaves.
-CellNext dropBlockOrLeave(document::Session& s, Mode mode, const platform::Event& k) {
+CellNext dropBlockOrLeave(ui::Session& s, Mode mode, const platform::Event& k) {
   if (!shownBlock(s)) return leave(s, mode, k);
   editors::dropBlock(s);
   return CellNext::Redraw;
 }
 
-CellNext warpHere(document::Session& s, Mode mode, const platform::Event&) {
+CellNext warpHere(ui::Session& s, Mode mode, const platform::Event&) {
   s.editor.cursorX = cursorX(s);
   s.editor.cursorY = cursorY(s);
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
@@ -689,7 +688,7 @@ CellNext warpHere(document::Session& s, Mode mode, const platform::Event&) {
   return CellNext::Redraw;
 }
 
-CellNext showHelp(document::Session& s, Mode mode, const platform::Event&);
+CellNext showHelp(ui::Session& s, Mode mode, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -790,7 +789,7 @@ CellBindings bindingsFor(Mode mode) {
   return MoveOnlyBindings;
 }
 
-CellNext showHelp(document::Session& s, Mode mode, const platform::Event&) {
+CellNext showHelp(ui::Session& s, Mode mode, const platform::Event&) {
   ui::showKeyHelp(s, mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
                   bindingsFor(mode));
   return CellNext::Done;
@@ -806,7 +805,7 @@ bool continuesStroke(const platform::Event& k) {
 
 }  // namespace
 
-void runSuperEditor(document::Session& s) {
+void runSuperEditor(ui::Session& s) {
   const Mode mode = modeFor(s.editor.currentMap);
   if (mode == Mode::Edit) reloadCellsHistory(s);
   // The caller has drawn the whole map.
@@ -819,7 +818,7 @@ void runSuperEditor(document::Session& s) {
   for (bool panelDrawn = true;; panelDrawn = false) {
     if (mode == Mode::Browse && !panelDrawn) {
       s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
-      drawPaintSample(s);
+      drawCellPaintSample(s);
       drawSuperStatus(s);
     }
 

@@ -5,12 +5,12 @@
 // common to both work.
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
-void runSuperEditor(document::Session& s);
+void runSuperEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

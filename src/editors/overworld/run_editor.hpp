@@ -4,7 +4,7 @@
 // editor. No key changes how many bytes a row owns.
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -12,6 +12,6 @@ namespace quarvel::editors {
 // user answers Y on leaving. Returns at once, after a message and one key, when offset.dw is
 // missing, empty or does not fit; and without the question when the super editor comes back on
 // another map kind.
-void runOverworldEditor(document::Session& s);
+void runOverworldEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -4,21 +4,21 @@
 // the cursor, centred on it as far as the map's edges allow.
 #pragma once
 
-#include "document/session.hpp"
 #include "draw/map_drawing.hpp"
 #include "ui/magnified.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 constexpr int ZoomCells = 30;
-constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldZoom;
+constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldMagnification;
 
 // The window's top-left cell for a cursor on (x, y).
-document::OverworldZoom zoomWindowAround(int x, int y);
+ui::OverworldZoom zoomWindowAround(int x, int y);
 
 // Every cell of the window s.editor.overworldZoom names.
-void drawZoomedView(document::Session& s);
+void drawZoomedView(ui::Session& s);
 // Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
-void drawZoomedCell(document::Session& s, int x, int y);
+void drawZoomedCell(ui::Session& s, int x, int y);
 
 }  // namespace quarvel::editors

@@ -54,8 +54,8 @@ struct Snapshot {
 };
 
 struct Session {
-  Session(document::Session& state, std::size_t first) : s(state), index(first) {}
-  document::Session& s;
+  Session(ui::Session& state, std::size_t first) : s(state), index(first) {}
+  ui::Session& s;
   std::size_t index;
   std::size_t number = 0;
   std::vector<Snapshot> undo;
@@ -73,8 +73,8 @@ using PeopleAction = bool (*)(Session& w, const platform::Event& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
-void print(document::Session& s, int row, std::string_view text) {
-  platform::printAt(document::screenOf(s), row, ui::PanelColumn,
+void print(ui::Session& s, int row, std::string_view text) {
+  platform::printAt(ui::screenOf(s), row, ui::PanelColumn,
                     rom::padText(text.substr(0, PanelColumns), PanelColumns));
 }
 
@@ -98,7 +98,7 @@ void showReason(Session& w) {
   w.reasonShown = true;
 }
 
-bool changed(const document::Session& s) {
+bool changed(const ui::Session& s) {
   return s.People != s.PeopleOnDisk;
 }
 
@@ -107,7 +107,7 @@ void showTitle(Session& w) {
 }
 
 void drawPanel(Session& w) {
-  document::Session& s = w.s;
+  ui::Session& s = w.s;
   const rom::PeopleBlock& block = w.block();
   const std::size_t count = peopleCount(block);
   print(s, TitleRow, "People Editor");
@@ -155,9 +155,9 @@ void drawPanel(Session& w) {
 
 // The map with the people as they are now, the cursor and the selection's frame.
 void drawMap(Session& w) {
-  document::Session& s = w.s;
-  document::EditorState& e = s.editor;
-  document::buildSpecialsLayer(s, e.currentMap);
+  ui::Session& s = w.s;
+  ui::EditorState& e = s.editor;
+  ui::buildSpecialsLayer(s, e.currentMap);
   ui::drawMapView(s, e.maxX, e.maxY);
   ui::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
   const rom::PeopleBlock& block = w.block();
@@ -253,8 +253,8 @@ static_assert(ui::helpFits(PlaceKeys));
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
 void placeSelected(Session& w) {
-  document::Session& s = w.s;
-  document::EditorState& e = s.editor;
+  ui::Session& s = w.s;
+  ui::EditorState& e = s.editor;
   if (w.number >= peopleCount(w.block())) {
     refuse(w, "No one to move: N adds a person");
     return;
@@ -324,7 +324,7 @@ void placeSelected(Session& w) {
 
 // A click on the map moves the add cursor, and selects whoever stands there.
 void pointAt(Session& w, const platform::PointerEvent& pointer) {
-  document::EditorState& e = w.s.editor;
+  ui::EditorState& e = w.s.editor;
   const ui::MapView view{draw::CellPx, w.width(), w.height()};
   if (pointer.action != platform::PointerAction::Click) return;
   const auto cell = ui::cellAt(view, pointer.at);
@@ -361,9 +361,9 @@ void save(Session& w) {
 }
 
 void leave(Session& w) {
-  document::Session& s = w.s;
+  ui::Session& s = w.s;
   if (changed(s)) {
-    platform::Screen& scr = document::screenOf(s);
+    platform::Screen& scr = ui::screenOf(s);
     platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
     platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
     platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -372,7 +372,7 @@ void leave(Session& w) {
   // Unsaved edits are dropped.
   s.People = s.PeopleOnDisk;
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
 }
 
 template <void (*Act)(Session&)>
@@ -417,7 +417,7 @@ void removeSelected(Session& w) {
 }
 
 void addAtCursor(Session& w) {
-  const document::EditorState& e = w.s.editor;
+  const ui::EditorState& e = w.s.editor;
   tryEdit(w, [&] {
     return addPerson(*w.s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(), w.number);
   });
@@ -476,8 +476,8 @@ bool showHelp(Session& w, const platform::Event&) {
 
 }  // namespace
 
-bool runPeopleEditor(document::Session& s) {
-  document::EditorState& e = s.editor;
+bool runPeopleEditor(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return false;
@@ -493,7 +493,7 @@ bool runPeopleEditor(document::Session& s) {
   }
   Session w(s, *index);
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
   ui::loadMap(s, e.currentMap);
   for (;;) {
     clearReason(w);

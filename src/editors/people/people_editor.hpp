@@ -4,7 +4,7 @@
 // the area packed again. Edits stay in People until S or the Y answer on leaving writes them.
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -12,6 +12,6 @@ namespace quarvel::editors {
 // "Save First?" answer when something changed); otherwise refuses with the reason on the bottom
 // row and returns false at once. After a run (true) People holds the ROM's tables again,
 // Tantegel Castle shows its castle people, the screen is clear and the caller reloads its map.
-bool runPeopleEditor(document::Session& s);
+bool runPeopleEditor(ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "ui/error_report.hpp"
@@ -17,7 +17,7 @@ constexpr std::string_view SaveWhere = "savePeopleTables";
 
 }  // namespace
 
-void loadPeopleTables(document::Session& s) {
+void loadPeopleTables(ui::Session& s) {
   s.People.reset();
   s.PeopleOnDisk.reset();
   s.PeopleAfterDragonlord = false;
@@ -41,7 +41,7 @@ void loadPeopleTables(document::Session& s) {
   s.PeopleImageOnDisk = image;
 }
 
-PeopleSave savePeopleTables(document::Session& s) {
+PeopleSave savePeopleTables(ui::Session& s) {
   if (!s.People || s.People == s.PeopleOnDisk) return PeopleSave::NothingChanged;
   const auto image = rom::layOutPeople(*s.People);
   if (!image) return PeopleSave::TooBig;

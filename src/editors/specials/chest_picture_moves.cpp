@@ -7,14 +7,14 @@
 namespace quarvel::editors {
 namespace {
 
-void setCell(document::Session& s, const rom::BlockCell& cell, int value) {
+void setCell(ui::Session& s, const rom::BlockCell& cell, int value) {
   document::changeValue(s, document::SpecialsHistory, document::EditTarget::MapBlockCell,
                         cell.nibble(), static_cast<std::int16_t>(value), true);
 }
 
 }  // namespace
 
-PictureMove carryChestPicture(document::Session& s, MapPlace from, MapPlace to) {
+PictureMove carryChestPicture(ui::Session& s, MapPlace from, MapPlace to) {
   if (s.edition != rom::RomEdition::DragonWarrior) return PictureMove::NotKnown;
   const auto fromCell = rom::blockCell(from.map, from.x, from.y);
   const auto fromValue = fromCell ? rom::readBlockCell(s.MapBlock, *fromCell) : std::nullopt;

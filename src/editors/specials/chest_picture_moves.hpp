@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -27,6 +27,6 @@ enum class PictureMove {
 // When cell `from` shows its map's chest picture, `from` takes the picture `to` showed (bit 3
 // kept on maps 12-29) and `to` takes its map's chest. The changes join the open step of the
 // specials history. Chest pictures are known for Dragon Warrior only.
-PictureMove carryChestPicture(document::Session& s, MapPlace from, MapPlace to);
+PictureMove carryChestPicture(ui::Session& s, MapPlace from, MapPlace to);
 
 }  // namespace quarvel::editors

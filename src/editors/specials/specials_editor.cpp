@@ -75,22 +75,22 @@ constexpr std::array<ui::KeyHelp, 10> PlaceKeys = {{
 }};
 static_assert(ui::helpFits(PlaceKeys));
 
-document::SpecialsSelection& selection(document::Session& s) {
+ui::SpecialsSelection& selection(ui::Session& s) {
   return s.editor.specialsSelection;
 }
 
-bool treasureTool(document::Session& s) {
-  return selection(s).tool == document::Treasure;
+bool treasureTool(ui::Session& s) {
+  return selection(s).tool == ui::Treasure;
 }
 
-rom::ChestRecord& activeChest(document::Session& s) {
+rom::ChestRecord& activeChest(ui::Session& s) {
   const int index = wrapIndex(selection(s).chestIndex, static_cast<int>(rom::TreasureCount));
   return s.TreasureTable[static_cast<std::size_t>(index)];
 }
 
-rom::StairRecord& activeStair(document::Session& s) {
+rom::StairRecord& activeStair(ui::Session& s) {
   const int index = wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount));
-  auto& table = selection(s).tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+  auto& table = selection(s).tool == ui::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   return table[static_cast<std::size_t>(index)];
 }
 
@@ -101,7 +101,7 @@ struct ObjectFields {
   std::int16_t& y;
 };
 
-ObjectFields activeObject(document::Session& s) {
+ObjectFields activeObject(ui::Session& s) {
   if (treasureTool(s)) {
     rom::ChestRecord& chest = activeChest(s);
     return {chest.map, chest.x, chest.y};
@@ -114,11 +114,11 @@ constexpr std::size_t ChestFields = document::ChestRecordFields;
 constexpr std::size_t StairFields = document::StairRecordFields;
 enum Field : std::size_t { MapField = 0, XField = 1, YField = 2, ContentsField = 3 };
 
-document::EditTarget activeTable(document::Session& s) {
+document::EditTarget activeTable(ui::Session& s) {
   switch (selection(s).tool) {
-    case document::StairsDown:
+    case ui::StairsDown:
       return document::EditTarget::StairsDownTable;
-    case document::StairsUp:
+    case ui::StairsUp:
       return document::EditTarget::StairsUpTable;
     default:
       return document::EditTarget::TreasureTable;
@@ -127,7 +127,7 @@ document::EditTarget activeTable(document::Session& s) {
 
 // Changes a field of the active object through the journal; `together` joins the step the
 // previous change started.
-void changeField(document::Session& s, Field field, std::int16_t value, bool together = false) {
+void changeField(ui::Session& s, Field field, std::int16_t value, bool together = false) {
   const bool chest = treasureTool(s);
   const int count = static_cast<int>(chest ? rom::TreasureCount : rom::StaircaseCount);
   const int index = wrapIndex(chest ? selection(s).chestIndex : selection(s).stairIndex, count);
@@ -140,18 +140,18 @@ void changeField(document::Session& s, Field field, std::int16_t value, bool tog
 // town and dungeon maps, inside the grid on the overworld. An object from the ROM, or one carried
 // to a smaller map by the Page keys, may lie anywhere up to 255; such a cell is neither drawn nor
 // framed, since its picture would cover the panel or fail off the screen.
-bool onMapView(const document::Session& s, int x, int y) {
+bool onMapView(const ui::Session& s, int x, int y) {
   if (s.editor.mapKind == rom::MapKind::Overworld) {
     return rom::Grid<rom::OverworldSize, rom::OverworldSize>::contains(x, y);
   }
   return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
 }
 
-void redrawCell(document::Session& s, int x, int y) {
+void redrawCell(ui::Session& s, int x, int y) {
   if (onMapView(s, x, y)) ui::drawCell(s, x, y);
 }
 
-void drawSelectionFrame(document::Session& s) {
+void drawSelectionFrame(ui::Session& s) {
   const int x = s.editor.cursorX;
   const int y = s.editor.cursorY;
   if (!onMapView(s, x, y)) return;
@@ -159,24 +159,24 @@ void drawSelectionFrame(document::Session& s) {
   ui::drawInnerFrame(s, x, y, SelectionColour);
 }
 
-void refresh(document::Session& s) {
+void refresh(ui::Session& s) {
   drawSpecialsKeys(s);
   drawSelectionFrame(s);
 }
 
-void loadCurrentMap(document::Session& s) {
-  platform::clearScreen(document::screenOf(s));
+void loadCurrentMap(ui::Session& s) {
+  platform::clearScreen(ui::screenOf(s));
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void takeCursorFromObject(document::Session& s) {
+void takeCursorFromObject(ui::Session& s) {
   ObjectFields object = activeObject(s);
   s.editor.cursorX = object.x;
   s.editor.cursorY = object.y;
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
 }
 
-void showActiveObject(document::Session& s) {
+void showActiveObject(ui::Session& s) {
   s.editor.currentMap = activeObject(s).map;
   loadCurrentMap(s);
   takeCursorFromObject(s);
@@ -185,9 +185,9 @@ void showActiveObject(document::Session& s) {
 
 // Up and Down: the previous or next object of the same tool. The map is loaded only when the
 // new object lies on another one; otherwise redrawing the old cell erases its frame.
-void stepActive(document::Session& s, int step) {
+void stepActive(ui::Session& s, int step) {
   redrawCell(s, s.editor.cursorX, s.editor.cursorY);
-  document::SpecialsSelection& sel = selection(s);
+  ui::SpecialsSelection& sel = selection(s);
   if (treasureTool(s)) {
     sel.chestIndex = static_cast<std::int16_t>(
         wrapIndex(sel.chestIndex + step, static_cast<int>(rom::TreasureCount)));
@@ -204,19 +204,19 @@ void stepActive(document::Session& s, int step) {
   refresh(s);
 }
 
-void stepTool(document::Session& s, int step) {
+void stepTool(ui::Session& s, int step) {
   selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
   showActiveObject(s);
 }
 
-MapPlace placeOfActive(document::Session& s) {
+MapPlace placeOfActive(ui::Session& s) {
   const ObjectFields object = activeObject(s);
   return {object.map, object.x, object.y};
 }
 
 // Moves the active object to `to` in one step, a chest with its picture when `from`, where it
 // stood, shows one. Returns the panel's notice: empty, or that there was no picture to take.
-std::string_view moveActive(document::Session& s, MapPlace from, MapPlace to) {
+std::string_view moveActive(ui::Session& s, MapPlace from, MapPlace to) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   document::closeStep(history);
   changeField(s, MapField, to.map, true);
@@ -243,7 +243,7 @@ std::int16_t clampTo(std::int16_t value, int last) {
 
 // Page Up and Page Down carry the object to another map, x and y clamped to its last column and
 // row.
-std::string_view moveToPage(document::Session& s, int direction, PageRun& run) {
+std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
     document::undoEdit(s, document::SpecialsHistory);
@@ -267,7 +267,7 @@ std::string_view moveToPage(document::Session& s, int direction, PageRun& run) {
   return notice;
 }
 
-std::string_view moveOnMap(document::Session& s) {
+std::string_view moveOnMap(ui::Session& s) {
   const MapPlace from = placeOfActive(s);
   placeObject(s);
   const std::string_view notice =
@@ -277,20 +277,20 @@ std::string_view moveOnMap(document::Session& s) {
   return notice;
 }
 
-void changeContents(document::Session& s) {
+void changeContents(ui::Session& s) {
   if (!treasureTool(s)) {
     editors::refuse(s, "Only a chest has contents");
     return;
   }
   chooseChestContents(s);
-  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
   drawSpecialsKeys(s);
   changeField(s, ContentsField, selection(s).contents);
 }
 
 // Undo and redo make the object the step changed the active one and show it on its map.
-void moveInHistory(document::Session& s, bool forward) {
+void moveInHistory(ui::Session& s, bool forward) {
   const document::EditStep* step = forward ? document::redoEdit(s, document::SpecialsHistory)
                                            : document::undoEdit(s, document::SpecialsHistory);
   if (step == nullptr || step->changes.empty()) {
@@ -298,23 +298,22 @@ void moveInHistory(document::Session& s, bool forward) {
     return;
   }
   const document::EditChange& c = step->changes.front();
-  document::SpecialsSelection& sel = selection(s);
+  ui::SpecialsSelection& sel = selection(s);
   if (c.target == document::EditTarget::StairFacingTable) {
-    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
+    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(c.index);
   } else if (c.target == document::EditTarget::TreasureTable) {
-    sel.tool = document::Treasure;
+    sel.tool = ui::Treasure;
     sel.chestIndex = static_cast<std::int16_t>(c.index / ChestFields);
   } else {
-    sel.tool = c.target == document::EditTarget::StairsDownTable ? document::StairsDown
-                                                                 : document::StairsUp;
+    sel.tool = c.target == document::EditTarget::StairsDownTable ? ui::StairsDown : ui::StairsUp;
     sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
   }
   showActiveObject(s);
 }
 
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
-void turnFacing(document::Session& s) {
+void turnFacing(ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return;
@@ -331,28 +330,28 @@ void turnFacing(document::Session& s) {
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
-void listStaircases(document::Session& s) {
+void listStaircases(ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
     editors::refuse(s, rom::NotKnownForEdition);
     return;
   }
-  document::SpecialsSelection& sel = selection(s);
+  ui::SpecialsSelection& sel = selection(s);
   const auto first =
       static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
   if (const auto chosen = chooseStaircase(s, first)) {
-    if (sel.tool == document::Treasure) sel.tool = document::StairsDown;
+    if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(*chosen);
   }
   showActiveObject(s);
 }
 
-void showSpecialsTitle(document::Session& s) {
+void showSpecialsTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap),
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void leave(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void leave(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -374,8 +373,8 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
 // Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
 // reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
 // the object has been placed.
-bool placeByPointer(document::Session& s, const platform::PointerEvent& pointer) {
-  document::EditorState& e = s.editor;
+bool placeByPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+  ui::EditorState& e = s.editor;
   const ui::MapView view =
       e.mapKind == rom::MapKind::Overworld
           ? ui::MapView{draw::OverworldCellPx, rom::OverworldSize, rom::OverworldSize}
@@ -395,8 +394,8 @@ bool placeByPointer(document::Session& s, const platform::PointerEvent& pointer)
 }
 
 // The selection lives in the shared state for the whole run; keep it inside its tables.
-void normaliseSelection(document::Session& s) {
-  document::SpecialsSelection& sel = selection(s);
+void normaliseSelection(ui::Session& s) {
+  ui::SpecialsSelection& sel = selection(s);
   sel.tool = static_cast<std::int16_t>(wrapIndex(sel.tool, ToolCount));
   sel.chestIndex =
       static_cast<std::int16_t>(wrapIndex(sel.chestIndex, static_cast<int>(rom::TreasureCount)));
@@ -412,49 +411,49 @@ struct SpecialsKeyState {
 };
 
 // What a key of the editor does; false when the editor ends.
-using SpecialsAction = bool (*)(document::Session&, SpecialsKeyState&);
+using SpecialsAction = bool (*)(ui::Session&, SpecialsKeyState&);
 
-template <void (*Act)(document::Session&)>
-bool stay(document::Session& s, SpecialsKeyState&) {
+template <void (*Act)(ui::Session&)>
+bool stay(ui::Session& s, SpecialsKeyState&) {
   Act(s);
   return true;
 }
 
 template <int Step>
-void stepActiveBy(document::Session& s) {
+void stepActiveBy(ui::Session& s) {
   stepActive(s, Step);
 }
 
 template <int Step>
-void stepToolBy(document::Session& s) {
+void stepToolBy(ui::Session& s) {
   stepTool(s, Step);
 }
 
 template <int Direction>
-bool pageBy(document::Session& s, SpecialsKeyState& state) {
+bool pageBy(ui::Session& s, SpecialsKeyState& state) {
   state.notice = moveToPage(s, Direction, state.pageRun);
   return true;
 }
 
-bool moveObject(document::Session& s, SpecialsKeyState& state) {
+bool moveObject(ui::Session& s, SpecialsKeyState& state) {
   state.notice = moveOnMap(s);
   return true;
 }
 
-void save(document::Session& s) {
+void save(ui::Session& s) {
   ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
 }
 
 template <bool Forward>
-void historyStep(document::Session& s) {
+void historyStep(ui::Session& s) {
   moveInHistory(s, Forward);
 }
 
-bool stop(document::Session&, SpecialsKeyState&) {
+bool stop(ui::Session&, SpecialsKeyState&) {
   return false;
 }
 
-void showHelp(document::Session& s);
+void showHelp(ui::Session& s);
 
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
@@ -489,31 +488,31 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
-void showHelp(document::Session& s) {
+void showHelp(ui::Session& s) {
   ui::showKeyHelp(s, "Chests and staircases", SpecialsBindings);
 }
 
 }  // namespace
 
-void drawSpecialsKeys(document::Session& s) {
-  platform::Screen& scr = document::screenOf(s);
+void drawSpecialsKeys(ui::Session& s) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, KeysFirstRow, ui::PanelColumn, KeysHeading);
   platform::printAt(scr, PageNoteRow, ui::PanelColumn, PageNote);
   ui::drawPanelLabels(scr, SpecialsBindings, ui::PanelColumn);
   const int tool = wrapIndex(selection(s).tool, ToolCount);
-  if (tool != document::Treasure) {
+  if (tool != ui::Treasure) {
     platform::printAt(scr, ToolKeyRow, ui::PanelColumn,
-                      StairToolLine[static_cast<std::size_t>(tool - document::StairsDown)]);
+                      StairToolLine[static_cast<std::size_t>(tool - ui::StairsDown)]);
   }
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, ui::PanelBottomPx, DividerColour);
   drawSpecialsInfo(s);
 }
 
-void placeObject(document::Session& s) {
-  document::EditorState& e = s.editor;
+void placeObject(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   const std::int16_t startX = e.cursorX;
   const std::int16_t startY = e.cursorY;
-  platform::Screen& scr = document::screenOf(s);
+  platform::Screen& scr = ui::screenOf(s);
   platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 4, ui::PanelColumn, "Enter: Place Object");
   platform::printAt(scr, 5, ui::PanelColumn, "ESC: Cancel");
@@ -551,15 +550,15 @@ void placeObject(document::Session& s) {
   }
 }
 
-std::optional<std::string> specialsRefusal(const document::Session& s) {
+std::optional<std::string> specialsRefusal(const ui::Session& s) {
   if (rom::specialsTablesKnown(s.edition, s.prg)) return std::nullopt;
   return std::string(rom::NotKnownForEdition);
 }
 
-void runSpecialsEditor(document::Session& s) {
+void runSpecialsEditor(ui::Session& s) {
   if (specialsRefusal(s)) return;
   normaliseSelection(s);
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
   showActiveObject(s);
   SpecialsKeyState state;
   for (;;) {

@@ -7,24 +7,24 @@
 #include <optional>
 #include <string>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // Why the editor cannot run on the open ROM ("Not known for this edition" when the chest and
 // staircase tables lie outside its PRG-ROM), or nothing when it can.
-std::optional<std::string> specialsRefusal(const document::Session& s);
+std::optional<std::string> specialsRefusal(const ui::Session& s);
 
 // Does nothing when specialsRefusal gives a reason. Otherwise runs until ESC and the "Save First?"
 // answer. On return the screen is clear, the tables hold the ROM's contents again (unsaved edits
 // are gone) and currentMap, cursorX and cursorY are those of the last active object.
-void runSpecialsEditor(document::Session& s);
+void runSpecialsEditor(ui::Session& s);
 
 // The key panel (rows 3 to 11, column 62), the divider, then the info panel.
-void drawSpecialsKeys(document::Session& s);
+void drawSpecialsKeys(ui::Session& s);
 
 // Place mode: moves cursorX and cursorY with the arrows, wrapping at the map's edges. Enter keeps
 // the new cell, ESC puts back the one it started on.
-void placeObject(document::Session& s);
+void placeObject(ui::Session& s);
 
 }  // namespace quarvel::editors

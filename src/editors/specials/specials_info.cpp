@@ -40,16 +40,16 @@ constexpr int ChooserTopPx = 48;
 constexpr int NotesFirstRow = 22;
 constexpr int NotesLastRow = 29;
 
-void print(document::Session& s, int row, int column, std::string_view text) {
-  platform::printAt(document::screenOf(s), row, column, text);
+void print(ui::Session& s, int row, int column, std::string_view text) {
+  platform::printAt(ui::screenOf(s), row, column, text);
 }
 
 std::string positionText(int x, int y) {
   return "X,Y=" + rom::numberText(x) + "," + rom::numberText(y);
 }
 
-void drawChestInfo(document::Session& s) {
-  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+void drawChestInfo(ui::Session& s) {
+  const ui::SpecialsSelection& sel = s.editor.specialsSelection;
   print(s, TitleRow, ui::PanelColumn, "Treasure Editor");
   print(s, IndexRow, ui::PanelColumn,
         "Chest " + rom::numberText(sel.chestIndex + 1) + "/" +
@@ -61,9 +61,9 @@ void drawChestInfo(document::Session& s) {
   print(s, ContentsRow, ContentsNameColumn, rom::chestContentsName(sel.contents));
 }
 
-void drawStairInfo(document::Session& s) {
-  const document::SpecialsSelection& sel = s.editor.specialsSelection;
-  std::string_view end = sel.tool == document::StairsDown ? "Down" : "Up";
+void drawStairInfo(ui::Session& s) {
+  const ui::SpecialsSelection& sel = s.editor.specialsSelection;
+  std::string_view end = sel.tool == ui::StairsDown ? "Down" : "Up";
   print(s, TitleRow, ui::PanelColumn, "Stairs " + std::string(end) + " Editor");
   print(s, IndexRow, ui::PanelColumn,
         "Staircase " + rom::numberText(sel.stairIndex + 1) + "/" +
@@ -95,10 +95,10 @@ std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
 }
 
 // What keeps the active object from working in the game; known for Dragon Warrior only.
-std::optional<std::string> activeProblem(const document::Session& s) {
+std::optional<std::string> activeProblem(const ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) return std::nullopt;
-  const document::SpecialsSelection& sel = s.editor.specialsSelection;
-  if (sel.tool == document::Treasure) {
+  const ui::SpecialsSelection& sel = s.editor.specialsSelection;
+  if (sel.tool == ui::Treasure) {
     const auto i =
         static_cast<std::size_t>(wrapIndex(sel.chestIndex, static_cast<int>(rom::TreasureCount)));
     if (auto problem = rom::chestProblem(s.MapBlock, s.TreasureTable, i)) return problem;
@@ -107,20 +107,20 @@ std::optional<std::string> activeProblem(const document::Session& s) {
   }
   const auto j =
       static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
-  const auto& table = sel.tool == document::StairsDown ? s.StairsDownTable : s.StairsUpTable;
+  const auto& table = sel.tool == ui::StairsDown ? s.StairsDownTable : s.StairsUpTable;
   if (auto problem = rom::stairEndProblem(table[j])) return problem;
-  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j,
-                                  sel.tool == document::StairsUp, editors::editorCellReader(s));
+  return rom::staircaseEndProblem(s.StairsDownTable, s.StairsUpTable, j, sel.tool == ui::StairsUp,
+                                  editors::editorCellReader(s));
 }
 
 // Row 21: the staircase's arrival facing.
-void drawFacing(document::Session& s) {
-  const document::SpecialsSelection& sel = s.editor.specialsSelection;
+void drawFacing(ui::Session& s) {
+  const ui::SpecialsSelection& sel = s.editor.specialsSelection;
   const bool known = s.edition == rom::RomEdition::DragonWarrior;
   const auto j =
       static_cast<std::size_t>(wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)));
   std::string facing;
-  if (known && sel.tool != document::Treasure) {
+  if (known && sel.tool != ui::Treasure) {
     facing = "Facing(F): " + std::string(rom::facingName(s.StairFacingTable[j]));
   }
   print(s, FacingRow, ui::PanelColumn, rom::padText(facing, PanelColumns));
@@ -128,7 +128,7 @@ void drawFacing(document::Session& s) {
 
 }  // namespace
 
-void drawSpecialsNotes(document::Session& s, std::string_view notice) {
+void drawSpecialsNotes(ui::Session& s, std::string_view notice) {
   std::vector<std::string> lines = wrapWords(notice, PanelColumns);
   if (auto problem = activeProblem(s)) {
     if (!lines.empty()) lines.emplace_back();
@@ -143,16 +143,16 @@ void drawSpecialsNotes(document::Session& s, std::string_view notice) {
   }
 }
 
-const rom::StairRecord& partnerStair(const document::Session& s) {
-  const document::SpecialsSelection& sel = s.editor.specialsSelection;
-  const auto& table = sel.tool == document::StairsDown ? s.StairsUpTable : s.StairsDownTable;
+const rom::StairRecord& partnerStair(const ui::Session& s) {
+  const ui::SpecialsSelection& sel = s.editor.specialsSelection;
+  const auto& table = sel.tool == ui::StairsDown ? s.StairsUpTable : s.StairsDownTable;
   return table[static_cast<std::size_t>(
       wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)))];
 }
 
-void drawSpecialsInfo(document::Session& s) {
-  const document::EditorState& e = s.editor;
-  if (e.specialsSelection.tool == document::Treasure) {
+void drawSpecialsInfo(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
+  if (e.specialsSelection.tool == ui::Treasure) {
     drawChestInfo(s);
   } else {
     drawStairInfo(s);
@@ -162,11 +162,11 @@ void drawSpecialsInfo(document::Session& s) {
   drawFacing(s);
 }
 
-void chooseChestContents(document::Session& s) {
+void chooseChestContents(ui::Session& s) {
   std::int16_t& contents = s.editor.specialsSelection.contents;
   const std::int16_t startedWith = contents;
 
-  platform::fillBox(document::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
+  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
                     ui::PanelBottomPx, 0);
   print(s, 4, ui::PanelColumn, "\x18\x19: Change Contents");
   print(s, 5, ui::PanelColumn, "Enter: Finished");

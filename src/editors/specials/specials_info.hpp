@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
@@ -18,19 +18,19 @@ constexpr int wrapIndex(int value, int count) {
 
 // The staircase end at the other side of the active one: StairsUpTable's record for the
 // StairsDown tool, StairsDownTable's for StairsUp.
-const rom::StairRecord& partnerStair(const document::Session& s);
+const rom::StairRecord& partnerStair(const ui::Session& s);
 
 // Rows 13 to 20 from column 62, for the tool of SpecialsSelection. The position shown is
 // currentMap, cursorX and cursorY, which hold the active object's while the editor runs; a
 // chest's contents are SpecialsSelection.contents.
-void drawSpecialsInfo(document::Session& s);
+void drawSpecialsInfo(ui::Session& s);
 
 // Rows 22 to 29 from column 62: `notice` (what the last key did, may be empty), then the active
 // object's problem in the game, if it has one, word-wrapped to the panel's width.
-void drawSpecialsNotes(document::Session& s, std::string_view notice);
+void drawSpecialsNotes(ui::Session& s, std::string_view notice);
 
 // Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
 // puts back the value it started with. The caller writes the result into the chest.
-void chooseChestContents(document::Session& s);
+void chooseChestContents(ui::Session& s);
 
 }  // namespace quarvel::editors

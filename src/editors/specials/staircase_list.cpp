@@ -41,8 +41,8 @@ std::string endText(const rom::StairRecord& end) {
   return name + " " + rom::numberText(end.x) + "," + rom::numberText(end.y);
 }
 
-void drawList(document::Session& s, std::size_t selected) {
-  platform::Screen& scr = document::screenOf(s);
+void drawList(ui::Session& s, std::size_t selected) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(
       scr, TitleRow, 1,
       rom::padText("Staircases   \x18\x19: Select   Enter: Show   ESC: Back", LineColumns));
@@ -61,9 +61,9 @@ class StaircaseListScreen final : public ui::ModalScreen {
  public:
   explicit StaircaseListScreen(std::size_t first) : selected_(first) {}
 
-  void draw(document::Session& s) override { drawList(s, selected_); }
+  void draw(ui::Session& s) override { drawList(s, selected_); }
 
-  ui::ScreenStep onEvent(document::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
     using platform::Key;
     if (event.key == Key::Up) {
       selected_ = selected_ == 0 ? rom::StaircaseCount - 1 : selected_ - 1;
@@ -90,17 +90,17 @@ class StaircaseListScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::string staircaseLine(const document::Session& s, std::size_t j) {
+std::string staircaseLine(const ui::Session& s, std::size_t j) {
   const std::string number = rom::numberText(static_cast<std::int32_t>(j + 1));
   return (number.size() < 2 ? " " : "") + number + " " + endText(s.StairsDownTable[j]) + " " +
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::optional<std::size_t> chooseStaircase(document::Session& s, std::size_t first) {
-  platform::clearScreen(document::screenOf(s));
+std::optional<std::size_t> chooseStaircase(ui::Session& s, std::size_t first) {
+  platform::clearScreen(ui::screenOf(s));
   StaircaseListScreen list(first < rom::StaircaseCount ? first : 0);
   ui::runScreens(s, list);
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
   return list.chosen;
 }
 

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // The line of staircase j (from 0; numbered from 1 on screen).
-std::string staircaseLine(const document::Session& s, std::size_t j);
+std::string staircaseLine(const ui::Session& s, std::size_t j);
 
 // Shows the list from staircase `first` until Enter picks one (returned) or ESC leaves it
 // (nothing). Leaves the screen clear.
-std::optional<std::size_t> chooseStaircase(document::Session& s, std::size_t first);
+std::optional<std::size_t> chooseStaircase(ui::Session& s, std::size_t first);
 
 }  // namespace quarvel::editors

@@ -15,14 +15,14 @@
 #include "document/map_loader.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/town/emulator.hpp"
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/processes.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
-#include "ui/grid_painter.hpp"
 #include "ui/error_report.hpp"
+#include "ui/grid_painter.hpp"
 
 namespace quarvel::editors {
 namespace {
@@ -73,15 +73,15 @@ class PlayFolder {
 };
 
 // MapBlock as a save would write it, leaving the shared one untouched.
-std::vector<std::uint8_t> mapBlockWithCurrentMap(document::Session& s) {
+std::vector<std::uint8_t> mapBlockWithCurrentMap(ui::Session& s) {
   const auto kept = s.MapBlock;
-  document::storeMap(s, s.editor.currentMap);
+  ui::storeMap(s, s.editor.currentMap);
   std::vector<std::uint8_t> block(s.MapBlock.begin(), s.MapBlock.end());
   s.MapBlock = kept;
   return block;
 }
 
-bool writeEdits(document::Session& s, PlayEdits edits, const std::string& copy) {
+bool writeEdits(ui::Session& s, PlayEdits edits, const std::string& copy) {
   if (edits == PlayEdits::Overworld) {
     return !ui::reportError(s.platform, document::writeOverworldBytes(s, copy));
   }
@@ -91,7 +91,7 @@ bool writeEdits(document::Session& s, PlayEdits edits, const std::string& copy) 
 }
 
 // Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
-std::optional<rom::StartPatchResult> writeStart(document::Session& s, rom::StartPosition start,
+std::optional<rom::StartPatchResult> writeStart(ui::Session& s, rom::StartPosition start,
                                                 const std::string& copy) {
   std::vector<std::uint8_t> bytes;
   {
@@ -130,7 +130,7 @@ std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosi
 }
 
 // Makes the copy and writes the edits and the start into it; nothing after a reported failure.
-std::optional<rom::StartPatchResult> writeCopy(document::Session& s, PlayEdits edits,
+std::optional<rom::StartPatchResult> writeCopy(ui::Session& s, PlayEdits edits,
                                                rom::StartPosition start, const std::string& copy) {
   if (auto failure = platform::copyFileVerified(s.romName, copy)) {
     platform::raiseRuntimeError(s.platform, *failure, Where);
@@ -142,7 +142,7 @@ std::optional<rom::StartPatchResult> writeCopy(document::Session& s, PlayEdits e
 
 }  // namespace
 
-TestPlayResult testPlay(document::Session& s, PlayEdits edits, rom::StartPosition start) {
+TestPlayResult testPlay(ui::Session& s, PlayEdits edits, rom::StartPosition start) {
   const auto emulator = findEmulator();
   if (!emulator) {
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -180,7 +180,7 @@ TestPlayResult testPlay(document::Session& s, PlayEdits edits, rom::StartPositio
   return {problem, startLines(*started, start)};
 }
 
-void showTestPlayResult(document::Session& s, const TestPlayResult& result) {
+void showTestPlayResult(ui::Session& s, const TestPlayResult& result) {
   constexpr int BottomRow = 30;
   constexpr std::size_t Columns = 60;
   std::vector<std::string> lines = result.startLines;
@@ -188,7 +188,7 @@ void showTestPlayResult(document::Session& s, const TestPlayResult& result) {
   int row = BottomRow - static_cast<int>(lines.size()) + 1;
   ui::forgetTextRows(s, row, BottomRow);
   for (const std::string& line : lines) {
-    platform::printAt(document::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
+    platform::printAt(ui::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
   }
 }
 

@@ -33,8 +33,8 @@
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
-#include "ui/grid_painter.hpp"
 #include "ui/error_report.hpp"
+#include "ui/grid_painter.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/page_order.hpp"
 #include "ui/pointer_cells.hpp"
@@ -46,9 +46,9 @@
 namespace quarvel::editors {
 namespace {
 
-using document::Session;
 using platform::Key;
 using rom::MapKind;
+using ui::Session;
 
 constexpr int LastValidPage = 28;
 constexpr int PagePromptRow = 1;
@@ -60,30 +60,30 @@ bool halfRangeKind(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
-void load(document::Session& s) {
+void load(ui::Session& s) {
   ui::loadMap(s, s.editor.currentMap);
 }
 
-void clear(document::Session& s) {
+void clear(ui::Session& s) {
   platform::clearScreen(s.platform.screen);
 }
 
-void clampCursor(document::Session& s) {
-  document::EditorState& e = s.editor;
+void clampCursor(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (e.cursorX > e.maxX) e.cursorX = e.maxX;
   if (e.cursorY > e.maxY) e.cursorY = e.maxY;
 }
 
 // Painting never changes bit 3 of a shrine or cave cell: it does not show in their pictures.
-void applyBit3Rule(document::Session& s) {
-  document::EditorState& e = s.editor;
+void applyBit3Rule(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (!halfRangeKind(e.mapKind)) return;
   const int v = s.TileGrid.at(e.cursorX, e.cursorY);
   if (v > 7 && e.paintTile < 8) e.paintTile = static_cast<std::int16_t>(e.paintTile + 8);
   if (v < 8 && e.paintTile > 7) e.paintTile = static_cast<std::int16_t>(e.paintTile - 8);
 }
 
-document::EditHistory& history(document::Session& s) {
+document::EditHistory& history(ui::Session& s) {
   return s.journal[document::mapHistory(s.editor.currentMap)];
 }
 
@@ -96,20 +96,20 @@ bool continuesStroke(const platform::Event& k) {
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
 // shown map must have been kept there first.
-void showTownTitle(document::Session& s) {
+void showTownTitle(ui::Session& s) {
   ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
-bool refuseNullMap(document::Session& s) {
+bool refuseNullMap(ui::Session& s) {
   if (s.editor.currentMap != rom::NullMap) return false;
   editors::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
   return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void paintCursorCell(document::Session& s) {
-  document::EditorState& e = s.editor;
+void paintCursorCell(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (refuseNullMap(s)) return;
   const std::int16_t before = s.TileGrid.at(e.cursorX, e.cursorY);
   document::changeValue(s, document::mapHistory(e.currentMap), document::EditTarget::TileGrid,
@@ -120,8 +120,8 @@ void paintCursorCell(document::Session& s) {
   if (s.TileGrid.at(e.cursorX, e.cursorY) != before) ui::drawCell(s, e.cursorX, e.cursorY);
 }
 
-void moveCursor(document::Session& s, int dx, int dy) {
-  document::EditorState& e = s.editor;
+void moveCursor(ui::Session& s, int dx, int dy) {
+  ui::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
@@ -135,8 +135,8 @@ void moveCursor(document::Session& s, int dx, int dy) {
   if (e.drawMode != 0) paintCursorCell(s);
 }
 
-void stepPaintTile(document::Session& s, int step) {
-  document::EditorState& e = s.editor;
+void stepPaintTile(ui::Session& s, int step) {
+  ui::EditorState& e = s.editor;
   int v = e.paintTile + step;
   if (halfRangeKind(e.mapKind)) {
     // The value stays in its half, 0..7 or 8..15.
@@ -155,8 +155,8 @@ void stepPaintTile(document::Session& s, int step) {
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
 // painting it in draw mode.
-void jumpCursor(document::Session& s, ui::MapCell cell) {
-  document::EditorState& e = s.editor;
+void jumpCursor(ui::Session& s, ui::MapCell cell) {
+  ui::EditorState& e = s.editor;
   ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(cell.x);
   e.cursorY = static_cast<std::int16_t>(cell.y);
@@ -166,9 +166,8 @@ void jumpCursor(document::Session& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(document::Session& s, const ui::MapView& view,
-                 const platform::PointerEvent& p) {
-  document::EditorState& e = s.editor;
+void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
+  ui::EditorState& e = s.editor;
   const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
   if (!to) return;
   const ui::MapCell from = ui::cellAt(view, p.from).value_or(*to);
@@ -180,13 +179,13 @@ void dragBlockTo(document::Session& s, const ui::MapView& view,
 }
 
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
-void takeCellValue(document::Session& s, ui::MapCell cell) {
+void takeCellValue(ui::Session& s, ui::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
   ui::drawCell(s, -1, -1);
 }
 
-void actOnPointer(document::Session& s, const platform::PointerEvent& pointer) {
-  document::EditorState& e = s.editor;
+void actOnPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+  ui::EditorState& e = s.editor;
   const ui::MapView view{draw::CellPx, e.maxX + 1, e.maxY + 1};
   switch (pointer.action) {
     case platform::PointerAction::Click:
@@ -208,8 +207,8 @@ void actOnPointer(document::Session& s, const platform::PointerEvent& pointer) {
   }
 }
 
-void toggleDrawMode(document::Session& s) {
-  document::EditorState& e = s.editor;
+void toggleDrawMode(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
   if (e.drawMode != 0) {
     paintCursorCell(s);
@@ -219,8 +218,8 @@ void toggleDrawMode(document::Session& s) {
   }
 }
 
-void toggleRoof(document::Session& s) {
-  document::EditorState& e = s.editor;
+void toggleRoof(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (e.mapKind != rom::MapKind::RoofedTown) {
     editors::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
     return;
@@ -233,7 +232,7 @@ void toggleRoof(document::Session& s) {
 }
 
 // The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(document::Session& s, bool pause) {
+void resetDisplay(ui::Session& s, bool pause) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
   if (pause) platform::waitEventOrSeconds(s.platform, 1);
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
@@ -242,12 +241,12 @@ void resetDisplay(document::Session& s, bool pause) {
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
-void save(document::Session& s) {
+void save(ui::Session& s) {
   if (s.editor.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: save map 11");
     return;
   }
-  document::keepCurrentMap(s);
+  ui::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
   const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, {&map, 1});
   ui::reportError(s.platform, saved.error);
@@ -258,18 +257,18 @@ void save(document::Session& s) {
 
 constexpr int BlockFrameColour = 14;
 
-editors::ToolTarget toolTarget(const document::Session& s) {
-  const document::EditorState& e = s.editor;
+editors::ToolTarget toolTarget(const ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   return {document::mapHistory(e.currentMap), {e.mapKind, e.maxX + 1, e.maxY + 1}, e.currentMap};
 }
 
-std::optional<rom::CellBlock> shownBlock(const document::Session& s) {
+std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
   return editors::markedBlock(s, s.editor.currentMap, s.editor.cursorX, s.editor.cursorY);
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& before) {
-  const document::EditorState& e = s.editor;
+void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before) {
+  const ui::EditorState& e = s.editor;
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
     for (const auto& [x, y] : editors::blockBorder(*before)) {
@@ -284,8 +283,8 @@ void drawBlockFrame(document::Session& s, const std::optional<rom::CellBlock>& b
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(document::Session& s, const platform::Event& k) {
-  document::EditorState& e = s.editor;
+void useDrawingTool(ui::Session& s, const platform::Event& k) {
+  ui::EditorState& e = s.editor;
   const auto written = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!written) {
     editors::refuse(s, editors::toolRefusal(k));
@@ -295,8 +294,8 @@ void useDrawingTool(document::Session& s, const platform::Event& k) {
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-void choosePaintTile(document::Session& s) {
-  document::EditorState& e = s.editor;
+void choosePaintTile(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   if (auto v = ui::chooseFromPalette(s, e.mapKind, e.paintTile)) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
@@ -307,8 +306,8 @@ void choosePaintTile(document::Session& s) {
 
 }  // namespace
 
-void moveInTownHistory(document::Session& s, bool forward) {
-  document::EditorState& e = s.editor;
+void moveInTownHistory(ui::Session& s, bool forward) {
+  ui::EditorState& e = s.editor;
   const document::HistoryId id = document::mapHistory(e.currentMap);
   const document::EditStep* step = forward ? document::redoEdit(s, id) : document::undoEdit(s, id);
   if (step == nullptr) {
@@ -330,13 +329,12 @@ void moveInTownHistory(document::Session& s, bool forward) {
 
 namespace {
 
-void runEmulator(document::Session& s) {
+void runEmulator(ui::Session& s) {
   save(s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
-      emulator
-          ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
-          : missingEmulatorReason();
+      emulator ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
+               : missingEmulatorReason();
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
   resetDisplay(s, false);
   load(s);
@@ -349,13 +347,13 @@ void runEmulator(document::Session& s) {
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(document::Session& s) {
+void redrawKeepingEdits(ui::Session& s) {
   load(s);
   drawTownKeys(s);
 }
 
-void runTestPlay(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void runTestPlay(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
     editors::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
     return;
@@ -371,7 +369,7 @@ void runTestPlay(document::Session& s) {
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
-void openEnemyGroup(document::Session& s) {
+void openEnemyGroup(ui::Session& s) {
   if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(s, rom::NotKnownForEdition);
     return;
@@ -397,8 +395,8 @@ bool pageFitsView(std::int16_t map) {
   return fitsView(entry->kind, entry->width, entry->height);
 }
 
-void changePageBy(document::Session& s, int direction) {
-  document::EditorState& e = s.editor;
+void changePageBy(ui::Session& s, int direction) {
+  ui::EditorState& e = s.editor;
   const bool shownFits = fitsView(e.mapKind, e.maxX + 1, e.maxY + 1);
   ui::stepMapPage(s, direction);
   // From one map that fits the view to another the screen stays: only what differs is drawn.
@@ -418,7 +416,7 @@ void changePageBy(document::Session& s, int direction) {
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
-void listPages(document::Session& s) {
+void listPages(ui::Session& s) {
   constexpr int FirstRow = 3;
   constexpr int PagesPerColumn = 15;
   constexpr int ColumnWidth = 30;
@@ -432,8 +430,8 @@ void listPages(document::Session& s) {
   }
 }
 
-void askForPage(document::Session& s) {
-  document::EditorState& e = s.editor;
+void askForPage(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   const std::int16_t remembered = e.currentMap;
   clear(s);
   listPages(s);
@@ -455,7 +453,7 @@ void askForPage(document::Session& s) {
 }
 
 // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
-platform::Event waitTownKey(document::Session& s) {
+platform::Event waitTownKey(ui::Session& s) {
   s.platform.display->closeIsKey = true;
   platform::Event k = platform::waitEvent(s.platform);
   s.platform.display->closeIsKey = false;
@@ -464,8 +462,8 @@ platform::Event waitTownKey(document::Session& s) {
 
 // The question ESC, L and closing the window ask while any map differs from the ROM: true to go
 // on (after Y saved every changed map in one write, or after N), false to stay in the editor.
-bool mayLeave(document::Session& s) {
-  document::keepCurrentMap(s);
+bool mayLeave(ui::Session& s) {
+  ui::keepCurrentMap(s);
   const std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) return true;
   const std::string what = maps.size() == 1
@@ -491,7 +489,7 @@ bool mayLeave(document::Session& s) {
   }
 }
 
-void loadNewFile(document::Session& s) {
+void loadNewFile(ui::Session& s) {
   clear(s);
   ui::chooseRomFile(s);
   // Another ROM: no step of the old one applies to it.
@@ -503,14 +501,14 @@ void loadNewFile(document::Session& s) {
   drawTownKeys(s);
 }
 
-void editOverworld(document::Session& s) {
-  document::EditorState& e = s.editor;
+void editOverworld(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   clear(s);
   e.mapKind = rom::MapKind::Overworld;
   // The marker layer is cleared over the area of the current map size: the overworld's whole grid.
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
-  document::buildSpecialsLayer(s, rom::OverworldMap);
+  ui::buildSpecialsLayer(s, rom::OverworldMap);
   editors::runOverworldEditor(s);
   clear(s);
   load(s);
@@ -518,84 +516,84 @@ void editOverworld(document::Session& s) {
 }
 
 // The actions of the table, adapted to its one signature.
-template <void (*Act)(document::Session&)>
-bool stay(document::Session& s, const platform::Event&) {
+template <void (*Act)(ui::Session&)>
+bool stay(ui::Session& s, const platform::Event&) {
   Act(s);
   return true;
 }
 
 template <int Dx, int Dy>
-void moveBy(document::Session& s) {
+void moveBy(ui::Session& s) {
   moveCursor(s, Dx, Dy);
 }
 
 template <int Step>
-void stepBy(document::Session& s) {
+void stepBy(ui::Session& s) {
   stepPaintTile(s, Step);
 }
 
 template <int Direction>
-void pageBy(document::Session& s) {
+void pageBy(ui::Session& s) {
   changePageBy(s, Direction);
 }
 
 template <bool Forward>
-void historyStep(document::Session& s) {
+void historyStep(ui::Session& s) {
   moveInTownHistory(s, Forward);
 }
 
-bool leaveOnClose(document::Session& s, const platform::Event&) {
+bool leaveOnClose(ui::Session& s, const platform::Event&) {
   return !mayLeave(s);
 }
 
 // ESC drops a marked block before it asks to leave.
-bool dropBlockOrLeave(document::Session& s, const platform::Event&) {
+bool dropBlockOrLeave(ui::Session& s, const platform::Event&) {
   if (!shownBlock(s)) return !mayLeave(s);
   editors::dropBlock(s);
   return true;
 }
 
-bool useTool(document::Session& s, const platform::Event& k) {
+bool useTool(ui::Session& s, const platform::Event& k) {
   useDrawingTool(s, k);
   return true;
 }
 
-bool usePointer(document::Session& s, const platform::Event& k) {
+bool usePointer(ui::Session& s, const platform::Event& k) {
   if (k.pointer) actOnPointer(s, *k.pointer);
   return true;
 }
 
-void markBlock(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void markBlock(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
 }
 
-void takeCursorValue(document::Session& s) {
+void takeCursorValue(ui::Session& s) {
   takeCellValue(s, {s.editor.cursorX, s.editor.cursorY});
 }
 
-void revert(document::Session& s) {
-  if (document::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+void revert(ui::Session& s) {
+  if (ui::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
 }
 
-void warpHere(document::Session& s) {
+void warpHere(ui::Session& s) {
   if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
   // The ROM's staircase tables may put the far end anywhere up to 255.
   clampCursor(s);
   drawTownKeys(s);
 }
 
-void loadOtherFile(document::Session& s) {
+void loadOtherFile(ui::Session& s) {
   if (mayLeave(s)) loadNewFile(s);
 }
 
-void redrawDisplay(document::Session& s) {
+void redrawDisplay(ui::Session& s) {
   resetDisplay(s, true);
   load(s);
   drawTownKeys(s);
 }
 
-void openSpecials(document::Session& s) {
+void openSpecials(ui::Session& s) {
   if (const auto refused = editors::specialsRefusal(s)) {
     // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
     platform::playTune(s.platform, s.editor.refusalTune);
@@ -610,12 +608,12 @@ void openSpecials(document::Session& s) {
   drawTownKeys(s);
 }
 
-void openMusic(document::Session& s) {
+void openMusic(ui::Session& s) {
   editors::runMusicEditor(s);
   drawTownKeys(s);
 }
 
-void openPeople(document::Session& s) {
+void openPeople(ui::Session& s) {
   if (editors::runPeopleEditor(s)) {
     load(s);
     clampCursor(s);
@@ -623,7 +621,7 @@ void openPeople(document::Session& s) {
   }
 }
 
-bool showHelp(document::Session& s, const platform::Event&);
+bool showHelp(ui::Session& s, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -681,7 +679,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // The help shows over the map; closing the window there asks as it does on the map.
-bool showHelp(document::Session& s, const platform::Event&) {
+bool showHelp(ui::Session& s, const platform::Event&) {
   s.platform.display->closeIsKey = true;
   const platform::Event last = ui::showKeyHelp(s, "Town and dungeon editor", townBindings());
   s.platform.display->closeIsKey = false;
@@ -689,7 +687,7 @@ bool showHelp(document::Session& s, const platform::Event&) {
 }
 
 // Acts on one key; returns false for ESC.
-bool actOnKey(document::Session& s, const platform::Event& k) {
+bool actOnKey(ui::Session& s, const platform::Event& k) {
   if (!continuesStroke(k)) document::closeStep(history(s));
   if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
     editors::endBlockDrag(s);
@@ -699,8 +697,8 @@ bool actOnKey(document::Session& s, const platform::Event& k) {
 }
 
 // The cells under the bottom row, which a reason or a question covered.
-void redrawBottomCells(document::Session& s) {
-  const document::EditorState& e = s.editor;
+void redrawBottomCells(ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   constexpr int BottomCellRow = editors::BottomRow - 1;
   if (e.mapKind == rom::MapKind::Overworld || e.maxY < BottomCellRow) return;
   for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
@@ -712,15 +710,15 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
-void runTownEditor(document::Session& s) {
-  document::EditorState& e = s.editor;
+void runTownEditor(ui::Session& s) {
+  ui::EditorState& e = s.editor;
   e.cursorX = 0;
   e.cursorY = 0;
   load(s);
   e.paintTile = 0;
   for (;;) {
     drawTownKeys(s);
-    document::keepCurrentMap(s);
+    ui::keepCurrentMap(s);
     showTownTitle(s);
     for (;;) {
       const platform::Event k = waitTownKey(s);
@@ -729,7 +727,7 @@ void runTownEditor(document::Session& s) {
       const bool goOn = actOnKey(s, k);
       // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
       const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(k);
-      if (!mapUnchanged) document::keepCurrentMap(s);
+      if (!mapUnchanged) ui::keepCurrentMap(s);
       if (goOn) drawBlockFrame(s, blockBefore);
       drawTownStatus(s);
       if (!mapUnchanged) showTownTitle(s);

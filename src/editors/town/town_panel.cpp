@@ -34,7 +34,7 @@ constexpr std::array<PanelLine, 5> SpecialsLegend = {{
 }};
 
 // Maps with random fights name the row of the enemy group table they use; U opens it.
-void drawEnemyGroupLine(document::Session& s) {
+void drawEnemyGroupLine(ui::Session& s) {
   constexpr int EnemyGroupRow = 25;
   // As wide as the longest line, so a map without fights clears the last one's.
   constexpr std::size_t LineColumns = 19;
@@ -49,8 +49,8 @@ constexpr std::size_t PanelChars = 19;
 
 // Whether what the status lines last showed still stands: nothing cleared or scrolled the screen
 // since, and the map's cells, which may cover any pixel they reach, stay left of the panel.
-bool statusStaysShown(const document::Session& s) {
-  const document::EditorState& e = s.editor;
+bool statusStaysShown(const ui::Session& s) {
+  const ui::EditorState& e = s.editor;
   const int mapRightPx = draw::cellSizePx(e.mapKind) * (e.maxX + 1);
   return e.townStatus.screenClears == s.platform.screen.clears &&
          mapRightPx <= (ui::PanelColumn - 1) * platform::CellWidthPx;
@@ -79,7 +79,7 @@ void printChanged(platform::Screen& scr, int row, int column, const std::string&
 
 }  // namespace
 
-void drawTownKeys(document::Session& s) {
+void drawTownKeys(ui::Session& s) {
   platform::Screen& scr = s.platform.screen;
   s.editor.townStatus = {};
   platform::printAt(scr, KeysHeading.row, ui::PanelColumn, KeysHeading.text);
@@ -90,15 +90,15 @@ void drawTownKeys(document::Session& s) {
   drawTownStatus(s);
 }
 
-void drawTownPanelChanges(document::Session& s) {
+void drawTownPanelChanges(ui::Session& s) {
   drawEnemyGroupLine(s);
   drawTownStatus(s);
 }
 
-void drawTownStatus(document::Session& s) {
+void drawTownStatus(ui::Session& s) {
   platform::Screen& scr = s.platform.screen;
-  document::EditorState& e = s.editor;
-  document::TownStatusShown& shown = e.townStatus;
+  ui::EditorState& e = s.editor;
+  ui::TownStatusShown& shown = e.townStatus;
   if (!statusStaysShown(s)) shown = {};
   shown.screenClears = scr.clears;
   ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);

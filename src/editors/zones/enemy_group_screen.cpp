@@ -28,7 +28,7 @@ constexpr std::size_t EnemyLineColumns = 40;
 
 // The screen's state while it runs: the group as the ROM holds it and as edited.
 struct GroupScreen {
-  document::Session& s;
+  ui::Session& s;
   int row = 0;
   rom::EnemyGroup inRom{};
   rom::EnemyGroup group{};
@@ -61,11 +61,10 @@ GroupNext writeGroup(GroupScreen& g) {
 
 GroupNext leave(GroupScreen& g) {
   if (g.group != g.inRom) {
-    platform::printAt(document::screenOf(g.s), QuestionRow, LeftColumn,
-                      "Write the group first? Y/N");
+    platform::printAt(ui::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
     if (ui::askYesNo(g.s) == 1) writeEnemyGroup(g.s, g.row, g.group);
   }
-  platform::clearScreen(document::screenOf(g.s));
+  platform::clearScreen(ui::screenOf(g.s));
   return GroupNext::Leave;
 }
 
@@ -92,20 +91,18 @@ GroupNext showHelp(GroupScreen& g) {
   return GroupNext::Stay;
 }
 
-void drawEnemy(document::Session& s, const rom::EnemyGroup& group, std::size_t slot,
+void drawEnemy(ui::Session& s, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
   std::string line =
       (slot == selected ? "> " : "  ") + rom::numberText(static_cast<int>(slot) + 1) + "  " +
       rom::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
   line.resize(EnemyLineColumns, ' ');
-  platform::printAt(document::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn,
-                    line);
+  platform::printAt(ui::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
 }
 
-void drawGroup(document::Session& s, int row, const rom::EnemyGroup& group,
-               std::size_t selected) {
-  platform::Screen& scr = document::screenOf(s);
+void drawGroup(ui::Session& s, int row, const rom::EnemyGroup& group, std::size_t selected) {
+  platform::Screen& scr = ui::screenOf(s);
   platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
   for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(s, group, slot, selected);
   ui::drawPanelLabels(scr, GroupBindings, LeftColumn);
@@ -113,14 +110,14 @@ void drawGroup(document::Session& s, int row, const rom::EnemyGroup& group,
 
 }  // namespace
 
-void runEnemyGroupScreen(document::Session& s, int row) {
+void runEnemyGroupScreen(ui::Session& s, int row) {
   std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
   if (!read) {
     platform::playTune(s.platform, s.editor.refusalTune);
     return;
   }
   GroupScreen g{s, row, *read, *read};
-  platform::clearScreen(document::screenOf(s));
+  platform::clearScreen(ui::screenOf(s));
   drawGroup(s, row, g.group, g.selected);
   for (;;) {
     const platform::Event k = platform::waitEvent(s.platform);

@@ -4,12 +4,12 @@
 // ROM). Opened from the zone view and from the town and dungeon editor.
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
-void runEnemyGroupScreen(document::Session& s, int row);
+void runEnemyGroupScreen(ui::Session& s, int row);
 
 }  // namespace quarvel::editors

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 #include "ui/error_report.hpp"
 
 namespace quarvel::editors {
@@ -15,7 +15,7 @@ namespace {
 // The bytes at `offset`, or nothing when this edition's places are unknown or the file ends
 // before them.
 template <std::size_t Bytes>
-std::optional<std::array<std::uint8_t, Bytes>> readAt(document::Session& s, std::int64_t offset,
+std::optional<std::array<std::uint8_t, Bytes>> readAt(ui::Session& s, std::int64_t offset,
                                                       std::string_view where) {
   if (!rom::enemyZonesKnown(s.edition)) return std::nullopt;
   const platform::FileResult<platform::File> file = platform::openFile(s.romName, where);
@@ -30,16 +30,16 @@ std::optional<std::array<std::uint8_t, Bytes>> readAt(document::Session& s, std:
 
 }  // namespace
 
-std::optional<rom::ZoneGrid> readZoneGrid(document::Session& s) {
+std::optional<rom::ZoneGrid> readZoneGrid(ui::Session& s) {
   return readAt<rom::ZoneGridBytes>(s, rom::ZoneGridOffset, "readZoneGrid");
 }
 
-std::optional<rom::EnemyGroup> readEnemyGroup(document::Session& s, int row) {
+std::optional<rom::EnemyGroup> readEnemyGroup(ui::Session& s, int row) {
   if (row < 0 || row >= rom::EnemyGroupRows) return std::nullopt;
   return readAt<rom::EnemiesPerGroup>(s, rom::enemyGroupOffset(row), "readEnemyGroup");
 }
 
-std::optional<int> readGroupRow(document::Session& s, int map) {
+std::optional<int> readGroupRow(ui::Session& s, int map) {
   const std::optional<std::int32_t> offset = rom::groupRowOffsetOf(map);
   if (!offset) return std::nullopt;
   const auto byte = readAt<1>(s, *offset, "readGroupRow");
@@ -47,7 +47,7 @@ std::optional<int> readGroupRow(document::Session& s, int map) {
   return (*byte)[0];
 }
 
-bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
+bool writeZoneGrid(ui::Session& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
   std::vector<platform::ByteWrite> writes;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (before[i] != after[i]) {
@@ -60,7 +60,7 @@ bool writeZoneGrid(document::Session& s, const rom::ZoneGrid& before, const rom:
                           platform::writeRanges(s.files, s.romName, writes, "writeZoneGrid"));
 }
 
-bool writeEnemyGroup(document::Session& s, int row, const rom::EnemyGroup& group) {
+bool writeEnemyGroup(ui::Session& s, int row, const rom::EnemyGroup& group) {
   const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
   return !ui::reportError(
       s.platform, platform::writeRanges(s.files, s.romName, {&write, 1}, "writeEnemyGroup"));

@@ -32,16 +32,16 @@ constexpr int QuestionRow = 14;
 
 constexpr int KeysHeadingRow = 3;
 
-platform::Screen& scr(document::Session& s) {
-  return document::screenOf(s);
+platform::Screen& scr(ui::Session& s) {
+  return ui::screenOf(s);
 }
 
-int cursorZone(const document::Session& s) {
+int cursorZone(const ui::Session& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 // A zone's cells with its lines and number over them.
-void drawZone(document::Session& s, const rom::ZoneGrid& grid, int zone) {
+void drawZone(ui::Session& s, const rom::ZoneGrid& grid, int zone) {
   const int zx = zone % rom::ZonesPerSide;
   const int zy = zone / rom::ZonesPerSide;
   for (int y = zy * rom::ZoneSideCells; y < (zy + 1) * rom::ZoneSideCells; ++y) {
@@ -53,14 +53,14 @@ void drawZone(document::Session& s, const rom::ZoneGrid& grid, int zone) {
   ui::forgetAllCells(s);
 }
 
-void drawCursor(document::Session& s) {
+void drawCursor(ui::Session& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
   platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
   ui::forgetCell(s, CellPx, s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
-void drawStatus(document::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawStatus(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   const int zone = cursorZone(s);
   platform::printAt(scr(s), CursorStatusRow, ui::PanelColumn,
                     "Cursor X,Y=" + rom::numberText(s.editor.overworldCursorX) + "," +
@@ -74,7 +74,7 @@ void drawStatus(document::Session& s, const rom::ZoneGrid& grid, bool unwritten)
 
 // The view's state while it runs: the zone grid as the ROM holds it and as edited.
 struct ZoneScreen {
-  document::Session& s;
+  ui::Session& s;
   rom::ZoneGrid inRom{};
   rom::ZoneGrid grid{};
 };
@@ -84,7 +84,7 @@ using ZoneAction = ZoneNext (*)(ZoneScreen& z);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
 
-void drawView(document::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawView(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   platform::clearScreen(scr(s));
   ui::drawOverworldView(s);
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
@@ -101,7 +101,7 @@ std::int16_t wrapCell(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-void moveCursor(document::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
+void moveCursor(ui::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
   const int before = cursorZone(s);
   s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
   s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
@@ -170,12 +170,12 @@ ZoneNext showHelp(ZoneScreen& z) {
 
 }  // namespace
 
-void refuseWithReason(document::Session& s, std::string_view reason) {
+void refuseWithReason(ui::Session& s, std::string_view reason) {
   platform::playTune(s.platform, s.editor.refusalTune);
   platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
-bool runZoneView(document::Session& s) {
+bool runZoneView(ui::Session& s) {
   if (!rom::enemyZonesKnown(s.edition)) {
     refuseWithReason(s, rom::NotKnownForEdition);
     return false;

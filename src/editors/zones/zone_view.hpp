@@ -5,19 +5,19 @@
 // Y or ESC returns (asking first when the grid differs from the ROM).
 #pragma once
 
-#include "document/session.hpp"
+#include "ui/session.hpp"
 
 namespace quarvel::editors {
 
 // Draws the overworld from TileGrid with the zones over it and runs until Y or ESC; the caller
 // draws its own screen again. For an edition whose zones are not known, or a file too short to
 // hold them, plays refusalTune, says so on the bottom row and returns false at once.
-bool runZoneView(document::Session& s);
+bool runZoneView(ui::Session& s);
 
 // The bottom row left of the panel, where the editors say why something was refused.
 constexpr int ReasonRow = 30;
 constexpr std::size_t ReasonColumns = 60;
 // Plays refusalTune and writes `reason` on the bottom row, cut to the map's width.
-void refuseWithReason(document::Session& s, std::string_view reason);
+void refuseWithReason(ui::Session& s, std::string_view reason);
 
 }  // namespace quarvel::editors

@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rom_backup.hpp"
+#include "platform/files/rom_backup.hpp"
 #include "platform/runtime_error.hpp"
 
 namespace quarvel::platform {

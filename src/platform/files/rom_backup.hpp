@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.hpp"
+#include "platform/files/file_io.hpp"
 
 namespace quarvel::platform {
 

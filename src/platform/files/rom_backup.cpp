@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-#include "platform/rom_backup.hpp"
+#include "platform/files/rom_backup.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <vector>
-
 
 namespace quarvel::platform {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 
-namespace quarvel::document {
+namespace quarvel::ui {
 
 enum SpecialsTool : std::int16_t { Treasure = 0, StairsDown = 1, StairsUp = 2 };
 
@@ -124,4 +124,4 @@ inline platform::Screen& screenOf(Session& s) {
   return s.platform.screen;
 }
 
-}  // namespace quarvel::document
+}  // namespace quarvel::ui
