@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "app/sample/sample_content.hpp"
 #include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/platform.hpp"
+#include "sample/sample_content.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/map_pages.hpp"
 #include "ui/session.hpp"
@@ -35,7 +35,7 @@ void BM_JournalUndoRedoStroke(benchmark::State& state) {
     s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
   }
   ui::setGamePalette(*s);
-  s->MapBlock = app::sampleMapBlock();
+  s->MapBlock = sample::sampleMapBlock();
   s->editor.currentMap = TantegelCastle;
   ui::loadMap(*s, TantegelCastle);
   // Every cell of the stroke gets another value, so the step holds all 100.

@@ -5,15 +5,15 @@
 //                                --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include "app/sample/sample_content.hpp"
 #include "rom/door_and_people_checks.hpp"
 #include "rom/rom_checks.hpp"
+#include "sample/sample_content.hpp"
 
 namespace quarvel::app {
 namespace {
 
 void BM_CheckRom(benchmark::State& state) {
-  const std::vector<std::uint8_t> rom = app::sampleRom(rom::RomEdition::DragonWarrior);
+  const std::vector<std::uint8_t> rom = sample::sampleRom(rom::RomEdition::DragonWarrior);
   for (auto _ : state) {
     const rom::RomCheck check = rom::checkRom(rom, rom::layoutFor(rom::RomEdition::DragonWarrior));
     benchmark::DoNotOptimize(check.findings.data());
@@ -22,7 +22,7 @@ void BM_CheckRom(benchmark::State& state) {
 BENCHMARK(BM_CheckRom)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckPeopleAndDoors(benchmark::State& state) {
-  const std::vector<std::uint8_t> rom = app::sampleRom(rom::RomEdition::DragonWarrior);
+  const std::vector<std::uint8_t> rom = sample::sampleRom(rom::RomEdition::DragonWarrior);
   for (auto _ : state) {
     const std::vector<rom::Finding> findings =
         rom::checkPeopleAndDoors(rom, rom::RomEdition::DragonWarrior);

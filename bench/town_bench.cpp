@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
 #include "draw/palette.hpp"
 #include "editors/town/town_editor.hpp"
 #include "platform/event.hpp"
 #include "platform/platform.hpp"
 #include "platform/pointer.hpp"
+#include "sample/sample_content.hpp"
 #include "ui/bindings.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/help_screen.hpp"
@@ -39,7 +39,7 @@ struct Bench {
       s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
     }
     ui::setGamePalette(*s);
-    s->MapBlock = app::sampleMapBlock();
+    s->MapBlock = sample::sampleMapBlock();
     s->editor.currentMap = TantegelCastle;
   }
 };

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "app/sample/sample_content.hpp"
 #include "document/map_loader.hpp"
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
 #include "ui/current_map.hpp"
+#include "sample/sample_content.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::app {
@@ -23,7 +23,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
   auto s = std::make_unique<ui::Session>(*platform);
-  s->MapBlock = app::sampleMapBlock();
+  s->MapBlock = sample::sampleMapBlock();
   s->MapBlockOnDisk = s->MapBlock;
   // Every third byte of the block edited: every map differs, so none is passed over early.
   for (std::size_t i = 0; i < s->MapBlock.size(); i += 3) s->MapBlock[i] ^= 0x11;

@@ -10,11 +10,11 @@
 #include <iostream>
 #include <string>
 
-#include "app/sample/sample_content.hpp"
 #include "app/verbs/map_picture.hpp"
 #include "app/verbs/verbs.hpp"
 #include "patch/patches.hpp"
 #include "rom/rom_facts.hpp"
+#include "sample/sample_content.hpp"
 #include "sample_folder.hpp"
 
 namespace quarvel::app {
@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 void BM_ExportAllMapPictures(benchmark::State& state) {
   const bool encode = state.range(0) != 0;
   SampleFolder folder;
-  const std::vector<std::uint8_t> rom = app::sampleRom(rom::RomEdition::DragonWarrior);
-  const auto rowLengths = app::sampleOverworld().rowLengths;
+  const std::vector<std::uint8_t> rom = sample::sampleRom(rom::RomEdition::DragonWarrior);
+  const auto rowLengths = sample::sampleOverworld().rowLengths;
   for (auto _ : state) {
     const rom::RomFactsResult read = rom::readRomFacts(rom, std::span(rowLengths));
     MapCanvas canvas;
@@ -53,7 +53,7 @@ void BM_ExportMapsVerb(benchmark::State& state) {
 BENCHMARK(BM_ExportMapsVerb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct PatchCase {
-  std::vector<std::uint8_t> original = app::sampleRom(rom::RomEdition::DragonWarrior);
+  std::vector<std::uint8_t> original = sample::sampleRom(rom::RomEdition::DragonWarrior);
   std::vector<std::uint8_t> edited = original;
 
   // A map saved, a chest moved and a song changed: scattered bytes and one longer stretch.

@@ -2,11 +2,12 @@
 # The layers, lowest first: each folder under src/ is one library whose headers are included as
 # "folder/name.hpp". This table is the one statement of what each may call; the include roots and
 # the layering probes are made from it, and each folder's README repeats its row.
-set(QUARVEL_LAYERS rom patch draw files platform document ui editors app)
+set(QUARVEL_LAYERS rom sample patch draw files platform document ui editors app)
 # The file services are the platform's, in platform/files/, and a library of their own so that
 # the document reaches the files without the window, the keys and the sound.
 set(QUARVEL_FOLDER_files platform/files)
 set(QUARVEL_MAY_CALL_rom "")
+set(QUARVEL_MAY_CALL_sample rom)
 set(QUARVEL_MAY_CALL_patch "")
 set(QUARVEL_MAY_CALL_draw rom)
 set(QUARVEL_MAY_CALL_files "")
@@ -14,10 +15,11 @@ set(QUARVEL_MAY_CALL_platform draw files)
 set(QUARVEL_MAY_CALL_document rom files)
 set(QUARVEL_MAY_CALL_ui document draw platform)
 set(QUARVEL_MAY_CALL_editors ui document)
-set(QUARVEL_MAY_CALL_app editors ui document platform draw patch rom)
+set(QUARVEL_MAY_CALL_app editors ui document platform draw patch sample rom)
 
 # A header of each layer, for the probes.
 set(QUARVEL_PROBE_HEADER_rom rom/map_codec.hpp)
+set(QUARVEL_PROBE_HEADER_sample sample/sample_content.hpp)
 set(QUARVEL_PROBE_HEADER_patch patch/patches.hpp)
 set(QUARVEL_PROBE_HEADER_draw draw/raster.hpp)
 set(QUARVEL_PROBE_HEADER_files platform/files/file_io.hpp)

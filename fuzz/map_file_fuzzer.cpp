@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
 #include "app/verbs/map_formats.hpp"
 #include "app/verbs/verbs.hpp"
+#include "sample/sample_content.hpp"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct SampleRom {
 };
 
 SampleRom writeSampleRom(quarvel::rom::RomEdition edition, const char* name) {
-  SampleRom rom{name, quarvel::app::sampleRom(edition)};
+  SampleRom rom{name, quarvel::sample::sampleRom(edition)};
   writeFile(rom.name, rom.bytes.data(), rom.bytes.size());
   return rom;
 }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
+#include "sample/sample_content.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::app {
@@ -45,10 +45,10 @@ int makeSampleWorkspace(const std::string& dir) {
     return 1;
   }
 
-  const app::SampleOverworld overworld = app::sampleOverworld();
+  const sample::SampleOverworld overworld = sample::sampleOverworld();
   const std::vector<SampleFile> files = {
-      {names[0], app::sampleRom(rom::RomEdition::DragonWarrior)},
-      {names[1], app::sampleRom(rom::RomEdition::DragonQuest)},
+      {names[0], sample::sampleRom(rom::RomEdition::DragonWarrior)},
+      {names[1], sample::sampleRom(rom::RomEdition::DragonQuest)},
       {names[2], ui::builtInTileFile()},
       {names[3], {overworld.rowLengths.begin(), overworld.rowLengths.end()}},
   };

@@ -9,6 +9,7 @@
 #include "editors/town/town_editor.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/screen.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/error_report.hpp"
@@ -17,16 +18,11 @@
 
 namespace quarvel::app {
 
-std::string warpTuneText() {
-  const std::string run = "cc+dd+eff+gg+aa+b>";
-  return "t255mlMBl64o1" + run + run + "ccc<gedc<gedc<gc";
-}
-
 void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
   s.editor.commandLine = std::string(commandLine);
-  s.editor.refusalTune = std::string(RefusalTune);
-  s.editor.warpTune = warpTuneText();
+  s.editor.refusalTune = std::string(platform::RefusalTune);
+  s.editor.warpTune = platform::warpTuneText();
 
   platform::newLine(scr);
   platform::printText(scr, TitleLine);

@@ -9,10 +9,6 @@ namespace quarvel::app {
 
 constexpr std::string_view TitleLine =
     "Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs";
-constexpr std::string_view RefusalTune = "MBMLt255l64o3eo3c";
-
-// The text of the warp tune: a fast chromatic run over two octaves and a falling arpeggio.
-std::string warpTuneText();
 
 // The whole program after the command line: greets, runs the ROM dialogue, opens the picture
 // mode and hands over to the town and dungeon editor. Ends by throwing platform::ProgramEnd.

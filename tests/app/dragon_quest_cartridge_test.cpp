@@ -13,6 +13,7 @@
 
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
 
@@ -85,7 +86,7 @@ TEST_F(DragonQuestCartridge, TheSpecialsEditorRefusesOnTheBottomRowAndWritesNoth
   // T, then the keys that would move the first chest one cell and save it.
   Session refused = run("T{ENTER}{RIGHT}{ENTER}S{ESC}N");
   EXPECT_EQ(refused.textAt(ReasonRow, 1, 26), "Not known for this edition");
-  EXPECT_NE(refused.soundLog().find(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_NE(refused.soundLog().find(testing::playedTune(platform::RefusalTune)), std::string::npos);
   EXPECT_EQ(readFile("SAMPLEJ.NES"), original);
   EXPECT_EQ(refused.s().editor.currentMap, unrefused.s().editor.currentMap);
 }

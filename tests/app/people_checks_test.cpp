@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
 #include "rom/door_and_people_checks.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_checks.hpp"
+#include "sample/sample_content.hpp"
 #include "support/people_fixture.hpp"
 #include "support/test_workspace.hpp"
 
@@ -222,21 +222,21 @@ TEST(ThroneRoomChecks, ChestsAndTheDoorMustStayWhereTheGamePreOpensThem) {
 }
 
 TEST(RomChecks, TheSampleRomHasNoProblemAndDragonQuestIsNotKnown) {
-  const auto dw = app::sampleRom(rom::RomEdition::DragonWarrior);
+  const auto dw = sample::sampleRom(rom::RomEdition::DragonWarrior);
   std::vector<std::string> problems;
   for (const rom::Finding& f : rom::checkPeopleAndDoors(dw, rom::RomEdition::DragonWarrior)) {
     if (f.problem) problems.push_back(f.text);
   }
   EXPECT_EQ(problems, std::vector<std::string>{});
 
-  const auto dq = app::sampleRom(rom::RomEdition::DragonQuest);
+  const auto dq = sample::sampleRom(rom::RomEdition::DragonQuest);
   EXPECT_EQ(texts(rom::checkPeopleAndDoors(dq, rom::RomEdition::DragonQuest)),
             std::vector<std::string>{"note: People, staircase ends and Throne Room presets: not "
                                      "known for this edition"});
 }
 
 TEST(RomChecks, AProblemInTheRomsOwnBytesIsFound) {
-  auto rom = app::sampleRom(rom::RomEdition::DragonWarrior);
+  auto rom = sample::sampleRom(rom::RomEdition::DragonWarrior);
   // Tantegel's first walking person to (0, 0); the first staircase's arrival facing untouched.
   rom::PeopleTables tables = *rom::readPeopleTables(rom).tables;
   tables.blocks[0].walking[0].x = 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/startup.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/test_workspace.hpp"
@@ -97,7 +98,7 @@ TEST(RomTableReach, TheMusicEditorRefusesAPageTheCatalogueDoesNotHave) {
             std::vector<testing::ByteRange>{})
       << "the byte 200 past the music table is not a song byte";
   const std::string log = w.session.soundLog();
-  EXPECT_NE(log.rfind(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_NE(log.rfind(testing::playedTune(platform::RefusalTune)), std::string::npos);
 }
 
 }  // namespace

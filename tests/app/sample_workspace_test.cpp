@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
 #include "document/overworld_files.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
+#include "sample/sample_content.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/tile_pictures.hpp"
@@ -144,7 +144,7 @@ TEST_F(Sample, RomsCarryHeaderSignatureAndTheSameContentAtEachEditionsOffsets) {
   // Dragon Quest's tables would fall in its graphics banks, where the sample writes nothing.
   const auto graphics = region(japanese, 0x8010, japanese.size() - 0x8010);
   EXPECT_EQ(std::accumulate(graphics.begin(), graphics.end(), 0), 0);
-  const auto block = app::sampleMapBlock();
+  const auto block = sample::sampleMapBlock();
   EXPECT_EQ(region(rom, dw.mapBlock, rom::MapBlockBytes),
             std::vector<std::uint8_t>(block.begin(), block.end()));
 }
@@ -166,7 +166,7 @@ TEST_F(Sample, EveryChestStandsOnAChestInsideItsMap) {
 
 TEST_F(Sample, EveryStaircaseEndLiesInsideItsMapOnStairsAGateOrAPlace) {
   const auto& layout = rom::RomLayout[0];
-  const std::vector<std::uint8_t> world = app::sampleOverworldCells();
+  const std::vector<std::uint8_t> world = sample::sampleOverworldCells();
   for (std::int32_t table : {layout.stairsDownTable, layout.stairsUpTable}) {
     for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
       const auto* e = &rom[static_cast<std::size_t>(table) + 3 * j];
@@ -221,7 +221,7 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
   ASSERT_EQ(document::loadRowLengths(s).value, rom::RowLengthsResult::Loaded);
   document::readOverworldBlock(s);
   rom::decodeOverworldRows(s, 0, 119);
-  const std::vector<std::uint8_t> expected = app::sampleOverworldCells();
+  const std::vector<std::uint8_t> expected = sample::sampleOverworldCells();
   int shortRows = 0;
   for (int y = 0; y < rom::OverworldSize; ++y) {
     for (int x = 0; x < rom::OverworldSize; ++x) {

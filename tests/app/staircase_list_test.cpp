@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
 #include "document/specials_tables.hpp"
 #include "editors/specials/specials_editor.hpp"
 #include "platform/screen.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
+#include "sample/sample_content.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
 
@@ -36,7 +36,7 @@ struct Workspace {
   std::vector<std::uint8_t> original;
 
   explicit Workspace(RomEdition edition = RomEdition::DragonWarrior) {
-    original = app::sampleRom(edition);
+    original = sample::sampleRom(edition);
     testing::writeFile(dir.file(RomFile), original);
     testing::writeSampleSideFiles(dir.path());
     s.romName = RomFile;

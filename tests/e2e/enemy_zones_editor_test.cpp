@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
+#include "platform/signal_tunes.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -119,7 +120,8 @@ TEST_F(EnemyZonesEditor, GroupChangesWriteTheirFiveBytes) {
   for (const Case& c : cases) {
     const Run r = run(c.keys);
     EXPECT_EQ(r.after, changed(c.bytes)) << c.what;
-    EXPECT_EQ(r.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos) << c.what;
+    EXPECT_EQ(r.soundLog.find(testing::playedTune(platform::RefusalTune)), std::string::npos)
+        << c.what;
   }
 }
 
@@ -128,7 +130,7 @@ TEST_F(EnemyZonesEditor, TheTownPanelNamesTheGroupRowOfMapsWithFights) {
   EXPECT_NE(run("P2{ENTER}").text.find("U: Enemy group 12"), std::string::npos);
   const Run town = run("P4{ENTER}U");
   EXPECT_EQ(town.text.find("Enemy group"), std::string::npos);
-  EXPECT_NE(town.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_NE(town.soundLog.find(testing::playedTune(platform::RefusalTune)), std::string::npos);
   EXPECT_EQ(town.after, rom);
 }
 
@@ -138,7 +140,8 @@ TEST_F(EnemyZonesEditor, DragonQuestIsRefusedAndNothingIsWritten) {
   for (const std::string keys : {"OY+", "OEY+", "P15{ENTER}U+"}) {
     const Run r = run(keys);
     EXPECT_EQ(r.after, rom) << keys;
-    EXPECT_NE(r.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos) << keys;
+    EXPECT_NE(r.soundLog.find(testing::playedTune(platform::RefusalTune)), std::string::npos)
+        << keys;
     EXPECT_NE(r.text.find("Not known for this edition"), std::string::npos) << keys << r.text;
   }
 }

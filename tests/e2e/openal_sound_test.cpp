@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "platform/melody.hpp"
+#include "platform/signal_tunes.hpp"
 #include "platform/window.hpp"
 
 namespace quarvel::platform {
@@ -174,7 +174,7 @@ class OpenAlSoundTest : public ::testing::Test {
 };
 
 TEST_F(OpenAlSoundTest, WarpTuneIsHeardForItsLengthAtItsPitches) {
-  const Melody warp = parseMusicMacro(app::warpTuneText());
+  const Melody warp = parseMusicMacro(platform::warpTuneText());
   const double lengthMs = melodyLengthMs(warp);
   const Recording r =
       record([&](SoundOutput& sound) { sound.play(warp); }, static_cast<int>(lengthMs) + 500);

@@ -18,6 +18,7 @@
 
 #include "app/startup.hpp"
 #include "platform/screen.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/text.hpp"
 #include "support/environment_variable.hpp"
 #include "support/start_routine_fixture.hpp"
@@ -174,7 +175,8 @@ TEST_F(TestPlay, TheEditsStayUnsavedAndUndoableAfterPlaying) {
   EXPECT_TRUE(aboveStartLines(playedUndone.pixels) == aboveStartLines(undone.pixels));
   EXPECT_FALSE(playedUndone.pixels == played.pixels);
   EXPECT_EQ(playedUndone.title, undone.title);
-  EXPECT_EQ(playedUndone.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos)
+  EXPECT_EQ(playedUndone.soundLog.find(testing::playedTune(platform::RefusalTune)),
+            std::string::npos)
       << playedUndone.soundLog;
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
 }
@@ -253,14 +255,14 @@ TEST_F(TestPlay, DragonQuestStartsFromTheTitle) {
   EXPECT_EQ(readFile(dir.file("seen.NES")), rom);
   EXPECT_EQ(startLines(played.text), (std::vector<std::string>{"Test play starts from the title:",
                                                                "not known for this edition"}));
-  EXPECT_NE(played.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_NE(played.soundLog.find(testing::playedTune(platform::RefusalTune)), std::string::npos);
 }
 
 TEST_F(TestPlay, WithoutAnEmulatorItRefusesAndWritesNothing) {
   const Run unplayed = run("{RIGHT}+++{SPACE}", "/nonexistent/emulator");
   const Run played = run("{RIGHT}+++{SPACE}X", "/nonexistent/emulator");
   EXPECT_EQ(played.status, platform::KeysExhaustedStatus);
-  EXPECT_NE(played.soundLog.find(testing::playedTune(app::RefusalTune)), std::string::npos);
+  EXPECT_NE(played.soundLog.find(testing::playedTune(platform::RefusalTune)), std::string::npos);
   EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
   EXPECT_TRUE(tempIsEmpty());
   // As with the emulator key, the bottom row says why; the rest of the screen is as before.

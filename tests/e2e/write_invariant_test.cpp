@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sample/sample_content.hpp"
 #include "document/overworld_files.hpp"
 #include "platform/screen.hpp"
 #include "rom/enemy_zones.hpp"
@@ -25,6 +24,7 @@
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_facing.hpp"
+#include "sample/sample_content.hpp"
 #include "support/program_input.hpp"
 #include "support/test_workspace.hpp"
 #include "ui/tile_sheet.hpp"
@@ -75,7 +75,7 @@ std::vector<platform::Event> randomKeys(std::mt19937& random, std::size_t count)
 // overworld's markers all have work.
 void setSpecials(std::vector<std::uint8_t>& rom, RomEdition edition) {
   // The sample's people, facings and presets, where the edition keeps them.
-  if (edition == RomEdition::DragonWarrior) app::placeSamplePeople(rom);
+  if (edition == RomEdition::DragonWarrior) sample::placeSamplePeople(rom);
   auto cellOf = [](int map, std::size_t i) {
     const rom::MapEntry* entry = rom::findMap(map);
     return testing::StairBytes{

@@ -14,7 +14,7 @@
 #include "rom/people_tables.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/people_fixture.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/rom_dialogue.hpp"
 #include "ui/tile_sheet.hpp"
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "document/overworld_files.hpp"
 #include "support/overworld_fixture.hpp"
 

@@ -14,14 +14,14 @@
 #include <tuple>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "document/specials_tables.hpp"
 #include "platform/backends.hpp"
 #include "platform/screen.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/tile_sheet.hpp"
 
 namespace quarvel::editors {
@@ -260,7 +260,7 @@ TEST(SpecialsEditor, RefusalsSayWhyOnTheBottomRowUntilTheNextKey) {
     Workspace w;
     ASSERT_EQ(w.run(c.keys), Exhausted);
     EXPECT_EQ(w.session.textAt(30, 1, 60), rom::padText(c.reason, 60));
-    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
     Workspace next;
     ASSERT_EQ(next.run(std::string(c.keys) + "{DOWN}"), Exhausted);
     Workspace plain;
@@ -572,7 +572,7 @@ TEST(SpecialsEditor, ZWithAStaircaseToolIsRefused) {
   Workspace w;
   w.select(ui::StairsDown, 0, 9);
   ASSERT_EQ(w.run("Z{DOWN}{ENTER}"), Exhausted) << "the keys after Z are the main loop's";
-  EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
+  EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
   EXPECT_EQ(w.s.editor.specialsSelection.stairIndex, 10) << "Down moved to the next staircase";
 
   Workspace z;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/screen.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 
 namespace quarvel::editors {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/overworld/cell_editor.hpp"
+#include "platform/signal_tunes.hpp"
 #include "support/overworld_fixture.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
@@ -382,7 +382,7 @@ TEST(SuperEditorModes, WarpWhileBrowsingFollowsTheStaircaseUnderTheCursor) {
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.cursorX, 4);
   EXPECT_EQ(w.s.editor.cursorY, 6);
-  const std::string warped = testing::playedTune(app::warpTuneText());
+  const std::string warped = testing::playedTune(platform::warpTuneText());
   EXPECT_EQ(w.session.soundLog(), refusal() + warped + warped);
 }
 

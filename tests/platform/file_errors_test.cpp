@@ -14,7 +14,7 @@
 
 #include "platform/files/file_io.hpp"
 #include "platform/runtime_error.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_files.hpp"
 
 namespace quarvel::platform {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/files/file_io.hpp"
 #include "platform/headless.hpp"
 #include "platform/reported_write.hpp"
-#include "support/test_workspace.hpp"
+#include "support/headless_platform.hpp"
 
 namespace quarvel::platform {
 namespace {
@@ -50,7 +50,7 @@ struct stat statOf(const std::string& name) {
 }
 
 bool save(const std::string& name) {
-  testing::Session session;
+  testing::HeadlessPlatform session;
   const ByteWrite writes[] = {{ChangeAt, Change}};
   bool written = false;
   session.run([&] { written = reportedWrite(*session.platform, name, writes, "t"); });

@@ -13,7 +13,7 @@
 
 #include "platform/files/file_io.hpp"
 #include "platform/reported_write.hpp"
-#include "support/test_workspace.hpp"
+#include "support/headless_platform.hpp"
 
 namespace quarvel::platform {
 namespace {
@@ -47,7 +47,7 @@ TEST(SaveRanges, WritesLandTogetherThroughALinkAndKeepThePermissions) {
   ASSERT_EQ(::chmod("roms/GAME.NES", 0640), 0);
   fs::create_symlink("roms/GAME.NES", "LINK.NES");
 
-  testing::Session session;
+  testing::HeadlessPlatform session;
   const ByteWrite writes[] = {{10, First}, {98, Second}};
   bool written = false;
   EXPECT_EQ(
@@ -69,7 +69,7 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
   testing::ScratchDir dir;
   const auto old = pattern(20);
   testing::writeFile("GAME.NES", old);
-  testing::Session session;
+  testing::HeadlessPlatform session;
 
   const ByteWrite atEnd[] = {{18, First}};
   session.run([&] { reportedWrite(*session.platform, "GAME.NES", atEnd, "t"); });
@@ -81,11 +81,11 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
   // The second write would start past the end: nothing of the save lands, not even the first.
   // The report waits for an answer; after Yes the save returns false.
   const ByteWrite gap[] = {{0, Second}, {22, First}};
-  testing::Session refused;
+  testing::HeadlessPlatform refused;
   EXPECT_EQ(refused.run([&] { reportedWrite(*refused.platform, "GAME.NES", gap, "t"); }),
             KeysExhaustedStatus);
   EXPECT_NE(refused.screenDump().find("Bad file mode"), std::string::npos);
-  testing::Session answered;
+  testing::HeadlessPlatform answered;
   answered.keys("Y");
   bool written = true;
   answered.run([&] { written = reportedWrite(*answered.platform, "GAME.NES", gap, "t"); });
@@ -96,7 +96,7 @@ TEST(SaveRanges, WriteAtTheEndLengthensTheFileAndOnePastItIsRefused) {
 
 TEST(SaveRanges, MissingFileIsReportedAndNeverMade) {
   testing::ScratchDir dir;
-  testing::Session session;
+  testing::HeadlessPlatform session;
   const ByteWrite writes[] = {{0, First}};
   EXPECT_EQ(session.run([&] { reportedWrite(*session.platform, "GONE.NES", writes, "t"); }),
             KeysExhaustedStatus);

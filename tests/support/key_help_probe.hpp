@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/event.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/bindings.hpp"
 
 namespace quarvel::testing {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "platform/screen.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/rom_layout.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::testing::fixture {
@@ -164,7 +164,7 @@ inline std::string repeat(const std::string& key, int times) {
 
 // What the sound log gets when an editor refuses a key.
 inline std::string refusal() {
-  return testing::playedTune(app::RefusalTune);
+  return testing::playedTune(platform::RefusalTune);
 }
 
 // A session on a fixture ROM in a scratch directory: the standard map in the window, the

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 
-#include "app/sample/sample_content.hpp"
 #include "app/startup.hpp"
 #include "document/overworld_files.hpp"
 #include "rom/enemy_zones.hpp"
@@ -15,7 +14,6 @@
 #include "rom/rom_layout.hpp"
 #include "rom/staircase_checks.hpp"
 #include "rom/staircase_facing.hpp"
-#include "ui/tile_pictures.hpp"
 #include "ui/tile_sheet.hpp"
 
 namespace quarvel::testing {
@@ -151,25 +149,6 @@ ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t 
     input.keys.push_back(KeyAlphabet[b % KeyAlphabet.size()]);
   }
   return input;
-}
-
-const std::vector<std::uint8_t>& sampleRomBytes(rom::RomEdition edition) {
-  static const std::vector<std::uint8_t> warrior = app::sampleRom(rom::RomEdition::DragonWarrior);
-  static const std::vector<std::uint8_t> quest = app::sampleRom(rom::RomEdition::DragonQuest);
-  return edition == rom::RomEdition::DragonQuest ? quest : warrior;
-}
-
-const std::vector<std::uint8_t>& sampleRowLengths() {
-  static const std::vector<std::uint8_t> lengths = [] {
-    const auto overworld = app::sampleOverworld();
-    return std::vector<std::uint8_t>(overworld.rowLengths.begin(), overworld.rowLengths.end());
-  }();
-  return lengths;
-}
-
-const std::vector<std::uint8_t>& sampleTiles() {
-  static const std::vector<std::uint8_t> tiles = ui::builtInTileFile();
-  return tiles;
 }
 
 void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input) {

@@ -34,6 +34,7 @@
 
 #include "platform/event.hpp"
 #include "platform/platform.hpp"
+#include "support/sample_files.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::testing {
@@ -79,11 +80,6 @@ struct ProgramInput {
 
 // Decodes the input format above, taking at most `maxKeys` keys.
 ProgramInput decodeProgramInput(std::span<const std::uint8_t> data, std::size_t maxKeys);
-
-// The sample workspace's files, made once.
-const std::vector<std::uint8_t>& sampleRomBytes(rom::RomEdition edition);
-const std::vector<std::uint8_t>& sampleRowLengths();
-const std::vector<std::uint8_t>& sampleTiles();
 
 // Empties `dir` (a scratch folder of the caller's), then writes the input's files there.
 void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input);

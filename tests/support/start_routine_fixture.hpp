@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/test_workspace.hpp"
+#include "support/test_files.hpp"
 
 namespace quarvel::testing {
 

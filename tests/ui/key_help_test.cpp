@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/keyboard.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/bindings.hpp"
 
 namespace quarvel::ui {

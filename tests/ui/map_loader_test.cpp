@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/current_map.hpp"
 #include "ui/map_pages.hpp"
 
@@ -138,7 +138,7 @@ TEST(StoreMap, NullMapOverworldAndUnknownNumbersAreRefusedAndPackNothing) {
     const auto before = w.s.MapBlock;
     ui::storeMap(w.s, number);
     EXPECT_EQ(w.s.MapBlock, before) << number;
-    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune)) << number;
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune)) << number;
     EXPECT_EQ(w.s.editor.maxX, 9) << number;
   }
 }
@@ -238,7 +238,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
   w.s.TileGrid.cells.fill(1);
   ui::saveCurrentMap(w.s);
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), before);
-  EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune));
+  EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
 }
 
 class SpecialsLayerTest : public ::testing::Test {
@@ -408,7 +408,7 @@ TEST(Warp, WithoutAnEndUnderTheCursorOrWithAnEndLeadingNowhereIsRefused) {
     w.s.StairsUpTable[1] = c.laterUp;
     const auto screenBefore = w.session.platform->screen.pixels;
     warp(w.s);
-    EXPECT_EQ(w.session.soundLog(), testing::playedTune(app::RefusalTune)) << c.what;
+    EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune)) << c.what;
     EXPECT_EQ(w.s.editor.currentMap, 5) << c.what;
     EXPECT_EQ(w.s.editor.cursorX, 2) << c.what;
     EXPECT_EQ(w.s.editor.cursorY, 2) << c.what;

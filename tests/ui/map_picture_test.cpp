@@ -9,7 +9,7 @@
 
 #include "draw/map_drawing.hpp"
 #include "rom/shared_buffers.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/overworld_view.hpp"
 #include "ui/tile_pictures.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/keyboard.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/any_key.hpp"
 
 namespace quarvel::ui {

@@ -9,7 +9,7 @@
 
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 
 namespace quarvel::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include "draw/palette.hpp"
 #include "platform/screen.hpp"
 #include "platform/screen_png.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/cell_drawing.hpp"
 #include "ui/cursor_frame.hpp"
 #include "ui/grid_painter.hpp"

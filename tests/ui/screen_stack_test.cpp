@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/screen.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 
 namespace quarvel::ui {
 namespace {

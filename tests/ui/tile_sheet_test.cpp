@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files/file_io.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 #include "ui/tile_pictures.hpp"
 
 namespace quarvel::ui {

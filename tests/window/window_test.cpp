@@ -168,7 +168,12 @@ TEST(WindowFrame, FirstWindowIsTheLargestWholeMultipleThatFitsComfortably) {
 // ---------------------------------------------------------------------------------------------
 // Child processes.
 
-constexpr auto ToolTimeout = std::chrono::seconds(30);
+// How long the harness waits for the X server, the program, its window or a tool. Every wait ends
+// as soon as what it waits for happens; the bound is for a machine busy with several builds at
+// once (load 6 to 7 on two cores), where 30 s did not always suffice.
+constexpr auto ToolTimeout = std::chrono::seconds(60);
+// How long a tool that has closed its output may take to exit.
+constexpr auto ToolExitTimeout = std::chrono::seconds(15);
 
 struct HarnessError {
   std::string what;
@@ -312,7 +317,7 @@ ToolResult runTool(std::vector<std::string> argv, const std::vector<std::string>
       if (got <= 0) break;
       output.append(buffer, static_cast<std::size_t>(got));
     }
-    status = child.waitFor(std::chrono::seconds(5));
+    status = child.waitFor(ToolExitTimeout);
   }
   close(fds[0]);
   if (!status) throw HarnessError{argv[0] + " did not finish in time"};

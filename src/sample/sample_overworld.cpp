@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/sample/sample_content.hpp"
+#include "sample/sample_content.hpp"
 
-namespace quarvel::app {
+namespace quarvel::sample {
 namespace {
 
 constexpr int SketchSize = 60;
@@ -233,4 +233,4 @@ std::vector<std::uint8_t> sampleOverworldCells() {
   return cells;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::sample

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/sample/sample_content.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/start_position.hpp"
+#include "sample/sample_content.hpp"
 
-namespace quarvel::app {
+namespace quarvel::sample {
 namespace {
 
 // iNES headers of the two cartridges:
@@ -238,4 +238,4 @@ std::vector<std::uint8_t> sampleRom(rom::RomEdition edition) {
   return rom;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::sample

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/session.hpp"
+#include "rom/shared_buffers.hpp"
 
-namespace quarvel::app {
+namespace quarvel::sample {
 
 // MapBlock with every map of the catalogue drawn. The roof layers of the roofed towns share
 // their bytes with the shrines and caves: those maps only use cell values 0..7, whose picture
@@ -38,4 +38,4 @@ void placeSamplePeople(std::vector<std::uint8_t>& rom);
 // with the sample content at that edition's offsets; all other bytes are zero.
 std::vector<std::uint8_t> sampleRom(rom::RomEdition edition);
 
-}  // namespace quarvel::app
+}  // namespace quarvel::sample

@@ -3,12 +3,12 @@
 // facings, and the Throne Room presets matching its chests, for the Dragon Warrior image.
 #include <algorithm>
 
-#include "app/sample/sample_content.hpp"
 #include "rom/people_tables.hpp"
 #include "rom/staircase_checks.hpp"
 #include "rom/staircase_facing.hpp"
+#include "sample/sample_content.hpp"
 
-namespace quarvel::app {
+namespace quarvel::sample {
 namespace {
 
 struct SamplePerson {
@@ -98,4 +98,4 @@ void placeSamplePeople(std::vector<std::uint8_t>& rom) {
   }
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::sample

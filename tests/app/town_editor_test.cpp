@@ -17,6 +17,7 @@
 #include "app/startup.hpp"
 #include "platform/event.hpp"
 #include "platform/pointer.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
 #include "support/key_help_probe.hpp"
@@ -248,7 +249,7 @@ TEST_F(TownEditor, WarpFollowsTheStaircaseUnderTheCursorOrRefuses) {
   EXPECT_EQ(session.s().editor.currentMap, 4);
   EXPECT_EQ(session.s().editor.cursorX, 10);
   EXPECT_EQ(session.s().editor.cursorY, 12);
-  EXPECT_NE(session.soundLog().find("play " + app::warpTuneText()), std::string::npos);
+  EXPECT_NE(session.soundLog().find("play " + platform::warpTuneText()), std::string::npos);
   EXPECT_EQ(panelRow(1).substr(0, 15), "Tantegel Castle");
 
   EXPECT_EQ(run("W"), platform::KeysExhaustedStatus);

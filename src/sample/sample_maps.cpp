@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/sample/sample_content.hpp"
 #include "rom/map_catalogue.hpp"
+#include "sample/sample_content.hpp"
 
-namespace quarvel::app {
+namespace quarvel::sample {
 namespace {
 
 using rom::MapCatalogue;
@@ -715,4 +715,4 @@ std::array<std::uint8_t, rom::MapBlockBytes> sampleMapBlock() {
   return block;
 }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::sample

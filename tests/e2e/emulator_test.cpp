@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/startup.hpp"
 #include "platform/platform.hpp"
+#include "platform/signal_tunes.hpp"
 #include "support/environment_variable.hpp"
 #include "support/test_workspace.hpp"
 
@@ -51,17 +51,6 @@ std::string screenRow(int row) {
   }
   line = line.substr(0, 60);
   return line.substr(0, line.find_last_not_of(' ') + 1);
-}
-
-TEST(EmulatorArgument, RelativeNameStartingWithDashGetsDotSlash) {
-  struct Case {
-    const char* rom;
-    const char* argument;
-  };
-  for (Case c : {Case{"GAME.NES", "GAME.NES"}, Case{"-X.NES", "./-X.NES"},
-                 Case{"/roms/-X.NES", "/roms/-X.NES"}, Case{"dir/-X.NES", "dir/-X.NES"}}) {
-    EXPECT_EQ(editors::emulatorArgument(c.rom), c.argument);
-  }
 }
 
 // The ROM on disk is named in lower case (and once with a leading "-"); the emulator gets the
@@ -128,7 +117,7 @@ TEST(Emulator, MissingOrFailingEmulatorIsExplainedInOneLine) {
     EXPECT_EQ(screenRow(ReasonRow), c.reason);
     EXPECT_NE(readText("screen.txt").find("Page=5  X,Y=1,0"), std::string::npos)
         << "the editor took the next key";
-    EXPECT_EQ(readText("sound.log"), testing::playedTune(app::RefusalTune));
+    EXPECT_EQ(readText("sound.log"), testing::playedTune(platform::RefusalTune));
   }
 }
 

@@ -1,7 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Undo and redo in every editor, driven by keys from start-up on the sample workspace and judged
-// by the shared buffers, the ROM file, the sounds and the window's title; the journal's own
-// bookkeeping; and the copies --backup makes.
+// by the shared buffers, the ROM file, the sounds and the window's title; and the copies --backup
+// makes.
 #include "document/edit_journal.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "app/sample_workspace.hpp"
 #include "app/startup.hpp"
+#include "platform/signal_tunes.hpp"
 #include "support/test_workspace.hpp"
 
 namespace quarvel {
@@ -96,7 +97,7 @@ class EditJournalRun : public ::testing::Test {
   }
 
   bool refused(const Outcome& o) const {
-    return o.sounds.find(testing::playedTune(app::RefusalTune)) != std::string::npos;
+    return o.sounds.find(testing::playedTune(platform::RefusalTune)) != std::string::npos;
   }
 
   testing::ScratchDir dir;
@@ -334,59 +335,6 @@ TEST_F(EditJournalRun, BackupComesBeforeTheFirstWriteOfEveryEditor) {
     run(save, true);
     EXPECT_FALSE(std::filesystem::exists(dir.file("SAMPLE.NES.bak")));
   }
-}
-
-// The journal's bookkeeping on its own: positions, strokes, saved position and reloads.
-TEST(EditHistory, KeepsPositionsThroughStrokesSavesAndReloads) {
-  using document::EditChange;
-  const EditChange a{document::EditTarget::TileGrid, 1, 0, 5};
-  const EditChange b{document::EditTarget::TileGrid, 2, 0, 6};
-  const EditChange c{document::EditTarget::TileGrid, 3, 0, 7};
-  document::EditHistory h;
-  EXPECT_FALSE(document::differsFromRom(h));
-  EXPECT_EQ(document::stepBack(h), nullptr);
-
-  document::recordChange(h, a, true);
-  document::recordChange(h, b, true);  // joins the open stroke
-  document::closeStep(h);
-  document::recordChange(h, c, true);  // a new stroke
-  ASSERT_EQ(h.steps.size(), 2u);
-  EXPECT_EQ(h.steps[0].changes.size(), 2u);
-  EXPECT_TRUE(document::differsFromRom(h));
-
-  document::markSaved(h);
-  EXPECT_FALSE(document::differsFromRom(h));
-  ASSERT_NE(document::stepBack(h), nullptr);
-  ASSERT_NE(document::stepBack(h), nullptr);
-  EXPECT_EQ(document::stepBack(h), nullptr);
-  EXPECT_TRUE(document::differsFromRom(h));
-
-  // A reload shows the saved position: both steps undone come back as done.
-  document::reloadHistory(h);
-  EXPECT_EQ(h.applied, 2u);
-  EXPECT_EQ(document::stepForward(h), nullptr);
-
-  // A new edit below the saved position drops it: no position matches the ROM any more, and the
-  // next reload starts the history anew.
-  document::stepBack(h);
-  document::stepBack(h);
-  document::recordChange(h, c, false);
-  EXPECT_EQ(h.steps.size(), 1u);
-  EXPECT_FALSE(h.saved.has_value());
-  EXPECT_TRUE(document::differsFromRom(h));
-  document::reloadHistory(h);
-  EXPECT_TRUE(h.steps.empty());
-  EXPECT_FALSE(document::differsFromRom(h));
-
-  // An empty step is no step, and a change after an undo never joins the undone stroke.
-  document::recordStep(h, {});
-  EXPECT_TRUE(h.steps.empty());
-  document::recordChange(h, a, true);
-  document::stepBack(h);
-  document::recordChange(h, b, true);
-  ASSERT_EQ(h.steps.size(), 1u);
-  EXPECT_EQ(h.steps[0].changes.size(), 1u);
-  EXPECT_EQ(h.steps[0].changes[0].index, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "document/overworld_files.hpp"
 #include "editors/overworld/cell_editor.hpp"
 #include "editors/overworld/run_editor.hpp"
+#include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
 #include "support/overworld_fixture.hpp"
@@ -249,12 +250,12 @@ TEST_F(TownTools, ABlockFollowsTheCursorUntilFixedAndEscOrAThirdBDropsIt) {
   for (const char* drop : {"BB", "B{ESC}"}) {
     const Outcome dropped = run(start + drop + "G");
     EXPECT_EQ(dropped.cells, run(start).cells) << drop << ": nothing to fill";
-    EXPECT_EQ(dropped.sounds, testing::playedTune(app::RefusalTune)) << drop;
+    EXPECT_EQ(dropped.sounds, testing::playedTune(platform::RefusalTune)) << drop;
   }
   // Without a block G and the copy keys, and with nothing copied the paste, are refused.
   const Outcome refused = run(page(4) + "G{CTRLC}{CTRLX}{CTRLV}");
   EXPECT_EQ(refused.cells, run(page(4)).cells);
-  EXPECT_EQ(refused.sounds, repeat(testing::playedTune(app::RefusalTune), 4));
+  EXPECT_EQ(refused.sounds, repeat(testing::playedTune(platform::RefusalTune), 4));
   // Each refusal says why on the bottom row.
   run(page(4) + "G");
   EXPECT_EQ(bottomRow.substr(0, 28), "No block marked: B marks one");

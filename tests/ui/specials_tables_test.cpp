@@ -8,7 +8,7 @@
 
 #include "platform/runtime_error.hpp"
 #include "rom/specials_records.hpp"
-#include "support/test_workspace.hpp"
+#include "support/test_session.hpp"
 
 namespace quarvel::document {
 namespace {
