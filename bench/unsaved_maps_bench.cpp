@@ -11,8 +11,8 @@
 #include "platform/platform.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/map_codec.hpp"
-#include "ui/current_map.hpp"
 #include "sample/sample_content.hpp"
+#include "ui/current_map.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::app {
