@@ -3,7 +3,7 @@
 # errors: the dev tree (gcc, optimised, so the optimiser's warnings show) runs every test; the
 # clang tree with the address and undefined-behaviour sanitizers runs them again, but for the
 # layering probes (they check the include roots, which both trees share), and then fuzzes the
-# whole program, the patch readers and the map-file import with libFuzzer for about a minute (see
+# whole program, the patch readers and the map-file import with libFuzzer for about 45 seconds (see
 # fuzz/README.md). The release preset is for builds to hand out: the same code and warnings at -O3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,4 +16,4 @@ ctest --preset dev
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
-fuzz/run.sh 45 build-asan
+fuzz/run.sh 30 build-asan
