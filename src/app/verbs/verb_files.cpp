@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "patch/patch_result.hpp"
+#include "platform/files/file_io.hpp"
 
 namespace quarvel::app {
 namespace {
@@ -44,16 +45,6 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-// Moves `from` onto `to` unless `to` exists; 0 or an errno value.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: a hard link fails the same way on an existing name.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
 }
 
 // The name an output is finally written under: a symbolic link is followed to the file it names
@@ -110,7 +101,7 @@ Temporary writeTemporary(const std::string& path, std::span<const std::uint8_t> 
 
 // Puts a finished temporary file in place; 0 or an errno value.
 int moveIntoPlace(const std::string& temporary, const std::string& target, bool force) {
-  if (!force) return renameNoReplace(temporary, target);
+  if (!force) return platform::renameNoReplace(temporary, target);
   return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 

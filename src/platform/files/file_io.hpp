@@ -148,4 +148,7 @@ FileResult<SaveResult> mergeIntoFile(FileAccess& access, std::string_view name,
 // errno-based error number is returned and no partial target is left behind.
 std::optional<int> copyFileVerified(std::string_view source, std::string_view target);
 
+// Moves `from` onto `to` unless `to` exists; 0 or an errno value (EEXIST when it exists).
+int renameNoReplace(const std::string& from, const std::string& to);
+
 }  // namespace quarvel::platform

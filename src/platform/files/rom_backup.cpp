@@ -73,16 +73,6 @@ bool copyAndVerify(int source, int target) {
   }
 }
 
-// Moves `from` onto `to` unless `to` exists; 0 or an errno value (EEXIST when it exists).
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: a hard link fails the same way on an existing name.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
 }  // namespace
 
 std::string backupName(std::string_view name, int attempt) {
