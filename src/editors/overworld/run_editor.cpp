@@ -87,11 +87,11 @@ void drawRunRow(ui::Session& s, int row) {
   std::array<std::optional<draw::SpreadPicture>, Terrains> spread;
   std::array<bool, Terrains> tried{};
   const std::span<const std::uint16_t> sheet(s.TileSheet);
-  int p = rowStart(s, row);
+  int at = rowStart(s, row);
   int x = 0;
   while (x < rom::OverworldColumns) {
-    const bool inWindow = p >= 0 && p < WindowBytes;
-    const std::uint8_t b = byteAt(s, p);
+    const bool inWindow = at >= 0 && at < WindowBytes;
+    const std::uint8_t b = byteAt(s, at);
     const int cells = inWindow ? runCells(b) : rom::OverworldColumns;
     const auto terrain = static_cast<std::size_t>(b >> 4);
     const std::size_t word = rom::overworldPictureWord(b >> 4);
@@ -105,7 +105,7 @@ void drawRunRow(ui::Session& s, int row) {
       }
       ui::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace, "drawRunRow");
     }
-    ++p;
+    ++at;
   }
 }
 
@@ -141,17 +141,17 @@ void snapRunCursor(ui::Session& s) {
   ui::RunCursor& c = s.editor.runCursor;
   const int target = c.column;
   const int end = rowStart(s, c.row + 1);
-  int p = rowStart(s, c.row);
+  int at = rowStart(s, c.row);
   int covered = 0;
   int previous = 0;
   // The walk never reads past the row: once it would, the row covers fewer cells than the
   // target and the cursor goes to the row's last byte.
-  while (p < end) {
-    const int cells = runCells(byteAt(s, p));
+  while (at < end) {
+    const int cells = runCells(byteAt(s, at));
     covered += cells;
-    ++p;
+    ++at;
     if (2 * covered > 2 * target + cells) {
-      c.bytePos = static_cast<std::int16_t>(p - 1);
+      c.bytePos = static_cast<std::int16_t>(at - 1);
       c.column = static_cast<std::int16_t>(previous);
       return;
     }

@@ -122,16 +122,16 @@ void drawPanel(Session& w) {
     print(s, TitleRow + 1, "No people");
     for (int row = TitleRow + 2; row < UsageRow; ++row) print(s, row, "");
   } else {
-    const rom::Person& p = personAt(block, w.number);
+    const rom::Person& person = personAt(block, w.number);
     print(s, TitleRow + 1,
           "Person " + rom::numberText(static_cast<std::int32_t>(w.number + 1)) + "/" +
               rom::numberText(static_cast<std::int32_t>(count)));
     print(s, TitleRow + 2, isWalking(block, w.number) ? "Walking" : "Standing");
-    print(s, TitleRow + 3, rom::PersonTypeNames[p.type & 7]);
-    print(s, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[p.facing & 3]));
+    print(s, TitleRow + 3, rom::PersonTypeNames[person.type & 7]);
+    print(s, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[person.facing & 3]));
     print(s, TitleRow + 5,
-          "Talk: " + rom::hexText(p.talk) + " " + std::string(rom::talkKind(p.talk)));
-    print(s, TitleRow + 6, "X,Y=" + rom::numberText(p.x) + "," + rom::numberText(p.y));
+          "Talk: " + rom::hexText(person.talk) + " " + std::string(rom::talkKind(person.talk)));
+    print(s, TitleRow + 6, "X,Y=" + rom::numberText(person.x) + "," + rom::numberText(person.y));
   }
   // The panel is 19 columns wide: the usage takes two rows.
   print(s, UsageRow, "People:");
@@ -169,10 +169,10 @@ void drawMap(Session& w) {
   ui::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
   const rom::PeopleBlock& block = w.block();
   if (w.number < peopleCount(block)) {
-    const rom::Person& p = personAt(block, w.number);
-    if (p.x <= e.maxX && p.y <= e.maxY) {
-      ui::drawCursorFrame(s, p.x, p.y, SelectedColour);
-      ui::drawInnerFrame(s, p.x, p.y, SelectedColour);
+    const rom::Person& person = personAt(block, w.number);
+    if (person.x <= e.maxX && person.y <= e.maxY) {
+      ui::drawCursorFrame(s, person.x, person.y, SelectedColour);
+      ui::drawInnerFrame(s, person.x, person.y, SelectedColour);
     }
   }
 }
@@ -257,8 +257,8 @@ ui::MapView placeView(Session& w) {
 }
 
 // The person moves to the cursor's cell, unless the cell is refused: place mode then goes on.
-ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
-  Session& w = p.w;
+ui::ScreenStep placeAtCursor(PlaceState& place, const platform::Event&) {
+  Session& w = place.w;
   const int x = w.s.editor.cursorX;
   const int y = w.s.editor.cursorY;
   if (auto reason = placeProblem(w.block(), w.number, x, y, w.width(), w.height())) {
@@ -269,16 +269,16 @@ ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
   return ui::closeScreen();
 }
 
-ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
-  p.w.s.editor.cursorX = p.startX;
-  p.w.s.editor.cursorY = p.startY;
+ui::ScreenStep cancelPlace(PlaceState& place, const platform::Event&) {
+  place.w.s.editor.cursorX = place.startX;
+  place.w.s.editor.cursorY = place.startY;
   return ui::closeScreen();
 }
 
 // The arrows wrap at the map's edges.
 template <int Dx, int Dy>
-ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  ui::EditorState& e = p.w.s.editor;
+ui::ScreenStep stepCursor(PlaceState& place, const platform::Event&) {
+  ui::EditorState& e = place.w.s.editor;
   if (Dy < 0) e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
   if (Dy > 0) e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
   if (Dx < 0) e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
@@ -286,26 +286,26 @@ ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep followPointer(PlaceState& p, const platform::Event& k) {
-  ui::EditorState& e = p.w.s.editor;
+ui::ScreenStep followPointer(PlaceState& place, const platform::Event& k) {
+  ui::EditorState& e = place.w.s.editor;
   if (!k.pointer) return ui::stayOnScreen();
-  for (ui::MapCell cell : ui::cellsEntered(placeView(p.w), *k.pointer)) {
+  for (ui::MapCell cell : ui::cellsEntered(placeView(place.w), *k.pointer)) {
     e.cursorX = static_cast<std::int16_t>(cell.x);
     e.cursorY = static_cast<std::int16_t>(cell.y);
   }
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep placeAtPointer(PlaceState& p, const platform::Event& k) {
-  ui::EditorState& e = p.w.s.editor;
-  const auto cell = k.pointer ? ui::cellAt(placeView(p.w), k.pointer->at) : std::nullopt;
+ui::ScreenStep placeAtPointer(PlaceState& place, const platform::Event& k) {
+  ui::EditorState& e = place.w.s.editor;
+  const auto cell = k.pointer ? ui::cellAt(placeView(place.w), k.pointer->at) : std::nullopt;
   if (!cell) return ui::stayOnScreen();
   e.cursorX = static_cast<std::int16_t>(cell->x);
   e.cursorY = static_cast<std::int16_t>(cell->y);
-  return placeAtCursor(p, k);
+  return placeAtCursor(place, k);
 }
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&);
 
 // Every key of place mode, in the order the help lists them.
 constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
@@ -328,8 +328,8 @@ constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
 }};
 static_assert(ui::helpFits(PlaceBindings));
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
-  return ui::openOver(ui::makeHelpScreen(p.w.s, "Placing the person", PlaceBindings));
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(place.w.s, "Placing the person", PlaceBindings));
 }
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
@@ -382,8 +382,8 @@ void pointAt(Session& w, const platform::PointerEvent& pointer) {
   e.cursorY = static_cast<std::int16_t>(cell->y);
   const rom::PeopleBlock& block = w.block();
   for (std::size_t n = 0; n < peopleCount(block); ++n) {
-    const rom::Person& p = personAt(block, n);
-    if (p.x == cell->x && p.y == cell->y) w.number = n;
+    const rom::Person& person = personAt(block, n);
+    if (person.x == cell->x && person.y == cell->y) w.number = n;
   }
 }
 

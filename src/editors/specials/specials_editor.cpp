@@ -562,9 +562,9 @@ using PlaceAction = ui::ScreenStep (*)(PlaceState&, const platform::Event&);
 
 // No arrow leaves the object outside its map, not even on the other axis.
 template <bool Vertical, int Step>
-ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  ui::EditorState& e = p.s.editor;
-  redrawCell(p.s, e.cursorX, e.cursorY);
+ui::ScreenStep stepCursor(PlaceState& place, const platform::Event&) {
+  ui::EditorState& e = place.s.editor;
+  redrawCell(place.s, e.cursorX, e.cursorY);
   if (Vertical) {
     e.cursorY = wrapStep(e.cursorY, Step, e.maxY);
     e.cursorX = clampTo(e.cursorX, e.maxX);
@@ -579,18 +579,18 @@ ui::ScreenStep placeHere(PlaceState&, const platform::Event&) {
   return ui::closeScreen();
 }
 
-ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
-  p.s.editor.cursorX = p.startX;
-  p.s.editor.cursorY = p.startY;
+ui::ScreenStep cancelPlace(PlaceState& place, const platform::Event&) {
+  place.s.editor.cursorX = place.startX;
+  place.s.editor.cursorY = place.startY;
   return ui::closeScreen();
 }
 
-ui::ScreenStep placeWithPointer(PlaceState& p, const platform::Event& event) {
-  return event.pointer && placeByPointer(p.s, *event.pointer) ? ui::closeScreen()
+ui::ScreenStep placeWithPointer(PlaceState& place, const platform::Event& event) {
+  return event.pointer && placeByPointer(place.s, *event.pointer) ? ui::closeScreen()
                                                               : ui::stayOnScreen();
 }
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&);
 
 // Every key of place mode, in the order the help lists them.
 constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
@@ -607,8 +607,8 @@ constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
 }};
 static_assert(ui::helpFits(PlaceBindings));
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
-  return ui::openOver(ui::makeHelpScreen(p.s, "Placing the object", PlaceBindings));
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(place.s, "Placing the object", PlaceBindings));
 }
 
 class PlaceScreen final : public ui::ModalScreen {

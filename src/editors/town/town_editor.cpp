@@ -200,11 +200,11 @@ void jumpCursor(ui::Session& s, ui::MapCell cell) {
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
+void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& pointer) {
   ui::EditorState& e = s.editor;
-  const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
+  const std::optional<ui::MapCell> to = ui::cellAt(view, pointer.at);
   if (!to) return;
-  const ui::MapCell from = ui::cellAt(view, p.from).value_or(*to);
+  const ui::MapCell from = ui::cellAt(view, pointer.from).value_or(*to);
   editors::dragBlock(s, e.currentMap, from.x, from.y, to->x, to->y);
   ui::drawCell(s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(to->x);
