@@ -18,8 +18,8 @@
 
 namespace quarvel::app {
 
-void runStartup(ui::Session& s, std::string_view commandLine) {
-  platform::Screen& scr = s.platform.screen;
+void runStartup(platform::Platform& p, ui::Session& s, std::string_view commandLine) {
+  platform::Screen& scr = p.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(platform::RefusalTune);
   s.editor.warpTune = platform::warpTuneText();
@@ -28,18 +28,18 @@ void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::printText(scr, TitleLine);
   platform::newLine(scr);
 
-  ui::chooseRomFile(s);
+  ui::chooseRomFile(p, s);
   // What a killed save or copy left beside the ROM.
   platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
 
   platform::setScreenMode(scr, platform::ScreenMode::Picture);
-  ui::loadTileSheet(s);
-  ui::setGamePalette(s);
-  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  editors::loadPeopleTables(s);
+  ui::loadTileSheet(p, s);
+  ui::setGamePalette(p);
+  ui::reportErrors(p, document::loadSpecialsTables(s));
+  editors::loadPeopleTables(p, s);
   s.editor.currentMap = rom::ThroneRoomMap;
-  editors::runTownEditor(s);
-  platform::endProgram(s.platform);
+  editors::runTownEditor(p, s);
+  platform::endProgram(p);
 }
 
 }  // namespace quarvel::app

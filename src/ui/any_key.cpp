@@ -17,8 +17,10 @@ constexpr std::string_view PromptSecondLine = "to continue";
 
 class AnyKeyWait final : public ModalScreen {
  public:
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return closeScreen(); }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    return closeScreen();
+  }
 };
 
 }  // namespace
@@ -27,11 +29,11 @@ std::unique_ptr<ModalScreen> openAnyKeyWait() {
   return std::make_unique<AnyKeyWait>();
 }
 
-void promptAnyKey(ui::Session& s) {
-  platform::Screen& screen = ui::screenOf(s);
+void promptAnyKey(platform::Platform& p) {
+  platform::Screen& screen = p.screen;
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
-  platform::waitEvent(s.platform);
+  platform::waitEvent(p);
   platform::printAt(screen, PromptRow, PanelColumn, std::string(PromptFirstLine.size(), ' '));
   platform::printAt(screen, PromptRow + 1, PanelColumn, std::string(PromptSecondLine.size(), ' '));
 }

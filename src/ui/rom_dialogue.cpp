@@ -31,37 +31,37 @@ bool isTypable(char c) {
   return code > ' ' && code < LastPrintable;
 }
 
-platform::Screen& screen(ui::Session& s) {
-  return s.platform.screen;
+platform::Screen& screen(platform::Platform& p) {
+  return p.screen;
 }
 
-void lineBreaks(ui::Session& s, int count) {
-  for (int i = 0; i < count; ++i) platform::newLine(screen(s));
+void lineBreaks(platform::Platform& p, int count) {
+  for (int i = 0; i < count; ++i) platform::newLine(screen(p));
 }
 
-void say(ui::Session& s, std::string_view text) {
-  platform::printText(screen(s), text);
+void say(platform::Platform& p, std::string_view text) {
+  platform::printText(screen(p), text);
 }
 
-void sayLine(ui::Session& s, std::string_view text) {
-  say(s, text);
-  lineBreaks(s, 1);
+void sayLine(platform::Platform& p, std::string_view text) {
+  say(p, text);
+  lineBreaks(p, 1);
 }
 
-void readMapBlock(ui::Session& s, platform::File& rom) {
-  reportError(s.platform, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock,
-                                              s.MapBlock, "chooseRomFile reading the map block")
-                              .error);
+void readMapBlock(platform::Platform& p, ui::Session& s, platform::File& rom) {
+  reportError(p, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock, s.MapBlock,
+                                     "chooseRomFile reading the map block")
+                     .error);
   s.MapBlockOnDisk = s.MapBlock;
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.
-void sayCannotOpen(ui::Session& s, std::string_view name, int errnoValue) {
-  lineBreaks(s, 3);
-  say(s, "The file, ");
-  say(s, name);
-  say(s, " cannot be opened: ");
-  sayLine(s, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
+void sayCannotOpen(platform::Platform& p, std::string_view name, int errnoValue) {
+  lineBreaks(p, 3);
+  say(p, "The file, ");
+  say(p, name);
+  say(p, " cannot be opened: ");
+  sayLine(p, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
 }
 
 // Why an existing file cannot serve as a ROM, or empty when it can.
@@ -80,59 +80,60 @@ std::string unusableReason(const platform::FileCheck& check) {
 }
 
 // Reports a file that exists but cannot be used; nothing is changed on disk.
-void sayUnusable(ui::Session& s, std::string_view name, std::string_view reason) {
-  lineBreaks(s, 3);
-  say(s, "The file, ");
-  say(s, name);
-  say(s, " cannot be used: ");
-  sayLine(s, reason);
+void sayUnusable(platform::Platform& p, std::string_view name, std::string_view reason) {
+  lineBreaks(p, 3);
+  say(p, "The file, ");
+  say(p, name);
+  say(p, " cannot be used: ");
+  sayLine(p, reason);
 }
 
 // An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
 // `missing` is set when no file has the name.
-std::optional<platform::File> openUsable(ui::Session& s, const std::string& name, bool& missing) {
+std::optional<platform::File> openUsable(platform::Platform& p, const std::string& name,
+                                         bool& missing) {
   const platform::FileCheck check = platform::checkFile(name);
   missing = check.kind == platform::FileKind::Missing;
   if (missing) return std::nullopt;
   if (check.kind == platform::FileKind::Unreachable) {
-    sayCannotOpen(s, name, check.errnoValue);
+    sayCannotOpen(p, name, check.errnoValue);
     return std::nullopt;
   }
   if (const std::string reason = unusableReason(check); !reason.empty()) {
-    sayUnusable(s, name, reason);
+    sayUnusable(p, name, reason);
     return std::nullopt;
   }
   int err = 0;
   auto file = platform::tryOpenFile(check.name, err);
-  if (!file) sayCannotOpen(s, name, err);
+  if (!file) sayCannotOpen(p, name, err);
   return file;
 }
 
 // Asks for an existing ROM until one is copied over `target`.
-void copyFromSource(ui::Session& s, const std::string& target) {
+void copyFromSource(platform::Platform& p, ui::Session& s, const std::string& target) {
   for (;;) {
     std::string source =
-        romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
+        romFileName(askFileName(p, s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
     bool missing = false;
-    auto file = openUsable(s, source, missing);
+    auto file = openUsable(p, source, missing);
     if (missing) {
-      lineBreaks(s, 3);
-      sayLine(s, "That file doesn't exist.");
+      lineBreaks(p, 3);
+      sayLine(p, "That file doesn't exist.");
     }
     if (!file) continue;
-    checkRomEdition(s, *file);
+    checkRomEdition(p, s, *file);
     if (auto failure = platform::copyFileVerified(file->name(), target)) {
-      lineBreaks(s, 3);
-      say(s, "Could not copy ");
-      say(s, source);
-      say(s, " to ");
-      say(s, target);
-      say(s, ": ");
-      sayLine(s, platform::errorDescription(*failure));
+      lineBreaks(p, 3);
+      say(p, "Could not copy ");
+      say(p, source);
+      say(p, " to ");
+      say(p, target);
+      say(p, ": ");
+      sayLine(p, platform::errorDescription(*failure));
       continue;
     }
     s.romName = target;
-    readMapBlock(s, *file);
+    readMapBlock(p, s, *file);
     return;
   }
 }
@@ -160,8 +161,8 @@ std::string formRomName(std::string_view text, bool upperCase) {
 class YesNoScreen final : public ModalScreen {
  public:
   explicit YesNoScreen(bool& yes) : yes_(yes) { yes_ = false; }
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
       return stayOnScreen();
     }
@@ -186,78 +187,78 @@ std::string romPathFor(std::string_view text) {
   return romFileName(text);
 }
 
-void chooseRomFile(ui::Session& s) {
+void chooseRomFile(platform::Platform& p, ui::Session& s) {
   for (;;) {
     if (s.editor.commandLine.empty()) {
-      s.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
+      s.romName = romPathFor(askFileName(p, s, "File Name:", RomExtension, DefaultRomName));
     } else {
       s.romName = romPathFor(s.editor.commandLine);
     }
     s.editor.commandLine.clear();
 
     bool missing = false;
-    auto rom = openUsable(s, s.romName, missing);
+    auto rom = openUsable(p, s.romName, missing);
     if (rom) {
       s.romName = rom->name();
-      checkRomEdition(s, *rom);
-      readMapBlock(s, *rom);
+      checkRomEdition(p, s, *rom);
+      readMapBlock(p, s, *rom);
       return;
     }
     if (!missing) continue;
 
-    lineBreaks(s, 3);
-    say(s, "The file, ");
-    say(s, s.romName);
-    sayLine(s, " was not found.  Do you want to create it?");
-    if (askYesNo(s) != 1) continue;
-    copyFromSource(s, s.romName);
+    lineBreaks(p, 3);
+    say(p, "The file, ");
+    say(p, s.romName);
+    sayLine(p, " was not found.  Do you want to create it?");
+    if (askYesNo(p, s) != 1) continue;
+    copyFromSource(p, s, s.romName);
     return;
   }
 }
 
-std::string askFileName(ui::Session& s, std::string_view prompt, std::string_view extension,
-                        std::string_view defaultName) {
-  platform::Screen& scr = screen(s);
+std::string askFileName(platform::Platform& p, ui::Session& s, std::string_view prompt,
+                        std::string_view extension, std::string_view defaultName) {
+  platform::Screen& scr = screen(p);
   const int promptLength = static_cast<int>(prompt.size());
   platform::locate(scr, scr.cursorRow, 1);
-  say(s, std::string(prompt.size() + 16, ' '));
-  lineBreaks(s, 1);
-  say(s, "     (\"");
-  say(s, defaultName);
-  say(s, "\" if no file specified)");
+  say(p, std::string(prompt.size() + 16, ' '));
+  lineBreaks(p, 1);
+  say(p, "     (\"");
+  say(p, defaultName);
+  say(p, "\" if no file specified)");
   const int row = scr.cursorRow - 1;
   platform::printAt(scr, row, 1, prompt);
-  say(s, FieldUnderscores);
-  say(s, extension);
+  say(p, FieldUnderscores);
+  say(p, extension);
   platform::locate(scr, row, promptLength + 1);
   scr.cursorVisible = true;
 
   std::string name;
   for (;;) {
-    const platform::Event event = platform::waitEvent(s.platform);
+    const platform::Event event = platform::waitEvent(p);
     if (event.key == platform::Key::Enter) break;
     if (event.key == platform::Key::Esc) {
       platform::locate(scr, scr.cursorRow, promptLength + 15);
       scr.cursorVisible = false;
-      sayLine(s, "Abort program?");
-      if (askYesNo(s) == 1) {
-        lineBreaks(s, 1);
-        platform::endProgram(s.platform);
+      sayLine(p, "Abort program?");
+      if (askYesNo(p, s) == 1) {
+        lineBreaks(p, 1);
+        platform::endProgram(p);
       }
       platform::locate(scr, row, promptLength + static_cast<int>(name.size()) + 1);
       scr.cursorVisible = true;
     } else if (platform::isCtrlLetter(event, 'G')) {
-      platform::beep(s.platform);
+      platform::beep(p);
     } else if (event.key == platform::Key::Backspace) {
       if (!name.empty()) {
         name.pop_back();
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
-        say(s, "_");
+        say(p, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
     } else if (event.key == platform::Key::Character && !event.modifiers.ctrl &&
                isTypable(event.character) && name.size() < MaxTypedNameLength) {
-      say(s, std::string(1, event.character));
+      say(p, std::string(1, event.character));
       name += event.character;
     }
   }
@@ -266,10 +267,10 @@ std::string askFileName(ui::Session& s, std::string_view prompt, std::string_vie
   return name;
 }
 
-int askYesNo(ui::Session& s) {
+int askYesNo(platform::Platform& p, ui::Session& s) {
   bool yes = false;
   YesNoScreen question(yes);
-  runScreens(s, question);
+  runScreens(p, s, question);
   return yes ? 1 : 0;
 }
 
@@ -277,36 +278,35 @@ std::unique_ptr<ModalScreen> openYesNo(bool& yes) {
   return std::make_unique<YesNoScreen>(yes);
 }
 
-void checkRomEdition(ui::Session& s, platform::File& rom) {
+void checkRomEdition(platform::Platform& p, ui::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const platform::FileResult<std::size_t> headerRead =
       platform::readBlock(s.files, rom, 0, header, "checkRomEdition reading the header");
-  reportError(s.platform, headerRead.error);
+  reportError(p, headerRead.error);
   s.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead.value));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   reportError(
-      s.platform,
-      platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
+      p, platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
   s.edition = rom::RomEdition::DragonWarrior;
   if (bytes == rom::EditionSignature[0]) return;
   if (bytes == rom::EditionSignature[1]) {
     s.edition = rom::RomEdition::DragonQuest;
     return;
   }
-  platform::beep(s.platform);
-  lineBreaks(s, 3);
-  sayLine(s, "First 15 bytes of ROM are:");
-  platform::Screen& scr = screen(s);
+  platform::beep(p);
+  lineBreaks(p, 3);
+  sayLine(p, "First 15 bytes of ROM are:");
+  platform::Screen& scr = screen(p);
   const int row = scr.cursorRow;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     platform::printAt(scr, row, 3 * static_cast<int>(i + 1), rom::hexText(bytes[i]));
   }
-  lineBreaks(s, 2);
-  sayLine(s, "The bytes should be:");
-  sayLine(s, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
-  sayLine(s, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
-  sayLine(s, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
-  if (askYesNo(s) == 0) platform::endProgram(s.platform);
+  lineBreaks(p, 2);
+  sayLine(p, "The bytes should be:");
+  sayLine(p, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
+  sayLine(p, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
+  sayLine(p, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
+  if (askYesNo(p, s) == 0) platform::endProgram(p);
 }
 
 }  // namespace quarvel::ui

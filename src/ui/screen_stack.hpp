@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/event.hpp"
+#include "platform/platform.hpp"
 #include "ui/bindings.hpp"
 #include "ui/session.hpp"
 
@@ -39,14 +40,17 @@ class ModalScreen {
  public:
   virtual ~ModalScreen() = default;
   // Draws what may have changed; called before each event the screen is given.
-  virtual void draw(ui::Session& s) = 0;
-  virtual ScreenStep onEvent(ui::Session& s, const platform::Event& event) = 0;
+  virtual void draw(platform::Platform& p, ui::Session& s) = 0;
+  virtual ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                             const platform::Event& event) = 0;
   // The keys F1 lists, under the help's title; a screen without them gets F1 as any other key.
   virtual std::span<const KeyHelp> keys() const { return {}; }
   virtual std::string_view helpTitle() const { return {}; }
   // Called when a screen this one opened has closed, before this one draws again: the opener
   // reads what `closed` chose and puts back what it covered.
-  virtual ScreenStep onReturn(ui::Session&, ModalScreen& /*closed*/) { return stayOnScreen(); }
+  virtual ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen& /*closed*/) {
+    return stayOnScreen();
+  }
   // Whether closing the window comes to this screen as Key::CloseWindow (it may ask before
   // unsaved work goes), as it does to every screen when runScreens' caller set
   // Display::closeIsKey; otherwise a close ends the program at once.
@@ -54,6 +58,6 @@ class ModalScreen {
 };
 
 // Runs `first` and every screen opened over it until `first` closes.
-void runScreens(ui::Session& s, ModalScreen& first);
+void runScreens(platform::Platform& p, ui::Session& s, ModalScreen& first);
 
 }  // namespace quarvel::ui

@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The editors' session: the open ROM with the view state the editors share and the machine they
-// run on. It is created once, zero-filled, and overwritten in place; tests make their own.
+// The editors' session: the open ROM with the view state the editors share; the platform they
+// run on is passed beside it. It is created once, zero-filled, and overwritten in place; tests make
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "document/rom.hpp"
-#include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 
 namespace quarvel::ui {
@@ -111,17 +111,9 @@ struct EditorState {
   OverworldViewShown overworldView;
 };
 
-// The open ROM together with the editors' scalars and the machine they run on.
+// The open ROM together with the editors' scalars. The platform is passed beside it.
 struct Session : document::Rom {
-  explicit Session(platform::Platform& p) : platform(p) {}
-
-  platform::Platform& platform;
   EditorState editor;
 };
-
-// The screen of the session's platform, for the drawing procedures.
-inline platform::Screen& screenOf(Session& s) {
-  return s.platform.screen;
-}
 
 }  // namespace quarvel::ui

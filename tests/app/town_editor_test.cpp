@@ -66,7 +66,7 @@ class TownEditor : public ::testing::Test {
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
     session.platform->events.insert(session.platform->events.end(), then.begin(), then.end());
-    return session.run([&] { app::runStartup(session.s(), "GAME"); });
+    return session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
   }
 
   std::unique_ptr<platform::Screen> screenNow() const {

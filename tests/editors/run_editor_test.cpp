@@ -25,7 +25,7 @@ using testing::fixture::Workspace;
 
 int runEditor(Workspace& w, const std::string& keys) {
   w.session.keys(keys);
-  return w.session.run([&] { runOverworldEditor(w.s); });
+  return w.session.run([&] { runOverworldEditor(w.p, w.s); });
 }
 
 // Rows 5 and 9 to 12 of the map the key tests run on; every other row is a standard row.

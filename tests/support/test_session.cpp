@@ -7,7 +7,7 @@
 
 namespace quarvel::testing {
 
-Session::Session() : state(std::make_unique<ui::Session>(*platform)) {
+Session::Session() : state(std::make_unique<ui::Session>()) {
   state->editor.refusalTune = std::string(platform::RefusalTune);
   state->editor.warpTune = platform::warpTuneText();
 }

@@ -69,7 +69,8 @@ TEST(FileNameField, TypedNameIsPrintableAsciiLimitedToEightAndKeptAsTyped) {
     Session session;
     session.keys(c.keys);
     std::string got;
-    session.run([&] { got = askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); });
+    session.run(
+        [&] { got = askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES"); });
     EXPECT_EQ(got, c.name) << c.keys;
   }
 }
@@ -78,7 +79,9 @@ TEST(FileNameField, DrawsPromptUnderscoresAndDefaultLine) {
   Session session;
   platform::locate(session.platform->screen, 3, 1);
   session.keys("ab{BKSP}c");
-  EXPECT_EQ(session.run([&] { askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); }),
+  EXPECT_EQ(session.run([&] {
+    askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES");
+  }),
             KeysUsedUp);
   auto lines = session.screenText();
   EXPECT_EQ(lines[2].substr(0, 24), "File Name:ac______.NES  ");
@@ -91,14 +94,17 @@ TEST(FileNameField, DrawsPromptUnderscoresAndDefaultLine) {
 TEST(FileNameField, EscAsksToAbortAndNoReturnsToTheField) {
   Session session;
   session.keys("ab{ESC}xn{ESC}Y");
-  int status = session.run([&] { askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); });
+  int status = session.run(
+      [&] { askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES"); });
   EXPECT_EQ(status, 0) << "Y to \"Abort program?\" ends the program";
   EXPECT_NE(session.screenDump().find("Abort program?"), std::string::npos);
 
   Session keepGoing;
   keepGoing.keys("ab{ESC}Nc{ENTER}");
   std::string got;
-  keepGoing.run([&] { got = askFileName(keepGoing.s(), "File Name:", "NES", "DragonW1.NES"); });
+  keepGoing.run([&] {
+    got = askFileName(keepGoing.p(), keepGoing.s(), "File Name:", "NES", "DragonW1.NES");
+  });
   EXPECT_EQ(got, "abc");
 }
 
@@ -112,7 +118,7 @@ TEST(YesNo, AcceptsEitherCaseAndIgnoresOtherKeys) {
     Session session;
     session.keys(c.keys);
     int answer = -1;
-    session.run([&] { answer = askYesNo(session.s()); });
+    session.run([&] { answer = askYesNo(session.p(), session.s()); });
     EXPECT_EQ(answer, c.answer) << c.keys;
   }
 }
@@ -130,7 +136,7 @@ TEST_P(ChooseRom, CommandLineRomSetsEditionAndReadsMapBlockAtItsOffset) {
   writeFile("GAME.NES", rom);
   Session session;
   session.s().editor.commandLine = "game";
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   EXPECT_EQ(session.s().romName, "GAME.NES");
   EXPECT_EQ(session.s().edition, GetParam().edition);
   EXPECT_TRUE(session.s().editor.commandLine.empty());
@@ -148,7 +154,7 @@ TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
   writeFile("Game.nes", rom);
   Session session;
   session.s().editor.commandLine = "game";
-  session.run([&] { chooseRomFile(session.s()); });
+  session.run([&] { chooseRomFile(session.p(), session.s()); });
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonQuest);
   EXPECT_FALSE(std::filesystem::exists("GAME.NES")) << "no second, empty file is made";
 }
@@ -170,7 +176,7 @@ TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
                  Case{"rom", "ROM.NES", rom::RomEdition::DragonWarrior}}) {
     Session session;
     session.s().editor.commandLine = c.typed;
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.typed;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.typed;
     EXPECT_EQ(session.s().romName, c.opened) << c.typed;
     EXPECT_EQ(session.s().edition, c.edition) << c.typed;
   }
@@ -187,7 +193,7 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   session.platform->soundLogPath = log.string();
   session.s().editor.commandLine = "odd";
   session.keys("xY");
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, rom::MapBlockBytes));
   std::string screen = session.screenDump();
@@ -205,7 +211,7 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   Session quit;
   quit.s().editor.commandLine = "odd";
   quit.keys("n");
-  EXPECT_EQ(quit.run([&] { chooseRomFile(quit.s()); }), 0);
+  EXPECT_EQ(quit.run([&] { chooseRomFile(quit.p(), quit.s()); }), 0);
 }
 
 TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
@@ -215,7 +221,7 @@ TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
   Session session;
   session.s().editor.commandLine = "tiny";
   session.keys("y");
-  session.run([&] { chooseRomFile(session.s()); });
+  session.run([&] { chooseRomFile(session.p(), session.s()); });
   EXPECT_NE(session.screenDump().find("  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"),
             std::string::npos);
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
@@ -232,7 +238,7 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
       "nope{ENTER}"
       "{ENTER}"
       "dq{ENTER}");
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   std::string screen = session.screenDump();
   EXPECT_NE(screen.find("The file, NEW.NES was not found.  Do you want to create it?"),
             std::string::npos);
@@ -268,7 +274,7 @@ TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
     session.keys(
         "y"
         "dw{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << length;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << length;
     EXPECT_EQ(session.s().romName, name);
     EXPECT_EQ(readFile(name), source) << length;
   }
@@ -301,7 +307,7 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("game{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.commandLine;
     EXPECT_NE(session.screenDump().find("The file, " + std::string(c.name) +
                                         " cannot be used: " + c.reason),
               std::string::npos)
@@ -333,7 +339,7 @@ TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {
     Session session;
     session.s().editor.commandLine = "new";
     session.keys(c.keys);
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), c.status) << c.keys;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), c.status) << c.keys;
     EXPECT_NE(session.screenDump().find("The file, NEW.NES was not found."), std::string::npos);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -358,7 +364,7 @@ TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("GAME{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.commandLine;
     EXPECT_NE(session.screenDump().find(c.message), std::string::npos) << session.screenDump();
     EXPECT_EQ(session.s().romName, "GAME.NES");
     EXPECT_FALSE(std::filesystem::exists("nodir"));

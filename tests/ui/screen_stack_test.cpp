@@ -25,12 +25,12 @@ class LoggingScreen final : public ModalScreen {
   LoggingScreen(std::string name, std::vector<std::string>& log, bool withKeys = false)
       : name_(std::move(name)), log_(log), withKeys_(withKeys) {}
 
-  void draw(ui::Session& s) override {
+  void draw(platform::Platform& p, ui::Session&) override {
     log_.push_back(name_ + ":draw");
-    platform::printAt(ui::screenOf(s), 1, 1, name_);
+    platform::printAt(p.screen, 1, 1, name_);
   }
 
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const std::string what =
         event.key == platform::Key::F1 ? "F1" : std::string(1, event.character);
     log_.push_back(name_ + ":" + what);
@@ -62,7 +62,7 @@ TEST(ScreenStack, EventsGoToTheTopScreenAndTheOneBelowDrawsAgainWhenItCloses) {
   std::vector<std::string> log;
   LoggingScreen first("a", log);
   session.keys("xOyOzQwQvQ");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   const std::vector<std::string> expected = {
       "a:draw",  "a:x",      "a:draw", "a:O",      "a+:draw", "a+:y",    "a+:draw",
       "a+:O",    "a++:draw", "a++:z",  "a++:draw", "a++:Q",   "a+:draw", "a+:w",
@@ -76,7 +76,8 @@ TEST(ScreenStack, F1ShowsTheTopScreensKeysAndItsNextEventOnlyLeavesTheHelp) {
   std::vector<std::string> log;
   LoggingScreen first("a", log, true);
   session.keys("{F1}");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }),
+            platform::KeysExhaustedStatus);
   EXPECT_EQ(session.textAt(1, 1, 14), "Logging screen");
   EXPECT_EQ(session.textAt(3, 1, 33), "O           Open a screen over it");
   EXPECT_EQ(session.textAt(4, 1, 20), "Q           Close it");
@@ -86,7 +87,7 @@ TEST(ScreenStack, F1ShowsTheTopScreensKeysAndItsNextEventOnlyLeavesTheHelp) {
   log.clear();
   testing::Session again;
   again.keys("{F1}QQ");
-  EXPECT_EQ(again.run([&] { runScreens(again.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(again.run([&] { runScreens(again.p(), again.s(), first); }), ReturnedNormally);
   EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:draw", "a:Q"}))
       << "the first Q only left the help";
   EXPECT_EQ(again.textAt(1, 1, 14), "a             ") << "the screen under the help is back";
@@ -97,7 +98,7 @@ TEST(ScreenStack, AScreenWithoutAKeyTableGetsF1AsAnyOtherEvent) {
   std::vector<std::string> log;
   LoggingScreen first("a", log);
   session.keys("{F1}Q");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:F1", "a:draw", "a:Q"}));
 }
 
@@ -113,9 +114,9 @@ class OpenerScreen final : public ModalScreen {
         closesWithChild_(closesWithChild),
         takesClose_(takesClose) {}
 
-  void draw(ui::Session&) override { log_.push_back(name + ":draw"); }
+  void draw(platform::Platform&, ui::Session&) override { log_.push_back(name + ":draw"); }
 
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     log_.push_back(name + ":" +
                    (event.key == platform::Key::CloseWindow ? std::string("close")
                                                             : std::string(1, event.character)));
@@ -128,7 +129,7 @@ class OpenerScreen final : public ModalScreen {
     return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
   }
 
-  ScreenStep onReturn(ui::Session&, ModalScreen& closed) override {
+  ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen& closed) override {
     log_.push_back(name + ":back from " + static_cast<OpenerScreen&>(closed).name);
     return closesWithChild_ ? closeScreen() : stayOnScreen();
   }
@@ -176,7 +177,7 @@ TEST(ScreenStack, TheOpenerHearsOfAClosedScreenBeforeItDrawsAndMayCloseWithIt) {
     std::vector<std::string> log;
     OpenerScreen first("a", log, c.firstClosesWithChild);
     session.keys(c.keys);
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), c.status);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), c.status);
     EXPECT_EQ(log, c.log);
   }
 }
@@ -188,7 +189,7 @@ TEST(ScreenStack, TheCloseBoxReachesOnlyAScreenThatTakesIt) {
     std::vector<std::string> log;
     OpenerScreen first("a", log, false, takes);
     session.keys("O{CLOSE}Q{CLOSE}");
-    const int status = session.run([&] { runScreens(session.s(), first); });
+    const int status = session.run([&] { runScreens(session.p(), session.s(), first); });
     if (takes) {
       EXPECT_EQ(status, platform::KeysExhaustedStatus);
       EXPECT_EQ(log,

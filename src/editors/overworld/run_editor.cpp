@@ -80,7 +80,7 @@ constexpr int runCells(std::uint8_t b) {
 }
 
 // The row as decoding sees it, straight from the bytes: cells past the window's end are terrain 0.
-void drawRunRow(ui::Session& s, int row) {
+void drawRunRow(platform::Platform& p, ui::Session& s, int row) {
   // Each terrain's picture is spread once a row, not once a cell; a picture that cannot be spread
   // or placed takes placePicture's way, which reports it.
   constexpr auto Terrains = static_cast<std::size_t>(rom::OverworldPictureCount);
@@ -99,22 +99,23 @@ void drawRunRow(ui::Session& s, int row) {
       spread[terrain] = draw::spreadPicture(sheet.subspan(word));
     tried[terrain] = true;
     for (int n = 0; n < cells && x < rom::OverworldColumns; ++n, ++x) {
-      if (spread[terrain] && platform::putPicture(ui::screenOf(s), CellPx * x, CellPx * row,
+      if (spread[terrain] && platform::putPicture(p.screen, CellPx * x, CellPx * row,
                                                   *spread[terrain], platform::PutMode::Replace)) {
         continue;
       }
-      ui::placePicture(s, CellPx * x, CellPx * row, word, platform::PutMode::Replace, "drawRunRow");
+      ui::placePicture(p, s, CellPx * x, CellPx * row, word, platform::PutMode::Replace,
+                       "drawRunRow");
     }
     ++at;
   }
 }
 
-void drawRunRows(ui::Session& s, int first, int last) {
-  for (int row = first; row <= last; ++row) drawRunRow(s, row);
+void drawRunRows(platform::Platform& p, ui::Session& s, int first, int last) {
+  for (int row = first; row <= last; ++row) drawRunRow(p, s, row);
 }
 
-void drawRunCursor(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawRunCursor(platform::Platform& p, ui::Session& s) {
+  platform::Screen& scr = p.screen;
   const ui::RunCursor& c = s.editor.runCursor;
   const int extra = byteAt(s, c.bytePos) & 0x0F;
   // A run starting right of the map keeps its box out of the panel.
@@ -162,15 +163,15 @@ void snapRunCursor(ui::Session& s) {
 }
 
 // What a repack of the rows as their bytes read now would leave unused.
-void drawFreeBytes(ui::Session& s) {
-  platform::printAt(ui::screenOf(s), FreeRow, ui::PanelColumn,
+void drawFreeBytes(platform::Platform& p, ui::Session& s) {
+  platform::printAt(p.screen, FreeRow, ui::PanelColumn,
                     "Free: " + rom::numberText(rom::freeBytesOfRuns(s, s.edition)) + " bytes   ");
 }
 
 // What a key of the run editor does, and whether the editor goes on.
 struct RunState;
 // What the editor does when a screen a key opened over it closes: stays, or closes too.
-using RunResume = ui::ScreenStep (*)(ui::Session&, RunState& state);
+using RunResume = ui::ScreenStep (*)(platform::Platform&, ui::Session&, RunState& state);
 // What a key hands on to the editor when it opens a screen over it.
 struct RunState {
   RunResume resume = nullptr;
@@ -179,52 +180,52 @@ struct RunState {
 };
 // What a key of the editor does: stays, opens a screen over it (setting state.resume), or closes
 // it.
-using RunAction = ui::ScreenStep (*)(ui::Session&, RunState& state);
+using RunAction = ui::ScreenStep (*)(platform::Platform&, ui::Session&, RunState& state);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<RunAction>, 18> RunBindings;
 
-void drawRunPanel(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawRunPanel(platform::Platform& p, ui::Session& s) {
+  platform::Screen& scr = p.screen;
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, LastPx, DividerColour);
   platform::printAt(scr, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   int row = 2;
   for (std::string_view line : RunPanelHeading)
     platform::printAt(scr, row++, ui::PanelColumn, line);
   ui::drawPanelLabels(scr, RunBindings, ui::PanelColumn);
-  ui::drawRowPointerNote(s);
-  drawFreeBytes(s);
+  ui::drawRowPointerNote(p, s);
+  drawFreeBytes(p, s);
 }
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
 // bounds; a terrain step leaves the box off until the next key that draws it.
-void stepRun(ui::Session& s, int terrainStep, int lengthStep) {
+void stepRun(platform::Platform& p, ui::Session& s, int terrainStep, int lengthStep) {
   ui::RunCursor& c = s.editor.runCursor;
   const std::uint8_t b = byteAt(s, c.bytePos);
   const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
   const int extra = std::clamp((b & 0x0F) + lengthStep, 0, rom::MaxRunCells - 1);
   setByte(s, c.bytePos, static_cast<std::uint8_t>(terrain * 16 + extra));
-  drawRunRow(s, c.row);
-  if (terrainStep == 0) drawRunCursor(s);
+  drawRunRow(p, s, c.row);
+  if (terrainStep == 0) drawRunCursor(p, s);
 }
 
 // The one redraw handler for swaps, undo and redo: the rows whose bytes changed, and the cursor,
 // whose run may have changed its length.
-void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+void redrawChanges(platform::Platform& p, ui::Session& s, const document::EditChanges& changes) {
   if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
     const auto [first, last] = *range;
     for (int row = 0; row <= LastRow; ++row) {
-      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(s, row);
+      if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(p, s, row);
     }
   }
   runCursorColumn(s);
-  drawRunCursor(s);
+  drawRunCursor(p, s);
 }
 
-void swapWithNextByte(ui::Session& s) {
+void swapWithNextByte(platform::Platform& p, ui::Session& s) {
   ui::RunCursor& c = s.editor.runCursor;
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, rom::OverworldRows)) {
-    editors::refuse(s, "The map's last byte has nothing to swap with");
+    editors::refuse(p, s, "The map's last byte has nothing to swap with");
     return;
   }
   const std::uint8_t here = byteAt(s, c.bytePos);
@@ -233,29 +234,29 @@ void swapWithNextByte(ui::Session& s) {
   document::appendChanges(swapped, setByte(s, c.bytePos + 1, here));
   document::endStroke(s, document::OverworldBytesHistory);
   // The next byte may begin the next row, which is drawn again with this one.
-  redrawChanges(s, swapped);
+  redrawChanges(p, s, swapped);
 }
 
-void moveRow(ui::Session& s, int step) {
+void moveRow(platform::Platform& p, ui::Session& s, int step) {
   ui::RunCursor& c = s.editor.runCursor;
-  drawRunRow(s, c.row);
+  drawRunRow(p, s, c.row);
   int row = c.row + step;
   if (row < 0) row = LastRow;
   if (row > LastRow) row = 0;
   c.row = static_cast<std::int16_t>(row);
   snapRunCursor(s);
-  drawRunCursor(s);
+  drawRunCursor(p, s);
 }
 
-void moveByte(ui::Session& s, int step) {
+void moveByte(platform::Platform& p, ui::Session& s, int step) {
   ui::RunCursor& c = s.editor.runCursor;
-  drawRunRow(s, c.row);
+  drawRunRow(p, s, c.row);
   const int next = c.bytePos + step;
   if (next >= rowStart(s, c.row) && next < rowStart(s, c.row + 1)) {
     c.bytePos = static_cast<std::int16_t>(next);
     runCursorColumn(s);
   }
-  drawRunCursor(s);
+  drawRunCursor(p, s);
 }
 
 // A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
@@ -266,131 +267,131 @@ void keepCursorInRow(ui::Session& s) {
   runCursorColumn(s);
 }
 
-void moveInHistory(ui::Session& s, bool forward) {
+void moveInHistory(platform::Platform& p, ui::Session& s, bool forward) {
   const document::EditChanges changes = forward
                                             ? document::redo(s, document::OverworldBytesHistory)
                                             : document::undo(s, document::OverworldBytesHistory);
   if (changes.empty()) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  redrawChanges(s, changes);
+  redrawChanges(p, s, changes);
 }
 
-void save(ui::Session& s) {
+void save(platform::Platform& p, ui::Session& s) {
   const platform::FileResult<platform::SaveResult> saved = document::writeOverworldBlock(s);
-  ui::reportError(s.platform, saved.error);
+  ui::reportError(p, saved.error);
   if (saved.value == platform::SaveResult::Refused) {
-    editors::refuse(s, document::OverworldChangedMessage);
+    editors::refuse(p, s, document::OverworldChangedMessage);
   }
 }
 
-void showRunTitle(ui::Session& s) {
-  ui::showTitle(s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
+void showRunTitle(platform::Platform& p, ui::Session& s) {
+  ui::showTitle(p, s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-ui::ScreenStep hidePlaces(ui::Session& s, RunState&) {
-  drawRunRows(s, 0, LastRow);
-  drawRunCursor(s);
+ui::ScreenStep hidePlaces(platform::Platform& p, ui::Session& s, RunState&) {
+  drawRunRows(p, s, 0, LastRow);
+  drawRunCursor(p, s);
   return ui::stayOnScreen();
 }
 
 // The places' labels stay until the next key.
-ui::ScreenStep showPlaces(ui::Session& s, RunState& state) {
-  ui::drawPlaceLabels(s);
+ui::ScreenStep showPlaces(platform::Platform& p, ui::Session& s, RunState& state) {
+  ui::drawPlaceLabels(p, s);
   state.resume = hidePlaces;
   return ui::openOver(ui::openAnyKeyWait());
 }
 
 // The cell editor may come back on another map kind: then this editor is gone too.
-ui::ScreenStep backFromCells(ui::Session& s, RunState&) {
+ui::ScreenStep backFromCells(platform::Platform& p, ui::Session& s, RunState&) {
   if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
   keepCursorInRow(s);
-  drawRunPanel(s);
-  drawRunRows(s, 0, LastRow);
-  drawRunCursor(s);
+  drawRunPanel(p, s);
+  drawRunRows(p, s, 0, LastRow);
+  drawRunCursor(p, s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep paintCells(ui::Session& s, RunState& state) {
-  platform::clearScreen(ui::screenOf(s));
+ui::ScreenStep paintCells(platform::Platform& p, ui::Session& s, RunState& state) {
+  platform::clearScreen(p.screen);
   document::decodeOverworldCells(s);
-  ui::drawOverworldView(s);
+  ui::drawOverworldView(p, s);
   s.editor.paintTile = 0;
   ui::buildSpecialsLayer(s, rom::OverworldMap);
   state.resume = backFromCells;
-  return ui::openOver(openCellEditor(s));
+  return ui::openOver(openCellEditor(p, s));
 }
 
-void redrawRunScreen(ui::Session& s) {
-  platform::clearScreen(ui::screenOf(s));
-  drawRunPanel(s);
-  drawRunRows(s, 0, LastRow);
-  drawRunCursor(s);
+void redrawRunScreen(platform::Platform& p, ui::Session& s) {
+  platform::clearScreen(p.screen);
+  drawRunPanel(p, s);
+  drawRunRows(p, s, 0, LastRow);
+  drawRunCursor(p, s);
 }
 
-ui::ScreenStep backFromZones(ui::Session& s, RunState&) {
-  redrawRunScreen(s);
+ui::ScreenStep backFromZones(platform::Platform& p, ui::Session& s, RunState&) {
+  redrawRunScreen(p, s);
   return ui::stayOnScreen();
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
-ui::ScreenStep showZones(ui::Session& s, RunState& state) {
+ui::ScreenStep showZones(platform::Platform& p, ui::Session& s, RunState& state) {
   document::decodeOverworldCells(s);
   s.editor.overworldCursorX = static_cast<std::int16_t>(
       std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
   s.editor.overworldCursorY = s.editor.runCursor.row;
-  auto zones = editors::openZoneView(s);
+  auto zones = editors::openZoneView(p, s);
   if (zones != nullptr) state.resume = backFromZones;
   return ui::openOver(std::move(zones));
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
-void playAtCursor(ui::Session& s) {
+void playAtCursor(platform::Platform& p, ui::Session& s) {
   const ui::RunCursor& c = s.editor.runCursor;
   const editors::TestPlayResult played = editors::testPlay(
-      s, editors::PlayEdits::Overworld,
+      p, s, editors::PlayEdits::Overworld,
       {static_cast<std::uint8_t>(rom::OverworldMap),
        static_cast<std::uint8_t>(std::min<int>(c.column, rom::OverworldColumns - 1)),
        static_cast<std::uint8_t>(c.row)});
-  redrawRunScreen(s);
-  editors::showTestPlayResult(s, played);
+  redrawRunScreen(p, s);
+  editors::showTestPlayResult(p, s, played);
 }
 
-ui::ScreenStep saveIfAnswered(ui::Session& s, RunState& state) {
-  if (state.yes) save(s);
+ui::ScreenStep saveIfAnswered(platform::Platform& p, ui::Session& s, RunState& state) {
+  if (state.yes) save(p, s);
   return ui::closeScreen();
 }
 
-template <void (*Act)(ui::Session&)>
-ui::ScreenStep stay(ui::Session& s, RunState&) {
-  Act(s);
+template <void (*Act)(platform::Platform&, ui::Session&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, RunState&) {
+  Act(p, s);
   return ui::stayOnScreen();
 }
 
 template <int Step>
-void moveRowBy(ui::Session& s) {
-  moveRow(s, Step);
+void moveRowBy(platform::Platform& p, ui::Session& s) {
+  moveRow(p, s, Step);
 }
 
 template <int Step>
-void moveByteBy(ui::Session& s) {
-  moveByte(s, Step);
+void moveByteBy(platform::Platform& p, ui::Session& s) {
+  moveByte(p, s, Step);
 }
 
 template <int TerrainStep, int LengthStep>
-void stepRunBy(ui::Session& s) {
-  stepRun(s, TerrainStep, LengthStep);
+void stepRunBy(platform::Platform& p, ui::Session& s) {
+  stepRun(p, s, TerrainStep, LengthStep);
 }
 
 template <bool Forward>
-void historyStep(ui::Session& s) {
-  moveInHistory(s, Forward);
+void historyStep(platform::Platform& p, ui::Session& s) {
+  moveInHistory(p, s, Forward);
 }
 
 // ESC asks whether to save first.
-ui::ScreenStep leave(ui::Session& s, RunState& state) {
-  platform::Screen& scr = ui::screenOf(s);
+ui::ScreenStep leave(platform::Platform& p, ui::Session&, RunState& state) {
+  platform::Screen& scr = p.screen;
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -398,7 +399,7 @@ ui::ScreenStep leave(ui::Session& s, RunState& state) {
   return ui::openOver(ui::openYesNo(state.yes));
 }
 
-ui::ScreenStep showHelp(ui::Session& s, RunState&);
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, RunState&);
 
 constexpr int Panel = ui::PanelColumn;
 
@@ -425,38 +426,38 @@ constexpr std::array<ui::Binding<RunAction>, 18> RunBindings = {{
 }};
 static_assert(ui::helpFits(RunBindings));
 
-ui::ScreenStep showHelp(ui::Session& s, RunState&) {
-  return ui::openOver(ui::makeHelpScreen(s, "Overworld editor, run by run", RunBindings));
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, RunState&) {
+  return ui::openOver(ui::makeHelpScreen(p, s, "Overworld editor, run by run", RunBindings));
 }
 
 class RunScreen final : public ui::ModalScreen {
  public:
-  explicit RunScreen(ui::Session& s) {
-    drawRunRows(s, 0, LastRow);
+  explicit RunScreen(platform::Platform& p, ui::Session& s) {
+    drawRunRows(p, s, 0, LastRow);
     s.editor.runCursor = {};
-    drawRunPanel(s);
-    drawRunCursor(s);
+    drawRunPanel(p, s);
+    drawRunCursor(p, s);
   }
 
-  void draw(ui::Session& s) override { showRunTitle(s); }
+  void draw(platform::Platform& p, ui::Session& s) override { showRunTitle(p, s); }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
-    if (editors::clearBottomLine(s)) {
-      drawRunRows(s, 0, LastRow);
-      drawRunCursor(s);
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(p, s)) {
+      drawRunRows(p, s, 0, LastRow);
+      drawRunCursor(p, s);
     }
     const auto* binding = ui::findBinding(RunBindings, k);
-    return afterKey(s, binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen());
+    return afterKey(p, s, binding != nullptr ? binding->action(p, s, state_) : ui::stayOnScreen());
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
     const RunResume resume = std::exchange(state_.resume, nullptr);
-    return afterKey(s, resume != nullptr ? resume(s, state_) : ui::stayOnScreen());
+    return afterKey(p, s, resume != nullptr ? resume(p, s, state_) : ui::stayOnScreen());
   }
 
  private:
-  static ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
-    if (!step.close && !step.opened) drawFreeBytes(s);
+  static ui::ScreenStep afterKey(platform::Platform& p, ui::Session& s, ui::ScreenStep step) {
+    if (!step.close && !step.opened) drawFreeBytes(p, s);
     return step;
   }
 
@@ -465,27 +466,27 @@ class RunScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(platform::Platform& p, ui::Session& s) {
   s.editor.overworldCursorX = 0;
   s.editor.overworldCursorY = 0;
 
   const document::WithErrors<rom::RowLengthsResult> read = document::loadOverworldRows(s);
-  ui::reportErrors(s.platform, read.errors);
+  ui::reportErrors(p, read.errors);
   const rom::RowLengthsResult rows = read.value;
   if (rows != rom::RowLengthsResult::Loaded) {
-    platform::Screen& scr = ui::screenOf(s);
+    platform::Screen& scr = p.screen;
     platform::printText(scr, rows == rom::RowLengthsResult::Missing
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
     return ui::openAnyKeyWait();
   }
-  return std::make_unique<RunScreen>(s);
+  return std::make_unique<RunScreen>(p, s);
 }
 
-void runOverworldEditor(ui::Session& s) {
-  const auto screen = openOverworldEditor(s);
-  ui::runScreens(s, *screen);
+void runOverworldEditor(platform::Platform& p, ui::Session& s) {
+  const auto screen = openOverworldEditor(p, s);
+  ui::runScreens(p, s, *screen);
 }
 
 }  // namespace quarvel::editors

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -15,8 +16,8 @@ namespace quarvel::editors {
 // user answers Y on leaving. Returns at once, after a message and one key, when offset.dw is
 // missing, empty or does not fit; and without the question when the super editor comes back on
 // another map kind.
-void runOverworldEditor(ui::Session& s);
+void runOverworldEditor(platform::Platform& p, ui::Session& s);
 // The editor as a screen to open over another; after the message, a wait for one key.
-std::unique_ptr<ui::ModalScreen> openOverworldEditor(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openOverworldEditor(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "draw/map_drawing.hpp"
+#include "platform/platform.hpp"
 #include "ui/magnified.hpp"
 #include "ui/session.hpp"
 
@@ -17,8 +18,8 @@ constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldMagnification;
 ui::OverworldZoom zoomWindowAround(int x, int y);
 
 // Every cell of the window s.editor.overworldZoom names.
-void drawZoomedView(ui::Session& s);
+void drawZoomedView(platform::Platform& p, ui::Session& s);
 // Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
-void drawZoomedCell(ui::Session& s, int x, int y);
+void drawZoomedCell(platform::Platform& p, ui::Session& s, int x, int y);
 
 }  // namespace quarvel::editors

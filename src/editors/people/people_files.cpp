@@ -17,7 +17,7 @@ constexpr std::string_view SaveWhere = "savePeopleTables";
 
 }  // namespace
 
-void loadPeopleTables(ui::Session& s) {
+void loadPeopleTables(platform::Platform& p, ui::Session& s) {
   s.People.reset();
   s.PeopleOnDisk.reset();
   s.PeopleAfterDragonlord = false;
@@ -27,10 +27,10 @@ void loadPeopleTables(ui::Session& s) {
   }
   rom::PeopleImage image{};
   auto [rom, failedOpen] = platform::openFile(s.romName, LoadWhere);
-  ui::reportError(s.platform, failedOpen);
+  ui::reportError(p, failedOpen);
   const platform::FileResult<std::size_t> got =
       platform::readBlock(s.files, rom, rom::PeopleImageOffset, image, LoadWhere);
-  ui::reportError(s.platform, got.error);
+  ui::reportError(p, got.error);
   const std::size_t read = got.value;
   rom.close();
   const rom::PeopleRead decoded =
@@ -41,7 +41,7 @@ void loadPeopleTables(ui::Session& s) {
   s.PeopleImageOnDisk = image;
 }
 
-PeopleSave savePeopleTables(ui::Session& s) {
+PeopleSave savePeopleTables(platform::Platform& p, ui::Session& s) {
   if (!s.People || s.People == s.PeopleOnDisk) return PeopleSave::NothingChanged;
   const auto image = rom::layOutPeople(*s.People);
   if (!image) return PeopleSave::TooBig;
@@ -60,7 +60,7 @@ PeopleSave savePeopleTables(ui::Session& s) {
     at = end;
   }
   if (!writes.empty() &&
-      ui::reportError(s.platform, platform::writeRanges(s.files, s.romName, writes, SaveWhere))) {
+      ui::reportError(p, platform::writeRanges(s.files, s.romName, writes, SaveWhere))) {
     return PeopleSave::Failed;
   }
   s.PeopleImageOnDisk = *image;

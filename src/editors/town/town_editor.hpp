@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/platform.hpp"
 #include "ui/bindings.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
@@ -13,29 +14,31 @@ namespace quarvel::editors {
 
 // Runs the editor as the bottom screen of the stack, every other editor opened over it, until
 // ESC; nothing is saved on the way out. currentMap must be set by the caller.
-void runTownEditor(ui::Session& s);
+void runTownEditor(platform::Platform& p, ui::Session& s);
 
 // What a key that opened a screen over the town editor hands on to the editor: what to do when
 // that screen closes, and what it chose.
 struct TownKey;
 // What the town editor does when a screen one of its keys opened over it closes.
-using TownResume = ui::ScreenStep (*)(ui::Session& s, TownKey& key, ui::ModalScreen& closed);
+using TownResume = ui::ScreenStep (*)(platform::Platform& p, ui::Session& s, TownKey& key,
+                                      ui::ModalScreen& closed);
 // What a key of the town editor does: stays, leaves the editor, or opens a screen over it and
 // sets key.resume.
-using TownAction = ui::ScreenStep (*)(ui::Session& s, const platform::Event& event, TownKey& key);
+using TownAction = ui::ScreenStep (*)(platform::Platform& p, ui::Session& s,
+                                      const platform::Event& event, TownKey& key);
 
 // The editor's keys and pointer actions: its dispatch, its panel's key lines and its F1 help.
 std::span<const ui::Binding<TownAction>> townBindings();
 
 // The key panel and the specials legend, then drawTownStatus.
-void drawTownKeys(ui::Session& s);
+void drawTownKeys(platform::Platform& p, ui::Session& s);
 // The cursor frame, the "Paint With:" and "Page=" / "X,Y=" lines and the PaintSample.
-void drawTownStatus(ui::Session& s);
+void drawTownStatus(platform::Platform& p, ui::Session& s);
 // What drawTownKeys draws that differs from one map to another, over the panel of another map.
-void drawTownPanelChanges(ui::Session& s);
+void drawTownPanelChanges(platform::Platform& p, ui::Session& s);
 
 // Ctrl+Z (forward false) and Ctrl+Y: one step of the shown map's history, its cells redrawn;
 // refusalTune when there is none.
-void moveInTownHistory(ui::Session& s, bool forward);
+void moveInTownHistory(platform::Platform& p, ui::Session& s, bool forward);
 
 }  // namespace quarvel::editors
