@@ -78,7 +78,7 @@ Look lookOf(const rom::SharedBuffers& b, rom::MapKind kind, int x, int y) {
 
 // The notes for a view of cellPx-pixel cells, emptied when they no longer hold.
 ui::GridShown& notesFor(platform::Platform& p, ui::Session& s, int cellPx) {
-  ui::GridShown& shown = s.editor.gridShown;
+  ui::GridShown& shown = s.shown.cells;
   const std::uint64_t clears = p.screen.clears;
   if (shown.cellPx != cellPx || shown.screenClears != clears) {
     const int cells = ViewPx / cellPx;
@@ -225,7 +225,7 @@ int paintOverworldView(platform::Platform& p, ui::Session& s) {
   platform::Screen& screen = p.screen;
   ++screen.revision;
   forgetAllCells(s);
-  ui::OverworldViewShown& kept = s.editor.overworldView;
+  ui::OverworldViewShown& kept = s.shown.overworld;
   constexpr auto rowBytes = static_cast<std::size_t>(ViewPx);
   constexpr auto stride = static_cast<std::size_t>(platform::ScreenWidthPx);
   const bool picture = screen.mode == platform::ScreenMode::Picture;
@@ -252,7 +252,7 @@ int paintOverworldView(platform::Platform& p, ui::Session& s) {
 }
 
 void forgetCell(ui::Session& s, int cellPx, int x, int y) {
-  ui::GridShown& shown = s.editor.gridShown;
+  ui::GridShown& shown = s.shown.cells;
   if (shown.cellPx != cellPx) {
     forgetAllCells(s);
     return;
@@ -272,7 +272,7 @@ void forgetBorder(ui::Session& s, int cellPx, int left, int top, int right, int 
 }
 
 void forgetTextRows(ui::Session& s, int firstRow, int lastRow) {
-  ui::GridShown& shown = s.editor.gridShown;
+  ui::GridShown& shown = s.shown.cells;
   if (shown.cellPx == 0) return;
   const int cells = ViewPx / shown.cellPx;
   const int top = (firstRow - 1) * platform::CellHeightPx / shown.cellPx;
@@ -285,7 +285,7 @@ void forgetTextRows(ui::Session& s, int firstRow, int lastRow) {
 }
 
 void forgetAllCells(ui::Session& s) {
-  s.editor.gridShown.cellPx = 0;
+  s.shown.cells.cellPx = 0;
 }
 
 }  // namespace quarvel::ui

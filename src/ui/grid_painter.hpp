@@ -1,6 +1,6 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The one painter of map cells for the town and the overworld editors. It notes what each cell of
-// the map view shows (picture, roof shading, marker) in s.editor.gridShown and draws a cell only
+// the map view shows (picture, roof shading, marker) in s.shown.cells and draws a cell only
 // when what it should show differs from the note. The notes are dropped when the screen is
 // cleared or scrolled; whatever else draws over cells (frames, text, other views) forgets them.
 #pragma once

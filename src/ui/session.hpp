@@ -104,16 +104,24 @@ struct EditorState {
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;
-  // A refusal's reason or a question stands on the bottom row (editors/common/bottom_line).
-  bool bottomLineUsed = false;
   TownStatusShown townStatus;
-  GridShown gridShown;
-  OverworldViewShown overworldView;
+};
+
+// What the screen shows, noted by the procedures that draw it so that a redraw draws only what
+// changed. One record for the one screen: every editor draws into it, and the editor a screen
+// comes back to finds the notes as the screens over it left them.
+struct ScreenNotes {
+  GridShown cells;
+  OverworldViewShown overworld;
+  // A refusal's reason or a question stands on the bottom row until the next event, whichever
+  // screen takes it (editors/common/bottom_line).
+  bool bottomLineUsed = false;
 };
 
 // The open ROM together with the editors' scalars. The platform is passed beside it.
 struct Session : document::Rom {
   EditorState editor;
+  ScreenNotes shown;
 };
 
 }  // namespace quarvel::ui

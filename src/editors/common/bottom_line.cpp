@@ -16,13 +16,13 @@ void sayOnBottomLine(platform::Platform& p, ui::Session& s, std::string_view tex
   std::string line(text.substr(0, BottomColumns));
   line.resize(BottomColumns, ' ');
   platform::printAt(p.screen, BottomRow, 1, line);
-  s.editor.bottomLineUsed = true;
+  s.shown.bottomLineUsed = true;
 }
 
 bool clearBottomLine(platform::Platform& p, ui::Session& s) {
-  if (!s.editor.bottomLineUsed) return false;
+  if (!s.shown.bottomLineUsed) return false;
   platform::printAt(p.screen, BottomRow, 1, std::string(BottomColumns, ' '));
-  s.editor.bottomLineUsed = false;
+  s.shown.bottomLineUsed = false;
   return true;
 }
 
