@@ -31,6 +31,10 @@ void recordStep(EditHistory& h, EditStep step) {
   h.applied = h.steps.size();
 }
 
+void joinLastApplied(EditHistory& h, const EditChange& change) {
+  if (h.applied > 0) h.steps[h.applied - 1].changes.push_back(change);
+}
+
 void closeStep(EditHistory& h) {
   h.open = false;
 }

@@ -425,6 +425,13 @@ TEST(PeopleEditor, UndoingPastASaveThatSeparatedASharedSetSharesItAgain) {
   }
 }
 
+TEST(PeopleEditor, PlacingAPersonWhereTheyStandIsNoStep) {
+  Workspace w;
+  ASSERT_EQ(w.run("{ENTER}{ENTER}{CTRLZ}"), Exhausted);
+  EXPECT_TRUE(w.refused());
+  EXPECT_EQ(trimmed(w.bottomRow()), "Nothing to undo");
+}
+
 TEST(PeopleEditor, LeavingAsksToSaveOnlyWhenSomethingChanged) {
   {
     Workspace w;
