@@ -432,6 +432,16 @@ TEST(PeopleEditor, PlacingAPersonWhereTheyStandIsNoStep) {
   EXPECT_EQ(trimmed(w.bottomRow()), "Nothing to undo");
 }
 
+// Whether something changed is what the tables hold, not how many steps were made.
+TEST(PeopleEditor, EditsThatCancelOutLeaveNothingToSave) {
+  for (const char* keys : {"FFFF{ESC}", "+-{ESC}", "][{ESC}", "{UP}WW{ESC}"}) {
+    SCOPED_TRACE(keys);
+    Workspace w;
+    ASSERT_EQ(w.run(keys), ReturnedNormally) << "no question asked";
+    EXPECT_TRUE(w.fileChanges().empty());
+  }
+}
+
 TEST(PeopleEditor, LeavingAsksToSaveOnlyWhenSomethingChanged) {
   {
     Workspace w;
