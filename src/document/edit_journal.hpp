@@ -98,9 +98,11 @@ struct EditJournal {
 void recordChange(EditHistory& h, const EditChange& change, bool stroke);
 // Adds a whole step (nothing for an empty one); it is closed.
 void recordStep(EditHistory& h, EditStep step);
-// Adds a change to the step that brought the buffers to where they are, nothing when none did:
-// what a save reads back about them is put back by undoing that step.
-void joinLastApplied(EditHistory& h, const EditChange& change);
+// A value changed at the present position by no step of its own (what a save reads back about
+// the buffers): the step into the position ends with the change and the step out of it starts by
+// undoing it, so undo and redo coming back to the position show it again and every other
+// position shows what it did.
+void amendPresent(EditHistory& h, const EditChange& change);
 // Ends a stroke: the next change starts a new step.
 void closeStep(EditHistory& h);
 // Begins a stroke, or carries on with the one begun: recordChange(h, change, h.stroke) then

@@ -230,7 +230,7 @@ void takePeopleLayout(Rom& rom, const rom::PeopleTables& readBack) {
     std::uint8_t& now = layoutEntry(*rom.People, i);
     const std::uint8_t read = layoutEntry(readBack, i);
     if (now == read) continue;
-    joinLastApplied(h, {EditTarget::PeopleLayout, static_cast<std::uint16_t>(i), now, read});
+    amendPresent(h, {EditTarget::PeopleLayout, static_cast<std::uint16_t>(i), now, read});
     now = read;
   }
 }

@@ -81,9 +81,10 @@ EditChanges setPersonField(Rom& rom, const PersonPlace& place, PersonField field
 EditChanges insertPerson(Rom& rom, const PersonPlace& place, const rom::Person& person);
 EditChanges removePerson(Rom& rom, const PersonPlace& place);
 
-// A save's read-back: People takes the blocks' order and sharing the file now has. The change
-// joins the step that brought the lists to what was saved, so that undoing it brings back the
-// sharing the lists had before.
+// A save's read-back: People takes the blocks' order and sharing the file now has. Undo and redo
+// give each position of the people history the layout it had when last left: undoing the step
+// that was saved brings back the sharing the lists had before it, and redoing a step undone
+// before the save brings back the sharing it had then.
 void takePeopleLayout(Rom& rom, const rom::PeopleTables& readBack);
 
 // The people editor begins: its steps begin anew from the tables as they are.

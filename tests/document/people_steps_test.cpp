@@ -222,7 +222,7 @@ TEST(PeopleSteps, APlaceOutsideTheListsChangesNothing) {
 }
 
 // A save lays a set that shared its bytes and now differs out on its own and reads the sharing
-// back; undoing the edit that was saved makes the sets equal again and brings the sharing back.
+// back; undo and redo give each position the layout it had when it was last left.
 TEST(PeopleSteps, ASavedLayoutIsUndoneWithTheStepThatWasSaved) {
   Document d;
   d.rom.People->blocks[rom::AfterDragonlordIndex] = d.rom.People->blocks[Tantegel];
@@ -240,6 +240,24 @@ TEST(PeopleSteps, ASavedLayoutIsUndoneWithTheStepThatWasSaved) {
   EXPECT_EQ(*d.rom.People, before);
   redo(d.rom, PeopleHistory);
   EXPECT_EQ(*d.rom.People, readBack);
+
+  // Read back with a later step undone: redoing it brings back the layout it had, and undoing it
+  // again the one read back.
+  undo(d.rom, PeopleHistory);
+  ASSERT_FALSE(setPersonField(d.rom, {Tantegel, false, 0}, PersonField::Talk, 0x99).empty());
+  ASSERT_FALSE(setPersonField(d.rom, {Tantegel, false, 1}, PersonField::Type, 0).empty());
+  const rom::PeopleTables twoSteps = *d.rom.People;
+  undo(d.rom, PeopleHistory);
+  const rom::PeopleTables oneStep = *d.rom.People;
+  rom::PeopleTables oneStepRead = oneStep;
+  oneStepRead.sharedWith[rom::AfterDragonlordIndex] = rom::AfterDragonlordIndex;
+  takePeopleLayout(d.rom, oneStepRead);
+  redo(d.rom, PeopleHistory);
+  EXPECT_EQ(*d.rom.People, twoSteps);
+  undo(d.rom, PeopleHistory);
+  EXPECT_EQ(*d.rom.People, oneStepRead);
+  undo(d.rom, PeopleHistory);
+  EXPECT_EQ(*d.rom.People, before);
 
   // With no step done, the layout read back is taken and nothing is recorded.
   Document fresh;

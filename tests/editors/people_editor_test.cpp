@@ -417,6 +417,21 @@ TEST(PeopleEditor, UndoingPastASaveThatSeparatedASharedSetSharesItAgain) {
     EXPECT_TRUE(w.fileChanges().empty()) << "laid out shared, as the fixture was";
   }
   {
+    // Saved with the second edit undone, the sets no longer share; redoing and undoing that edit
+    // comes back to what was saved.
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("+F{CTRLZ}S{CTRLY}{CTRLZ}{ESC}"), ReturnedNormally) << "nothing unsaved";
+  }
+  {
+    // Saved between the edit that separated the sets and the edits that made them equal again:
+    // redoing those shares the sets again, as they were before the save.
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("FFFF{CTRLZ}S{CTRLY}"), Exhausted);
+    EXPECT_EQ(w.session.panelText(11), "352/432 bytes");
+    ASSERT_EQ(w.run("S"), Exhausted);
+    EXPECT_TRUE(w.fileChanges().empty());
+  }
+  {
     Workspace once(RomEdition::DragonWarrior, Tantegel, shared);
     ASSERT_EQ(once.run("+S"), Exhausted);
     Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
