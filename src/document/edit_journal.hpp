@@ -1,8 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // The edit journal: for each thing the editors change (each town or dungeon map, the overworld's
-// cells, its run bytes, the chest and staircase tables) a history of steps, each step the values
-// it changed with their old and new value. Plain data and bookkeeping only: putting values back
-// into the buffers and drawing them belong to the callers.
+// cells, its run bytes, the chest and staircase tables, the people) a history of steps, each step
+// the values it changed with their old and new value. Plain data and bookkeeping only: putting
+// values back into the buffers and drawing them belong to the callers.
 #pragma once
 
 #include <array>
@@ -27,7 +27,14 @@ enum class EditTarget : std::uint8_t {
   MapBlockCell,
   StairFacingTable,  // one value per staircase
   // The map's song byte, written into the ROM as soon as it is chosen; index 0.
-  SongByte
+  SongByte,
+  // People, numbered by document/people_steps.hpp: a field of one person; whether someone
+  // stands at a place of a list (undo and redo of 0 -> 1 insert a blank person there, of 1 -> 0
+  // remove the one there, the step's field changes giving the person); the blocks' order and
+  // sharing, which a save reads back.
+  PersonField,
+  PersonSlot,
+  PeopleLayout
 };
 
 constexpr std::size_t ChestRecordFields = 4;
@@ -68,7 +75,8 @@ using HistoryId = std::size_t;
 constexpr HistoryId OverworldCellsHistory = MapHistoryCount;
 constexpr HistoryId OverworldBytesHistory = MapHistoryCount + 1;
 constexpr HistoryId SpecialsHistory = MapHistoryCount + 2;
-constexpr std::size_t HistoryCount = MapHistoryCount + 3;
+constexpr HistoryId PeopleHistory = MapHistoryCount + 3;
+constexpr std::size_t HistoryCount = MapHistoryCount + 4;
 
 // The history of a town or dungeon map; numbers with no map share map 0's, as they load it.
 constexpr HistoryId mapHistory(int map) {
@@ -90,6 +98,11 @@ struct EditJournal {
 void recordChange(EditHistory& h, const EditChange& change, bool stroke);
 // Adds a whole step (nothing for an empty one); it is closed.
 void recordStep(EditHistory& h, EditStep step);
+// A value changed at the present position by no step of its own (what a save reads back about
+// the buffers): the step into the position ends with the change and the step out of it starts by
+// undoing it, so undo and redo coming back to the position show it again and every other
+// position shows what it did.
+void amendPresent(EditHistory& h, const EditChange& change);
 // Ends a stroke: the next change starts a new step.
 void closeStep(EditHistory& h);
 // Begins a stroke, or carries on with the one begun: recordChange(h, change, h.stroke) then
