@@ -31,6 +31,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
   std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>();
+  TownStatusShown shown;
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
@@ -49,7 +50,7 @@ void BM_TownPageChange(benchmark::State& state) {
   for (auto _ : state) {
     platform::clearScreen(b.platform->screen);
     ui::loadMap(*b.platform, *b.s, TantegelCastle);
-    drawTownKeys(*b.platform, *b.s);
+    drawTownKeys(*b.platform, *b.s, b.shown);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
@@ -60,12 +61,12 @@ void BM_TownPageChangeBetween30x30Maps(benchmark::State& state) {
   constexpr std::int16_t Breconary = 8;  // 30x30 cells, roofed
   Bench b;
   ui::loadMap(*b.platform, *b.s, TantegelCastle);
-  drawTownKeys(*b.platform, *b.s);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   std::int16_t map = Breconary;
   for (auto _ : state) {
     b.s->editor.currentMap = map;
     ui::loadMapOver(*b.platform, *b.s, map);
-    drawTownPanelChanges(*b.platform, *b.s);
+    drawTownPanelChanges(*b.platform, *b.s, b.shown);
     map = map == Breconary ? TantegelCastle : Breconary;
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
@@ -75,12 +76,12 @@ BENCHMARK(BM_TownPageChangeBetween30x30Maps);
 void BM_TownCursorMove(benchmark::State& state) {
   Bench b;
   ui::loadMap(*b.platform, *b.s, TantegelCastle);
-  drawTownKeys(*b.platform, *b.s);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   int x = 0;
   for (auto _ : state) {
     ui::drawCell(*b.platform, *b.s, x, 5);
     x = (x + 1) % 30;
-    drawTownStatus(*b.platform, *b.s);
+    drawTownStatus(*b.platform, *b.s, b.shown);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
@@ -90,7 +91,7 @@ BENCHMARK(BM_TownCursorMove);
 void BM_TownKeyHelp(benchmark::State& state) {
   Bench b;
   ui::loadMap(*b.platform, *b.s, TantegelCastle);
-  drawTownKeys(*b.platform, *b.s);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   for (auto _ : state) {
     b.platform->events.push_back(platform::characterEvent(' '));
     const auto help =

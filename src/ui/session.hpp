@@ -50,22 +50,6 @@ struct OverworldZoom {
   std::int16_t top = 0;
 };
 
-// What the town panel's status lines and paint sample show, as last drawn, so that a key redraws
-// only what it changed. Each field keeps the values it shows and its text; none and empty when
-// unknown, which draws it whole.
-struct TownStatusShown {
-  std::uint64_t screenClears = 0;  // the screen's clear count when they were drawn
-  bool labels = false;             // "Paint With:" stands
-  std::optional<std::pair<rom::MapKind, std::int16_t>> paint;  // the paint value and its name
-  std::string paintValue;
-  std::string paintName;
-  std::optional<std::pair<rom::MapKind, std::int16_t>> sample;
-  std::optional<std::int16_t> page;
-  std::string pageText;
-  std::optional<std::pair<std::int16_t, std::int16_t>> position;  // the cursor's cell
-  std::string positionText;
-};
-
 // What each cell of the map view shows as the grid painter (ui/grid_painter) last drew it, so a
 // cell is drawn again only when what it should show changes. The notes hold while the screen's
 // clear count stays and nothing else draws over the cells; cellPx 0 when they hold nothing.
@@ -104,7 +88,6 @@ struct EditorState {
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;
-  TownStatusShown townStatus;
 };
 
 // What the screen shows, noted by the procedures that draw it so that a redraw draws only what

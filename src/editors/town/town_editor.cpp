@@ -51,9 +51,10 @@
 namespace quarvel::editors {
 
 // What the editor does once it may go on, or may not, past the question about unsaved maps.
-using TownDecision = ui::ScreenStep (*)(platform::Platform& p, ui::Session& s, TownKey& key);
+using TownDecision = ui::ScreenStep (*)(platform::Platform& p, ui::Session& s, TownState& town);
 
-struct TownKey {
+struct TownState {
+  TownStatusShown status;
   TownResume resume = nullptr;
   // The value the palette took; the number the page prompt took.
   std::optional<std::int16_t> taken;
@@ -331,22 +332,22 @@ void useDrawingTool(platform::Platform& p, ui::Session& s, const platform::Event
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-ui::ScreenStep takePaletteValue(platform::Platform& p, ui::Session& s, TownKey& key,
+ui::ScreenStep takePaletteValue(platform::Platform& p, ui::Session& s, TownState& town,
                                 ui::ModalScreen&) {
   ui::EditorState& e = s.editor;
-  if (const auto v = key.taken) {
+  if (const auto v = town.taken) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
   platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   ui::drawMapView(p, s, e.maxX, e.maxY);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep choosePaintTile(platform::Platform& p, ui::Session& s, const platform::Event&,
-                               TownKey& key) {
-  key.resume = takePaletteValue;
-  return ui::openOver(ui::openPalette(p, s, s.editor.mapKind, s.editor.paintTile, key.taken));
+                               TownState& town) {
+  town.resume = takePaletteValue;
+  return ui::openOver(ui::openPalette(p, s, s.editor.mapKind, s.editor.paintTile, town.taken));
 }
 
 }  // namespace
@@ -363,7 +364,7 @@ void moveInTownHistory(platform::Platform& p, ui::Session& s, bool forward) {
 
 namespace {
 
-void runEmulator(platform::Platform& p, ui::Session& s) {
+void runEmulator(platform::Platform& p, ui::Session& s, TownState& town) {
   save(p, s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
@@ -372,7 +373,7 @@ void runEmulator(platform::Platform& p, ui::Session& s) {
   if (problem) platform::playTune(p, s.editor.refusalTune);
   resetDisplay(p, s, false);
   load(p, s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   // The reason stays on the bottom row until the map is drawn again.
   if (problem)
     platform::printAt(p.screen, EmulatorReasonRow, 1, problem->substr(0, EmulatorReasonColumns));
@@ -380,12 +381,12 @@ void runEmulator(platform::Platform& p, ui::Session& s) {
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(platform::Platform& p, ui::Session& s) {
+void redrawKeepingEdits(platform::Platform& p, ui::Session& s, TownState& town) {
   load(p, s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
 }
 
-void runTestPlay(platform::Platform& p, ui::Session& s) {
+void runTestPlay(platform::Platform& p, ui::Session& s, TownState& town) {
   const ui::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
     editors::refuse(p, s, "Map 0 is part of Rimuldar: test play it on map 11");
@@ -396,20 +397,20 @@ void runTestPlay(platform::Platform& p, ui::Session& s) {
                {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
                 static_cast<std::uint8_t>(e.cursorY)});
   resetDisplay(p, s, false);
-  redrawKeepingEdits(p, s);
+  redrawKeepingEdits(p, s, town);
   // The lines stay on the bottom rows until the map is drawn again, as with the emulator key.
   showTestPlayResult(p, s, played);
 }
 
-ui::ScreenStep backFromEnemyGroup(platform::Platform& p, ui::Session& s, TownKey&,
+ui::ScreenStep backFromEnemyGroup(platform::Platform& p, ui::Session& s, TownState& town,
                                   ui::ModalScreen&) {
-  redrawKeepingEdits(p, s);
+  redrawKeepingEdits(p, s, town);
   return ui::stayOnScreen();
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
 ui::ScreenStep openEnemyGroup(platform::Platform& p, ui::Session& s, const platform::Event&,
-                              TownKey& key) {
+                              TownState& town) {
   if (!rom::enemyZonesKnown(s.edition)) {
     editors::refuseWithReason(p, s, rom::NotKnownForEdition);
     return ui::stayOnScreen();
@@ -420,8 +421,8 @@ ui::ScreenStep openEnemyGroup(platform::Platform& p, ui::Session& s, const platf
     return ui::stayOnScreen();
   }
   auto group = editors::openEnemyGroupScreen(p, s, *row);
-  if (group == nullptr) redrawKeepingEdits(p, s);
-  key.resume = backFromEnemyGroup;
+  if (group == nullptr) redrawKeepingEdits(p, s, town);
+  town.resume = backFromEnemyGroup;
   return ui::openOver(std::move(group));
 }
 
@@ -437,7 +438,7 @@ bool pageFitsView(std::int16_t map) {
   return fitsView(entry->kind, entry->width, entry->height);
 }
 
-void changePageBy(platform::Platform& p, ui::Session& s, int direction) {
+void changePageBy(platform::Platform& p, ui::Session& s, TownState& town, int direction) {
   ui::EditorState& e = s.editor;
   const bool shownFits = fitsView(e.mapKind, e.maxX + 1, e.maxY + 1);
   ui::stepMapPage(s, direction);
@@ -446,7 +447,7 @@ void changePageBy(platform::Platform& p, ui::Session& s, int direction) {
     ui::loadMapOver(p, s, e.currentMap);
     clampCursor(s);
     applyBit3Rule(s);
-    drawTownPanelChanges(p, s);
+    drawTownPanelChanges(p, s, town.status);
     return;
   }
   clear(p);
@@ -454,7 +455,7 @@ void changePageBy(platform::Platform& p, ui::Session& s, int direction) {
   clampCursor(s);
   applyBit3Rule(s);
   // The overworld's editor, which takes over next, draws a panel of its own.
-  if (e.mapKind != rom::MapKind::Overworld) drawTownKeys(p, s);
+  if (e.mapKind != rom::MapKind::Overworld) drawTownKeys(p, s, town.status);
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
@@ -473,36 +474,37 @@ void listPages(platform::Platform& p) {
 }
 
 // The map chosen, or the one shown before, drawn whole.
-ui::ScreenStep showChosenPage(platform::Platform& p, ui::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep showChosenPage(platform::Platform& p, ui::Session& s, TownState& town,
+                              ui::ModalScreen&) {
   clear(p);
   load(p, s);
   clampCursor(s);
   applyBit3Rule(s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 // A page the prompt does not take is said to be invalid until a key; the map stays.
-ui::ScreenStep takePage(platform::Platform& p, ui::Session& s, TownKey& key,
+ui::ScreenStep takePage(platform::Platform& p, ui::Session& s, TownState& town,
                         ui::ModalScreen& entry) {
-  const std::optional<std::int16_t> page = key.number;
+  const std::optional<std::int16_t> page = town.number;
   if (page && *page >= 0 && *page <= LastValidPage) {
     s.editor.currentMap = *page;
-    return showChosenPage(p, s, key, entry);
+    return showChosenPage(p, s, town, entry);
   }
   platform::printText(p.screen, "Invalid Page!");
   platform::newLine(p.screen);
-  key.resume = showChosenPage;
+  town.resume = showChosenPage;
   return ui::openOver(ui::openAnyKeyWait());
 }
 
 ui::ScreenStep askForPage(platform::Platform& p, ui::Session&, const platform::Event&,
-                          TownKey& key) {
+                          TownState& town) {
   clear(p);
   listPages(p);
   platform::printAt(p.screen, PagePromptRow, 1, "Page? ");
-  key.resume = takePage;
-  return ui::openOver(ui::openNumberEntry(key.number));
+  town.resume = takePage;
+  return ui::openOver(ui::openNumberEntry(town.number));
 }
 
 // The question ESC, L and closing the window ask while any map differs from the ROM. Y saves
@@ -548,27 +550,27 @@ class LeaveQuestion final : public ui::ModalScreen {
   bool& goOn_;
 };
 
-ui::ScreenStep decideOnAnswer(platform::Platform& p, ui::Session& s, TownKey& key,
+ui::ScreenStep decideOnAnswer(platform::Platform& p, ui::Session& s, TownState& town,
                               ui::ModalScreen&) {
-  return key.decide(p, s, key);
+  return town.decide(p, s, town);
 }
 
 // Asks LeaveQuestion over the editor when a map differs from the ROM, then `decide` acts on
-// key.goOn; with every map as in the ROM it acts at once.
-ui::ScreenStep askBeforeLeaving(platform::Platform& p, ui::Session& s, TownKey& key,
+// town.goOn; with every map as in the ROM it acts at once.
+ui::ScreenStep askBeforeLeaving(platform::Platform& p, ui::Session& s, TownState& town,
                                 TownDecision decide) {
   ui::keepCurrentMap(s);
   std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) {
-    key.goOn = true;
-    return decide(p, s, key);
+    town.goOn = true;
+    return decide(p, s, town);
   }
-  key.decide = decide;
-  key.resume = decideOnAnswer;
-  return ui::openOver(std::make_unique<LeaveQuestion>(p, s, std::move(maps), key.goOn));
+  town.decide = decide;
+  town.resume = decideOnAnswer;
+  return ui::openOver(std::make_unique<LeaveQuestion>(p, s, std::move(maps), town.goOn));
 }
 
-void loadNewFile(platform::Platform& p, ui::Session& s) {
+void loadNewFile(platform::Platform& p, ui::Session& s, TownState& town) {
   clear(p);
   ui::chooseRomFile(p, s);
   // Another ROM: no step of the old one applies to it.
@@ -577,19 +579,19 @@ void loadNewFile(platform::Platform& p, ui::Session& s) {
   editors::loadPeopleTables(p, s);
   clear(p);
   load(p, s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
 }
 
 // The map shown before, drawn again with its panel after another screen cleared it.
-ui::ScreenStep backToMap(platform::Platform& p, ui::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backToMap(platform::Platform& p, ui::Session& s, TownState& town, ui::ModalScreen&) {
   clear(p);
   load(p, s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep editOverworld(platform::Platform& p, ui::Session& s, const platform::Event&,
-                             TownKey& key) {
+                             TownState& town) {
   ui::EditorState& e = s.editor;
   clear(p);
   e.mapKind = rom::MapKind::Overworld;
@@ -597,14 +599,22 @@ ui::ScreenStep editOverworld(platform::Platform& p, ui::Session& s, const platfo
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
   ui::buildSpecialsLayer(s, rom::OverworldMap);
-  key.resume = backToMap;
+  town.resume = backToMap;
   return ui::openOver(editors::openOverworldEditor(p, s));
 }
 
 // The actions of the table, adapted to its one signature.
 template <void (*Act)(platform::Platform&, ui::Session&)>
-ui::ScreenStep stay(platform::Platform& p, ui::Session& s, const platform::Event&, TownKey&) {
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, const platform::Event&, TownState&) {
   Act(p, s);
+  return ui::stayOnScreen();
+}
+
+// The same for the actions that draw the panel.
+template <void (*Act)(platform::Platform&, ui::Session&, TownState&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, const platform::Event&,
+                    TownState& town) {
+  Act(p, s, town);
   return ui::stayOnScreen();
 }
 
@@ -619,8 +629,8 @@ void stepBy(platform::Platform& p, ui::Session& s) {
 }
 
 template <int Direction>
-void pageBy(platform::Platform& p, ui::Session& s) {
-  changePageBy(p, s, Direction);
+void pageBy(platform::Platform& p, ui::Session& s, TownState& town) {
+  changePageBy(p, s, town, Direction);
 }
 
 template <bool Forward>
@@ -628,30 +638,31 @@ void historyStep(platform::Platform& p, ui::Session& s) {
   moveInTownHistory(p, s, Forward);
 }
 
-ui::ScreenStep leaveIfAnswered(platform::Platform&, ui::Session&, TownKey& key) {
-  return key.goOn ? ui::closeScreen() : ui::stayOnScreen();
+ui::ScreenStep leaveIfAnswered(platform::Platform&, ui::Session&, TownState& town) {
+  return town.goOn ? ui::closeScreen() : ui::stayOnScreen();
 }
 
 ui::ScreenStep leaveOnClose(platform::Platform& p, ui::Session& s, const platform::Event&,
-                            TownKey& key) {
-  return askBeforeLeaving(p, s, key, leaveIfAnswered);
+                            TownState& town) {
+  return askBeforeLeaving(p, s, town, leaveIfAnswered);
 }
 
 // ESC drops a marked block before it asks to leave.
 ui::ScreenStep dropBlockOrLeave(platform::Platform& p, ui::Session& s, const platform::Event&,
-                                TownKey& key) {
-  if (!shownBlock(s)) return askBeforeLeaving(p, s, key, leaveIfAnswered);
+                                TownState& town) {
+  if (!shownBlock(s)) return askBeforeLeaving(p, s, town, leaveIfAnswered);
   editors::dropBlock(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep useTool(platform::Platform& p, ui::Session& s, const platform::Event& k, TownKey&) {
+ui::ScreenStep useTool(platform::Platform& p, ui::Session& s, const platform::Event& k,
+                       TownState&) {
   useDrawingTool(p, s, k);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep usePointer(platform::Platform& p, ui::Session& s, const platform::Event& k,
-                          TownKey&) {
+                          TownState&) {
   if (k.pointer) actOnPointer(p, s, *k.pointer);
   return ui::stayOnScreen();
 }
@@ -669,78 +680,81 @@ void revert(platform::Platform& p, ui::Session& s) {
   if (ui::revertCurrentMap(s)) ui::drawMapView(p, s, s.editor.maxX, s.editor.maxY);
 }
 
-void warpHere(platform::Platform& p, ui::Session& s) {
+void warpHere(platform::Platform& p, ui::Session& s, TownState& town) {
   if (!ui::warp(p, s)) editors::sayOnBottomLine(p, s, "No staircase starts under the cursor");
   // The ROM's staircase tables may put the far end anywhere up to 255.
   clampCursor(s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
 }
 
-ui::ScreenStep loadIfAnswered(platform::Platform& p, ui::Session& s, TownKey& key) {
-  if (key.goOn) loadNewFile(p, s);
+ui::ScreenStep loadIfAnswered(platform::Platform& p, ui::Session& s, TownState& town) {
+  if (town.goOn) loadNewFile(p, s, town);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep loadOtherFile(platform::Platform& p, ui::Session& s, const platform::Event&,
-                             TownKey& key) {
-  return askBeforeLeaving(p, s, key, loadIfAnswered);
+                             TownState& town) {
+  return askBeforeLeaving(p, s, town, loadIfAnswered);
 }
 
-void redrawDisplay(platform::Platform& p, ui::Session& s) {
+void redrawDisplay(platform::Platform& p, ui::Session& s, TownState& town) {
   resetDisplay(p, s, true);
   load(p, s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
 }
 
-ui::ScreenStep backFromSpecials(platform::Platform& p, ui::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromSpecials(platform::Platform& p, ui::Session& s, TownState& town,
+                                ui::ModalScreen&) {
   ui::reportErrors(p, document::loadSpecialsTables(s));
   load(p, s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep openSpecials(platform::Platform& p, ui::Session& s, const platform::Event&,
-                            TownKey& key) {
+                            TownState& town) {
   if (const auto refused = editors::specialsRefusal(s)) {
     // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
     platform::playTune(p, s.editor.refusalTune);
     platform::printAt(p.screen, EmulatorReasonRow, 1, *refused);
     return ui::stayOnScreen();
   }
-  key.resume = backFromSpecials;
+  town.resume = backFromSpecials;
   return ui::openOver(editors::openSpecialsEditor(p, s));
 }
 
-ui::ScreenStep backFromMusic(platform::Platform& p, ui::Session& s, TownKey&, ui::ModalScreen&) {
-  drawTownKeys(p, s);
+ui::ScreenStep backFromMusic(platform::Platform& p, ui::Session& s, TownState& town,
+                             ui::ModalScreen&) {
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep openMusic(platform::Platform& p, ui::Session& s, const platform::Event&,
-                         TownKey& key) {
+                         TownState& town) {
   auto music = editors::openMusicEditor(p, s);
-  if (music == nullptr) drawTownKeys(p, s);
-  key.resume = backFromMusic;
+  if (music == nullptr) drawTownKeys(p, s, town.status);
+  town.resume = backFromMusic;
   return ui::openOver(std::move(music));
 }
 
-ui::ScreenStep backFromPeople(platform::Platform& p, ui::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep backFromPeople(platform::Platform& p, ui::Session& s, TownState& town,
+                              ui::ModalScreen&) {
   load(p, s);
   clampCursor(s);
-  drawTownKeys(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep openPeople(platform::Platform& p, ui::Session& s, const platform::Event&,
-                          TownKey& key) {
-  key.resume = backFromPeople;
+                          TownState& town) {
+  town.resume = backFromPeople;
   return ui::openOver(editors::openPeopleEditor(p, s));
 }
 
 ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, const platform::Event&,
-                        TownKey& key);
+                        TownState& town);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -798,18 +812,18 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // Closing the window on the help asks as it does on the map.
-ui::ScreenStep backFromHelp(platform::Platform& p, ui::Session& s, TownKey& key,
+ui::ScreenStep backFromHelp(platform::Platform& p, ui::Session& s, TownState& town,
                             ui::ModalScreen& help) {
   if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
     return ui::stayOnScreen();
   }
-  return askBeforeLeaving(p, s, key, leaveIfAnswered);
+  return askBeforeLeaving(p, s, town, leaveIfAnswered);
 }
 
 // The help shows over the map.
 ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, const platform::Event&,
-                        TownKey& key) {
-  key.resume = backFromHelp;
+                        TownState& town) {
+  town.resume = backFromHelp;
   return ui::openOver(ui::makeHelpScreen(p, s, "Town and dungeon editor", townBindings(), true));
 }
 
@@ -822,8 +836,8 @@ void redrawBottomCells(platform::Platform& p, ui::Session& s) {
 }
 
 // The map, its panel and its title, as after a map came to be shown.
-void showWholeMap(platform::Platform& p, ui::Session& s) {
-  drawTownKeys(p, s);
+void showWholeMap(platform::Platform& p, ui::Session& s, TownState& town) {
+  drawTownKeys(p, s, town.status);
   ui::keepCurrentMap(s);
   showTownTitle(p, s);
 }
@@ -836,7 +850,7 @@ class TownScreen final : public ui::ModalScreen {
     e.cursorY = 0;
     load(p, s);
     e.paintTile = 0;
-    showWholeMap(p, s);
+    showWholeMap(p, s, town_);
   }
 
   void draw(platform::Platform&, ui::Session&) override {}
@@ -853,9 +867,9 @@ class TownScreen final : public ui::ModalScreen {
     }
     event_ = k;
     const auto* binding = ui::findBinding(townBindings(), k);
-    ui::ScreenStep step = binding != nullptr ? binding->action(p, s, k, key_) : ui::stayOnScreen();
+    ui::ScreenStep step = binding != nullptr ? binding->action(p, s, k, town_) : ui::stayOnScreen();
     if (step.opened) return step;
-    key_.resume = nullptr;
+    town_.resume = nullptr;
     return afterKey(p, s, std::move(step));
   }
 
@@ -865,14 +879,14 @@ class TownScreen final : public ui::ModalScreen {
       if (s.editor.currentMap == rom::OverworldMap) s.editor.currentMap = rom::ThroneRoomMap;
       load(p, s);
       clampCursor(s);
-      showWholeMap(p, s);
+      showWholeMap(p, s, town_);
       return ui::stayOnScreen();
     }
     // A resume may open another screen (the question after the help), with a resume of its own.
-    const TownResume resume = std::exchange(key_.resume, nullptr);
-    ui::ScreenStep step = resume != nullptr ? resume(p, s, key_, closed) : ui::stayOnScreen();
+    const TownResume resume = std::exchange(town_.resume, nullptr);
+    ui::ScreenStep step = resume != nullptr ? resume(p, s, town_, closed) : ui::stayOnScreen();
     if (step.opened) return step;
-    key_.resume = nullptr;
+    town_.resume = nullptr;
     return afterKey(p, s, std::move(step));
   }
 
@@ -884,7 +898,7 @@ class TownScreen final : public ui::ModalScreen {
     const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(event_);
     if (!mapUnchanged) ui::keepCurrentMap(s);
     if (!step.close) drawBlockFrame(p, s, blockBefore_);
-    drawTownStatus(p, s);
+    drawTownStatus(p, s, town_.status);
     if (!mapUnchanged) showTownTitle(p, s);
     if (e.mapKind == rom::MapKind::Overworld) {
       inOverworld_ = true;
@@ -895,7 +909,7 @@ class TownScreen final : public ui::ModalScreen {
 
   std::optional<rom::CellBlock> blockBefore_;
   platform::Event event_;
-  TownKey key_;
+  TownState town_;
   // Set while the overworld's cell editor, opened after a key loaded map 1, covers this editor.
   bool inOverworld_ = false;
 };

@@ -49,10 +49,11 @@ constexpr std::size_t PanelChars = 19;
 
 // Whether what the status lines last showed still stands: nothing cleared or scrolled the screen
 // since, and the map's cells, which may cover any pixel they reach, stay left of the panel.
-bool statusStaysShown(platform::Platform& p, const ui::Session& s) {
+bool statusStaysShown(const platform::Platform& p, const ui::Session& s,
+                      const TownStatusShown& shown) {
   const ui::EditorState& e = s.editor;
   const int mapRightPx = draw::cellSizePx(e.mapKind) * (e.maxX + 1);
-  return e.townStatus.screenClears == p.screen.clears &&
+  return shown.screenClears == p.screen.clears &&
          mapRightPx <= (ui::PanelColumn - 1) * platform::CellWidthPx;
 }
 
@@ -79,27 +80,26 @@ void printChanged(platform::Screen& scr, int row, int column, const std::string&
 
 }  // namespace
 
-void drawTownKeys(platform::Platform& p, ui::Session& s) {
+void drawTownKeys(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
   platform::Screen& scr = p.screen;
-  s.editor.townStatus = {};
+  shown = {};
   platform::printAt(scr, KeysHeading.row, ui::PanelColumn, KeysHeading.text);
   ui::drawPanelLabels(scr, townBindings(), ui::PanelColumn);
   for (const PanelLine& line : SpecialsLegend)
     platform::printAt(scr, line.row, ui::PanelColumn, line.text);
   drawEnemyGroupLine(p, s);
-  drawTownStatus(p, s);
+  drawTownStatus(p, s, shown);
 }
 
-void drawTownPanelChanges(platform::Platform& p, ui::Session& s) {
+void drawTownPanelChanges(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
   drawEnemyGroupLine(p, s);
-  drawTownStatus(p, s);
+  drawTownStatus(p, s, shown);
 }
 
-void drawTownStatus(platform::Platform& p, ui::Session& s) {
+void drawTownStatus(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
   platform::Screen& scr = p.screen;
   ui::EditorState& e = s.editor;
-  ui::TownStatusShown& shown = e.townStatus;
-  if (!statusStaysShown(p, s)) shown = {};
+  if (!statusStaysShown(p, s, shown)) shown = {};
   shown.screenClears = scr.clears;
   ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, draw::CursorColour);
   if (e.mapKind != rom::MapKind::Overworld && e.drawMode != 0) {
