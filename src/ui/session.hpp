@@ -24,12 +24,6 @@ struct SpecialsSelection {
   std::int16_t contents = 0;
 };
 
-struct RunCursor {
-  std::int16_t row = 0;
-  std::int16_t bytePos = 0;
-  std::int16_t column = 0;
-};
-
 // A block of cells marked with B or a Shift drag: its first corner follows the cursor until it is
 // fixed. It belongs to the map it was marked on (1 the overworld).
 struct BlockSelection {
@@ -83,7 +77,6 @@ struct EditorState {
   SpecialsSelection specialsSelection;
   std::int16_t overworldCursorX = 0;
   std::int16_t overworldCursorY = 0;
-  RunCursor runCursor;
   OverworldZoom overworldZoom;
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.

@@ -114,9 +114,8 @@ void drawRunRows(platform::Platform& p, ui::Session& s, int first, int last) {
   for (int row = first; row <= last; ++row) drawRunRow(p, s, row);
 }
 
-void drawRunCursor(platform::Platform& p, ui::Session& s) {
+void drawRunCursor(platform::Platform& p, ui::Session& s, const RunCursor& c) {
   platform::Screen& scr = p.screen;
-  const ui::RunCursor& c = s.editor.runCursor;
   const int extra = byteAt(s, c.bytePos) & 0x0F;
   // A run starting right of the map keeps its box out of the panel.
   const int x1 = std::min(CellPx * c.column, MapRightPx);
@@ -130,16 +129,14 @@ void drawRunCursor(platform::Platform& p, ui::Session& s) {
                     "Csr X,Y=" + rom::numberText(c.column) + "," + rom::numberText(c.row) + "   ");
 }
 
-void runCursorColumn(ui::Session& s) {
-  ui::RunCursor& c = s.editor.runCursor;
+void runCursorColumn(ui::Session& s, RunCursor& c) {
   int column = 0;
   for (int i = rowStart(s, c.row); i < c.bytePos; ++i) column += runCells(byteAt(s, i));
   c.column = static_cast<std::int16_t>(column);
 }
 
 // After a vertical move: the first run of the new row whose centre lies right of the old column.
-void snapRunCursor(ui::Session& s) {
-  ui::RunCursor& c = s.editor.runCursor;
+void snapRunCursor(ui::Session& s, RunCursor& c) {
   const int target = c.column;
   const int end = rowStart(s, c.row + 1);
   int at = rowStart(s, c.row);
@@ -159,7 +156,7 @@ void snapRunCursor(ui::Session& s) {
     previous = covered;
   }
   c.bytePos = static_cast<std::int16_t>(end - 1);
-  runCursorColumn(s);
+  runCursorColumn(s, c);
 }
 
 // What a repack of the rows as their bytes read now would leave unused.
@@ -172,8 +169,10 @@ void drawFreeBytes(platform::Platform& p, ui::Session& s) {
 struct RunState;
 // What the editor does when a screen a key opened over it closes: stays, or closes too.
 using RunResume = ui::ScreenStep (*)(platform::Platform&, ui::Session&, RunState& state);
-// What a key hands on to the editor when it opens a screen over it.
+// The editor's own state: its cursor, and what a key hands on to the editor when it opens a
+// screen over it.
 struct RunState {
+  RunCursor cursor;
   RunResume resume = nullptr;
   // The answer to "Save First?".
   bool yes = false;
@@ -198,31 +197,31 @@ void drawRunPanel(platform::Platform& p, ui::Session& s) {
 
 // Changes the run under the cursor by a step of its terrain or its length, stopping at the
 // bounds; a terrain step leaves the box off until the next key that draws it.
-void stepRun(platform::Platform& p, ui::Session& s, int terrainStep, int lengthStep) {
-  ui::RunCursor& c = s.editor.runCursor;
+void stepRun(platform::Platform& p, ui::Session& s, const RunCursor& c, int terrainStep,
+             int lengthStep) {
   const std::uint8_t b = byteAt(s, c.bytePos);
   const int terrain = std::clamp((b >> 4) + terrainStep, 0, 15);
   const int extra = std::clamp((b & 0x0F) + lengthStep, 0, rom::MaxRunCells - 1);
   setByte(s, c.bytePos, static_cast<std::uint8_t>(terrain * 16 + extra));
   drawRunRow(p, s, c.row);
-  if (terrainStep == 0) drawRunCursor(p, s);
+  if (terrainStep == 0) drawRunCursor(p, s, c);
 }
 
 // The one redraw handler for swaps, undo and redo: the rows whose bytes changed, and the cursor,
 // whose run may have changed its length.
-void redrawChanges(platform::Platform& p, ui::Session& s, const document::EditChanges& changes) {
+void redrawChanges(platform::Platform& p, ui::Session& s, RunCursor& c,
+                   const document::EditChanges& changes) {
   if (const auto range = document::indexRange(changes, document::EditTarget::OverworldBlock)) {
     const auto [first, last] = *range;
     for (int row = 0; row <= LastRow; ++row) {
       if (rowStart(s, row) <= last && rowStart(s, row + 1) > first) drawRunRow(p, s, row);
     }
   }
-  runCursorColumn(s);
-  drawRunCursor(p, s);
+  runCursorColumn(s, c);
+  drawRunCursor(p, s, c);
 }
 
-void swapWithNextByte(platform::Platform& p, ui::Session& s) {
-  ui::RunCursor& c = s.editor.runCursor;
+void swapWithNextByte(platform::Platform& p, ui::Session& s, RunCursor& c) {
   // The byte after the map data is not the map's; the last byte has nothing to swap with.
   if (c.bytePos + 1 >= rowStart(s, rom::OverworldRows)) {
     editors::refuse(p, s, "The map's last byte has nothing to swap with");
@@ -234,40 +233,37 @@ void swapWithNextByte(platform::Platform& p, ui::Session& s) {
   document::appendChanges(swapped, setByte(s, c.bytePos + 1, here));
   document::endStroke(s, document::OverworldBytesHistory);
   // The next byte may begin the next row, which is drawn again with this one.
-  redrawChanges(p, s, swapped);
+  redrawChanges(p, s, c, swapped);
 }
 
-void moveRow(platform::Platform& p, ui::Session& s, int step) {
-  ui::RunCursor& c = s.editor.runCursor;
+void moveRow(platform::Platform& p, ui::Session& s, RunCursor& c, int step) {
   drawRunRow(p, s, c.row);
   int row = c.row + step;
   if (row < 0) row = LastRow;
   if (row > LastRow) row = 0;
   c.row = static_cast<std::int16_t>(row);
-  snapRunCursor(s);
-  drawRunCursor(p, s);
+  snapRunCursor(s, c);
+  drawRunCursor(p, s, c);
 }
 
-void moveByte(platform::Platform& p, ui::Session& s, int step) {
-  ui::RunCursor& c = s.editor.runCursor;
+void moveByte(platform::Platform& p, ui::Session& s, RunCursor& c, int step) {
   drawRunRow(p, s, c.row);
   const int next = c.bytePos + step;
   if (next >= rowStart(s, c.row) && next < rowStart(s, c.row + 1)) {
     c.bytePos = static_cast<std::int16_t>(next);
-    runCursorColumn(s);
+    runCursorColumn(s, c);
   }
-  drawRunCursor(p, s);
+  drawRunCursor(p, s, c);
 }
 
 // A repack moves the rows: the cursor keeps its row and stays on one of the row's own bytes.
-void keepCursorInRow(ui::Session& s) {
-  ui::RunCursor& c = s.editor.runCursor;
+void keepCursorInRow(ui::Session& s, RunCursor& c) {
   c.bytePos = static_cast<std::int16_t>(
       std::clamp<int>(c.bytePos, rowStart(s, c.row), rowStart(s, c.row + 1) - 1));
-  runCursorColumn(s);
+  runCursorColumn(s, c);
 }
 
-void moveInHistory(platform::Platform& p, ui::Session& s, bool forward) {
+void moveInHistory(platform::Platform& p, ui::Session& s, RunCursor& c, bool forward) {
   const document::EditChanges changes = forward
                                             ? document::redo(s, document::OverworldBytesHistory)
                                             : document::undo(s, document::OverworldBytesHistory);
@@ -275,7 +271,7 @@ void moveInHistory(platform::Platform& p, ui::Session& s, bool forward) {
     editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  redrawChanges(p, s, changes);
+  redrawChanges(p, s, c, changes);
 }
 
 void save(platform::Platform& p, ui::Session& s) {
@@ -290,9 +286,9 @@ void showRunTitle(platform::Platform& p, ui::Session& s) {
   ui::showTitle(p, s, ui::mapName(rom::OverworldMap), document::differsFromRom(bytesHistory(s)));
 }
 
-ui::ScreenStep hidePlaces(platform::Platform& p, ui::Session& s, RunState&) {
+ui::ScreenStep hidePlaces(platform::Platform& p, ui::Session& s, RunState& state) {
   drawRunRows(p, s, 0, LastRow);
-  drawRunCursor(p, s);
+  drawRunCursor(p, s, state.cursor);
   return ui::stayOnScreen();
 }
 
@@ -304,12 +300,12 @@ ui::ScreenStep showPlaces(platform::Platform& p, ui::Session& s, RunState& state
 }
 
 // The cell editor may come back on another map kind: then this editor is gone too.
-ui::ScreenStep backFromCells(platform::Platform& p, ui::Session& s, RunState&) {
+ui::ScreenStep backFromCells(platform::Platform& p, ui::Session& s, RunState& state) {
   if (s.editor.mapKind != rom::MapKind::Overworld) return ui::closeScreen();
-  keepCursorInRow(s);
+  keepCursorInRow(s, state.cursor);
   drawRunPanel(p, s);
   drawRunRows(p, s, 0, LastRow);
-  drawRunCursor(p, s);
+  drawRunCursor(p, s, state.cursor);
   return ui::stayOnScreen();
 }
 
@@ -323,38 +319,37 @@ ui::ScreenStep paintCells(platform::Platform& p, ui::Session& s, RunState& state
   return ui::openOver(openCellEditor(p, s));
 }
 
-void redrawRunScreen(platform::Platform& p, ui::Session& s) {
+void redrawRunScreen(platform::Platform& p, ui::Session& s, const RunCursor& c) {
   platform::clearScreen(p.screen);
   drawRunPanel(p, s);
   drawRunRows(p, s, 0, LastRow);
-  drawRunCursor(p, s);
+  drawRunCursor(p, s, c);
 }
 
-ui::ScreenStep backFromZones(platform::Platform& p, ui::Session& s, RunState&) {
-  redrawRunScreen(p, s);
+ui::ScreenStep backFromZones(platform::Platform& p, ui::Session& s, RunState& state) {
+  redrawRunScreen(p, s, state.cursor);
   return ui::stayOnScreen();
 }
 
 // The zones are drawn over the cells the run bytes decode to, from the run cursor's cell.
 ui::ScreenStep showZones(platform::Platform& p, ui::Session& s, RunState& state) {
   document::decodeOverworldCells(s);
-  s.editor.overworldCursorX = static_cast<std::int16_t>(
-      std::min<int>(s.editor.runCursor.column, rom::OverworldColumns - 1));
-  s.editor.overworldCursorY = s.editor.runCursor.row;
+  s.editor.overworldCursorX =
+      static_cast<std::int16_t>(std::min<int>(state.cursor.column, rom::OverworldColumns - 1));
+  s.editor.overworldCursorY = state.cursor.row;
   auto zones = editors::openZoneView(p, s);
   if (zones != nullptr) state.resume = backFromZones;
   return ui::openOver(std::move(zones));
 }
 
 // The copy holds the run bytes with their unsaved edits; the game starts at the run's first cell.
-void playAtCursor(platform::Platform& p, ui::Session& s) {
-  const ui::RunCursor& c = s.editor.runCursor;
+void playAtCursor(platform::Platform& p, ui::Session& s, RunCursor& c) {
   const editors::TestPlayResult played = editors::testPlay(
       p, s, editors::PlayEdits::Overworld,
       {static_cast<std::uint8_t>(rom::OverworldMap),
        static_cast<std::uint8_t>(std::min<int>(c.column, rom::OverworldColumns - 1)),
        static_cast<std::uint8_t>(c.row)});
-  redrawRunScreen(p, s);
+  redrawRunScreen(p, s, c);
   editors::showTestPlayResult(p, s, played);
 }
 
@@ -369,24 +364,31 @@ ui::ScreenStep stay(platform::Platform& p, ui::Session& s, RunState&) {
   return ui::stayOnScreen();
 }
 
-template <int Step>
-void moveRowBy(platform::Platform& p, ui::Session& s) {
-  moveRow(p, s, Step);
+// The same for the actions on the cursor's run.
+template <void (*Act)(platform::Platform&, ui::Session&, RunCursor&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, RunState& state) {
+  Act(p, s, state.cursor);
+  return ui::stayOnScreen();
 }
 
 template <int Step>
-void moveByteBy(platform::Platform& p, ui::Session& s) {
-  moveByte(p, s, Step);
+void moveRowBy(platform::Platform& p, ui::Session& s, RunCursor& c) {
+  moveRow(p, s, c, Step);
+}
+
+template <int Step>
+void moveByteBy(platform::Platform& p, ui::Session& s, RunCursor& c) {
+  moveByte(p, s, c, Step);
 }
 
 template <int TerrainStep, int LengthStep>
-void stepRunBy(platform::Platform& p, ui::Session& s) {
-  stepRun(p, s, TerrainStep, LengthStep);
+void stepRunBy(platform::Platform& p, ui::Session& s, RunCursor& c) {
+  stepRun(p, s, c, TerrainStep, LengthStep);
 }
 
 template <bool Forward>
-void historyStep(platform::Platform& p, ui::Session& s) {
-  moveInHistory(p, s, Forward);
+void historyStep(platform::Platform& p, ui::Session& s, RunCursor& c) {
+  moveInHistory(p, s, c, Forward);
 }
 
 // ESC asks whether to save first.
@@ -434,17 +436,18 @@ class RunScreen final : public ui::ModalScreen {
  public:
   explicit RunScreen(platform::Platform& p, ui::Session& s) {
     drawRunRows(p, s, 0, LastRow);
-    s.editor.runCursor = {};
     drawRunPanel(p, s);
-    drawRunCursor(p, s);
+    drawRunCursor(p, s, state_.cursor);
   }
 
   void draw(platform::Platform& p, ui::Session& s) override { showRunTitle(p, s); }
 
+  const RunCursor& cursor() const { return state_.cursor; }
+
   ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& k) override {
     if (editors::clearBottomLine(p, s)) {
       drawRunRows(p, s, 0, LastRow);
-      drawRunCursor(p, s);
+      drawRunCursor(p, s, state_.cursor);
     }
     const auto* binding = ui::findBinding(RunBindings, k);
     return afterKey(p, s, binding != nullptr ? binding->action(p, s, state_) : ui::stayOnScreen());
@@ -482,6 +485,11 @@ std::unique_ptr<ui::ModalScreen> openOverworldEditor(platform::Platform& p, ui::
     return ui::openAnyKeyWait();
   }
   return std::make_unique<RunScreen>(p, s);
+}
+
+const RunCursor* runCursorOf(const ui::ModalScreen& screen) {
+  const auto* run = dynamic_cast<const RunScreen*>(&screen);
+  return run != nullptr ? &run->cursor() : nullptr;
 }
 
 void runOverworldEditor(platform::Platform& p, ui::Session& s) {
