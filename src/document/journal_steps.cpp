@@ -52,6 +52,7 @@ std::int16_t* wideValue(document::Rom& s, EditTarget target, std::size_t index) 
     case EditTarget::OverworldBlock:
     case EditTarget::MapBlockCell:
     case EditTarget::SongByte:
+    case EditTarget::RowPointerTable:
       break;
   }
   return nullptr;
