@@ -41,8 +41,6 @@ struct OwnedLayers {
   std::array<OwnedBytes, 2> layers{};
   std::size_t count = 0;
   void push_back(OwnedBytes layer) { layers[count++] = layer; }
-  const OwnedBytes* begin() const { return layers.data(); }
-  const OwnedBytes* end() const { return layers.data() + count; }
 };
 
 OwnedLayers ownedBytes(const rom::MapEntry* entry) {
@@ -69,7 +67,7 @@ constexpr int gridWidth(EditTarget grid) {
 // A cell of a map that its history names, and where its own bits lie in MapBlock.
 struct TouchedCell {
   EditPlace place;
-  std::size_t layer;  // 0 for the map's cells, 1 for its roof
+  std::size_t layer;  // in the map's OwnedLayers
   std::size_t byte;
   int shift;          // of the cell's nibble in the byte
   std::uint8_t mask;  // the cell's own bits, shifted into the byte
@@ -141,9 +139,10 @@ std::uint8_t ownCellBits(std::size_t nibble) {
   const std::size_t byte = nibble / 2;
   for (const rom::MapEntry& entry : rom::MapCatalogue) {
     const OwnedLayers layers = ownedBytes(&entry);
-    if (layers.count > 0 && byte >= layers.layers[0].first &&
-        byte < layers.layers[0].first + layers.layers[0].count) {
-      return layers.layers[0].nibbleMask;
+    const OwnedBytes& cells = layers.layers[0];
+    if (layers.count > 0 && cells.grid == EditTarget::TileGrid && byte >= cells.first &&
+        byte < cells.first + cells.count) {
+      return cells.nibbleMask;
     }
   }
   return 0;
