@@ -37,6 +37,14 @@ void recordStep(EditHistory& h, EditStep step) {
   h.applied = h.steps.size();
 }
 
+void amendPresent(EditHistory& h, const EditChange& change) {
+  if (h.applied > 0) h.steps[h.applied - 1].changes.push_back(change);
+  if (h.applied < h.steps.size()) {
+    std::vector<EditChange>& out = h.steps[h.applied].changes;
+    out.insert(out.begin(), {change.target, change.index, change.after, change.before});
+  }
+}
+
 void closeStep(EditHistory& h) {
   h.open = false;
 }
