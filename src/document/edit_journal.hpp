@@ -82,7 +82,7 @@ struct EditHistory {
   // Every place a step was applied, undone or redone over since the buffers were last loaded
   // from the file or saved into it: all the buffers can differ from the file in. A save of the
   // maps, the overworld or the tables writes those of them that differ from the file as last
-  // read or saved, and nothing else (the people's save lays its tables out whole). It outlives
+  // read or saved, and nothing else (the people's save compares its laid-out tables). It outlives
   // undoing past the saved position and the new edits after that. A step dropped by a new edit
   // adds nothing: its undo named its places, or came before a load or save that left them as
   // the file holds them.
