@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quarvel::document {
@@ -34,7 +36,10 @@ enum class EditTarget : std::uint8_t {
   // sharing, which a save reads back.
   PersonField,
   PersonSlot,
-  PeopleLayout
+  PeopleLayout,
+  // A byte of the overworld's row pointer table (its first ones are also the window's last
+  // bytes). Only a repack changes it, which is no step: it only ever names a place touched.
+  RowPointerTable
 };
 
 constexpr std::size_t ChestRecordFields = 4;
@@ -53,6 +58,13 @@ struct EditStep {
   std::vector<EditChange> changes;
 };
 
+// A value a change names: its buffer and its index there.
+struct EditPlace {
+  EditTarget target = EditTarget::TileGrid;
+  std::uint16_t index = 0;
+  auto operator<=>(const EditPlace&) const = default;
+};
+
 // Steps [0, applied) are in the buffers; steps [applied, size) can be redone. `saved` is the
 // position whose buffers match the ROM, or nothing when no position does any more (its steps
 // were dropped by a new edit after undoing past it).
@@ -67,6 +79,14 @@ struct EditHistory {
   // What the buffers were loaded from at the saved position, for histories whose source can
   // change under them (the overworld's cells come from run bytes that have their own history).
   std::uint32_t sourceStamp = 0;
+  // Every place a step was applied, undone or redone over since the buffers were last loaded
+  // from the file or saved into it: all the buffers can differ from the file in. A save of the
+  // maps, the overworld or the tables writes those of them that differ from the file as last
+  // read or saved, and nothing else (the people's save compares its laid-out tables). It outlives
+  // undoing past the saved position and the new edits after that. A step dropped by a new edit
+  // adds nothing: its undo named its places, or came before a load or save that left them as
+  // the file holds them.
+  std::set<EditPlace> touched;
 };
 
 // One history for each map number 0..29.
@@ -116,11 +136,17 @@ const EditStep* stepBack(EditHistory& h);
 const EditStep* stepForward(EditHistory& h);
 
 // The buffers were just filled from the ROM: they show the saved position, and the steps after it
-// can be redone. With no saved position the history starts anew from what was loaded.
+// can be redone. With no saved position the history starts anew from what was loaded. Nothing
+// is touched any more.
 void reloadHistory(EditHistory& h);
-// The buffers were just written into the ROM.
+// The buffers were just written into the ROM: the present position is the saved one, and nothing
+// is touched any more.
 void markSaved(EditHistory& h);
 // True when the buffers differ from the ROM as far as the journal knows.
 bool differsFromRom(const EditHistory& h);
+// A change that is no step (a repack) went over the place.
+void touch(EditHistory& h, EditPlace place);
+// True when a touched place lies in `target`.
+bool touches(const EditHistory& h, EditTarget target);
 
 }  // namespace quarvel::document

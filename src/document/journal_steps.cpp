@@ -53,6 +53,7 @@ std::int16_t* wideValue(document::Rom& s, EditTarget target, std::size_t index) 
     case EditTarget::OverworldBlock:
     case EditTarget::MapBlockCell:
     case EditTarget::SongByte:
+    case EditTarget::RowPointerTable:
     case EditTarget::PersonField:
     case EditTarget::PersonSlot:
     case EditTarget::PeopleLayout:
