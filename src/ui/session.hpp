@@ -37,13 +37,6 @@ struct BlockSelection {
   bool dragging = false;
 };
 
-// The overworld zoomed in: a window of cells at 16 pixels a cell, its top-left cell as shown.
-struct OverworldZoom {
-  bool on = false;
-  std::int16_t left = 0;
-  std::int16_t top = 0;
-};
-
 // What each cell of the map view shows as the grid painter (ui/grid_painter) last drew it, so a
 // cell is drawn again only when what it should show changes. The notes hold while the screen's
 // clear count stays and nothing else draws over the cells; cellPx 0 when they hold nothing.
@@ -77,7 +70,6 @@ struct EditorState {
   SpecialsSelection specialsSelection;
   std::int16_t overworldCursorX = 0;
   std::int16_t overworldCursorY = 0;
-  OverworldZoom overworldZoom;
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;

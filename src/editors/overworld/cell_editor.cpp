@@ -93,7 +93,8 @@ enum class CellNext { Redraw, Done, Leave, Open };
 struct CellKey;
 // What the editor does when the screen a key opened over it closes.
 using CellResume = CellNext (*)(platform::Platform&, ui::Session&, CellKey&);
-// The editor's mode, and what a key hands the editor besides what follows it.
+// The editor's own state: its mode and zoom, and what a key hands the editor besides what
+// follows it.
 struct CellKey {
   Mode mode = Mode::None;
   std::unique_ptr<ui::ModalScreen> opened;
@@ -103,6 +104,8 @@ struct CellKey {
   // The value the palette took; the answer to the repack question.
   std::optional<std::int16_t> taken;
   bool yes = false;
+  // The zoomed window, off on each visit.
+  OverworldZoom zoom;
 };
 using CellAction = CellNext (*)(platform::Platform&, ui::Session&, CellKey&,
                                 const platform::Event&);
@@ -135,38 +138,36 @@ void printLines(platform::Platform& p, std::span<const PanelLine> lines) {
 void drawCellPaintSample(platform::Platform& p, ui::Session& s) {
   ui::drawOverworldCell(p, s, -1, -1);
 }
-const ui::OverworldZoom& zoom(const ui::Session& s) {
-  return s.editor.overworldZoom;
-}
 
 // Cell (x, y) where the view shows it: the whole map, or the zoomed window.
-void drawMapCell(platform::Platform& p, ui::Session& s, int x, int y) {
-  if (zoom(s).on) {
-    drawZoomedCell(p, s, x, y);
+void drawMapCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int x, int y) {
+  if (zoom.on) {
+    drawZoomedCell(p, s, zoom, x, y);
   } else {
     ui::drawOverworldCell(p, s, x, y);
   }
 }
 
-void drawWholeView(platform::Platform& p, ui::Session& s) {
-  if (zoom(s).on) {
-    drawZoomedView(p, s);
+void drawWholeView(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  if (zoom.on) {
+    drawZoomedView(p, s, zoom);
   } else {
     ui::drawOverworldView(p, s);
   }
 }
 
-void eraseCursor(platform::Platform& p, ui::Session& s) {
-  drawMapCell(p, s, cursorX(s), cursorY(s));
+void eraseCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  drawMapCell(p, s, zoom, cursorX(s), cursorY(s));
 }
 
 // The screen box of cells left..right by top..bottom, cut to the zoomed window.
-void drawCellsBox(platform::Platform& p, ui::Session& s, rom::CellBlock cells, int colour) {
+void drawCellsBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                  rom::CellBlock cells, int colour) {
   int px = CellPx;
-  if (zoom(s).on) {
+  if (zoom.on) {
     px = ZoomCellPx;
-    const int left = zoom(s).left;
-    const int top = zoom(s).top;
+    const int left = zoom.left;
+    const int top = zoom.top;
     cells = {std::max(cells.left, left) - left, std::max(cells.top, top) - top,
              std::min(cells.right, left + ZoomCells - 1) - left,
              std::min(cells.bottom, top + ZoomCells - 1) - top};
@@ -177,13 +178,13 @@ void drawCellsBox(platform::Platform& p, ui::Session& s, rom::CellBlock cells, i
   ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
 
-void drawCellBox(platform::Platform& p, ui::Session& s, int colour) {
-  drawCellsBox(p, s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
+void drawCellBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int colour) {
+  drawCellsBox(p, s, zoom, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
-void drawCursorBox(platform::Platform& p, ui::Session& s) {
-  drawCellBox(p, s, draw::CursorColour);
-  if (s.editor.drawMode != 0) drawCellBox(p, s, draw::DrawModeColour);
+void drawCursorBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  drawCellBox(p, s, zoom, draw::CursorColour);
+  if (s.editor.drawMode != 0) drawCellBox(p, s, zoom, draw::DrawModeColour);
 }
 
 void drawSuperStatus(platform::Platform& p, ui::Session& s) {
@@ -217,7 +218,7 @@ void drawSuperStatus(platform::Platform& p, ui::Session& s) {
   drawCellPaintSample(p, s);
 }
 
-void drawSuperPanel(platform::Platform& p, ui::Session& s, Mode mode) {
+void drawSuperPanel(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
   platform::fillBox(scr(p), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr(p), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr(p), 2, ui::PanelColumn, rom::OverworldLabel);
@@ -228,16 +229,17 @@ void drawSuperPanel(platform::Platform& p, ui::Session& s, Mode mode) {
   printLines(p, StatusLabelLines);
   ui::drawRowPointerNote(p, s);
   drawCellPaintSample(p, s);
-  drawCursorBox(p, s);
+  drawCursorBox(p, s, zoom);
   drawSuperStatus(p, s);
 }
 
 // The one redraw handler for what a tool, undo or redo changed: the cells, or the whole zoomed
 // window.
-void redrawChanges(platform::Platform& p, ui::Session& s, const document::EditChanges& changes) {
+void redrawChanges(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                   const document::EditChanges& changes) {
   if (changes.empty()) return;
-  if (zoom(s).on) {
-    drawZoomedView(p, s);
+  if (zoom.on) {
+    drawZoomedView(p, s, zoom);
     return;
   }
   for (const document::ChangedValue& v : changes.values) {
@@ -248,16 +250,17 @@ void redrawChanges(platform::Platform& p, ui::Session& s, const document::EditCh
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal. The cell is
 // the cursor's: drawn again whether it changed or not, which erases the cursor's box.
-void setCursorCell(platform::Platform& p, ui::Session& s, int value) {
+void setCursorCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int value) {
   if (s.editor.drawMode != 0) document::beginStroke(s, document::OverworldCellsHistory);
   document::apply(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
                   document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
                   static_cast<std::int16_t>(value));
-  eraseCursor(p, s);
+  eraseCursor(p, s, zoom);
 }
 
 // Undo and redo of painting; only the edit mode paints.
-void moveInHistory(platform::Platform& p, ui::Session& s, Mode mode, bool forward) {
+void moveInHistory(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode,
+                   bool forward) {
   document::EditChanges changes;
   if (mode == Mode::Edit) {
     changes = forward ? document::redo(s, document::OverworldCellsHistory)
@@ -267,7 +270,7 @@ void moveInHistory(platform::Platform& p, ui::Session& s, Mode mode, bool forwar
     editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  redrawChanges(p, s, changes);
+  redrawChanges(p, s, zoom, changes);
   drawSuperStatus(p, s);
 }
 
@@ -280,8 +283,8 @@ void showSuperTitle(platform::Platform& p, ui::Session& s, Mode mode) {
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
-void paint(platform::Platform& p, ui::Session& s, Mode mode) {
-  if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(p, s, s.editor.paintTile);
+void paint(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
+  if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(p, s, zoom, s.editor.paintTile);
 }
 
 std::int16_t wrapCell(int v) {
@@ -302,42 +305,44 @@ void moveOverworldCursor(ui::Session& s, int dx, int dy) {
 }
 
 // A zoomed window that no longer holds the cursor moves to centre it.
-void followCursor(platform::Platform& p, ui::Session& s) {
-  ui::OverworldZoom& z = s.editor.overworldZoom;
-  if (!z.on) return;
-  if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
-      cursorY(s) < z.top + ZoomCells) {
+void followCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom) {
+  if (!zoom.on) return;
+  if (cursorX(s) >= zoom.left && cursorX(s) < zoom.left + ZoomCells && cursorY(s) >= zoom.top &&
+      cursorY(s) < zoom.top + ZoomCells) {
     return;
   }
-  z = zoomWindowAround(cursorX(s), cursorY(s));
-  drawZoomedView(p, s);
+  zoom = zoomWindowAround(cursorX(s), cursorY(s));
+  drawZoomedView(p, s, zoom);
 }
 
-void moveCursor(platform::Platform& p, ui::Session& s, Mode mode, int dx, int dy) {
-  eraseCursor(p, s);
+void moveCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode, int dx,
+                int dy) {
+  eraseCursor(p, s, zoom);
   moveOverworldCursor(s, dx, dy);
-  followCursor(p, s);
-  paint(p, s, mode);
+  followCursor(p, s, zoom);
+  paint(p, s, zoom, mode);
   drawSuperStatus(p, s);
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
-void jumpCursor(platform::Platform& p, ui::Session& s, Mode mode, ui::MapCell cell) {
-  eraseCursor(p, s);
+void jumpCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode,
+                ui::MapCell cell) {
+  eraseCursor(p, s, zoom);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
-  followCursor(p, s);
-  paint(p, s, mode);
+  followCursor(p, s, zoom);
+  paint(p, s, zoom, mode);
   drawSuperStatus(p, s);
 }
 
-void stepPaintTile(platform::Platform& p, ui::Session& s, Mode mode, int step) {
+void stepPaintTile(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode,
+                   int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
   if (tile < 0) tile = HighestTerrain;
   s.editor.paintTile = static_cast<std::int16_t>(tile);
   drawCellPaintSample(p, s);
-  paint(p, s, mode);
+  paint(p, s, zoom, mode);
   drawSuperStatus(p, s);
 }
 
@@ -348,70 +353,69 @@ void getTile(platform::Platform& p, ui::Session& s, int x, int y) {
 }
 
 // The map cell under a cell of the view: the zoomed window starts at its top-left cell.
-ui::MapCell onMap(const ui::Session& s, ui::MapCell cell) {
-  if (!zoom(s).on) return cell;
-  return {cell.x + zoom(s).left, cell.y + zoom(s).top};
+ui::MapCell onMap(const OverworldZoom& zoom, ui::MapCell cell) {
+  if (!zoom.on) return cell;
+  return {cell.x + zoom.left, cell.y + zoom.top};
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(platform::Platform& p, ui::Session& s, const ui::MapView& view,
-                 const platform::PointerEvent& pointer) {
+void dragBlockTo(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                 const ui::MapView& view, const platform::PointerEvent& pointer) {
   const std::optional<ui::MapCell> at = ui::cellAt(view, pointer.at);
   if (!at) return;
-  const ui::MapCell to = onMap(s, *at);
-  const ui::MapCell from = onMap(s, ui::cellAt(view, pointer.from).value_or(*at));
+  const ui::MapCell to = onMap(zoom, *at);
+  const ui::MapCell from = onMap(zoom, ui::cellAt(view, pointer.from).value_or(*at));
   editors::dragBlock(s, rom::OverworldMap, from.x, from.y, to.x, to.y);
-  eraseCursor(p, s);
+  eraseCursor(p, s, zoom);
   cursorX(s) = static_cast<std::int16_t>(to.x);
   cursorY(s) = static_cast<std::int16_t>(to.y);
   drawSuperStatus(p, s);
 }
 
-void actOnPointer(platform::Platform& p, ui::Session& s, Mode mode,
+void actOnPointer(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode,
                   const platform::PointerEvent& pointer) {
-  const ui::MapView view = zoom(s).on
-                               ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
-                               : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
+  const ui::MapView view = zoom.on ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
+                                   : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
       for (ui::MapCell cell : ui::cellsEntered(view, pointer)) {
-        jumpCursor(p, s, mode, onMap(s, cell));
+        jumpCursor(p, s, zoom, mode, onMap(zoom, cell));
       }
       break;
     case platform::PointerAction::ShiftDrag:
-      if (mode == Mode::Edit) dragBlockTo(p, s, view, pointer);
+      if (mode == Mode::Edit) dragBlockTo(p, s, zoom, view, pointer);
       break;
     case platform::PointerAction::RightClick:
       if (auto cell = ui::cellAt(view, pointer.at)) {
-        const ui::MapCell c = onMap(s, *cell);
+        const ui::MapCell c = onMap(zoom, *cell);
         getTile(p, s, c.x, c.y);
       }
       break;
     case platform::PointerAction::WheelUp:
-      stepPaintTile(p, s, mode, 1);
+      stepPaintTile(p, s, zoom, mode, 1);
       break;
     case platform::PointerAction::WheelDown:
-      stepPaintTile(p, s, mode, -1);
+      stepPaintTile(p, s, zoom, mode, -1);
       break;
   }
 }
 
-void toggleDrawMode(platform::Platform& p, ui::Session& s) {
+void toggleDrawMode(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
   s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
   if (s.editor.drawMode != 0) {
-    setCursorCell(p, s, s.editor.paintTile);
+    setCursorCell(p, s, zoom, s.editor.paintTile);
   } else {
-    eraseCursor(p, s);
-    drawCellBox(p, s, draw::CursorColour);
+    eraseCursor(p, s, zoom);
+    drawCellBox(p, s, zoom, draw::CursorColour);
   }
   drawSuperStatus(p, s);
 }
 
 CellNext backFromMusic(platform::Platform& p, ui::Session& s, CellKey& key) {
   s.editor.currentMap = key.rememberedMap;
-  drawSuperPanel(p, s, key.mode);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
@@ -491,7 +495,7 @@ CellNext repackIfAnswered(platform::Platform& p, ui::Session& s, CellKey& key) {
 // fit and the rows could be repacked, the panel asks whether to repack them. Otherwise the cursor
 // stands on the first row that does not fit, the panel says why, and nothing is encoded.
 CellNext keep(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
-  eraseCursor(p, s);
+  eraseCursor(p, s, key.zoom);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
   }
@@ -501,8 +505,8 @@ CellNext keep(platform::Platform& p, ui::Session& s, CellKey& key, const platfor
     platform::clearScreen(scr(p));
     return CellNext::Leave;
   }
-  followCursor(p, s);
-  drawCellBox(p, s, draw::CursorColour);
+  followCursor(p, s, key.zoom);
+  drawCellBox(p, s, key.zoom, draw::CursorColour);
   drawSuperStatus(p, s);
   const int free = rom::freeOverworldBytes(s, s.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
@@ -526,10 +530,10 @@ CellNext hidePlaces(platform::Platform& p, ui::Session& s, CellKey&) {
 // The places' labels stay until the next key.
 CellNext showPlaces(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
   // The labels stand where the whole map shows their places.
-  if (zoom(s).on) {
-    s.editor.overworldZoom.on = false;
+  if (key.zoom.on) {
+    key.zoom.on = false;
     ui::drawOverworldView(p, s);
-    drawSuperPanel(p, s, Mode::Edit);
+    drawSuperPanel(p, s, key.zoom, Mode::Edit);
   }
   ui::drawPlaceLabels(p, s);
   key.opened = ui::openAnyKeyWait();
@@ -539,7 +543,7 @@ CellNext showPlaces(platform::Platform& p, ui::Session& s, CellKey& key, const p
 
 CellNext backFromZones(platform::Platform& p, ui::Session& s, CellKey& key) {
   ui::drawOverworldView(p, s);
-  drawSuperPanel(p, s, key.mode);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
@@ -551,7 +555,7 @@ CellNext showZones(platform::Platform& p, ui::Session& s, CellKey& key, const pl
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
-void playAtCursor(platform::Platform& p, ui::Session& s, Mode mode) {
+void playAtCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
   const auto kept = s.OverworldBlock;
   bool fits = mode == Mode::Edit;
   for (int row = 0; fits && row < rom::OverworldRows; ++row) fits = rom::rowFits(s, row);
@@ -563,16 +567,15 @@ void playAtCursor(platform::Platform& p, ui::Session& s, Mode mode) {
   s.OverworldBlock = kept;
   platform::clearScreen(scr(p));
   ui::drawOverworldView(p, s);
-  drawSuperPanel(p, s, mode);
+  drawSuperPanel(p, s, zoom, mode);
   editors::showTestPlayResult(p, s, played);
 }
 
 // Z: the zoomed window around the cursor, or back to the whole map.
-void toggleZoom(platform::Platform& p, ui::Session& s) {
-  ui::OverworldZoom& z = s.editor.overworldZoom;
-  z = z.on ? ui::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
+void toggleZoom(platform::Platform& p, ui::Session& s, OverworldZoom& zoom) {
+  zoom = zoom.on ? OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
   platform::fillBox(scr(p), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
-  drawWholeView(p, s);
+  drawWholeView(p, s, zoom);
 }
 
 std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
@@ -581,18 +584,19 @@ std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(platform::Platform& p, ui::Session& s,
+void drawBlockFrame(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
                     const std::optional<rom::CellBlock>& before) {
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
-    for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(p, s, x, y);
+    for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(p, s, zoom, x, y);
   }
-  if (now) drawCellsBox(p, s, *now, BlockFrameColour);
+  if (now) drawCellsBox(p, s, zoom, *now, BlockFrameColour);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The changed cells are drawn at once.
-void useDrawingTool(platform::Platform& p, ui::Session& s, const platform::Event& k) {
+void useDrawingTool(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                    const platform::Event& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
@@ -602,15 +606,15 @@ void useDrawingTool(platform::Platform& p, ui::Session& s, const platform::Event
     editors::refuse(p, s, editors::toolRefusal(k));
     return;
   }
-  redrawChanges(p, s, *changed);
+  redrawChanges(p, s, zoom, *changed);
   drawSuperStatus(p, s);
 }
 
 CellNext takePaletteValue(platform::Platform& p, ui::Session& s, CellKey& key) {
   if (key.taken) s.editor.paintTile = *key.taken;
   platform::fillBox(scr(p), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
-  drawWholeView(p, s);
-  drawSuperPanel(p, s, Mode::Edit);
+  drawWholeView(p, s, key.zoom);
+  drawSuperPanel(p, s, key.zoom, Mode::Edit);
   return CellNext::Redraw;
 }
 
@@ -634,27 +638,40 @@ CellNext redraw(platform::Platform& p, ui::Session& s, CellKey&, const platform:
   return CellNext::Redraw;
 }
 
-template <void (*Act)(platform::Platform&, ui::Session&, Mode)>
+// The same for the actions that draw where the view shows a cell.
+template <void (*Act)(platform::Platform&, ui::Session&, const OverworldZoom&)>
+CellNext redraw(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(p, s, key.zoom);
+  return CellNext::Redraw;
+}
+
+template <void (*Act)(platform::Platform&, ui::Session&, OverworldZoom&)>
+CellNext redraw(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(p, s, key.zoom);
+  return CellNext::Redraw;
+}
+
+template <void (*Act)(platform::Platform&, ui::Session&, const OverworldZoom&, Mode)>
 CellNext done(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
-  Act(p, s, key.mode);
+  Act(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
 CellNext moveBy(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
-  moveCursor(p, s, key.mode, Dx, Dy);
+  moveCursor(p, s, key.zoom, key.mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
 CellNext stepBy(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
-  stepPaintTile(p, s, key.mode, Step);
+  stepPaintTile(p, s, key.zoom, key.mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
 CellNext historyStep(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
-  moveInHistory(p, s, key.mode, Forward);
+  moveInHistory(p, s, key.zoom, key.mode, Forward);
   return CellNext::Redraw;
 }
 
@@ -665,12 +682,12 @@ CellNext pageBy(platform::Platform& p, ui::Session& s, CellKey&, const platform:
 }
 
 CellNext usePointer(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event& k) {
-  if (k.pointer) actOnPointer(p, s, key.mode, *k.pointer);
+  if (k.pointer) actOnPointer(p, s, key.zoom, key.mode, *k.pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(platform::Platform& p, ui::Session& s, CellKey&, const platform::Event& k) {
-  useDrawingTool(p, s, k);
+CellNext useTool(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event& k) {
+  useDrawingTool(p, s, key.zoom, k);
   return CellNext::Redraw;
 }
 
@@ -678,8 +695,8 @@ void takeCursorValue(platform::Platform& p, ui::Session& s) {
   getTile(p, s, cursorX(s), cursorY(s));
 }
 
-void paintCursorCell(platform::Platform& p, ui::Session& s) {
-  setCursorCell(p, s, s.editor.paintTile);
+void paintCursorCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  setCursorCell(p, s, zoom, s.editor.paintTile);
   drawSuperStatus(p, s);
 }
 
@@ -711,7 +728,7 @@ CellNext warpHere(platform::Platform& p, ui::Session& s, CellKey& key, const pla
   if (s.editor.currentMap != rom::OverworldMap) return CellNext::Leave;
   // A warp that lands on the overworld again has cleared the panel with the screen.
   keepCursorOnMap(s);
-  drawSuperPanel(p, s, key.mode);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Redraw;
 }
 
@@ -837,11 +854,10 @@ class CellScreen final : public ui::ModalScreen {
     key_.mode = modeFor(s.editor.currentMap);
     if (key_.mode == Mode::Edit) document::reloadOverworldCells(s);
     // The caller has drawn the whole map.
-    s.editor.overworldZoom = {};
     keepCursorOnMap(s);
     // While browsing the paint value is the cursor's cell, which the panel shows from the start.
     if (key_.mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
-    drawSuperPanel(p, s, key_.mode);
+    drawSuperPanel(p, s, key_.zoom, key_.mode);
   }
 
   void draw(platform::Platform& p, ui::Session& s) override {
@@ -882,8 +898,8 @@ class CellScreen final : public ui::ModalScreen {
       case CellNext::Redraw:
         break;
     }
-    if (key_.mode == Mode::Edit) drawBlockFrame(p, s, blockBefore_);
-    drawCursorBox(p, s);
+    if (key_.mode == Mode::Edit) drawBlockFrame(p, s, key_.zoom, blockBefore_);
+    drawCursorBox(p, s, key_.zoom);
     return ui::stayOnScreen();
   }
 
