@@ -1,13 +1,12 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The editors' session: the open ROM with the view state the editors share; the platform they
-// run on is passed beside it. It is created once, zero-filled, and overwritten in place; tests make
-// their own.
+// The editors' session: the open ROM, what the editors hand one another, and what the screen
+// shows. Each editor keeps its own view state in its screen; the platform the editors run on is
+// passed beside the session. It is created once, zero-filled, and overwritten in place; tests
+// make their own.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "document/rom.hpp"
@@ -55,21 +54,37 @@ struct OverworldViewShown {
   std::vector<std::uint8_t> pixels;  // 480x480, row by row; empty when none is kept
 };
 
+// What the editors hand one another; each editor's own view state is in its screen.
 struct EditorState {
+  // The command line, used by the first ROM dialogue.
   std::string commandLine;
+  // The map shown and how it is stored and drawn: every editor that loads a map sets them, and
+  // the hub shows what the specials editor, a warp or the overworld's browsing left.
   std::int16_t currentMap = 0;
   rom::MapKind mapKind = rom::MapKind::Town;
   std::int16_t maxX = 0;
   std::int16_t maxY = 0;
+  // The cursor's cell on the map shown: the specials editor leaves it on its last active object,
+  // a warp on the far end, and loading map 1 hands it to the overworld's cursor.
   std::int16_t cursorX = 0;
   std::int16_t cursorY = 0;
   std::string refusalTune;
   std::string warpTune;
+  // The paint value and draw mode are the town editor's and the overworld cell editor's alike:
+  // the town editor sets the paint value to 0 on entry and the run editor before E; browsing the
+  // overworld sets it to the cell under the cursor, and the town editor keeps it when it comes
+  // back. Draw mode keeps its value for the whole run.
   std::int16_t paintTile = 0;
   std::int16_t drawMode = 0;  // 0 off, -1 on
+  // The specials editor's tool and object, kept between visits so it reopens on them.
   SpecialsSelection specialsSelection;
+  // The overworld's cursor: the run editor sets it to 0 on entry, loading map 1 copies cursorX
+  // and cursorY into it, and the cell editor, the zones view and test play work from it.
   std::int16_t overworldCursorX = 0;
   std::int16_t overworldCursorY = 0;
+  // One block for the run, as the clipboard: it belongs to the map it was marked on and shows
+  // again when that map does, in the town editor or the overworld's cell editor, which is opened
+  // anew at each visit; marking one anywhere drops the other.
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;
@@ -86,7 +101,6 @@ struct ScreenNotes {
   bool bottomLineUsed = false;
 };
 
-// The open ROM together with the editors' scalars. The platform is passed beside it.
 struct Session : document::Rom {
   EditorState editor;
   ScreenNotes shown;
