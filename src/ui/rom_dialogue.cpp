@@ -31,16 +31,12 @@ bool isTypable(char c) {
   return code > ' ' && code < LastPrintable;
 }
 
-platform::Screen& screen(platform::Platform& p) {
-  return p.screen;
-}
-
 void lineBreaks(platform::Platform& p, int count) {
-  for (int i = 0; i < count; ++i) platform::newLine(screen(p));
+  for (int i = 0; i < count; ++i) platform::newLine(p.screen);
 }
 
 void say(platform::Platform& p, std::string_view text) {
-  platform::printText(screen(p), text);
+  platform::printText(p.screen, text);
 }
 
 void sayLine(platform::Platform& p, std::string_view text) {
@@ -218,7 +214,7 @@ void chooseRomFile(platform::Platform& p, ui::Session& s) {
 
 std::string askFileName(platform::Platform& p, ui::Session& s, std::string_view prompt,
                         std::string_view extension, std::string_view defaultName) {
-  platform::Screen& scr = screen(p);
+  platform::Screen& scr = p.screen;
   const int promptLength = static_cast<int>(prompt.size());
   platform::locate(scr, scr.cursorRow, 1);
   say(p, std::string(prompt.size() + 16, ' '));
@@ -296,7 +292,7 @@ void checkRomEdition(platform::Platform& p, ui::Session& s, platform::File& rom)
   platform::beep(p);
   lineBreaks(p, 3);
   sayLine(p, "First 15 bytes of ROM are:");
-  platform::Screen& scr = screen(p);
+  platform::Screen& scr = p.screen;
   const int row = scr.cursorRow;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     platform::printAt(scr, row, 3 * static_cast<int>(i + 1), rom::hexText(bytes[i]));

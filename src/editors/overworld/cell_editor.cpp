@@ -119,9 +119,6 @@ Mode modeFor(std::int16_t currentMap) {
   return Mode::None;
 }
 
-platform::Screen& scr(platform::Platform& p) {
-  return p.screen;
-}
 std::int16_t& cursorX(ui::Session& s) {
   return s.editor.overworldCursorX;
 }
@@ -131,7 +128,7 @@ std::int16_t& cursorY(ui::Session& s) {
 
 void printLines(platform::Platform& p, std::span<const PanelLine> lines) {
   for (const PanelLine& line : lines) {
-    platform::printAt(scr(p), line.row, ui::PanelColumn, line.text);
+    platform::printAt(p.screen, line.row, ui::PanelColumn, line.text);
   }
 }
 
@@ -173,7 +170,7 @@ void drawCellsBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zo
              std::min(cells.bottom, top + ZoomCells - 1) - top};
     if (cells.width() <= 0 || cells.height() <= 0) return;
   }
-  platform::drawBox(scr(p), px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
+  platform::drawBox(p.screen, px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
                     px * (cells.bottom + 1) - 1, colour);
   ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
@@ -188,7 +185,7 @@ void drawCursorBox(platform::Platform& p, ui::Session& s, const OverworldZoom& z
 }
 
 void drawSuperStatus(platform::Platform& p, ui::Session& s) {
-  platform::Screen& out = scr(p);
+  platform::Screen& out = p.screen;
   const int x = cursorX(s);
   const int y = cursorY(s);
   platform::printAt(out, CursorStatusRow, ui::PanelColumn, "Cursor X,Y=        ");
@@ -219,13 +216,13 @@ void drawSuperStatus(platform::Platform& p, ui::Session& s) {
 }
 
 void drawSuperPanel(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
-  platform::fillBox(scr(p), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-  platform::printAt(scr(p), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
-  platform::printAt(scr(p), 2, ui::PanelColumn, rom::OverworldLabel);
+  platform::fillBox(p.screen, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(p.screen, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  platform::printAt(p.screen, 2, ui::PanelColumn, rom::OverworldLabel);
   printLines(p, {&KeysHeading, 1});
   if (mode == Mode::Edit) printLines(p, {&EscLineEnd, 1});
   if (mode == Mode::Browse) printLines(p, BrowseHeading);
-  ui::drawPanelLabels(scr(p), bindingsFor(mode), ui::PanelColumn);
+  ui::drawPanelLabels(p.screen, bindingsFor(mode), ui::PanelColumn);
   printLines(p, StatusLabelLines);
   ui::drawRowPointerNote(p, s);
   drawCellPaintSample(p, s);
@@ -450,12 +447,12 @@ std::string rowTooLongReason(ui::Session& s, int row) {
 void printPanelText(platform::Platform& p, int firstRow, int rows, std::string_view text) {
   constexpr auto width = static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1);
   for (int r = firstRow; r < firstRow + rows; ++r) {
-    platform::printAt(scr(p), r, ui::PanelColumn, std::string(width, ' '));
+    platform::printAt(p.screen, r, ui::PanelColumn, std::string(width, ' '));
   }
   for (int r = firstRow; r < firstRow + rows && !text.empty(); ++r) {
     std::size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
     if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
-    platform::printAt(scr(p), r, ui::PanelColumn, text.substr(0, cut));
+    platform::printAt(p.screen, r, ui::PanelColumn, text.substr(0, cut));
     text.remove_prefix(cut);
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
@@ -467,7 +464,7 @@ bool repackRows(platform::Platform& p, ui::Session& s) {
   const rom::RepackResult result = document::repackOverworldRows(s, excess);
   if (result == rom::RepackResult::Repacked) {
     cursorY(s) = 0;
-    platform::clearScreen(scr(p));
+    platform::clearScreen(p.screen);
     return true;
   }
   const std::string why = result == rom::RepackResult::NoRowPointers
@@ -502,7 +499,7 @@ CellNext keep(platform::Platform& p, ui::Session& s, CellKey& key, const platfor
   if (cursorY(s) == rom::OverworldRows) {
     cursorY(s) = 0;
     document::keepOverworldCells(s);
-    platform::clearScreen(scr(p));
+    platform::clearScreen(p.screen);
     return CellNext::Leave;
   }
   followCursor(p, s, key.zoom);
@@ -565,7 +562,7 @@ void playAtCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zo
       {static_cast<std::uint8_t>(rom::OverworldMap), static_cast<std::uint8_t>(cursorX(s)),
        static_cast<std::uint8_t>(cursorY(s))});
   s.OverworldBlock = kept;
-  platform::clearScreen(scr(p));
+  platform::clearScreen(p.screen);
   ui::drawOverworldView(p, s);
   drawSuperPanel(p, s, zoom, mode);
   editors::showTestPlayResult(p, s, played);
@@ -574,7 +571,7 @@ void playAtCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zo
 // Z: the zoomed window around the cursor, or back to the whole map.
 void toggleZoom(platform::Platform& p, ui::Session& s, OverworldZoom& zoom) {
   zoom = zoom.on ? OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
-  platform::fillBox(scr(p), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(p, s, zoom);
 }
 
@@ -612,7 +609,7 @@ void useDrawingTool(platform::Platform& p, ui::Session& s, const OverworldZoom& 
 
 CellNext takePaletteValue(platform::Platform& p, ui::Session& s, CellKey& key) {
   if (key.taken) s.editor.paintTile = *key.taken;
-  platform::fillBox(scr(p), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
   drawWholeView(p, s, key.zoom);
   drawSuperPanel(p, s, key.zoom, Mode::Edit);
   return CellNext::Redraw;
@@ -627,7 +624,7 @@ CellNext choosePaintTile(platform::Platform& p, ui::Session& s, CellKey& key,
 
 void changePage(platform::Platform& p, ui::Session& s, int direction) {
   ui::stepMapPage(s, direction);
-  platform::clearScreen(scr(p));
+  platform::clearScreen(p.screen);
   ui::loadMap(p, s, s.editor.currentMap);
 }
 
@@ -709,7 +706,7 @@ CellNext repack(platform::Platform& p, ui::Session& s, CellKey&, const platform:
 }
 
 CellNext leave(platform::Platform& p, ui::Session&, CellKey&, const platform::Event&) {
-  platform::clearScreen(scr(p));
+  platform::clearScreen(p.screen);
   return CellNext::Leave;
 }
 

@@ -33,10 +33,6 @@ constexpr int QuestionRow = 14;
 
 constexpr int KeysHeadingRow = 3;
 
-platform::Screen& scr(platform::Platform& p) {
-  return p.screen;
-}
-
 int cursorZone(const ui::Session& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
@@ -50,26 +46,26 @@ void drawZone(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, 
       ui::drawOverworldCell(p, s, x, y);
     }
   }
-  draw::drawZone(platform::rasterOf(scr(p)), grid, zone, CellPx);
+  draw::drawZone(platform::rasterOf(p.screen), grid, zone, CellPx);
   ui::forgetAllCells(s);
 }
 
 void drawCursor(platform::Platform& p, ui::Session& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
-  platform::drawBox(scr(p), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
+  platform::drawBox(p.screen, x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
   ui::forgetCell(s, CellPx, s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 void drawStatus(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   const int zone = cursorZone(s);
-  platform::printAt(scr(p), CursorStatusRow, ui::PanelColumn,
+  platform::printAt(p.screen, CursorStatusRow, ui::PanelColumn,
                     "Cursor X,Y=" + rom::numberText(s.editor.overworldCursorX) + "," +
                         rom::numberText(s.editor.overworldCursorY) + "   ");
-  platform::printAt(scr(p), ZoneStatusRow, ui::PanelColumn,
+  platform::printAt(p.screen, ZoneStatusRow, ui::PanelColumn,
                     "Zone " + rom::numberText(zone) + ": group " +
                         rom::numberText(rom::zoneValue(grid, zone)) + "  ");
-  platform::printAt(scr(p), UnwrittenRow, ui::PanelColumn,
+  platform::printAt(p.screen, UnwrittenRow, ui::PanelColumn,
                     unwritten ? "(not written)" : "             ");
 }
 
@@ -91,12 +87,12 @@ using ZoneAction = ui::ScreenStep (*)(ZoneState& z);
 extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
 
 void drawView(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
-  platform::clearScreen(scr(p));
+  platform::clearScreen(p.screen);
   ui::drawOverworldView(p, s);
   for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(p, s, grid, zone);
-  platform::printAt(scr(p), 1, ui::PanelColumn, "Enemy Zones");
-  platform::printAt(scr(p), KeysHeadingRow, ui::PanelColumn, "Keys:");
-  ui::drawPanelLabels(scr(p), ZoneBindings, ui::PanelColumn);
+  platform::printAt(p.screen, 1, ui::PanelColumn, "Enemy Zones");
+  platform::printAt(p.screen, KeysHeadingRow, ui::PanelColumn, "Keys:");
+  ui::drawPanelLabels(p.screen, ZoneBindings, ui::PanelColumn);
   drawCursor(p, s);
   drawStatus(p, s, grid, unwritten);
 }
@@ -142,14 +138,14 @@ ui::ScreenStep openGroup(ZoneState& z) {
 
 ui::ScreenStep leaveAsAnswered(ZoneState& z) {
   if (z.write) writeZoneGrid(z.p, z.s, z.inRom, z.grid);
-  platform::clearScreen(scr(z.p));
+  platform::clearScreen(z.p.screen);
   return ui::closeScreen();
 }
 
 // Y and ESC ask first when the grid differs from the ROM.
 ui::ScreenStep leave(ZoneState& z) {
   if (z.grid == z.inRom) return leaveAsAnswered(z);
-  platform::printAt(scr(z.p), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+  platform::printAt(z.p.screen, QuestionRow, ui::PanelColumn, "Write zones? Y/N");
   z.leaving = true;
   return ui::openOver(ui::openYesNo(z.write));
 }
@@ -217,7 +213,7 @@ class ZoneScreen final : public ui::ModalScreen {
 
 void refuseWithReason(platform::Platform& p, ui::Session& s, std::string_view reason) {
   platform::playTune(p, s.editor.refusalTune);
-  platform::printAt(scr(p), ReasonRow, 1, reason.substr(0, ReasonColumns));
+  platform::printAt(p.screen, ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
 std::unique_ptr<ui::ModalScreen> openZoneView(platform::Platform& p, ui::Session& s) {
