@@ -58,12 +58,12 @@ TEST(AnyKeyPrompt, ShowsTwoLinesAndBlanksThemAfterOneWholeKey) {
   platform::printAt(screen, 28, 60, "ABCDEFGHIJKLMNOPQRSTU");
   platform::printAt(screen, 29, 60, "abcdefghijklmnopqrstu");
 
-  EXPECT_EQ(session.run([&] { promptAnyKey(s); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(s); }), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.screenText()[27].substr(59), "ABPress any keyPQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "abto continuenopqrstu");
 
   session.keys("{UP}X");
-  EXPECT_EQ(session.run([&] { promptAnyKey(s); }), -1);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(s); }), -1);
   EXPECT_EQ(session.screenText()[27].substr(59), "AB             PQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "ab           nopqrstu");
   EXPECT_EQ(platform::pollEvent(*session.platform), platform::characterEvent('X'))

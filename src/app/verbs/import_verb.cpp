@@ -12,7 +12,7 @@
 #include "app/verbs/verb_files.hpp"
 #include "app/verbs/verbs.hpp"
 #include "platform/files/file_io.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/files/error_numbers.hpp"
 #include "rom/enemy_zones.hpp"
 #include "rom/map_codec.hpp"
 #include "rom/overworld_format.hpp"

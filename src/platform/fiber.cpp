@@ -1,0 +1,160 @@
+// Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
+#include "platform/fiber.hpp"
+
+#include <sys/mman.h>
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARVEL_ADDRESS_SANITIZER 1
+#endif
+#if defined(QUARVEL_ADDRESS_SANITIZER)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace quarvel::platform {
+
+// The memory of a fiber's stack, mapped on demand, below it a page range that faults on use so
+// that an overflow stops the program rather than writing past the stack.
+class FiberStack {
+ public:
+  static constexpr std::size_t Bytes = std::size_t{8} << 20;
+  static constexpr std::size_t GuardBytes = std::size_t{64} << 10;
+
+  FiberStack() {
+    void* mapped = ::mmap(nullptr, Bytes + GuardBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    base_ = static_cast<std::byte*>(mapped);
+    ::mprotect(base_, GuardBytes, PROT_NONE);
+  }
+  ~FiberStack() { ::munmap(base_, Bytes + GuardBytes); }
+  FiberStack(const FiberStack&) = delete;
+  FiberStack& operator=(const FiberStack&) = delete;
+
+  void* bottom() const { return base_ + GuardBytes; }
+
+ private:
+  std::byte* base_ = nullptr;
+};
+
+namespace {
+
+// Thrown inside a suspended fiber that is destroyed, to unwind it; caught where its body began.
+struct FiberUnwind {};
+
+Fiber* running = nullptr;
+
+// Stacks of fibers that ended, for the next ones: the loop runs a fiber for every event.
+constexpr std::size_t SpareStacksKept = 4;
+std::vector<std::unique_ptr<FiberStack>>& spareStacks() {
+  static std::vector<std::unique_ptr<FiberStack>> spare;
+  return spare;
+}
+
+void startSwitch([[maybe_unused]] void** fakeStackSave, [[maybe_unused]] const void* bottom,
+                 [[maybe_unused]] std::size_t size) {
+#if defined(QUARVEL_ADDRESS_SANITIZER)
+  __sanitizer_start_switch_fiber(fakeStackSave, bottom, size);
+#endif
+}
+
+void finishSwitch([[maybe_unused]] void* fakeStackSave, [[maybe_unused]] const void** oldBottom,
+                  [[maybe_unused]] std::size_t* oldSize) {
+#if defined(QUARVEL_ADDRESS_SANITIZER)
+  __sanitizer_finish_switch_fiber(fakeStackSave, oldBottom, oldSize);
+#endif
+}
+
+}  // namespace
+
+Fiber::Fiber(Body body, void* context) : body_(body), context_(context) {
+  std::vector<std::unique_ptr<FiberStack>>& spare = spareStacks();
+  if (spare.empty()) {
+    stack_ = std::make_unique<FiberStack>();
+  } else {
+    stack_ = std::move(spare.back());
+    spare.pop_back();
+  }
+  ::getcontext(&fiberContext_);
+  fiberContext_.uc_stack.ss_sp = stack_->bottom();
+  fiberContext_.uc_stack.ss_size = FiberStack::Bytes;
+  fiberContext_.uc_link = nullptr;
+  ::makecontext(&fiberContext_, &Fiber::enter, 0);
+}
+
+Fiber::~Fiber() {
+  if (state_ == State::Suspended) {
+    unwinding_ = true;
+    resumer_ = running;
+    running = this;
+    state_ = State::Running;
+    switchToFiber();
+    running = resumer_;
+  }
+  std::vector<std::unique_ptr<FiberStack>>& spare = spareStacks();
+  if (state_ != State::Running && spare.size() < SpareStacksKept) {
+    spare.push_back(std::move(stack_));
+  }
+}
+
+void Fiber::resume() {
+  if (state_ == State::Running || state_ == State::Finished) {
+    throw std::logic_error("a fiber resumed while it runs or after it ended");
+  }
+  resumer_ = running;
+  running = this;
+  state_ = State::Running;
+  switchToFiber();
+  running = resumer_;
+  if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+}
+
+void Fiber::suspend() {
+  Fiber* self = running;
+  if (self == nullptr) throw std::logic_error("suspend called outside a fiber");
+  self->state_ = State::Suspended;
+  self->switchToResumer(false);
+  if (self->unwinding_) throw FiberUnwind{};
+}
+
+Fiber* Fiber::current() {
+  return running;
+}
+
+void Fiber::enter() {
+  Fiber* self = running;
+  finishSwitch(nullptr, &self->resumerStackBottom_, &self->resumerStackSize_);
+  try {
+    self->body_(self->context_);
+  } catch (const FiberUnwind&) {
+    // Unwound by the destructor: nothing goes back.
+  } catch (...) {
+    self->thrown_ = std::current_exception();
+  }
+  self->state_ = State::Finished;
+  self->switchToResumer(true);
+}
+
+void Fiber::switchToFiber() {
+  void* fakeStack = nullptr;
+  startSwitch(&fakeStack, stack_->bottom(), FiberStack::Bytes);
+  ::swapcontext(&resumerContext_, &fiberContext_);
+  finishSwitch(fakeStack, nullptr, nullptr);
+}
+
+void Fiber::switchToResumer(bool finishing) {
+  startSwitch(finishing ? nullptr : &fakeStack_, resumerStackBottom_, resumerStackSize_);
+  ::swapcontext(&fiberContext_, &resumerContext_);
+  finishSwitch(fakeStack_, &resumerStackBottom_, &resumerStackSize_);
+}
+
+}  // namespace quarvel::platform
