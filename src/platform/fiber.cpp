@@ -48,12 +48,9 @@ class FiberStack {
 
 namespace {
 
-// Thrown inside a suspended fiber that is destroyed, to unwind it; caught where its body began.
-struct FiberUnwind {};
-
 Fiber* running = nullptr;
 
-// Stacks of fibers that ended, for the next ones: the loop runs a fiber for every event.
+// Stacks of fibers that ended, for the next ones.
 constexpr std::size_t SpareStacksKept = 4;
 std::vector<std::unique_ptr<FiberStack>>& spareStacks() {
   static std::vector<std::unique_ptr<FiberStack>> spare;
@@ -123,7 +120,7 @@ void Fiber::suspend() {
   if (self == nullptr) throw std::logic_error("suspend called outside a fiber");
   self->state_ = State::Suspended;
   self->switchToResumer(false);
-  if (self->unwinding_) throw FiberUnwind{};
+  if (self->unwinding_) throw Unwinding{};
 }
 
 Fiber* Fiber::current() {
@@ -135,7 +132,7 @@ void Fiber::enter() {
   finishSwitch(nullptr, &self->resumerStackBottom_, &self->resumerStackSize_);
   try {
     self->body_(self->context_);
-  } catch (const FiberUnwind&) {
+  } catch (const Unwinding&) {
     // Unwound by the destructor: nothing goes back.
   } catch (...) {
     self->thrown_ = std::current_exception();

@@ -18,6 +18,9 @@ class FiberStack;
 class Fiber {
  public:
   using Body = void (*)(void* context);
+  // What suspend throws inside a fiber that is being destroyed; a body that catches every
+  // exception must let it through.
+  struct Unwinding {};
 
   // The body is called with `context` when the fiber is first resumed.
   Fiber(Body body, void* context);
@@ -47,10 +50,10 @@ class Fiber {
   Body body_;
   void* context_;
   std::unique_ptr<FiberStack> stack_;
-  ucontext_t fiberContext_{};
-  ucontext_t resumerContext_{};
+  ucontext_t fiberContext_;
+  ucontext_t resumerContext_;
   State state_ = State::Ready;
-  // Set while the destructor unwinds a suspended fiber: suspend then throws.
+  // Set while the destructor unwinds a suspended fiber: suspend then throws Unwinding.
   bool unwinding_ = false;
   std::exception_ptr thrown_;
   Fiber* resumer_ = nullptr;

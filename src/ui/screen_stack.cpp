@@ -1,6 +1,7 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "ui/screen_stack.hpp"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -11,49 +12,86 @@
 namespace quarvel::ui {
 namespace {
 
-// One call of a screen's code, run by the loop on a fiber: when the code awaits a screen, the
-// fiber stops until that screen closes, and the loop goes on meanwhile.
+// One call of a screen's code and what it gave.
 struct ScreenCode {
   enum class Call { Start, Draw, Event, Timeout, Return, Help };
 
-  ScreenCode(ui::Session& session, Call what, ModalScreen& to)
-      : s(session), call(what), screen(to), fiber(&run, this) {}
-
-  static void run(void* self) { static_cast<ScreenCode*>(self)->runCall(); }
-
-  void runCall() {
+  void run(ui::Session& s) {
     switch (call) {
       case Call::Start:
-        step = screen.start(s);
+        step = screen->start(s);
         break;
       case Call::Draw:
-        screen.draw(s);
+        screen->draw(s);
         break;
       case Call::Event:
-        step = screen.onEvent(s, event);
+        step = screen->onEvent(s, event);
         break;
       case Call::Timeout:
-        step = screen.onTimeout(s);
+        step = screen->onTimeout(s);
         break;
       case Call::Return:
-        step = screen.onReturn(s, *closed);
+        step = screen->onReturn(s, *closed);
         break;
       case Call::Help:
-        step = openOver(makeKeyHelpScreen(s, screen.helpTitle(), screen.keys()));
+        step = openOver(makeKeyHelpScreen(s, screen->helpTitle(), screen->keys()));
         break;
     }
   }
 
-  ui::Session& s;
-  Call call;
-  ModalScreen& screen;
+  Call call = Call::Draw;
+  ModalScreen* screen = nullptr;
   platform::Event event;
   // For Return: the screen that closed, kept until the opener's code is done with it.
   std::unique_ptr<ModalScreen> closed;
   ScreenStep step;
   // The screen the code awaited, handed back to it when it closed.
   std::unique_ptr<ModalScreen> awaited;
-  platform::Fiber fiber;
+};
+
+// A fiber that runs one ScreenCode after another, stopping after each. When the code awaits a
+// screen, the worker stops inside it until that screen closes, and the loop takes another worker
+// meanwhile.
+class Worker {
+ public:
+  explicit Worker(ui::Session& s) : s_(s), fiber_(&serve, this) {}
+
+  // Runs `code` until it is done or awaits a screen; false when it awaits one.
+  bool run(ScreenCode code) {
+    code_ = std::move(code);
+    return resume();
+  }
+  // Goes on with the code after the screen it awaited closed; false when it awaits another.
+  bool resume() {
+    done_ = false;
+    fiber_.resume();
+    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+    return done_;
+  }
+  ScreenCode& code() { return code_; }
+  bool runs() const { return platform::Fiber::current() == &fiber_; }
+
+ private:
+  static void serve(void* self) { static_cast<Worker*>(self)->serve(); }
+  void serve() {
+    for (;;) {
+      try {
+        code_.run(s_);
+      } catch (const platform::Fiber::Unwinding&) {
+        throw;
+      } catch (...) {
+        thrown_ = std::current_exception();
+      }
+      done_ = true;
+      platform::Fiber::suspend();
+    }
+  }
+
+  ui::Session& s_;
+  ScreenCode code_;
+  bool done_ = false;
+  std::exception_ptr thrown_;
+  platform::Fiber fiber_;
 };
 
 class ScreenLoop;
@@ -114,14 +152,14 @@ class ScreenLoop {
   }
 
   std::unique_ptr<ModalScreen> await(std::unique_ptr<ModalScreen> screen) {
-    ScreenCode* code = running_;
-    if (code == nullptr || platform::Fiber::current() != &code->fiber) {
+    Worker* worker = running_;
+    if (worker == nullptr || !worker->runs()) {
       throw std::logic_error("a screen awaited outside the code of a screen");
     }
     ModalScreen& shown = *screen;
     levels_.emplace_back(shown, std::move(screen));
     platform::Fiber::suspend();
-    return std::move(code->awaited);
+    return std::move(worker->code().awaited);
   }
 
  private:
@@ -133,26 +171,34 @@ class ScreenLoop {
     // Null for the first screen, which the caller owns.
     std::unique_ptr<ModalScreen> owned;
     // The code that awaits this screen, stopped until it closes.
-    std::unique_ptr<ScreenCode> awaiting;
+    std::unique_ptr<Worker> awaiting;
     bool started = false;
     // Drawn since its last event.
     bool drawn = false;
   };
 
-  void runCode(ScreenCode::Call call, ModalScreen& screen, const platform::Event& event = {}) {
-    auto code = std::make_unique<ScreenCode>(s_, call, screen);
-    code->event = event;
-    resume(std::move(code));
+  void runCode(ScreenCode::Call call, ModalScreen& screen, const platform::Event& event = {},
+               std::unique_ptr<ModalScreen> closed = nullptr) {
+    std::unique_ptr<Worker> worker =
+        idle_ ? std::move(idle_) : std::make_unique<Worker>(s_);
+    ScreenCode code;
+    code.call = call;
+    code.screen = &screen;
+    code.event = event;
+    code.closed = std::move(closed);
+    finish(std::move(worker), [&](Worker& w) { return w.run(std::move(code)); });
   }
 
-  // Runs the code until it ends, then takes its step; or until it awaits a screen, which it then
-  // waits on.
-  void resume(std::unique_ptr<ScreenCode> code) {
-    ScreenCode* const outer = std::exchange(running_, code.get());
+  // Runs the worker's code with `go` until it is done, then takes its step; or until it awaits a
+  // screen, on which it then waits.
+  template <typename Go>
+  void finish(std::unique_ptr<Worker> worker, Go go) {
+    Worker* const outer = std::exchange(running_, worker.get());
     platform::Platform& p = s_.platform;
     ++p.screenCodeDepth;
+    bool done = false;
     try {
-      code->fiber.resume();
+      done = go(*worker);
     } catch (...) {
       --p.screenCodeDepth;
       running_ = outer;
@@ -160,16 +206,20 @@ class ScreenLoop {
     }
     --p.screenCodeDepth;
     running_ = outer;
-    if (!code->fiber.finished()) {
-      levels_.back().awaiting = std::move(code);
+    if (!done) {
+      levels_.back().awaiting = std::move(worker);
       return;
     }
-    if (code->call == ScreenCode::Call::Draw) {
+    ScreenCode& code = worker->code();
+    const bool drew = code.call == ScreenCode::Call::Draw;
+    ScreenStep step = std::move(code.step);
+    code = ScreenCode();
+    if (!idle_) idle_ = std::move(worker);
+    worker.reset();
+    if (drew) {
       levels_.back().drawn = true;
       return;
     }
-    ScreenStep step = std::move(code->step);
-    code.reset();
     take(std::move(step));
   }
 
@@ -185,20 +235,20 @@ class ScreenLoop {
     Level closed = std::move(levels_.back());
     levels_.pop_back();
     if (closed.awaiting) {
-      closed.awaiting->awaited = std::move(closed.owned);
-      resume(std::move(closed.awaiting));
+      closed.awaiting->code().awaited = std::move(closed.owned);
+      finish(std::move(closed.awaiting), [](Worker& w) { return w.resume(); });
       return;
     }
     if (levels_.empty()) return;
-    auto code = std::make_unique<ScreenCode>(s_, ScreenCode::Call::Return, *levels_.back().screen);
-    code->closed = std::move(closed.owned);
-    resume(std::move(code));
+    runCode(ScreenCode::Call::Return, *levels_.back().screen, {}, std::move(closed.owned));
   }
 
   ui::Session& s_;
   ScreenLoop* outer_;
   std::vector<Level> levels_;
-  ScreenCode* running_ = nullptr;
+  // The worker whose code runs now, and one that waits for the next code.
+  Worker* running_ = nullptr;
+  std::unique_ptr<Worker> idle_;
 };
 
 // The bottom screen of runScreens(s, open): opens what `open` makes at once and closes with it.
