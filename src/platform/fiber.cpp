@@ -3,6 +3,8 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -17,7 +19,63 @@
 #define QUARVEL_ADDRESS_SANITIZER 1
 #endif
 #if defined(QUARVEL_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#endif
+
+#if defined(__x86_64__)
+// quarvel_switch_stack(from, to): pushes the registers a call must keep and the SSE and x87
+// control words on the running stack, stores the stack pointer in *from, takes `to` as the stack
+// pointer and pops the same from there. quarvel_start_fiber: where a new fiber's first switch
+// returns to; it calls the entry left in r13 and never returns. The C library's swapcontext would
+// do as well, but it makes a system call for the signal mask at every switch and the address
+// sanitizer warns about it.
+asm(R"(
+    .text
+    .p2align 4
+    .globl quarvel_switch_stack
+    .hidden quarvel_switch_stack
+    .type quarvel_switch_stack,@function
+quarvel_switch_stack:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .size quarvel_switch_stack, .-quarvel_switch_stack
+
+    .p2align 4
+    .globl quarvel_start_fiber
+    .hidden quarvel_start_fiber
+    .type quarvel_start_fiber,@function
+quarvel_start_fiber:
+    .cfi_startproc
+    .cfi_undefined rip
+    callq *%r13
+    ud2
+    .cfi_endproc
+    .size quarvel_start_fiber, .-quarvel_start_fiber
+)");
+extern "C" void quarvel_switch_stack(void** from, void* to);
+extern "C" void quarvel_start_fiber();
+#else
+#include <ucontext.h>
 #endif
 
 namespace quarvel::platform {
@@ -40,11 +98,60 @@ class FiberStack {
   FiberStack(const FiberStack&) = delete;
   FiberStack& operator=(const FiberStack&) = delete;
 
-  void* bottom() const { return base_ + GuardBytes; }
+  std::byte* bottom() const { return base_ + GuardBytes; }
 
  private:
   std::byte* base_ = nullptr;
 };
+
+#if defined(__x86_64__)
+
+struct Fiber::Switch {
+  void* fiber = nullptr;
+  void* resumer = nullptr;
+
+  // The stack as quarvel_switch_stack leaves it, under a top aligned to 16 bytes: the control
+  // words, r15, r14, r13 (the entry), r12, rbx, rbp, and the return into quarvel_start_fiber,
+  // which then calls the entry as a call would, on a stack aligned to 16 bytes.
+  void prepare(std::byte* bottom, std::size_t bytes, void (*entry)()) {
+    constexpr std::uintptr_t Alignment = 16;
+    constexpr std::size_t SavedWords = 8;
+    auto top = (reinterpret_cast<std::uintptr_t>(bottom + bytes) & ~(Alignment - 1)) - Alignment;
+    auto* words = reinterpret_cast<std::uintptr_t*>(top) - SavedWords;
+    std::uint32_t sse = 0;
+    std::uint16_t x87 = 0;
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    asm volatile("fnstcw %0" : "=m"(x87));
+    words[0] = 0;
+    std::memcpy(&words[0], &sse, sizeof sse);
+    std::memcpy(reinterpret_cast<std::byte*>(&words[0]) + sizeof sse, &x87, sizeof x87);
+    words[1] = words[2] = words[4] = words[5] = words[6] = 0;
+    words[3] = reinterpret_cast<std::uintptr_t>(entry);
+    words[7] = reinterpret_cast<std::uintptr_t>(&quarvel_start_fiber);
+    fiber = words;
+  }
+  void toFiber() { quarvel_switch_stack(&resumer, fiber); }
+  void toResumer() { quarvel_switch_stack(&fiber, resumer); }
+};
+
+#else
+
+struct Fiber::Switch {
+  ucontext_t fiber;
+  ucontext_t resumer;
+
+  void prepare(std::byte* bottom, std::size_t bytes, void (*entry)()) {
+    ::getcontext(&fiber);
+    fiber.uc_stack.ss_sp = bottom;
+    fiber.uc_stack.ss_size = bytes;
+    fiber.uc_link = nullptr;
+    ::makecontext(&fiber, entry, 0);
+  }
+  void toFiber() { ::swapcontext(&resumer, &fiber); }
+  void toResumer() { ::swapcontext(&fiber, &resumer); }
+};
+
+#endif
 
 namespace {
 
@@ -71,21 +178,26 @@ void finishSwitch([[maybe_unused]] void* fakeStackSave, [[maybe_unused]] const v
 #endif
 }
 
+// A stack used before may hold the sanitizer's marks of frames that never returned.
+void forgetStackMarks([[maybe_unused]] std::byte* bottom, [[maybe_unused]] std::size_t bytes) {
+#if defined(QUARVEL_ADDRESS_SANITIZER)
+  ASAN_UNPOISON_MEMORY_REGION(bottom, bytes);
+#endif
+}
+
 }  // namespace
 
-Fiber::Fiber(Body body, void* context) : body_(body), context_(context) {
+Fiber::Fiber(Body body, void* context)
+    : body_(body), context_(context), switch_(std::make_unique<Switch>()) {
   std::vector<std::unique_ptr<FiberStack>>& spare = spareStacks();
   if (spare.empty()) {
     stack_ = std::make_unique<FiberStack>();
   } else {
     stack_ = std::move(spare.back());
     spare.pop_back();
+    forgetStackMarks(stack_->bottom(), FiberStack::Bytes);
   }
-  ::getcontext(&fiberContext_);
-  fiberContext_.uc_stack.ss_sp = stack_->bottom();
-  fiberContext_.uc_stack.ss_size = FiberStack::Bytes;
-  fiberContext_.uc_link = nullptr;
-  ::makecontext(&fiberContext_, &Fiber::enter, 0);
+  switch_->prepare(stack_->bottom(), FiberStack::Bytes, &Fiber::enter);
 }
 
 Fiber::~Fiber() {
@@ -144,13 +256,13 @@ void Fiber::enter() {
 void Fiber::switchToFiber() {
   void* fakeStack = nullptr;
   startSwitch(&fakeStack, stack_->bottom(), FiberStack::Bytes);
-  ::swapcontext(&resumerContext_, &fiberContext_);
+  switch_->toFiber();
   finishSwitch(fakeStack, nullptr, nullptr);
 }
 
 void Fiber::switchToResumer(bool finishing) {
   startSwitch(finishing ? nullptr : &fakeStack_, resumerStackBottom_, resumerStackSize_);
-  ::swapcontext(&fiberContext_, &resumerContext_);
+  switch_->toResumer();
   finishSwitch(fakeStack_, &resumerStackBottom_, &resumerStackSize_);
 }
 

@@ -5,8 +5,6 @@
 // events, and the code goes on where it stopped once the answer came.
 #pragma once
 
-#include <ucontext.h>
-
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -43,6 +41,9 @@ class Fiber {
  private:
   enum class State { Ready, Running, Suspended, Finished };
 
+  // Where the fiber and its resumer stopped, as the machine changes stacks (fiber.cpp).
+  struct Switch;
+
   static void enter();
   void switchToFiber();
   void switchToResumer(bool finishing);
@@ -50,8 +51,7 @@ class Fiber {
   Body body_;
   void* context_;
   std::unique_ptr<FiberStack> stack_;
-  ucontext_t fiberContext_;
-  ucontext_t resumerContext_;
+  std::unique_ptr<Switch> switch_;
   State state_ = State::Ready;
   // Set while the destructor unwinds a suspended fiber: suspend then throws Unwinding.
   bool unwinding_ = false;

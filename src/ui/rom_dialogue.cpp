@@ -290,9 +290,8 @@ class RomDialogue final : public ModalScreen {
 
   ScreenStep askForName(ui::Session& s) {
     if (s.editor.commandLine.empty()) {
-      return ask(Question::Name,
-                 std::make_unique<FileNameField>(s, "File Name:", RomExtension, DefaultRomName,
-                                                 typed_));
+      return ask(Question::Name, std::make_unique<FileNameField>(s, "File Name:", RomExtension,
+                                                                 DefaultRomName, typed_));
     }
     return openRom(s, romPathFor(s.editor.commandLine));
   }
@@ -317,9 +316,9 @@ class RomDialogue final : public ModalScreen {
 
   // Asks for an existing ROM until one is copied over the missing one.
   ScreenStep askForSource(ui::Session& s) {
-    return ask(Question::Source, std::make_unique<FileNameField>(s, "Enter EXISTING DW file:",
-                                                                 RomExtension, DefaultRomName,
-                                                                 typed_));
+    return ask(Question::Source,
+               std::make_unique<FileNameField>(s, "Enter EXISTING DW file:", RomExtension,
+                                               DefaultRomName, typed_));
   }
 
   ScreenStep openSource(ui::Session& s) {

@@ -179,8 +179,7 @@ class ScreenLoop {
 
   void runCode(ScreenCode::Call call, ModalScreen& screen, const platform::Event& event = {},
                std::unique_ptr<ModalScreen> closed = nullptr) {
-    std::unique_ptr<Worker> worker =
-        idle_ ? std::move(idle_) : std::make_unique<Worker>(s_);
+    std::unique_ptr<Worker> worker = idle_ ? std::move(idle_) : std::make_unique<Worker>(s_);
     ScreenCode code;
     code.call = call;
     code.screen = &screen;

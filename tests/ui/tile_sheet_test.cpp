@@ -112,7 +112,8 @@ TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
   for (const Case& c : cases) {
     TileFileWorkspace w;
     w.write(c.file);
-    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), platform::KeysExhaustedStatus) << c.what;
+    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), platform::KeysExhaustedStatus)
+        << c.what;
     const std::string text = w.session.screenDump();
     EXPECT_NE(text.find("Unhandled Error #54"), std::string::npos) << c.what << "\n" << text;
     EXPECT_NE(text.find("Bad file mode"), std::string::npos) << c.what;
