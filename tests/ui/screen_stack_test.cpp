@@ -7,16 +7,15 @@
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/backends.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "support/test_session.hpp"
+#include "support/timed_keys_display.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -416,34 +415,12 @@ class DeadlineScreen final : public ModalScreen {
   platform::Deadline deadline_;
 };
 
-// A display with keys of its own, which come at set times after it was made.
-class TimedKeysDisplay final : public platform::Display {
- public:
-  struct TimedKey {
-    std::chrono::milliseconds after;
-    platform::Event event;
-  };
-  explicit TimedKeysDisplay(std::vector<TimedKey> keys) : keys_(std::move(keys)) {}
-  void present(const platform::Screen&) override {}
-  void pumpEvents(std::deque<platform::Event>& events) override {
-    while (!keys_.empty() && std::chrono::steady_clock::now() >= made_ + keys_.front().after) {
-      events.push_back(keys_.front().event);
-      keys_.erase(keys_.begin());
-    }
-  }
-  bool hasLiveKeys() const override { return true; }
-
- private:
-  std::vector<TimedKey> keys_;
-  std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
-};
-
 TEST(ScreenStack, AScreensDeadlineEndsItsWaitWhenNoEventCameFirst) {
   using namespace std::chrono_literals;
   using Clock = std::chrono::steady_clock;
   struct Case {
     const char* what;
-    std::vector<TimedKeysDisplay::TimedKey> keys;
+    std::vector<testing::TimedKeysDisplay::TimedKey> keys;
     std::string log;
     std::chrono::milliseconds atLeast;
     std::chrono::milliseconds below;
@@ -461,7 +438,7 @@ TEST(ScreenStack, AScreensDeadlineEndsItsWaitWhenNoEventCameFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::Session session;
-    session.platform->display = std::make_unique<TimedKeysDisplay>(c.keys);
+    session.platform->display = std::make_unique<testing::TimedKeysDisplay>(c.keys);
     std::vector<std::string> log;
     const Clock::time_point began = Clock::now();
     DeadlineScreen first(log, Wait);

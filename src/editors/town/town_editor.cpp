@@ -26,7 +26,6 @@
 #include "editors/zones/enemy_group_screen.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "editors/zones/zone_view.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
