@@ -6,6 +6,10 @@
 namespace quarvel::document {
 namespace {
 
+void touchStep(EditHistory& h, const EditStep& step) {
+  for (const EditChange& c : step.changes) h.touched.insert({c.target, c.index});
+}
+
 void dropRedoSteps(EditHistory& h) {
   if (h.applied == h.steps.size()) return;
   h.steps.resize(h.applied);
@@ -17,6 +21,7 @@ void dropRedoSteps(EditHistory& h) {
 void recordChange(EditHistory& h, const EditChange& change, bool stroke) {
   if (stroke && h.open && h.applied == h.steps.size() && !h.steps.empty()) {
     h.steps.back().changes.push_back(change);
+    h.touched.insert({change.target, change.index});
     return;
   }
   recordStep(h, EditStep{{change}});
@@ -27,8 +32,17 @@ void recordStep(EditHistory& h, EditStep step) {
   h.open = false;
   if (step.changes.empty()) return;
   dropRedoSteps(h);
+  touchStep(h, step);
   h.steps.push_back(std::move(step));
   h.applied = h.steps.size();
+}
+
+void amendPresent(EditHistory& h, const EditChange& change) {
+  if (h.applied > 0) h.steps[h.applied - 1].changes.push_back(change);
+  if (h.applied < h.steps.size()) {
+    std::vector<EditChange>& out = h.steps[h.applied].changes;
+    out.insert(out.begin(), {change.target, change.index, change.after, change.before});
+  }
 }
 
 void closeStep(EditHistory& h) {
@@ -48,17 +62,20 @@ const EditStep* stepBack(EditHistory& h) {
   h.open = false;
   if (h.applied == 0) return nullptr;
   --h.applied;
+  touchStep(h, h.steps[h.applied]);
   return &h.steps[h.applied];
 }
 
 const EditStep* stepForward(EditHistory& h) {
   h.open = false;
   if (h.applied >= h.steps.size()) return nullptr;
+  touchStep(h, h.steps[h.applied]);
   return &h.steps[h.applied++];
 }
 
 void reloadHistory(EditHistory& h) {
   h.open = false;
+  h.touched.clear();
   if (h.saved) {
     h.applied = *h.saved;
     return;
@@ -71,10 +88,20 @@ void reloadHistory(EditHistory& h) {
 void markSaved(EditHistory& h) {
   h.open = false;
   h.saved = h.applied;
+  h.touched.clear();
 }
 
 bool differsFromRom(const EditHistory& h) {
   return !h.saved || *h.saved != h.applied;
+}
+
+void touch(EditHistory& h, EditPlace place) {
+  h.touched.insert(place);
+}
+
+bool touches(const EditHistory& h, EditTarget target) {
+  const auto first = h.touched.lower_bound({target, 0});
+  return first != h.touched.end() && first->target == target;
 }
 
 }  // namespace quarvel::document

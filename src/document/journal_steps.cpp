@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "document/people_steps.hpp"
 #include "rom/chest_pictures.hpp"
 
 namespace quarvel::document {
@@ -52,6 +53,10 @@ std::int16_t* wideValue(document::Rom& s, EditTarget target, std::size_t index) 
     case EditTarget::OverworldBlock:
     case EditTarget::MapBlockCell:
     case EditTarget::SongByte:
+    case EditTarget::RowPointerTable:
+    case EditTarget::PersonField:
+    case EditTarget::PersonSlot:
+    case EditTarget::PeopleLayout:
       break;
   }
   return nullptr;
@@ -65,6 +70,10 @@ bool sharesBits(EditTarget target) {
 }
 
 void writeValue(document::Rom& s, EditTarget target, std::size_t index, std::int16_t value) {
+  if (isPeopleTarget(target)) {
+    writePeopleValue(s, target, index, value);
+    return;
+  }
   if (target == EditTarget::MapBlockCell) {
     rom::writeBlockCell(s.MapBlock, rom::blockCellOfNibble(index), value);
     return;
@@ -102,6 +111,7 @@ EditChanges putValues(document::Rom& s, document::HistoryId history, const docum
 }  // namespace
 
 std::optional<std::int16_t> readValue(document::Rom& s, EditTarget target, std::size_t index) {
+  if (isPeopleTarget(target)) return readPeopleValue(s, target, index);
   if (target == EditTarget::MapBlockCell) {
     const auto cell = rom::readBlockCell(s.MapBlock, rom::blockCellOfNibble(index));
     if (!cell) return std::nullopt;
@@ -118,6 +128,7 @@ std::optional<std::int16_t> readValue(document::Rom& s, EditTarget target, std::
 EditChanges apply(document::Rom& s, document::HistoryId history, EditTarget target,
                   std::size_t index, std::int16_t value) {
   EditChanges changes{history, {}};
+  if (isPeopleTarget(target) && !appliesToPeople(target, index, value)) return changes;
   const std::optional<std::int16_t> before = readValue(s, target, index);
   if (!before || *before == value) return changes;
   writeValue(s, target, index, value);

@@ -21,8 +21,8 @@ constexpr std::uint16_t cellIndex(int x, int y, int width) {
 }
 
 // Sets the value and records the change in the history: a step of its own, or part of the
-// stroke begun on that history. Returns what changed: nothing for an index outside the buffer or
-// a value that is already there.
+// stroke begun on that history. Returns what changed: nothing for an index outside the buffer, a
+// value that is already there, or a people value it may not set (appliesToPeople).
 EditChanges apply(document::Rom& s, document::HistoryId history, document::EditTarget target,
                   std::size_t index, std::int16_t value);
 

@@ -62,6 +62,13 @@ rom::RepackResult repackOverworldRows(Rom& rom, int& excessBytes) {
   EditHistory& bytes = rom.journal[OverworldBytesHistory];
   bytes = {};
   bytes.saved.reset();
+  // Every row and the row pointers moved: all of them are the next save's to write.
+  for (std::size_t i = 0; i < rom.OverworldBlock.size(); ++i) {
+    touch(bytes, {EditTarget::OverworldBlock, static_cast<std::uint16_t>(i)});
+  }
+  for (std::size_t k = 0; k < rom.OverworldRowPointers.bytes.size(); ++k) {
+    touch(bytes, {EditTarget::RowPointerTable, static_cast<std::uint16_t>(k)});
+  }
   cellsKeptIntoBytes(rom);
   return result;
 }

@@ -111,24 +111,43 @@ platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& s) {
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   rom::RowPointerState& pointers = s.OverworldRowPointers;
-  const bool repacked = pointers.repacked;
-  std::vector<std::size_t> changed;
-  for (std::size_t i = 0; i < s.OverworldBlock.size(); ++i) {
-    if (repacked || s.OverworldBlock[i] != s.OverworldBlockOnDisk[i]) changed.push_back(i);
+  EditHistory& history = s.journal[OverworldBytesHistory];
+  const auto inWindow = static_cast<std::size_t>(rom::pointersInWindow(layout));
+  // The touched run bytes and row pointers beyond the window that differ from the file as last
+  // read or saved: nothing else can.
+  std::vector<std::size_t> runBytes;
+  std::vector<std::size_t> tableBytes;
+  for (const EditPlace& p : history.touched) {
+    if (p.target == EditTarget::OverworldBlock && p.index < s.OverworldBlock.size() &&
+        s.OverworldBlock[p.index] != s.OverworldBlockOnDisk[p.index]) {
+      runBytes.push_back(p.index);
+    }
+    if (p.target == EditTarget::RowPointerTable && p.index >= inWindow &&
+        p.index < pointers.bytes.size() &&
+        pointers.bytes[p.index] != s.OverworldRowPointersOnDisk[p.index]) {
+      tableBytes.push_back(p.index);
+    }
   }
-  if (changed.empty()) {
-    markSaved(s.journal[OverworldBytesHistory]);
+  // A repack moved the rows, which may now lie over any byte of the window.
+  const bool rowsMoved = touches(history, EditTarget::RowPointerTable);
+  auto saved = [&] {
+    if (rowsMoved) s.OverworldRowPointersOnDisk = pointers.bytes;
+    pointers.repacked = false;
+    markSaved(history);
+  };
+  if (runBytes.empty() && tableBytes.empty()) {
+    saved();
     return {platform::SaveResult::Saved, std::nullopt};
   }
 
   const auto windowAt = static_cast<std::size_t>(layout.overworldBlock);
   const auto tableAt = static_cast<std::size_t>(layout.overworldRowPointers);
-  const auto inWindow = static_cast<std::size_t>(rom::pointersInWindow(layout));
-  const std::array<platform::ByteWrite, 2> written{{
-      {layout.overworldBlock, s.OverworldBlock},
-      {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
-       std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
-  }};
+  std::vector<platform::ByteWrite> written;
+  if (!runBytes.empty()) written.push_back({layout.overworldBlock, s.OverworldBlock});
+  if (!tableBytes.empty()) {
+    written.push_back({layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
+                       std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)});
+  }
   bool tooShort = false;
   const platform::FileResult<platform::SaveResult> result = platform::mergeIntoFile(
       s.files, s.romName,
@@ -145,28 +164,30 @@ platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& s) {
                         table)) {
           return platform::MergeVerdict::Refuse;
         }
-        for (std::size_t i : changed) {
-          if (contents[windowAt + i] != s.OverworldBlockOnDisk[i]) {
+        const auto window = contents.begin() + static_cast<std::ptrdiff_t>(windowAt);
+        if (rowsMoved) {
+          if (!std::equal(s.OverworldBlockOnDisk.begin(), s.OverworldBlockOnDisk.end(), window)) {
             return platform::MergeVerdict::Refuse;
           }
+        } else {
+          for (std::size_t i : runBytes) {
+            if (contents[windowAt + i] != s.OverworldBlockOnDisk[i]) {
+              return platform::MergeVerdict::Refuse;
+            }
+          }
         }
-        for (std::size_t i : changed) contents[windowAt + i] = s.OverworldBlock[i];
-        if (repacked) {
-          std::copy(pointers.bytes.begin() + static_cast<std::ptrdiff_t>(inWindow),
-                    pointers.bytes.end(), table + static_cast<std::ptrdiff_t>(inWindow));
-        }
+        for (std::size_t i : runBytes) contents[windowAt + i] = s.OverworldBlock[i];
+        for (std::size_t k : tableBytes) contents[tableAt + k] = pointers.bytes[k];
         return platform::MergeVerdict::Write;
       },
-      std::span<const platform::ByteWrite>(written).first(repacked ? 2 : 1), where);
+      written, where);
   if (tooShort) {
     return {platform::SaveResult::Failed,
             platform::FileError{platform::error::BadFileMode, std::string(where)}};
   }
   if (result.value != platform::SaveResult::Saved) return result;
-  s.OverworldBlockOnDisk = s.OverworldBlock;
-  if (repacked) s.OverworldRowPointersOnDisk = pointers.bytes;
-  pointers.repacked = false;
-  markSaved(s.journal[OverworldBytesHistory]);
+  for (std::size_t i : runBytes) s.OverworldBlockOnDisk[i] = s.OverworldBlock[i];
+  saved();
   return result;
 }
 
@@ -174,15 +195,16 @@ std::optional<platform::FileError> writeOverworldBytes(Rom& s, std::string_view 
   constexpr std::string_view where = "writeOverworldBlock";
   const rom::EditionLayout& layout = rom::layoutFor(s.edition);
   const rom::RowPointerState& pointers = s.OverworldRowPointers;
-  // After a repack the rest of the row pointer table goes out in the same all-or-nothing save;
-  // its first entries lie inside the window.
+  // After an unsaved repack the rest of the row pointer table goes out in the same
+  // all-or-nothing save; its first entries lie inside the window.
   const auto inWindow = static_cast<std::size_t>(rom::pointersInWindow(layout));
   const std::array<platform::ByteWrite, 2> writes{{
       {layout.overworldBlock, s.OverworldBlock},
       {layout.overworldRowPointers + static_cast<std::int64_t>(inWindow),
        std::span<const std::uint8_t>(pointers.bytes).subspan(inWindow)},
   }};
-  const std::size_t count = pointers.repacked ? 2 : 1;
+  const std::size_t count =
+      touches(s.journal[OverworldBytesHistory], EditTarget::RowPointerTable) ? 2 : 1;
   return platform::writeRanges(s.files, fileName,
                                std::span<const platform::ByteWrite>(writes).first(count), where);
 }

@@ -36,14 +36,15 @@ FileErrors readOverworldBlock(Rom& rom);
 constexpr std::string_view OverworldChangedMessage =
     "The overworld changed on disk: open the ROM again";
 
-// Writes the run bytes that differ from the ROM as read or last saved, merged into the file's
-// current bytes; after a repack the whole window and the whole row pointer table, which nothing
-// else writes. Refused, writing nothing, when the file's row pointer table or any byte the save
-// would overwrite changed since it was read (another program saved the overworld): the rows
-// would no longer fit together. Failed comes with its error. Saved, the run bytes' history's
-// present position is the saved one.
+// Writes the run bytes and row pointers that the run bytes' history went over since the last load
+// or save (a repack goes over all of them) and that differ from the ROM as read or last saved,
+// merged into the file's current bytes. Refused, writing nothing, when the file's row pointer
+// table or any byte the save would overwrite changed since it was read (another program saved
+// the overworld): the rows would no longer fit together. After a repack the rows may lie over any
+// byte of the window, so it is refused when any of them changed. Failed comes with its error.
+// Saved, the run bytes' history's present position is the saved one.
 platform::FileResult<platform::SaveResult> writeOverworldBlock(Rom& rom);
-// The window (and after a repack the rest of the row pointer table) whole into the file
+// The window (and after an unsaved repack the rest of the row pointer table) whole into the file
 // `fileName`, a copy of the ROM.
 std::optional<platform::FileError> writeOverworldBytes(Rom& rom, std::string_view fileName);
 

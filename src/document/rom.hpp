@@ -43,7 +43,8 @@ struct Rom : rom::SharedBuffers {
   // The --backup copy and the test hooks around every read and write of the ROM's files.
   platform::FileAccess files;
   // The three tables as the ROM held them when last loaded or saved: a save writes only the
-  // records that differ from these, so another program's changes to other records survive.
+  // records the journal names that differ from these, so another program's changes to other
+  // records survive.
   rom::TreasureTableData TreasureTableOnDisk{};
   rom::StairsTableData StairsDownTableOnDisk{};
   rom::StairsTableData StairsUpTableOnDisk{};
@@ -55,10 +56,12 @@ struct Rom : rom::SharedBuffers {
   std::optional<rom::ThronePresets> ThronePresets;
   std::string PeopleProblem;
   // MapBlock as the ROM held it when read or last saved. MapBlock itself carries every map's
-  // unsaved edits, so they stay while other maps are shown; a save writes the bits that differ.
+  // unsaved edits, so they stay while other maps are shown; a save writes the bits of the cells
+  // the journal names that differ.
   std::array<std::uint8_t, rom::MapBlockBytes> MapBlockOnDisk{};
   // The overworld's window and row pointer table as read or last saved: a save writes the run
-  // bytes that differ, and refuses when another program changed what it would overwrite.
+  // bytes the journal names that differ, and refuses when another program changed what it would
+  // overwrite.
   std::array<std::uint8_t, rom::OverworldBlockBytes> OverworldBlockOnDisk{};
   std::array<std::uint8_t, rom::OverworldRowPointerBytes> OverworldRowPointersOnDisk{};
 };

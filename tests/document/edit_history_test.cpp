@@ -1,6 +1,8 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "document/edit_journal.hpp"
 
 namespace quarvel {
@@ -57,6 +59,46 @@ TEST(EditHistory, KeepsPositionsThroughStrokesSavesAndReloads) {
   ASSERT_EQ(h.steps.size(), 1u);
   EXPECT_EQ(h.steps[0].changes.size(), 1u);
   EXPECT_EQ(h.steps[0].changes[0].index, 2);
+}
+
+// The places a save looks at: every one a step was applied, undone or redone over since the last
+// load or save, kept through undoing past the saved position and the edit that drops it.
+TEST(EditHistory, TouchedPlacesAreThoseOfEveryStepMovedOverSinceTheLastLoadOrSave) {
+  using document::EditPlace;
+  using document::EditTarget;
+  using Places = std::set<EditPlace>;
+  const document::EditChange a{EditTarget::TileGrid, 1, 0, 5};
+  const document::EditChange b{EditTarget::RoofLayer, 1, 0, 8};
+  const document::EditChange c{EditTarget::TileGrid, 3, 0, 7};
+  const EditPlace placeA{EditTarget::TileGrid, 1};
+  const EditPlace placeB{EditTarget::RoofLayer, 1};
+  const EditPlace placeC{EditTarget::TileGrid, 3};
+  document::EditHistory h;
+  document::recordChange(h, a, true);
+  document::recordChange(h, b, true);
+  EXPECT_EQ(h.touched, (Places{placeA, placeB}));
+  document::markSaved(h);
+  EXPECT_TRUE(h.touched.empty());
+
+  document::stepBack(h);
+  EXPECT_EQ(h.touched, (Places{placeA, placeB})) << "undone past the save";
+  document::recordStep(h, {{c}});
+  EXPECT_FALSE(h.saved.has_value());
+  EXPECT_EQ(h.touched, (Places{placeA, placeB, placeC})) << "the new edit adds its own";
+
+  document::markSaved(h);
+  document::stepBack(h);
+  document::stepForward(h);
+  EXPECT_EQ(h.touched, Places{placeC}) << "undone and redone: named, though back at the save";
+  document::reloadHistory(h);
+  EXPECT_TRUE(h.touched.empty());
+
+  // A place touched by a change that is no step.
+  const EditPlace pointer{EditTarget::RowPointerTable, 7};
+  EXPECT_FALSE(document::touches(h, EditTarget::RowPointerTable));
+  document::touch(h, pointer);
+  EXPECT_TRUE(document::touches(h, EditTarget::RowPointerTable));
+  EXPECT_FALSE(document::touches(h, EditTarget::OverworldBlock));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/journal_steps.hpp"
+#include "document/overworld_cells.hpp"
 #include "document/overworld_files.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "editors/overworld/cell_editor.hpp"
@@ -81,6 +83,7 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
   for (bool changedOnDisk : {false, true}) {
     SCOPED_TRACE(changedOnDisk);
     Workspace w;
+    w.installGameLike();
     ASSERT_EQ(document::loadOverworldRows(w.s).value, rom::RowLengthsResult::Loaded);
     std::vector<std::uint8_t> rom = w.romBytes();
     const auto last = static_cast<std::size_t>(w.windowOffset()) + rom::OverworldBlockBytes - 1;
@@ -88,10 +91,16 @@ TEST(OverworldSave, ARepackWritesTheWholeWindowAndTableOnlyOverTheBytesItRead) {
       rom[last] ^= 0xFF;
       testing::writeFile(w.dir.file(testing::fixture::RomFile), rom);
     }
-    // As a repack leaves them: new row bytes and a new pointer table.
-    w.s.OverworldBlock[0] ^= 0x10;
+    // The game-like rows are packed already, so their repack moves nothing: a run byte's edit
+    // and a changed last pointer stand for the new row bytes and pointer table it would leave.
+    document::decodeOverworldCells(w.s);
+    const auto read = w.s.OverworldBlock;
+    int excess = 0;
+    ASSERT_EQ(document::repackOverworldRows(w.s, excess), rom::RepackResult::Repacked);
+    ASSERT_EQ(w.s.OverworldBlock, read);
+    document::apply(w.s, document::OverworldBytesHistory, document::EditTarget::OverworldBlock, 0,
+                    static_cast<std::int16_t>(w.s.OverworldBlock[0] ^ 0x10));
     w.s.OverworldRowPointers.bytes.back() ^= 0x01;
-    w.s.OverworldRowPointers.repacked = true;
     platform::SaveResult result = platform::SaveResult::Failed;
     w.session.run([&] { result = document::writeOverworldBlock(w.s).value; });
     if (changedOnDisk) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/people/people_files.hpp"
@@ -49,9 +50,11 @@ struct Workspace {
   testing::Session session;
   ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
-  rom::PeopleTables tables = testing::peopleFixture();
+  rom::PeopleTables tables;
 
-  explicit Workspace(RomEdition edition = RomEdition::DragonWarrior, int map = Kol) {
+  explicit Workspace(RomEdition edition = RomEdition::DragonWarrior, int map = Kol,
+                     rom::PeopleTables people = testing::peopleFixture())
+      : tables(std::move(people)) {
     original = testing::makeFixtureRom(edition);
     if (edition == RomEdition::DragonWarrior) testing::setPeopleTables(original, tables);
     testing::writeFile(dir.file(RomFile), original);
@@ -280,6 +283,177 @@ TEST(PeopleEditor, UndoAndRedoStepThroughTheEdits) {
     Workspace w;
     ASSERT_EQ(w.run("X{CTRLZ}{CTRLY}S"), Exhausted);
     EXPECT_EQ(w.onDisk().blocks[KolIndex].walking.size(), 8u);
+  }
+}
+
+// What the tables and the panel show after a key script, each script run in a fresh workspace.
+struct Seen {
+  rom::PeopleTables tables;
+  std::string panel;
+};
+
+Seen seenAfter(int map, const std::string& keys,
+               const rom::PeopleTables& people = testing::peopleFixture()) {
+  Workspace w(RomEdition::DragonWarrior, map, people);
+  EXPECT_EQ(w.run(keys), Exhausted) << keys;
+  return {*w.s.People, w.session.panelText(3, 15)};
+}
+
+// An undo gives back the lists and the selection (Tantegel's set and the person) the edit was
+// made with; a redo gives back the lists the edit made and the selection the undo was made from.
+TEST(PeopleEditor, UndoAndRedoGiveBackTheListsAndTheSelection) {
+  struct Case {
+    const char* what;
+    int map;
+    const char* before;   // keys up to the edit
+    const char* edit;     // one step
+    const char* between;  // keys between the edit and its undo
+  };
+  const Case cases[] = {
+      {"a type", Kol, "{DOWN}{DOWN}", "+", "{DOWN}"},
+      {"the facing", Kol, "{DOWN}", "F", "{UP}{UP}"},
+      {"the talk byte", Kol, "", "[", "{DOWN}"},
+      {"a move", Kol, "{DOWN}{DOWN}", "{ENTER}{DOWN}{RIGHT}{ENTER}", "{UP}"},
+      {"removing a walking person", Kol, "{DOWN}{DOWN}", "X", "{DOWN}"},
+      {"removing the last standing person", Kol, "{UP}", "X", ""},
+      {"adding a person", Kol, "X{DOWN}{DOWN}", "N", "{UP}"},
+      {"walking to standing", Kol, "{DOWN}", "W", "{UP}"},
+      {"standing to walking", Kol, "{UP}", "W", "{DOWN}"},
+      {"Tantegel after the fall", 4, "{TAB}{DOWN}", "+", "{TAB}"},
+      {"Tantegel's castle set", 4, "", "F", "{TAB}{DOWN}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string edited = std::string(c.before) + c.edit;
+    const std::string undone = edited + c.between + "{CTRLZ}";
+    const Seen start = seenAfter(c.map, c.before);
+    const Seen done = seenAfter(c.map, edited);
+    const Seen beforeUndo = seenAfter(c.map, edited + c.between);
+    ASSERT_NE(done.tables, start.tables);
+
+    const Seen back = seenAfter(c.map, undone);
+    EXPECT_EQ(back.tables, start.tables);
+    EXPECT_EQ(back.panel, start.panel);
+    const Seen again = seenAfter(c.map, undone + "{CTRLY}");
+    EXPECT_EQ(again.tables, done.tables);
+    EXPECT_EQ(again.panel, beforeUndo.panel);
+    const Seen twice = seenAfter(c.map, undone + "{CTRLY}{CTRLZ}");
+    EXPECT_EQ(twice.tables, start.tables);
+    EXPECT_EQ(twice.panel, start.panel);
+  }
+}
+
+// The file after a save that follows undo and redo, compared whole: the fixture's layout with the
+// edits still done, whatever was saved on the way.
+TEST(PeopleEditor, ASaveAfterUndoAndRedoWritesTheListsAsTheyStand) {
+  struct Case {
+    const char* keys;
+    void (*edit)(rom::PeopleBlock& kol);
+  };
+  const Case cases[] = {
+      {"+S{CTRLZ}S", [](rom::PeopleBlock&) {}},
+      {"+S{CTRLZ}]S", [](rom::PeopleBlock& kol) { ++kol.walking[0].talk; }},
+      {"XS{CTRLZ}{DOWN}XS",
+       [](rom::PeopleBlock& kol) { kol.walking.erase(kol.walking.begin() + 1); }},
+      {"XN{CTRLZ}{CTRLZ}{CTRLY}S",
+       [](rom::PeopleBlock& kol) { kol.walking.erase(kol.walking.begin()); }},
+      {"{DOWN}W{CTRLZ}{CTRLY}S",
+       [](rom::PeopleBlock& kol) {
+         kol.standing.push_back(kol.walking[1]);
+         kol.walking.erase(kol.walking.begin() + 1);
+       }},
+      {"{UP}XS{CTRLZ}{CTRLY}{CTRLZ}S", [](rom::PeopleBlock&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Workspace w;
+    ASSERT_EQ(w.run(c.keys), Exhausted);
+    rom::PeopleTables expected = w.tables;
+    c.edit(expected.blocks[KolIndex]);
+    std::vector<std::uint8_t> file = w.original;
+    testing::setPeopleTables(file, expected);
+    EXPECT_EQ(testing::changedRanges(file, w.file()), std::vector<ByteRange>{});
+  }
+}
+
+TEST(PeopleEditor, UndoingPastASaveIsAnUnsavedChange) {
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+S{CTRLZ}{ESC}"), Exhausted);
+    EXPECT_EQ(w.session.panelText(1, 2), "Save First?\nY/N\n");
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+S{CTRLZ}{ESC}Y"), ReturnedNormally);
+    EXPECT_TRUE(w.fileChanges().empty()) << "the save put the byte back";
+  }
+  {
+    Workspace w;
+    ASSERT_EQ(w.run("+S{CTRLZ}{CTRLY}{ESC}"), ReturnedNormally) << "redone to what was saved";
+    EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
+  }
+}
+
+// Tantegel's castle set and its set after the fall share their bytes while they hold the same
+// people. A save of an edit lays the castle set out on its own; undoing the edit brings back the
+// sharing, so the bytes count once again and the next save shares them again.
+TEST(PeopleEditor, UndoingPastASaveThatSeparatedASharedSetSharesItAgain) {
+  rom::PeopleTables shared = testing::peopleFixture();
+  shared.blocks[rom::AfterDragonlordIndex] = shared.blocks[0];
+  shared.sharedWith[rom::AfterDragonlordIndex] = 0;
+  shared.blocks[7].standing.clear();  // room for the castle set on its own
+  constexpr int Tantegel = 4;
+  {
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("+S"), Exhausted);
+    EXPECT_EQ(w.session.panelText(11), "414/432 bytes");
+    EXPECT_NE(w.onDisk().sharedWith[rom::AfterDragonlordIndex], 0);
+  }
+  EXPECT_EQ(seenAfter(Tantegel, "", shared).panel, seenAfter(Tantegel, "+S{CTRLZ}", shared).panel);
+  {
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("+S{CTRLZ}S"), Exhausted);
+    EXPECT_EQ(w.session.panelText(11), "352/432 bytes");
+    EXPECT_TRUE(w.fileChanges().empty()) << "laid out shared, as the fixture was";
+  }
+  {
+    // Saved with the second edit undone, the sets no longer share; redoing and undoing that edit
+    // comes back to what was saved.
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("+F{CTRLZ}S{CTRLY}{CTRLZ}{ESC}"), ReturnedNormally) << "nothing unsaved";
+  }
+  {
+    // Saved between the edit that separated the sets and the edits that made them equal again:
+    // redoing those shares the sets again, as they were before the save.
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("FFFF{CTRLZ}S{CTRLY}"), Exhausted);
+    EXPECT_EQ(w.session.panelText(11), "352/432 bytes");
+    ASSERT_EQ(w.run("S"), Exhausted);
+    EXPECT_TRUE(w.fileChanges().empty());
+  }
+  {
+    Workspace once(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(once.run("+S"), Exhausted);
+    Workspace w(RomEdition::DragonWarrior, Tantegel, shared);
+    ASSERT_EQ(w.run("+S{CTRLZ}S{CTRLY}S"), Exhausted);
+    EXPECT_EQ(testing::changedRanges(once.file(), w.file()), std::vector<ByteRange>{});
+  }
+}
+
+TEST(PeopleEditor, PlacingAPersonWhereTheyStandIsNoStep) {
+  Workspace w;
+  ASSERT_EQ(w.run("{ENTER}{ENTER}{CTRLZ}"), Exhausted);
+  EXPECT_TRUE(w.refused());
+  EXPECT_EQ(trimmed(w.bottomRow()), "Nothing to undo");
+}
+
+// Whether something changed is what the tables hold, not how many steps were made.
+TEST(PeopleEditor, EditsThatCancelOutLeaveNothingToSave) {
+  for (const char* keys : {"FFFF{ESC}", "+-{ESC}", "][{ESC}", "{UP}WW{ESC}"}) {
+    SCOPED_TRACE(keys);
+    Workspace w;
+    ASSERT_EQ(w.run(keys), ReturnedNormally) << "no question asked";
+    EXPECT_TRUE(w.fileChanges().empty());
   }
 }
 

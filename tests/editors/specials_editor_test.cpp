@@ -168,7 +168,7 @@ struct Workspace {
 
     s.romName = RomFile;
     s.edition = edition;
-    std::copy_n(original.begin() + at.mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
+    readMapBlock();
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     solidTileSheet(s);
@@ -201,7 +201,12 @@ struct Workspace {
           static_cast<std::uint8_t>((original[at] & ~(0x0F << shift)) | (c.value << shift));
     }
     testing::writeFile(dir.file(RomFile), original);
+    readMapBlock();
+  }
+  // MapBlock as the ROM's opening reads it.
+  void readMapBlock() {
     std::copy_n(original.begin() + layout().mapBlock, rom::MapBlockBytes, s.MapBlock.begin());
+    s.MapBlockOnDisk = s.MapBlock;
   }
   // The cell's value in a file image.
   int cellIn(const std::vector<std::uint8_t>& file, const MapCell& c) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/journal_steps.hpp"
 #include "platform/signal_tunes.hpp"
 #include "rom/map_catalogue.hpp"
 #include "rom/rom_layout.hpp"
@@ -157,9 +158,26 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   EXPECT_EQ(w.session.soundLog(), "");
 }
 
-// Every bit of MapBlock differs from the file as read, so whatever a save writes shows: only the
-// map's own bits may change: whole nibbles of a town, the low three bits of a cave's cells, bit 3
-// of a roof layer's.
+// Changes every cell of the map and of its roof, through the map's history.
+void changeEveryCell(ui::Session& s, std::int16_t map) {
+  const rom::MapEntry& entry = *rom::findMap(map);
+  const document::HistoryId history = document::mapHistory(map);
+  for (int y = 0; y < entry.height; ++y) {
+    for (int x = 0; x < entry.width; ++x) {
+      document::apply(s, history, document::EditTarget::TileGrid,
+                      document::cellIndex(x, y, rom::OverworldSize),
+                      static_cast<std::int16_t>(s.TileGrid.at(x, y) ^ 0xF));
+      if (entry.kind != rom::MapKind::RoofedTown) continue;
+      document::apply(s, history, document::EditTarget::RoofLayer,
+                      document::cellIndex(x, y, rom::RoofLayerSize),
+                      static_cast<std::int16_t>(s.RoofLayer.at(x, y) ^ 0xF));
+    }
+  }
+}
+
+// Every bit of MapBlock differs from the file as read and the map's history names every cell of
+// it, so whatever a save writes shows: only the map's own bits may change: whole nibbles of a
+// town, the low three bits of a cave's cells, bit 3 of a roof layer's.
 TEST(WriteMapBlock, WritesOnlyTheMapsOwnBitsAndItsRoofBits) {
   struct Range {
     std::size_t first;  // inside MapBlock
@@ -187,6 +205,7 @@ TEST(WriteMapBlock, WritesOnlyTheMapsOwnBitsAndItsRoofBits) {
         w.s.MapBlockOnDisk[i] = before[first + i];
         w.s.MapBlock[i] = static_cast<std::uint8_t>(before[first + i] ^ 0xFF);
       }
+      changeEveryCell(w.s, c.map);
       document::writeMapBlock(w.s, c.map);
       auto expected = before;
       for (const Range& r : c.ranges) {
@@ -207,11 +226,13 @@ TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
   Workspace w;
   auto changedElsewhere = testing::readFile(w.dir.file(RomFile));
   std::copy_n(changedElsewhere.begin() + 0xC0, w.s.MapBlock.size(), w.s.MapBlock.begin());
+  w.s.MapBlockOnDisk = w.s.MapBlock;
   changedElsewhere[0xC0 + 200] ^= 0xFF;  // map 3's first byte
   testing::writeFile(w.dir.file(RomFile), changedElsewhere);
   w.s.editor.currentMap = 5;
   loadMap(w.s, 5);
-  w.s.TileGrid.at(0, 0) = static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF);
+  document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid, 0,
+                  static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF));
   ui::saveCurrentMap(w.s);
   const auto after = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(testing::changedRanges(changedElsewhere, after),
@@ -222,8 +243,10 @@ TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   Workspace w;
   w.s.editor.currentMap = 5;
   loadMap(w.s, 5);
-  w.s.TileGrid.at(8, 9) = 0xD;
-  w.s.TileGrid.at(9, 9) = 0x2;
+  document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid,
+                  document::cellIndex(8, 9, rom::OverworldSize), 0xD);
+  document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid,
+                  document::cellIndex(9, 9, rom::OverworldSize), 0x2);
   ui::saveCurrentMap(w.s);
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(rom[0xC0 + 850 + 49], 0xD2);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "document/journal_steps.hpp"
 #include "document/overworld_files.hpp"
 #include "support/overworld_fixture.hpp"
 
@@ -253,7 +254,10 @@ TEST(OverworldWindow, ReadAndWriteTouchExactlyTheEditionsWindow) {
               std::vector<std::uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(c.first),
                                         before.begin() + static_cast<std::ptrdiff_t>(c.last) + 1));
 
-    for (auto& b : w.s.OverworldBlock) b = static_cast<std::uint8_t>(~b);
+    for (std::size_t i = 0; i < w.s.OverworldBlock.size(); ++i) {
+      apply(w.s, OverworldBytesHistory, EditTarget::OverworldBlock, i,
+            static_cast<std::int16_t>(w.s.OverworldBlock[i] ^ 0xFF));
+    }
     writeOverworldBlock(w.s);
     EXPECT_EQ(testing::changedRanges(before, w.romBytes()),
               (std::vector<ByteRange>{{c.first, c.last}}));

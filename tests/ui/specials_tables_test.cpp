@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "document/journal_steps.hpp"
 #include "platform/runtime_error.hpp"
 #include "rom/specials_records.hpp"
 #include "support/test_session.hpp"
@@ -40,6 +41,14 @@ struct Workspace {
   }
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
 };
+
+// Sets field `field` of record `record` of a table through the specials history, as the editor
+// does.
+void setField(ui::Session& s, EditTarget table, std::size_t record, std::size_t field, int value) {
+  const std::size_t fields =
+      table == EditTarget::TreasureTable ? ChestRecordFields : StairRecordFields;
+  apply(s, SpecialsHistory, table, record * fields + field, static_cast<std::int16_t>(value));
+}
 
 void expectTablesMatch(const ui::Session& s, const std::vector<std::uint8_t>& rom,
                        const Offsets& at) {
@@ -93,14 +102,20 @@ TEST(SpecialsTables, SaveWritesExactlyTheThreeTablesAndReloadsAsEdited) {
   for (const Offsets& at : Editions) {
     Workspace w(at.edition);
     loadSpecialsTables(w.s);
-    for (auto& c : w.s.TreasureTable) {
-      c = {static_cast<std::int16_t>(c.map ^ 0xFF), static_cast<std::int16_t>(c.x ^ 0xFF),
-           static_cast<std::int16_t>(c.y ^ 0xFF), static_cast<std::int16_t>(c.contents ^ 0x1FF)};
+    for (std::size_t n = 0; n < rom::TreasureCount; ++n) {
+      const rom::ChestRecord c = w.s.TreasureTable[n];
+      setField(w.s, EditTarget::TreasureTable, n, 0, c.map ^ 0xFF);
+      setField(w.s, EditTarget::TreasureTable, n, 1, c.x ^ 0xFF);
+      setField(w.s, EditTarget::TreasureTable, n, 2, c.y ^ 0xFF);
+      setField(w.s, EditTarget::TreasureTable, n, 3, c.contents ^ 0x1FF);
     }
-    for (auto* table : {&w.s.StairsDownTable, &w.s.StairsUpTable}) {
-      for (auto& e : *table) {
-        e = {static_cast<std::int16_t>(e.map ^ 0xFF), static_cast<std::int16_t>(e.x ^ 0xFF),
-             static_cast<std::int16_t>(e.y ^ 0xFF)};
+    for (EditTarget table : {EditTarget::StairsDownTable, EditTarget::StairsUpTable}) {
+      for (std::size_t n = 0; n < rom::StaircaseCount; ++n) {
+        const rom::StairRecord e =
+            table == EditTarget::StairsDownTable ? w.s.StairsDownTable[n] : w.s.StairsUpTable[n];
+        setField(w.s, table, n, 0, e.map ^ 0xFF);
+        setField(w.s, table, n, 1, e.x ^ 0xFF);
+        setField(w.s, table, n, 2, e.y ^ 0xFF);
       }
     }
     saveSpecialsTables(w.s);
@@ -156,10 +171,10 @@ TEST(SpecialsTables, SaveWritesOnlyChangedRecordsAndKeepsOtherWritersChanges) {
     other[at.stairsDown + 3 * 5 + 2] ^= 0x0F;
     testing::writeFile(w.dir.file(RomFile), other);
 
-    w.s.TreasureTable[0].x = static_cast<std::int16_t>(w.s.TreasureTable[0].x ^ 0x03);
-    w.s.StairsUpTable[3].map = static_cast<std::int16_t>(w.s.StairsUpTable[3].map ^ 0x01);
+    setField(w.s, EditTarget::TreasureTable, 0, 1, w.s.TreasureTable[0].x ^ 0x03);
+    setField(w.s, EditTarget::StairsUpTable, 3, 0, w.s.StairsUpTable[3].map ^ 0x01);
     // A field changed only above its low byte writes the same byte: no change to save.
-    w.s.StairsDownTable[7].y = static_cast<std::int16_t>(w.s.StairsDownTable[7].y + 0x100);
+    setField(w.s, EditTarget::StairsDownTable, 7, 2, w.s.StairsDownTable[7].y + 0x100);
     saveSpecialsTables(w.s);
 
     std::vector<std::uint8_t> expected = other;
@@ -204,7 +219,7 @@ TEST(SpecialsTables, VanishedRomGivesEachReadsFailureInOrderAndASaveKeepsTheEdit
     EXPECT_EQ(loadSpecialsTables(w.s), c.loadErrors);
     EXPECT_EQ(rom::encodeSpecialsTable(w.s.TreasureTable), loadedBytes);
 
-    w.s.TreasureTable[7].contents = static_cast<std::int16_t>(loaded[7].contents ^ 0x0F);
+    setField(w.s, EditTarget::TreasureTable, 7, 3, loaded[7].contents ^ 0x0F);
     const WithErrors<bool> saved = saveSpecialsTables(w.s);
     EXPECT_FALSE(saved.value);
     EXPECT_EQ(saved.errors, FileErrors{save});

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "document/edit_journal.hpp"
+#include "document/journal_steps.hpp"
 #include "document/map_loader.hpp"
+#include "document/people_steps.hpp"
 #include "draw/palette.hpp"
 #include "editors/common/bottom_line.hpp"
 #include "editors/common/map_cells.hpp"
@@ -52,10 +55,17 @@ constexpr int KeysFirstRow = 18;
 // The key lines of the panel, one a row from KeysFirstRow on.
 constexpr int KeyLineCount = 12;
 
-struct Snapshot {
-  rom::PeopleTables tables;
-  std::size_t index;
-  std::size_t number;
+// Which set of people (Tantegel has two) and which person are selected.
+struct Selection {
+  std::size_t index = 0;
+  std::size_t number = 0;
+};
+
+// The selection a step of the people history was made with, and the one it was last undone
+// from: an undo brings back the first, a redo the second.
+struct StepSelections {
+  Selection made;
+  Selection undone;
 };
 
 struct Session {
@@ -63,14 +73,14 @@ struct Session {
   ui::Session& s;
   std::size_t index;
   std::size_t number = 0;
-  std::vector<Snapshot> undo;
-  std::vector<Snapshot> redo;
-  std::string reason;        // of a refusal, for the bottom row once the screen is drawn
-  bool reasonShown = false;  // the bottom row holds a reason until the next key
-  bool leaving = false;      // "Save First?" is asked, and saveFirst is its answer
+  std::vector<StepSelections> steps;  // by step of the people history
+  std::string reason;                 // of a refusal, for the bottom row once the screen is drawn
+  bool reasonShown = false;           // the bottom row holds a reason until the next key
+  bool leaving = false;               // "Save First?" is asked, and saveFirst is its answer
   bool saveFirst = false;
 
-  rom::PeopleBlock& block() { return s.People->blocks[index]; }
+  const rom::PeopleBlock& block() const { return s.People->blocks[index]; }
+  Selection selection() const { return {index, number}; }
   int width() const { return s.editor.maxX + 1; }
   int height() const { return s.editor.maxY + 1; }
 };
@@ -182,41 +192,73 @@ void redraw(Session& w) {
   drawPanel(w);
 }
 
-void remember(Session& w) {
-  w.undo.push_back({*w.s.People, w.index, w.number});
-  w.redo.clear();
-}
-
 void keepSelectionInside(Session& w) {
   const std::size_t count = peopleCount(w.block());
   if (w.number >= count) w.number = count == 0 ? 0 : count - 1;
 }
 
-void moveInHistory(Session& w, bool forward) {
-  auto& from = forward ? w.redo : w.undo;
-  auto& to = forward ? w.undo : w.redo;
-  if (from.empty()) {
-    refuse(w, forward ? "Nothing to redo" : "Nothing to undo");
-    return;
-  }
-  to.push_back({*w.s.People, w.index, w.number});
-  *w.s.People = from.back().tables;
-  w.index = from.back().index;
-  w.number = from.back().number;
+void select(Session& w, const Selection& selection) {
+  w.index = selection.index;
+  w.number = selection.number;
   w.s.PeopleAfterDragonlord = w.index == rom::AfterDragonlordIndex;
-  from.pop_back();
+}
+
+// How the document came to change the people.
+enum class ChangeKind { Edit, Undo, Redo };
+
+// The one handler of what the document changed in the people: an edit's step keeps the selection
+// it was made with, an undo or a redo brings back its step's selection, and the selection stays
+// on someone. The map and the panel are drawn from the tables before each key.
+void showChanges(Session& w, const document::EditChanges& changes, ChangeKind kind,
+                 const Selection& before) {
+  if (changes.empty()) return;
+  const document::EditHistory& h = w.s.journal[document::PeopleHistory];
+  w.steps.resize(h.steps.size());
+  switch (kind) {
+    case ChangeKind::Edit:
+      w.steps[h.applied - 1] = {before, before};
+      break;
+    case ChangeKind::Undo:
+      w.steps[h.applied].undone = before;
+      select(w, w.steps[h.applied].made);
+      break;
+    case ChangeKind::Redo:
+      w.steps[h.applied - 1].made = before;
+      select(w, w.steps[h.applied - 1].undone);
+      break;
+  }
   keepSelectionInside(w);
 }
 
-// Changes the selected person with `change`, as one undo step.
-template <typename Change>
-void changeSelected(Session& w, Change change) {
-  if (w.number >= peopleCount(w.block())) {
-    refuse(w, "No one to change: N adds a person");
+void moveInHistory(Session& w, bool forward) {
+  const Selection before = w.selection();
+  const document::EditChanges changes = forward ? document::redo(w.s, document::PeopleHistory)
+                                                : document::undo(w.s, document::PeopleHistory);
+  if (changes.empty()) {
+    refuse(w, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  remember(w);
-  change(personAt(w.block(), w.number));
+  showChanges(w, changes, forward ? ChangeKind::Redo : ChangeKind::Undo, before);
+}
+
+// Makes an edit, one step; a refused one changes nothing and says why.
+template <typename Edit>
+void edit(Session& w, Edit change) {
+  const Selection before = w.selection();
+  const PeopleEdit done = change();
+  if (done.refusal) {
+    refuse(w, *done.refusal);
+    return;
+  }
+  showChanges(w, done.changes, ChangeKind::Edit, before);
+}
+
+// Sets a field of the selected person to `next` of the person.
+template <typename Next>
+void changeSelected(Session& w, document::PersonField field, Next next) {
+  const rom::PeopleBlock& block = w.block();
+  const std::uint8_t value = w.number < peopleCount(block) ? next(personAt(block, w.number)) : 0;
+  edit(w, [&] { return changePerson(w.s, w.index, w.number, field, value); });
 }
 
 void stepSelection(Session& w, int step) {
@@ -226,21 +268,6 @@ void stepSelection(Session& w, int step) {
     return;
   }
   w.number = step < 0 ? (w.number + count - 1) % count : (w.number + 1) % count;
-}
-
-// Applies an edit that may be refused; a refused one leaves no undo step.
-template <typename Edit>
-void tryEdit(Session& w, Edit edit) {
-  const rom::PeopleTables before = *w.s.People;
-  const std::size_t number = w.number;
-  if (Refusal reason = edit()) {
-    *w.s.People = before;
-    w.number = number;
-    refuse(w, *reason);
-    return;
-  }
-  w.undo.push_back({before, w.index, number});
-  w.redo.clear();
 }
 
 // Place mode's state: the editor's, and where the cursor started, for ESC.
@@ -265,7 +292,7 @@ ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
     refuse(w, *reason);
     return ui::stayOnScreen();
   }
-  tryEdit(w, [&] { return movePerson(w.block(), w.number, x, y, w.width(), w.height()); });
+  edit(w, [&] { return movePerson(w.s, w.index, w.number, x, y, w.width(), w.height()); });
   return ui::closeScreen();
 }
 
@@ -399,12 +426,12 @@ void switchSet(Session& w) {
 
 void save(Session& w) {
   switch (savePeopleTables(w.s)) {
-    case PeopleSave::TooBig:
+    case document::PeopleSave::TooBig:
       refuse(w, "The people area is full: remove someone first");
       break;
-    case PeopleSave::Saved:
-    case PeopleSave::NothingChanged:
-    case PeopleSave::Failed:
+    case document::PeopleSave::Saved:
+    case document::PeopleSave::NothingChanged:
+    case document::PeopleSave::Failed:
       break;
   }
 }
@@ -412,8 +439,7 @@ void save(Session& w) {
 void leave(Session& w) {
   ui::Session& s = w.s;
   if (w.leaving && w.saveFirst) save(w);
-  // Unsaved edits are dropped.
-  s.People = s.PeopleOnDisk;
+  document::dropPeopleEdits(s);
   s.PeopleAfterDragonlord = false;
   platform::clearScreen(ui::screenOf(s));
 }
@@ -431,38 +457,35 @@ void selectBy(Session& w) {
 
 template <int Step>
 void stepType(Session& w) {
-  changeSelected(w,
-                 [](rom::Person& p) { p.type = static_cast<std::uint8_t>((p.type + Step) & 7); });
+  changeSelected(w, document::PersonField::Type, [](const rom::Person& p) {
+    return static_cast<std::uint8_t>((p.type + Step) & 7);
+  });
 }
 
 void turnFacing(Session& w) {
-  changeSelected(w,
-                 [](rom::Person& p) { p.facing = static_cast<std::uint8_t>((p.facing + 1) & 3); });
+  changeSelected(w, document::PersonField::Facing, [](const rom::Person& p) {
+    return static_cast<std::uint8_t>((p.facing + 1) & 3);
+  });
 }
 
 template <int Step>
 void stepTalk(Session& w) {
-  changeSelected(w, [](rom::Person& p) { p.talk = static_cast<std::uint8_t>(p.talk + Step); });
+  changeSelected(w, document::PersonField::Talk,
+                 [](const rom::Person& p) { return static_cast<std::uint8_t>(p.talk + Step); });
 }
 
 void switchSelectedList(Session& w) {
-  tryEdit(w, [&] { return switchList(w.block(), w.number); });
+  edit(w, [&] { return switchList(w.s, w.index, w.number); });
 }
 
 void removeSelected(Session& w) {
-  if (w.number >= peopleCount(w.block())) {
-    refuse(w, "No one to remove");
-    return;
-  }
-  remember(w);
-  removePerson(w.block(), w.number);
-  keepSelectionInside(w);
+  edit(w, [&] { return removePerson(w.s, w.index, w.number); });
 }
 
 void addAtCursor(Session& w) {
   const ui::EditorState& e = w.s.editor;
-  tryEdit(w, [&] {
-    return addPerson(*w.s.People, w.index, e.cursorX, e.cursorY, w.width(), w.height(), w.number);
+  edit(w, [&] {
+    return addPerson(w.s, w.index, e.cursorX, e.cursorY, w.width(), w.height(), w.number);
   });
 }
 
@@ -529,6 +552,7 @@ ui::ScreenStep showHelp(Session& w, const platform::Event&) {
 class PeopleScreen final : public ui::ModalScreen {
  public:
   PeopleScreen(ui::Session& s, std::size_t index) : w_(s, index) {
+    document::restartPeopleHistory(s);
     s.PeopleAfterDragonlord = false;
     platform::clearScreen(ui::screenOf(s));
     ui::loadMap(s, s.editor.currentMap);

@@ -1,9 +1,26 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 #include "editors/people/people_edits.hpp"
 
-#include <iterator>
+#include "document/journal_steps.hpp"
 
 namespace quarvel::editors {
+namespace {
+
+using document::PeopleHistory;
+
+PeopleEdit refused(std::string reason) {
+  return {std::move(reason), {PeopleHistory, {}}};
+}
+
+PeopleEdit made(document::EditChanges changes) {
+  return {std::nullopt, std::move(changes)};
+}
+
+const rom::PeopleBlock& blockOf(const document::Rom& rom, std::size_t index) {
+  return rom.People->blocks[index];
+}
+
+}  // namespace
 
 std::size_t peopleCount(const rom::PeopleBlock& block) {
   return block.walking.size() + block.standing.size();
@@ -23,6 +40,12 @@ const rom::Person& personAt(const rom::PeopleBlock& block, std::size_t number) {
                                   : block.standing[number - block.walking.size()];
 }
 
+document::PersonPlace placeOf(const rom::PeopleBlock& block, std::size_t index,
+                              std::size_t number) {
+  if (isWalking(block, number)) return {index, false, number};
+  return {index, true, number - block.walking.size()};
+}
+
 Refusal placeProblem(const rom::PeopleBlock& block, std::size_t number, int x, int y, int width,
                      int height) {
   if (x < 0 || y < 0 || x >= width || y >= height || x > rom::LargestPersonCoordinate ||
@@ -37,61 +60,79 @@ Refusal placeProblem(const rom::PeopleBlock& block, std::size_t number, int x, i
   return std::nullopt;
 }
 
-Refusal movePerson(rom::PeopleBlock& block, std::size_t number, int x, int y, int width,
-                   int height) {
-  if (number >= peopleCount(block)) return "No one to move";
-  if (auto problem = placeProblem(block, number, x, y, width, height)) return problem;
-  rom::Person& p = personAt(block, number);
-  p.x = static_cast<std::uint8_t>(x);
-  p.y = static_cast<std::uint8_t>(y);
-  return std::nullopt;
+PeopleEdit changePerson(document::Rom& rom, std::size_t index, std::size_t number,
+                        document::PersonField field, std::uint8_t value) {
+  const rom::PeopleBlock& block = blockOf(rom, index);
+  if (number >= peopleCount(block)) return refused("No one to change: N adds a person");
+  return made(document::setPersonField(rom, placeOf(block, index, number), field, value));
 }
 
-Refusal addPerson(rom::PeopleTables& tables, std::size_t index, int x, int y, int width, int height,
-                  std::size_t& number) {
-  rom::PeopleBlock& block = tables.blocks[index];
-  if (block.standing.size() >= rom::MaxListPeople) return "The standing list already holds 10";
-  if (rom::peopleBytesUsed(tables) + rom::PersonBytes > rom::PeopleAreaBytes) {
-    return "The people area is full: remove someone first";
+PeopleEdit movePerson(document::Rom& rom, std::size_t index, std::size_t number, int x, int y,
+                      int width, int height) {
+  const rom::PeopleBlock& block = blockOf(rom, index);
+  if (number >= peopleCount(block)) return refused("No one to move");
+  if (auto problem = placeProblem(block, number, x, y, width, height)) return refused(*problem);
+  const document::PersonPlace place = placeOf(block, index, number);
+  document::beginStroke(rom, PeopleHistory);
+  document::EditChanges changes =
+      document::setPersonField(rom, place, document::PersonField::X, static_cast<std::uint8_t>(x));
+  document::appendChanges(changes, document::setPersonField(rom, place, document::PersonField::Y,
+                                                            static_cast<std::uint8_t>(y)));
+  document::endStroke(rom, PeopleHistory);
+  return made(std::move(changes));
+}
+
+PeopleEdit addPerson(document::Rom& rom, std::size_t index, int x, int y, int width, int height,
+                     std::size_t& number) {
+  const rom::PeopleTables& tables = *rom.People;
+  const rom::PeopleBlock& block = tables.blocks[index];
+  if (block.standing.size() >= rom::MaxListPeople) {
+    return refused("The standing list already holds 10");
   }
-  if (auto problem = placeProblem(block, peopleCount(block), x, y, width, height)) return problem;
+  if (rom::peopleBytesUsed(tables) + rom::PersonBytes > rom::PeopleAreaBytes) {
+    return refused("The people area is full: remove someone first");
+  }
+  if (auto problem = placeProblem(block, peopleCount(block), x, y, width, height)) {
+    return refused(*problem);
+  }
   rom::Person p;
   p.x = static_cast<std::uint8_t>(x);
   p.y = static_cast<std::uint8_t>(y);
   p.facing = FacingDown;
   p.talk = NewPersonTalk;
-  block.standing.push_back(p);
-  number = peopleCount(block) - 1;
   // A block that shared its bytes and now differs takes bytes of its own.
-  if (rom::peopleBytesUsed(tables) > rom::PeopleAreaBytes) {
-    block.standing.pop_back();
-    return "The people area is full: remove someone first";
+  rom::PeopleTables added = tables;
+  added.blocks[index].standing.push_back(p);
+  if (rom::peopleBytesUsed(added) > rom::PeopleAreaBytes) {
+    return refused("The people area is full: remove someone first");
   }
-  return std::nullopt;
+  PeopleEdit edit = made(document::insertPerson(rom, {index, true, block.standing.size()}, p));
+  number = peopleCount(block) - 1;
+  return edit;
 }
 
-void removePerson(rom::PeopleBlock& block, std::size_t number) {
-  if (number >= peopleCount(block)) return;
-  if (isWalking(block, number)) {
-    block.walking.erase(std::next(block.walking.begin(), static_cast<std::ptrdiff_t>(number)));
-  } else {
-    block.standing.erase(std::next(block.standing.begin(),
-                                   static_cast<std::ptrdiff_t>(number - block.walking.size())));
-  }
+PeopleEdit removePerson(document::Rom& rom, std::size_t index, std::size_t number) {
+  const rom::PeopleBlock& block = blockOf(rom, index);
+  if (number >= peopleCount(block)) return refused("No one to remove");
+  return made(document::removePerson(rom, placeOf(block, index, number)));
 }
 
-Refusal switchList(rom::PeopleBlock& block, std::size_t& number) {
-  if (number >= peopleCount(block)) return "No one to change: N adds a person";
+PeopleEdit switchList(document::Rom& rom, std::size_t index, std::size_t& number) {
+  const rom::PeopleBlock& block = blockOf(rom, index);
+  if (number >= peopleCount(block)) return refused("No one to change: N adds a person");
   const bool walking = isWalking(block, number);
-  auto& to = walking ? block.standing : block.walking;
+  const auto& to = walking ? block.standing : block.walking;
   if (to.size() >= rom::MaxListPeople) {
-    return walking ? "The standing list already holds 10" : "The walking list already holds 10";
+    return refused(walking ? "The standing list already holds 10"
+                           : "The walking list already holds 10");
   }
   const rom::Person p = personAt(block, number);
-  removePerson(block, number);
-  to.push_back(p);
+  document::beginStroke(rom, PeopleHistory);
+  document::EditChanges changes = document::removePerson(rom, placeOf(block, index, number));
+  document::appendChanges(changes, document::insertPerson(rom, {index, walking, to.size()}, p));
+  document::endStroke(rom, PeopleHistory);
   number = walking ? peopleCount(block) - 1 : block.walking.size() - 1;
-  return std::nullopt;
+  return made(std::move(changes));
 }
 
 }  // namespace quarvel::editors

@@ -1,8 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The people tables between the ROM file and the shared state (their format is
-// core/rom/people_tables.hpp).
+// The people tables read and saved by the document (document/people_store), with the failures
+// shown in the error report.
 #pragma once
 
+#include "document/people_store.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -11,10 +12,7 @@ namespace quarvel::editors {
 // (and PeopleProblem says why) when they are not valid or, for Dragon Quest, not known.
 void loadPeopleTables(ui::Session& s);
 
-enum class PeopleSave { Saved, NothingChanged, TooBig, Failed };
-// Lays People out again and writes the bytes of the pointer tables and the area that differ
-// from the file as last read or saved, in one save. TooBig writes nothing; Failed after a
-// reported failure of the save.
-PeopleSave savePeopleTables(ui::Session& s);
+// Writes the changed bytes of People laid out again; Failed after the failure was reported.
+document::PeopleSave savePeopleTables(ui::Session& s);
 
 }  // namespace quarvel::editors

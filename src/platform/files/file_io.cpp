@@ -135,20 +135,6 @@ int openLocked(const std::string& target, int& errnoValue) {
   }
 }
 
-// The file's contents with the writes applied, or the error number that refuses them.
-std::optional<int> applyWrites(std::vector<std::uint8_t>& contents,
-                               std::span<const ByteWrite> writes) {
-  for (const ByteWrite& w : writes) {
-    if (w.offset < 0 || w.offset > static_cast<std::int64_t>(contents.size())) {
-      return error::BadFileMode;
-    }
-    const auto at = static_cast<std::size_t>(w.offset);
-    if (at + w.bytes.size() > contents.size()) contents.resize(at + w.bytes.size());
-    std::copy(w.bytes.begin(), w.bytes.end(), contents.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  return std::nullopt;
-}
-
 // Writes `contents` as the new `target` through a synced temporary file in its folder; returns
 // the errno value of a failure, with the target as it was and no temporary file left.
 int replaceContents(const std::string& target, const struct stat& old,
@@ -339,6 +325,19 @@ FileResult<std::size_t> readBlock(const FileAccess& access, const File& file, st
   }
   if (access.afterRead) access.afterRead(file.name(), offset, buffer.size());
   return {got, std::nullopt};
+}
+
+std::optional<int> applyWrites(std::vector<std::uint8_t>& contents,
+                               std::span<const ByteWrite> writes) {
+  for (const ByteWrite& w : writes) {
+    if (w.offset < 0 || w.offset > static_cast<std::int64_t>(contents.size())) {
+      return error::BadFileMode;
+    }
+    const auto at = static_cast<std::size_t>(w.offset);
+    if (at + w.bytes.size() > contents.size()) contents.resize(at + w.bytes.size());
+    std::copy(w.bytes.begin(), w.bytes.end(), contents.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return std::nullopt;
 }
 
 std::optional<FileError> writeRanges(FileAccess& access, std::string_view name,

@@ -127,6 +127,12 @@ struct ByteWrite {
 std::optional<FileError> writeRanges(FileAccess& access, std::string_view name,
                                      std::span<const ByteWrite> writes, std::string_view where);
 
+// The writes applied to `contents` in order, as writeRanges applies them to the file's: nothing,
+// or "Bad file mode" for a write that would start past the end (the contents are then partly
+// written and to be dropped).
+std::optional<int> applyWrites(std::vector<std::uint8_t>& contents,
+                               std::span<const ByteWrite> writes);
+
 // Removes the files named .quarvel-* in `folder` that were last changed over a minute ago and
 // that no process holds locked (every run locks its own while it writes them): what a save or
 // copy left when its run was killed. Nothing else is touched.
