@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
@@ -17,6 +18,37 @@
 #include "ui/tile_sheet.hpp"
 
 namespace quarvel::app {
+namespace {
+
+// The start-up, as the bottom screen of the loop: the ROM dialogue over it, then the picture mode
+// and the tables, then the town and dungeon editor, with which it closes.
+class StartupScreen final : public ui::ModalScreen {
+ public:
+  ui::ScreenStep start(ui::Session&) override { return ui::openOver(ui::openRomDialogue()); }
+  void draw(ui::Session&) override {}
+  ui::ScreenStep onEvent(ui::Session&, const platform::Event&) override {
+    return ui::stayOnScreen();
+  }
+
+  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+    if (std::exchange(editing_, true)) return ui::closeScreen();
+    // What a killed save or copy left beside the ROM.
+    platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
+    platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
+    ui::loadTileSheet(s);
+    ui::setGamePalette(s);
+    ui::reportErrors(s.platform, document::loadSpecialsTables(s));
+    editors::loadPeopleTables(s);
+    s.editor.currentMap = rom::ThroneRoomMap;
+    return ui::openOver(editors::openTownEditor(s));
+  }
+
+ private:
+  // The town editor is open: the dialogue has closed.
+  bool editing_ = false;
+};
+
+}  // namespace
 
 void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::Screen& scr = s.platform.screen;
@@ -28,17 +60,8 @@ void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::printText(scr, TitleLine);
   platform::newLine(scr);
 
-  ui::chooseRomFile(s);
-  // What a killed save or copy left beside the ROM.
-  platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
-
-  platform::setScreenMode(scr, platform::ScreenMode::Picture);
-  ui::loadTileSheet(s);
-  ui::setGamePalette(s);
-  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  editors::loadPeopleTables(s);
-  s.editor.currentMap = rom::ThroneRoomMap;
-  editors::runTownEditor(s);
+  StartupScreen startup;
+  ui::runScreens(s, startup);
   platform::endProgram(s.platform);
 }
 

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "platform/keyboard.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/files/error_numbers.hpp"
 #include "platform/sound.hpp"
 #include "rom/rom_layout.hpp"
 #include "rom/text.hpp"
@@ -108,35 +108,6 @@ std::optional<platform::File> openUsable(ui::Session& s, const std::string& name
   return file;
 }
 
-// Asks for an existing ROM until one is copied over `target`.
-void copyFromSource(ui::Session& s, const std::string& target) {
-  for (;;) {
-    std::string source =
-        romFileName(askFileName(s, "Enter EXISTING DW file:", RomExtension, DefaultRomName));
-    bool missing = false;
-    auto file = openUsable(s, source, missing);
-    if (missing) {
-      lineBreaks(s, 3);
-      sayLine(s, "That file doesn't exist.");
-    }
-    if (!file) continue;
-    checkRomEdition(s, *file);
-    if (auto failure = platform::copyFileVerified(file->name(), target)) {
-      lineBreaks(s, 3);
-      say(s, "Could not copy ");
-      say(s, source);
-      say(s, " to ");
-      say(s, target);
-      say(s, ": ");
-      sayLine(s, platform::errorDescription(*failure));
-      continue;
-    }
-    s.romName = target;
-    readMapBlock(s, *file);
-    return;
-  }
-}
-
 // The ROM name formed from `text`, its last part upper-cased or kept as typed.
 std::string formRomName(std::string_view text, bool upperCase) {
   const std::size_t slash = text.rfind('/');
@@ -173,111 +144,83 @@ class YesNoScreen final : public ModalScreen {
   bool& yes_;
 };
 
-}  // namespace
-
-std::string romFileName(std::string_view text) {
-  return formRomName(text, true);
-}
-
-std::string romPathFor(std::string_view text) {
-  const std::string asTyped = formRomName(text, false);
-  struct stat st {};
-  if (::lstat(asTyped.c_str(), &st) == 0) return asTyped;
-  return romFileName(text);
-}
-
-void chooseRomFile(ui::Session& s) {
-  for (;;) {
-    if (s.editor.commandLine.empty()) {
-      s.romName = romPathFor(askFileName(s, "File Name:", RomExtension, DefaultRomName));
-    } else {
-      s.romName = romPathFor(s.editor.commandLine);
-    }
-    s.editor.commandLine.clear();
-
-    bool missing = false;
-    auto rom = openUsable(s, s.romName, missing);
-    if (rom) {
-      s.romName = rom->name();
-      checkRomEdition(s, *rom);
-      readMapBlock(s, *rom);
-      return;
-    }
-    if (!missing) continue;
-
-    lineBreaks(s, 3);
-    say(s, "The file, ");
-    say(s, s.romName);
-    sayLine(s, " was not found.  Do you want to create it?");
-    if (askYesNo(s) != 1) continue;
-    copyFromSource(s, s.romName);
-    return;
+// The file-name field, drawn when it opens; Enter closes it with the name in `name`. ESC asks
+// "Abort program?": Y ends the program, N goes back to the field.
+class FileNameField final : public ModalScreen {
+ public:
+  FileNameField(ui::Session& s, std::string_view prompt, std::string_view extension,
+                std::string_view defaultName, std::string& name)
+      : promptLength_(static_cast<int>(prompt.size())), defaultName_(defaultName), name_(name) {
+    name_.clear();
+    platform::Screen& scr = screen(s);
+    platform::locate(scr, scr.cursorRow, 1);
+    say(s, std::string(prompt.size() + 16, ' '));
+    lineBreaks(s, 1);
+    say(s, "     (\"");
+    say(s, defaultName);
+    say(s, "\" if no file specified)");
+    row_ = scr.cursorRow - 1;
+    platform::printAt(scr, row_, 1, prompt);
+    say(s, FieldUnderscores);
+    say(s, extension);
+    platform::locate(scr, row_, promptLength_ + 1);
+    scr.cursorVisible = true;
   }
-}
 
-std::string askFileName(ui::Session& s, std::string_view prompt, std::string_view extension,
-                        std::string_view defaultName) {
-  platform::Screen& scr = screen(s);
-  const int promptLength = static_cast<int>(prompt.size());
-  platform::locate(scr, scr.cursorRow, 1);
-  say(s, std::string(prompt.size() + 16, ' '));
-  lineBreaks(s, 1);
-  say(s, "     (\"");
-  say(s, defaultName);
-  say(s, "\" if no file specified)");
-  const int row = scr.cursorRow - 1;
-  platform::printAt(scr, row, 1, prompt);
-  say(s, FieldUnderscores);
-  say(s, extension);
-  platform::locate(scr, row, promptLength + 1);
-  scr.cursorVisible = true;
+  void draw(ui::Session&) override {}
 
-  std::string name;
-  for (;;) {
-    const platform::Event event = platform::waitEvent(s.platform);
-    if (event.key == platform::Key::Enter) break;
+  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+    platform::Screen& scr = screen(s);
+    if (event.key == platform::Key::Enter) {
+      scr.cursorVisible = false;
+      if (name_.empty()) name_ = defaultName_;
+      return closeScreen();
+    }
     if (event.key == platform::Key::Esc) {
-      platform::locate(scr, scr.cursorRow, promptLength + 15);
+      platform::locate(scr, scr.cursorRow, promptLength_ + 15);
       scr.cursorVisible = false;
       sayLine(s, "Abort program?");
-      if (askYesNo(s) == 1) {
-        lineBreaks(s, 1);
-        platform::endProgram(s.platform);
-      }
-      platform::locate(scr, row, promptLength + static_cast<int>(name.size()) + 1);
-      scr.cursorVisible = true;
-    } else if (platform::isCtrlLetter(event, 'G')) {
+      return openOver(openYesNo(abort_));
+    }
+    if (platform::isCtrlLetter(event, 'G')) {
       platform::beep(s.platform);
     } else if (event.key == platform::Key::Backspace) {
-      if (!name.empty()) {
-        name.pop_back();
+      if (!name_.empty()) {
+        name_.pop_back();
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
         say(s, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
     } else if (event.key == platform::Key::Character && !event.modifiers.ctrl &&
-               isTypable(event.character) && name.size() < MaxTypedNameLength) {
+               isTypable(event.character) && name_.size() < MaxTypedNameLength) {
       say(s, std::string(1, event.character));
-      name += event.character;
+      name_ += event.character;
     }
+    return stayOnScreen();
   }
-  scr.cursorVisible = false;
-  if (name.empty()) return std::string(defaultName);
-  return name;
-}
 
-int askYesNo(ui::Session& s) {
-  bool yes = false;
-  YesNoScreen question(yes);
-  runScreens(s, question);
-  return yes ? 1 : 0;
-}
+  ScreenStep onReturn(ui::Session& s, ModalScreen&) override {
+    if (abort_) {
+      lineBreaks(s, 1);
+      platform::endProgram(s.platform);
+    }
+    platform::Screen& scr = screen(s);
+    platform::locate(scr, row_, promptLength_ + static_cast<int>(name_.size()) + 1);
+    scr.cursorVisible = true;
+    return stayOnScreen();
+  }
 
-std::unique_ptr<ModalScreen> openYesNo(bool& yes) {
-  return std::make_unique<YesNoScreen>(yes);
-}
+ private:
+  int promptLength_;
+  std::string defaultName_;
+  std::string& name_;
+  int row_ = 0;
+  bool abort_ = false;
+};
 
-void checkRomEdition(ui::Session& s, platform::File& rom) {
+// Reads the iNES header and the signature of the open ROM and sets prg and edition; false when
+// the signature is neither edition's, which is then shown with the ones expected.
+bool readRomEdition(ui::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const platform::FileResult<std::size_t> headerRead =
       platform::readBlock(s.files, rom, 0, header, "checkRomEdition reading the header");
@@ -288,10 +231,10 @@ void checkRomEdition(ui::Session& s, platform::File& rom) {
       s.platform,
       platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
   s.edition = rom::RomEdition::DragonWarrior;
-  if (bytes == rom::EditionSignature[0]) return;
+  if (bytes == rom::EditionSignature[0]) return true;
   if (bytes == rom::EditionSignature[1]) {
     s.edition = rom::RomEdition::DragonQuest;
-    return;
+    return true;
   }
   platform::beep(s.platform);
   lineBreaks(s, 3);
@@ -306,7 +249,149 @@ void checkRomEdition(ui::Session& s, platform::File& rom) {
   sayLine(s, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
   sayLine(s, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
   sayLine(s, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
-  if (askYesNo(s) == 0) platform::endProgram(s.platform);
+  return false;
+}
+
+// The whole dialogue: a name from the command line or the field, until a usable ROM opens; a
+// missing one may be created as a copy of an existing ROM, asked for until one is copied. Each
+// question is a screen over the dialogue, which goes on when it closes.
+class RomDialogue final : public ModalScreen {
+ public:
+  ScreenStep start(ui::Session& s) override { return askForName(s); }
+  void draw(ui::Session&) override {}
+  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return stayOnScreen(); }
+
+  ScreenStep onReturn(ui::Session& s, ModalScreen&) override {
+    switch (std::exchange(asked_, Question::None)) {
+      case Question::Name:
+        return openRom(s, romPathFor(typed_));
+      case Question::Create:
+        if (!yes_) return askForName(s);
+        target_ = s.romName;
+        return askForSource(s);
+      case Question::Source:
+        return openSource(s);
+      case Question::Edition:
+        if (!yes_) platform::endProgram(s.platform);
+        return editionChecked(s);
+      case Question::None:
+        break;
+    }
+    return stayOnScreen();
+  }
+
+ private:
+  enum class Question { None, Name, Create, Source, Edition };
+
+  ScreenStep ask(Question question, std::unique_ptr<ModalScreen> screen) {
+    asked_ = question;
+    return openOver(std::move(screen));
+  }
+
+  ScreenStep askForName(ui::Session& s) {
+    if (s.editor.commandLine.empty()) {
+      return ask(Question::Name, std::make_unique<FileNameField>(s, "File Name:", RomExtension,
+                                                                 DefaultRomName, typed_));
+    }
+    return openRom(s, romPathFor(s.editor.commandLine));
+  }
+
+  ScreenStep openRom(ui::Session& s, std::string name) {
+    s.romName = std::move(name);
+    s.editor.commandLine.clear();
+    bool missing = false;
+    file_ = openUsable(s, s.romName, missing);
+    if (file_) {
+      s.romName = file_->name();
+      copying_ = false;
+      return checkEdition(s);
+    }
+    if (!missing) return askForName(s);
+    lineBreaks(s, 3);
+    say(s, "The file, ");
+    say(s, s.romName);
+    sayLine(s, " was not found.  Do you want to create it?");
+    return ask(Question::Create, openYesNo(yes_));
+  }
+
+  // Asks for an existing ROM until one is copied over the missing one.
+  ScreenStep askForSource(ui::Session& s) {
+    return ask(Question::Source,
+               std::make_unique<FileNameField>(s, "Enter EXISTING DW file:", RomExtension,
+                                               DefaultRomName, typed_));
+  }
+
+  ScreenStep openSource(ui::Session& s) {
+    source_ = romFileName(typed_);
+    bool missing = false;
+    file_ = openUsable(s, source_, missing);
+    if (missing) {
+      lineBreaks(s, 3);
+      sayLine(s, "That file doesn't exist.");
+    }
+    if (!file_) return askForSource(s);
+    copying_ = true;
+    return checkEdition(s);
+  }
+
+  ScreenStep checkEdition(ui::Session& s) {
+    if (!readRomEdition(s, *file_)) return ask(Question::Edition, openYesNo(yes_));
+    return editionChecked(s);
+  }
+
+  ScreenStep editionChecked(ui::Session& s) {
+    if (copying_) {
+      if (auto failure = platform::copyFileVerified(file_->name(), target_)) {
+        lineBreaks(s, 3);
+        say(s, "Could not copy ");
+        say(s, source_);
+        say(s, " to ");
+        say(s, target_);
+        say(s, ": ");
+        sayLine(s, platform::errorDescription(*failure));
+        return askForSource(s);
+      }
+      s.romName = target_;
+    }
+    readMapBlock(s, *file_);
+    return closeScreen();
+  }
+
+  Question asked_ = Question::None;
+  std::string typed_;
+  bool yes_ = false;
+  std::optional<platform::File> file_;
+  // Creating a missing ROM: the name it gets and the ROM it is copied from.
+  bool copying_ = false;
+  std::string target_;
+  std::string source_;
+};
+
+}  // namespace
+
+std::string romFileName(std::string_view text) {
+  return formRomName(text, true);
+}
+
+std::string romPathFor(std::string_view text) {
+  const std::string asTyped = formRomName(text, false);
+  struct stat st {};
+  if (::lstat(asTyped.c_str(), &st) == 0) return asTyped;
+  return romFileName(text);
+}
+
+std::unique_ptr<ModalScreen> openRomDialogue() {
+  return std::make_unique<RomDialogue>();
+}
+
+std::unique_ptr<ModalScreen> openFileNameField(ui::Session& s, std::string_view prompt,
+                                               std::string_view extension,
+                                               std::string_view defaultName, std::string& name) {
+  return std::make_unique<FileNameField>(s, prompt, extension, defaultName, name);
+}
+
+std::unique_ptr<ModalScreen> openYesNo(bool& yes) {
+  return std::make_unique<YesNoScreen>(yes);
 }
 
 }  // namespace quarvel::ui

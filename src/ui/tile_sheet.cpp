@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/files/error_numbers.hpp"
 #include "platform/files/file_io.hpp"
-#include "platform/runtime_error.hpp"
 #include "ui/error_report.hpp"
 #include "ui/tile_pictures.hpp"
 
@@ -35,7 +35,7 @@ void loadTileSheet(ui::Session& s) {
   reportError(p, read.error);
   bytes.resize(read.value);
   if (rom::decodeTileFile(bytes, s.TileSheet) != rom::TileFileFault::None) {
-    platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
+    reportError(p, platform::error::BadFileMode, LoadWhere);
   }
 }
 
@@ -44,7 +44,7 @@ void placePicture(ui::Session& s, int x, int y, std::size_t word, platform::PutM
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   if (word >= sheet.size() ||
       !platform::putPicture(ui::screenOf(s), x, y, sheet.subspan(word), mode)) {
-    platform::raiseRuntimeError(s.platform, platform::error::IllegalFunctionCall, where);
+    reportError(s.platform, platform::error::IllegalFunctionCall, where);
   }
 }
 

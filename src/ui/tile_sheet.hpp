@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "draw/map_drawing.hpp"
-#include "platform/runtime_error.hpp"
 #include "platform/screen.hpp"
 #include "rom/tile_file.hpp"
 #include "ui/session.hpp"

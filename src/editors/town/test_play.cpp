@@ -17,7 +17,6 @@
 #include "editors/town/emulator.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/processes.hpp"
-#include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
@@ -134,7 +133,7 @@ std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosi
 std::optional<rom::StartPatchResult> writeCopy(ui::Session& s, PlayEdits edits,
                                                rom::StartPosition start, const std::string& copy) {
   if (auto failure = platform::copyFileVerified(s.romName, copy)) {
-    platform::raiseRuntimeError(s.platform, *failure, Where);
+    ui::reportError(s.platform, *failure, Where);
     return std::nullopt;
   }
   if (!writeEdits(s, edits, copy)) return std::nullopt;
@@ -153,7 +152,7 @@ TestPlayResult testPlay(ui::Session& s, PlayEdits edits, rom::StartPosition star
   platform::EndingSignals signals;
   PlayFolder folder;
   if (!folder.made()) {
-    platform::raiseRuntimeError(s.platform, folder.failure(), Where);
+    ui::reportError(s.platform, folder.failure(), Where);
     return {};
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.

@@ -2,6 +2,7 @@
 #include "editors/town/town_editor.hpp"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,6 @@
 #include "editors/zones/enemy_group_screen.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "editors/zones/zone_view.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
@@ -264,13 +264,16 @@ void toggleRoof(ui::Session& s) {
                                    static_cast<std::int16_t>((roof + 8) % 16)));
 }
 
-// The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(ui::Session& s, bool pause) {
-  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
-  if (pause) platform::waitEventOrSeconds(s.platform, 1);
+// Back from the text screen the picture is clear; pictures and palette come back first.
+void showPictureAgain(ui::Session& s) {
   platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
   ui::loadTileSheet(s);
   ui::setGamePalette(s);
+}
+
+void resetDisplay(ui::Session& s) {
+  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
+  showPictureAgain(s);
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
@@ -364,7 +367,7 @@ void runEmulator(ui::Session& s) {
       emulator ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
                : missingEmulatorReason();
   if (problem) platform::playTune(s.platform, s.editor.refusalTune);
-  resetDisplay(s, false);
+  resetDisplay(s);
   load(s);
   drawTownKeys(s);
   // The reason stays on the bottom row until the map is drawn again.
@@ -390,7 +393,7 @@ void runTestPlay(ui::Session& s) {
       testPlay(s, PlayEdits::CurrentMap,
                {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
                 static_cast<std::uint8_t>(e.cursorY)});
-  resetDisplay(s, false);
+  resetDisplay(s);
   redrawKeepingEdits(s);
   // The lines stay on the bottom rows until the map is drawn again, as with the emulator key.
   showTestPlayResult(s, played);
@@ -557,9 +560,8 @@ ui::ScreenStep askBeforeLeaving(ui::Session& s, TownKey& key, TownDecision decid
   return ui::openOver(std::make_unique<LeaveQuestion>(s, std::move(maps), key.goOn));
 }
 
-void loadNewFile(ui::Session& s) {
-  clear(s);
-  ui::chooseRomFile(s);
+// The ROM the dialogue opened, drawn from its first map.
+ui::ScreenStep showNewFile(ui::Session& s, TownKey&, ui::ModalScreen&) {
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
   ui::reportErrors(s.platform, document::loadSpecialsTables(s));
@@ -567,6 +569,7 @@ void loadNewFile(ui::Session& s) {
   clear(s);
   load(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
 }
 
 // The map shown before, drawn again with its panel after another screen cleared it.
@@ -662,18 +665,28 @@ void warpHere(ui::Session& s) {
 }
 
 ui::ScreenStep loadIfAnswered(ui::Session& s, TownKey& key) {
-  if (key.goOn) loadNewFile(s);
-  return ui::stayOnScreen();
+  if (!key.goOn) return ui::stayOnScreen();
+  clear(s);
+  key.resume = showNewFile;
+  return ui::openOver(ui::openRomDialogue());
 }
 
 ui::ScreenStep loadOtherFile(ui::Session& s, const platform::Event&, TownKey& key) {
   return askBeforeLeaving(s, key, loadIfAnswered);
 }
 
-void redrawDisplay(ui::Session& s) {
-  resetDisplay(s, true);
+ui::ScreenStep redrawAfterPause(ui::Session& s, TownKey&, ui::ModalScreen&) {
+  showPictureAgain(s);
   load(s);
   drawTownKeys(s);
+  return ui::stayOnScreen();
+}
+
+// D: the text screen for a second or until a key, which it takes; then the map again.
+ui::ScreenStep redrawDisplay(ui::Session& s, const platform::Event&, TownKey& key) {
+  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
+  key.resume = redrawAfterPause;
+  return ui::openOver(ui::openAnyKeyWait(std::chrono::seconds(1)));
 }
 
 ui::ScreenStep backFromSpecials(ui::Session& s, TownKey&, ui::ModalScreen&) {
@@ -764,7 +777,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
     {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", loadOtherFile},
-    {"D", {}, "Reset the display", stay<redrawDisplay>},
+    {"D", {}, "Reset the display", redrawDisplay},
     {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
     {Key::CloseWindow, {}, "Quit, as ESC", leaveOnClose},
     {Key::F1, {}, "These keys", showHelp},
@@ -884,9 +897,12 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
+std::unique_ptr<ui::ModalScreen> openTownEditor(ui::Session& s) {
+  return std::make_unique<TownScreen>(s);
+}
+
 void runTownEditor(ui::Session& s) {
-  TownScreen town(s);
-  ui::runScreens(s, town);
+  ui::runScreens(s, openTownEditor);
 }
 
 }  // namespace quarvel::editors

@@ -2,6 +2,7 @@
 // The town and dungeon editor: the main screen and the hub every other editor is reached from.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 
@@ -11,8 +12,10 @@
 
 namespace quarvel::editors {
 
-// Runs the editor as the bottom screen of the stack, every other editor opened over it, until
-// ESC; nothing is saved on the way out. currentMap must be set by the caller.
+// The editor as a screen, the one every other editor is opened over; it closes on ESC, nothing
+// saved on the way out. currentMap must be set by the caller.
+std::unique_ptr<ui::ModalScreen> openTownEditor(ui::Session& s);
+// Runs the editor alone on the screen loop until it closes.
 void runTownEditor(ui::Session& s);
 
 // What a key that opened a screen over the town editor hands on to the editor: what to do when
