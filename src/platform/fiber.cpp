@@ -3,8 +3,9 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
-#include <cstring>
+#include <boost/context/detail/fcontext.hpp>
+#include <cstddef>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -21,61 +22,6 @@
 #if defined(QUARVEL_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
-#endif
-
-#if defined(__x86_64__)
-// quarvel_switch_stack(from, to): pushes the registers a call must keep and the SSE and x87
-// control words on the running stack, stores the stack pointer in *from, takes `to` as the stack
-// pointer and pops the same from there. quarvel_start_fiber: where a new fiber's first switch
-// returns to; it calls the entry left in r13 and never returns. The C library's swapcontext would
-// do as well, but it makes a system call for the signal mask at every switch and the address
-// sanitizer warns about it.
-asm(R"(
-    .text
-    .p2align 4
-    .globl quarvel_switch_stack
-    .hidden quarvel_switch_stack
-    .type quarvel_switch_stack,@function
-quarvel_switch_stack:
-    pushq %rbp
-    pushq %rbx
-    pushq %r12
-    pushq %r13
-    pushq %r14
-    pushq %r15
-    subq $8, %rsp
-    stmxcsr (%rsp)
-    fnstcw 4(%rsp)
-    movq %rsp, (%rdi)
-    movq %rsi, %rsp
-    ldmxcsr (%rsp)
-    fldcw 4(%rsp)
-    addq $8, %rsp
-    popq %r15
-    popq %r14
-    popq %r13
-    popq %r12
-    popq %rbx
-    popq %rbp
-    ret
-    .size quarvel_switch_stack, .-quarvel_switch_stack
-
-    .p2align 4
-    .globl quarvel_start_fiber
-    .hidden quarvel_start_fiber
-    .type quarvel_start_fiber,@function
-quarvel_start_fiber:
-    .cfi_startproc
-    .cfi_undefined rip
-    callq *%r13
-    ud2
-    .cfi_endproc
-    .size quarvel_start_fiber, .-quarvel_start_fiber
-)");
-extern "C" void quarvel_switch_stack(void** from, void* to);
-extern "C" void quarvel_start_fiber();
-#else
-#include <ucontext.h>
 #endif
 
 namespace quarvel::platform {
@@ -104,54 +50,30 @@ class FiberStack {
   std::byte* base_ = nullptr;
 };
 
-#if defined(__x86_64__)
+namespace fcontext = boost::context::detail;
 
+// The machine's stack switch is the library's: each jump hands back where the other side stopped.
 struct Fiber::Switch {
-  void* fiber = nullptr;
-  void* resumer = nullptr;
+  fcontext::fcontext_t fiber = nullptr;
+  fcontext::fcontext_t resumer = nullptr;
+  void (*entry)() = nullptr;
 
-  // The stack as quarvel_switch_stack leaves it, under a top aligned to 16 bytes: the control
-  // words, r15, r14, r13 (the entry), r12, rbx, rbp, and the return into quarvel_start_fiber,
-  // which then calls the entry as a call would, on a stack aligned to 16 bytes.
-  void prepare(std::byte* bottom, std::size_t bytes, void (*entry)()) {
-    constexpr std::uintptr_t Alignment = 16;
-    constexpr std::size_t SavedWords = 8;
-    auto top = (reinterpret_cast<std::uintptr_t>(bottom + bytes) & ~(Alignment - 1)) - Alignment;
-    auto* words = reinterpret_cast<std::uintptr_t*>(top) - SavedWords;
-    std::uint32_t sse = 0;
-    std::uint16_t x87 = 0;
-    asm volatile("stmxcsr %0" : "=m"(sse));
-    asm volatile("fnstcw %0" : "=m"(x87));
-    words[0] = 0;
-    std::memcpy(&words[0], &sse, sizeof sse);
-    std::memcpy(reinterpret_cast<std::byte*>(&words[0]) + sizeof sse, &x87, sizeof x87);
-    words[1] = words[2] = words[4] = words[5] = words[6] = 0;
-    words[3] = reinterpret_cast<std::uintptr_t>(entry);
-    words[7] = reinterpret_cast<std::uintptr_t>(&quarvel_start_fiber);
-    fiber = words;
+  void prepare(std::byte* bottom, std::size_t bytes, void (*fiberEntry)()) {
+    entry = fiberEntry;
+    fiber = fcontext::make_fcontext(bottom + bytes, bytes, &start);
   }
-  void toFiber() { quarvel_switch_stack(&resumer, fiber); }
-  void toResumer() { quarvel_switch_stack(&fiber, resumer); }
-};
+  void toFiber() { fiber = fcontext::jump_fcontext(fiber, this).fctx; }
+  void toResumer() { resumer = fcontext::jump_fcontext(resumer, this).fctx; }
 
-#else
-
-struct Fiber::Switch {
-  ucontext_t fiber;
-  ucontext_t resumer;
-
-  void prepare(std::byte* bottom, std::size_t bytes, void (*entry)()) {
-    ::getcontext(&fiber);
-    fiber.uc_stack.ss_sp = bottom;
-    fiber.uc_stack.ss_size = bytes;
-    fiber.uc_link = nullptr;
-    ::makecontext(&fiber, entry, 0);
+  // The first jump into a fiber lands here; its entry never returns, as the fiber is not resumed
+  // after it finished.
+  static void start(fcontext::transfer_t from) {
+    auto* self = static_cast<Switch*>(from.data);
+    self->resumer = from.fctx;
+    self->entry();
+    std::terminate();
   }
-  void toFiber() { ::swapcontext(&resumer, &fiber); }
-  void toResumer() { ::swapcontext(&fiber, &resumer); }
 };
-
-#endif
 
 namespace {
 
