@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     };
   };
-  const int status = testing::runProgram(input.commandLine, input.keys, watchWrites).status;
-  if (status != 0 && status != platform::KeysExhaustedStatus) {
-    fail("ended with status " + std::to_string(status));
+  const testing::ProgramRun run = testing::runProgram(input.commandLine, input.keys, watchWrites);
+  if (run.status != 0 && run.status != platform::KeysExhaustedStatus) {
+    fail("ended with status " + std::to_string(run.status));
   }
+  if (run.nestedWaits != 0) fail("screen code waited for an event itself, not the loop");
   return 0;
 }

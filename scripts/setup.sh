@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build lld pkg-config clang libclang-rt-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev libopenal-dev libopenal1
   libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libpugixml-dev
+  libboost-context-dev
   console-setup-linux unifont
   xvfb xdotool x11-apps valgrind fceux tiled
 )

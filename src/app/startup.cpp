@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "document/specials_tables.hpp"
 #include "editors/people/people_files.hpp"
@@ -17,6 +18,39 @@
 #include "ui/tile_sheet.hpp"
 
 namespace quarvel::app {
+namespace {
+
+// The start-up, as the bottom screen of the loop: the ROM dialogue over it, then the picture mode
+// and the tables, then the town and dungeon editor, with which it closes.
+class StartupScreen final : public ui::ModalScreen {
+ public:
+  ui::ScreenStep start(platform::Platform&, ui::Session&) override {
+    return ui::openOver(ui::openRomDialogue());
+  }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ui::ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    return ui::stayOnScreen();
+  }
+
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
+    if (std::exchange(editing_, true)) return ui::closeScreen();
+    // What a killed save or copy left beside the ROM.
+    platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
+    platform::setScreenMode(p.screen, platform::ScreenMode::Picture);
+    ui::loadTileSheet(p, s);
+    ui::setGamePalette(p);
+    ui::reportErrors(p, document::loadSpecialsTables(s));
+    editors::loadPeopleTables(p, s);
+    s.editor.currentMap = rom::ThroneRoomMap;
+    return ui::openOver(editors::openTownEditor(p, s));
+  }
+
+ private:
+  // The town editor is open: the dialogue has closed.
+  bool editing_ = false;
+};
+
+}  // namespace
 
 void runStartup(platform::Platform& p, ui::Session& s, std::string_view commandLine) {
   platform::Screen& scr = p.screen;
@@ -28,17 +62,8 @@ void runStartup(platform::Platform& p, ui::Session& s, std::string_view commandL
   platform::printText(scr, TitleLine);
   platform::newLine(scr);
 
-  ui::chooseRomFile(p, s);
-  // What a killed save or copy left beside the ROM.
-  platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
-
-  platform::setScreenMode(scr, platform::ScreenMode::Picture);
-  ui::loadTileSheet(p, s);
-  ui::setGamePalette(p);
-  ui::reportErrors(p, document::loadSpecialsTables(s));
-  editors::loadPeopleTables(p, s);
-  s.editor.currentMap = rom::ThroneRoomMap;
-  editors::runTownEditor(p, s);
+  StartupScreen startup;
+  ui::runScreens(p, s, startup);
   platform::endProgram(p);
 }
 

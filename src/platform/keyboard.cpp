@@ -82,25 +82,35 @@ std::optional<Event> pollEvent(Platform& platform) {
   return event;
 }
 
+namespace {
+
+void countNestedWait(Platform& platform) {
+  if (platform.screenCodeDepth > 0) ++platform.nestedWaits;
+}
+
+}  // namespace
+
 Event waitEvent(Platform& platform) {
+  countNestedWait(platform);
   for (;;) {
     if (std::optional<Event> event = pollEvent(platform)) return *std::move(event);
     sleepMs(platform, PollPauseMs);
   }
 }
 
-void waitEventOrSeconds(Platform& platform, int seconds) {
+std::optional<Event> waitEventUntil(Platform& platform, Deadline deadline) {
+  countNestedWait(platform);
   if (!platform.display->hasLiveKeys()) {
-    // Headless time does not pass: a scripted event is taken if there is one, else the wait ends.
-    if (!platform.events.empty()) pollEvent(platform);
+    std::optional<Event> event;
+    if (!platform.events.empty()) event = pollEvent(platform);
     present(platform);
-    return;
+    return event;
   }
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (pollEvent(platform)) return;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::optional<Event> event = pollEvent(platform)) return event;
     sleepMs(platform, PollPauseMs);
   }
+  return std::nullopt;
 }
 
 void sleepMs(Platform& platform, int ms) {

@@ -3,6 +3,7 @@
 // scripts of --keys, which spell them as text.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,15 @@ std::optional<std::vector<Event>> parseKeyScript(std::string_view script);
 // up ends here with KeysExhaustedStatus, since nothing else could ever answer.
 std::optional<Event> pollEvent(Platform& platform);
 
-// Polls, pausing PollPauseMs between polls, until an event arrives.
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Polls, pausing PollPauseMs between polls, until an event arrives. Only the screen loop waits:
+// a wait made while Platform::screenCodeDepth is above 0 is counted in Platform::nestedWaits.
 Event waitEvent(Platform& platform);
 
-// Waits until an event arrives or the seconds have passed; an event that came is taken.
-void waitEventOrSeconds(Platform& platform, int seconds);
+// Waits until an event arrives, which it returns, or the deadline passes. Time does not pass for
+// a headless run: a scripted event still waiting is returned, otherwise the deadline has passed.
+std::optional<Event> waitEventUntil(Platform& platform, Deadline deadline);
 
 void sleepMs(Platform& platform, int ms);
 

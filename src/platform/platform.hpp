@@ -32,6 +32,10 @@ struct Platform {
   std::string soundLogPath;
   // The window's title as last set, kept for every display so tests can read it.
   std::string title;
+  // How deep the screen loop is inside screens' code now: 0 while the loop itself runs. Only the
+  // loop waits for events; a wait made deeper is counted in nestedWaits, which tests check.
+  int screenCodeDepth = 0;
+  int nestedWaits = 0;
 };
 
 // A platform with the in-memory display and silent sound: what tests and --headless use.

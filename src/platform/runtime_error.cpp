@@ -2,12 +2,7 @@
 #include "platform/runtime_error.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include "platform/keyboard.hpp"
 
 namespace quarvel::platform {
 namespace {
@@ -18,29 +13,27 @@ constexpr int BoxTextWidth = BoxColumns - 4;
 
 }  // namespace
 
-void raiseRuntimeError(Platform& platform, int number, std::string_view where) {
-  Screen& screen = platform.screen;
+ErrorBoxCover drawErrorBox(Screen& screen, int number, std::string_view where) {
   const int firstRow = textRows(screen) / 2 - BoxRows / 2 + 1;
   const int firstColumn = (TextColumns - BoxColumns) / 2 + 1;
-  const int x1 = (firstColumn - 1) * CellWidthPx;
-  const int y1 = (firstRow - 1) * CellHeightPx;
-  const int x2 = x1 + BoxColumns * CellWidthPx - 1;
-  const int y2 = y1 + BoxRows * CellHeightPx - 1;
+  ErrorBoxCover cover;
+  cover.x1 = (firstColumn - 1) * CellWidthPx;
+  cover.y1 = (firstRow - 1) * CellHeightPx;
+  cover.x2 = cover.x1 + BoxColumns * CellWidthPx - 1;
+  cover.y2 = cover.y1 + BoxRows * CellHeightPx - 1;
 
-  // What lies under the box comes back afterwards, as does the text position.
-  std::vector<std::uint8_t> under;
-  for (int y = y1; y <= y2; ++y) {
+  for (int y = cover.y1; y <= cover.y2; ++y) {
     auto row = screen.pixels.begin() + y * ScreenWidthPx;
-    under.insert(under.end(), row + x1, row + x2 + 1);
+    cover.pixels.insert(cover.pixels.end(), row + cover.x1, row + cover.x2 + 1);
   }
-  const int savedRow = screen.cursorRow;
-  const int savedColumn = screen.cursorColumn;
-  const bool savedCursor = screen.cursorVisible;
+  cover.cursorRow = screen.cursorRow;
+  cover.cursorColumn = screen.cursorColumn;
+  cover.cursorVisible = screen.cursorVisible;
   screen.cursorVisible = false;
 
-  fillBox(screen, x1, y1, x2, y2, 0);
-  drawBox(screen, x1 + 3, y1 + 3, x2 - 3, y2 - 3, TextColour);
-  drawBox(screen, x1 + 5, y1 + 5, x2 - 5, y2 - 5, TextColour);
+  fillBox(screen, cover.x1, cover.y1, cover.x2, cover.y2, 0);
+  drawBox(screen, cover.x1 + 3, cover.y1 + 3, cover.x2 - 3, cover.y2 - 3, TextColour);
+  drawBox(screen, cover.x1 + 5, cover.y1 + 5, cover.x2 - 5, cover.y2 - 5, TextColour);
   auto line = [&](int offset, std::string_view text) {
     std::string shown(text.substr(0, std::min<std::size_t>(text.size(), BoxTextWidth)));
     printAt(screen, firstRow + offset, firstColumn + 2, shown);
@@ -50,31 +43,28 @@ void raiseRuntimeError(Platform& platform, int number, std::string_view where) {
   line(3, std::string("in ") + std::string(where));
   line(5, "Continue?");
   line(6, "Y/Enter: Yes   N/ESC: No");
+  return cover;
+}
 
-  bool goOn = false;
-  for (;;) {
-    const Event event = waitEvent(platform);
-    if (isCharacter(event, 'Y') || event.key == Key::Enter) {
-      goOn = true;
-      break;
-    }
-    if (isCharacter(event, 'N') || event.key == Key::Esc) break;
-  }
-  if (!goOn) endProgram(platform);
-
+void removeErrorBox(Screen& screen, const ErrorBoxCover& cover) {
+  const auto width = static_cast<std::size_t>(cover.x2 - cover.x1 + 1);
   std::size_t at = 0;
-  for (int y = y1; y <= y2; ++y) {
+  for (int y = cover.y1; y <= cover.y2; ++y) {
     auto row = screen.pixels.begin() + y * ScreenWidthPx;
-    std::copy(
-        under.begin() + static_cast<std::ptrdiff_t>(at),
-        under.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(x2 - x1 + 1)),
-        row + x1);
-    at += static_cast<std::size_t>(x2 - x1 + 1);
+    std::copy(cover.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+              cover.pixels.begin() + static_cast<std::ptrdiff_t>(at + width), row + cover.x1);
+    at += width;
   }
   ++screen.revision;
-  screen.cursorRow = savedRow;
-  screen.cursorColumn = savedColumn;
-  screen.cursorVisible = savedCursor;
+  screen.cursorRow = cover.cursorRow;
+  screen.cursorColumn = cover.cursorColumn;
+  screen.cursorVisible = cover.cursorVisible;
+}
+
+std::optional<bool> errorBoxAnswer(const Event& event) {
+  if (isCharacter(event, 'Y') || event.key == Key::Enter) return true;
+  if (isCharacter(event, 'N') || event.key == Key::Esc) return false;
+  return std::nullopt;
 }
 
 }  // namespace quarvel::platform

@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "draw/palette.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/files/error_numbers.hpp"
 #include "rom/overworld_format.hpp"
+#include "ui/error_report.hpp"
 #include "ui/grid_painter.hpp"
 
 namespace quarvel::ui {
@@ -14,7 +15,7 @@ namespace {
 // Each picture the drawing could not place is one report, as each placing is one operation.
 void reportFailures(platform::Platform& p, int failures, std::string_view where) {
   for (int i = 0; i < failures; ++i) {
-    platform::raiseRuntimeError(p, platform::error::IllegalFunctionCall, where);
+    ui::reportError(p, platform::error::IllegalFunctionCall, where);
   }
 }
 

@@ -1,5 +1,5 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// Choosing and checking the ROM file, on the text screen or over the picture.
+// Choosing and checking the ROM file, on the text screen or over the picture, as screens.
 #pragma once
 
 #include <memory>
@@ -16,23 +16,23 @@ namespace quarvel::ui {
 constexpr std::string_view DefaultRomName = "DragonW1.NES";
 constexpr std::string_view RomExtension = "NES";
 
-// Leaves romName, edition and MapBlock set and commandLine empty, or ends the program.
-void chooseRomFile(platform::Platform& p, ui::Session& s);
+// The ROM dialogue as a screen: takes the name on the command line (editor.commandLine) or asks
+// for one, until a usable ROM opens, and offers to create a missing one as a copy of an existing
+// ROM. It closes with romName, edition, prg and MapBlock set and commandLine empty, or ends the
+// program; a ROM of neither edition is shown and asked about ("Continue?").
+std::unique_ptr<ModalScreen> openRomDialogue();
 
-// The file-name field: at most 8 typed characters of printable ASCII, returned as typed; an
-// empty entry gives the default name. The extension is shown after the field.
-std::string askFileName(platform::Platform& p, ui::Session& s, std::string_view prompt,
-                        std::string_view extension, std::string_view defaultName);
+// The file-name field as a screen, drawn at the text position as it opens: at most 8 typed
+// characters of printable ASCII, echoed, kept in `name` (which must outlive the screen) as typed;
+// Enter closes it, an empty entry giving the default name. The extension is shown after the
+// field. ESC asks "Abort program?": Y ends the program, N goes back to the field.
+std::unique_ptr<ModalScreen> openFileNameField(platform::Platform& p, ui::Session& s,
+                                               std::string_view prompt, std::string_view extension,
+                                               std::string_view defaultName, std::string& name);
 
-// Waits for Y or N (either case); 1 for yes, 0 for no. Nothing is echoed.
-int askYesNo(platform::Platform& p, ui::Session& s);
-// The same question as a screen over another: whether the answer was Y goes to `yes`, which must
-// outlive the screen.
+// Waits for Y or N (either case) as a screen over another: whether the answer was Y goes to
+// `yes`, which must outlive the screen. Nothing is echoed.
 std::unique_ptr<ModalScreen> openYesNo(bool& yes);
-
-// Reads the iNES header and the signature of the open ROM and sets prg and edition; reports a
-// mismatch and may end the program.
-void checkRomEdition(platform::Platform& p, ui::Session& s, platform::File& rom);
 
 // The ROM name formed from a typed or command-line name: its last part is upper-cased and gets
 // ".NES" unless it ends so; the folders before it are kept as typed. A name that ends in "/"

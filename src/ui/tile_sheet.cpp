@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/files/error_numbers.hpp"
 #include "platform/files/file_io.hpp"
-#include "platform/runtime_error.hpp"
 #include "ui/error_report.hpp"
 #include "ui/tile_pictures.hpp"
 
@@ -34,7 +34,7 @@ void loadTileSheet(platform::Platform& p, ui::Session& s) {
   reportError(p, read.error);
   bytes.resize(read.value);
   if (rom::decodeTileFile(bytes, s.TileSheet) != rom::TileFileFault::None) {
-    platform::raiseRuntimeError(p, platform::error::BadFileMode, LoadWhere);
+    reportError(p, platform::error::BadFileMode, LoadWhere);
   }
 }
 
@@ -42,7 +42,7 @@ void placePicture(platform::Platform& p, ui::Session& s, int x, int y, std::size
                   platform::PutMode mode, std::string_view where) {
   const std::span<const std::uint16_t> sheet(s.TileSheet);
   if (word >= sheet.size() || !platform::putPicture(p.screen, x, y, sheet.subspan(word), mode)) {
-    platform::raiseRuntimeError(p, platform::error::IllegalFunctionCall, where);
+    reportError(p, platform::error::IllegalFunctionCall, where);
   }
 }
 

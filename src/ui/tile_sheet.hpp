@@ -9,7 +9,6 @@
 
 #include "draw/map_drawing.hpp"
 #include "platform/platform.hpp"
-#include "platform/runtime_error.hpp"
 #include "platform/screen.hpp"
 #include "rom/tile_file.hpp"
 #include "ui/session.hpp"

@@ -59,14 +59,15 @@ class TownEditor : public ::testing::Test {
 
   // Writes the ROM, runs start-up with the keys, then the events `then` (which no key script
   // needs to name), and returns how the program ended.
-  int run(const std::string& keys, const std::vector<platform::Event>& then = {}) {
+  int run(const std::string& keys, const std::vector<platform::Event>& then = {},
+          const std::string& commandLine = "GAME") {
     testing::writeFile(dir.file("GAME.NES"), rom);
     session = Session();
     std::ofstream(soundLog, std::ios::trunc);
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
     session.platform->events.insert(session.platform->events.end(), then.begin(), then.end());
-    return session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
+    return session.run([&] { app::runStartup(session.p(), session.s(), commandLine); });
   }
 
   std::unique_ptr<platform::Screen> screenNow() const {
@@ -302,6 +303,82 @@ TEST_F(TownEditor, LoadingAnotherRomShowsTheSameMapFromTheNewFile) {
   EXPECT_EQ(session.s().TileGrid.at(0, 0), 0xA);
   EXPECT_EQ(session.s().TileGrid.at(1, 0), 0xB);
   EXPECT_EQ(panelRow(2).substr(0, 16), "h1918-h1949, 10x");
+}
+
+// The file-name field and its questions are screens over the editor: typing, Backspace, ESC and
+// its question, then the ROM typed, drawn from the same map; only the loop waits for keys.
+TEST_F(TownEditor, LoadAsksForTheNameOverTheEditorWithEditsAndTheAbortQuestion) {
+  auto other = testing::makeFixtureRom(RomEdition::DragonWarrior);
+  other[ThroneRoomAt] = 0x52;
+  testing::writeFile(dir.file("OTHER.NES"), other);
+
+  EXPECT_EQ(run("Lox{BKSP}t{ESC}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(1, 1, 38), "File Name:ot______.NES  Abort program?");
+  EXPECT_EQ(session.textAt(2, 1, 45), "     (\"DragonW1.NES\" if no file specified)   ");
+  EXPECT_EQ(session.s().romName, "GAME.NES") << "nothing opened yet";
+
+  EXPECT_EQ(run("Lox{BKSP}t{ESC}xNher{ENTER}{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().romName, "OTHER.NES");
+  EXPECT_EQ(session.s().TileGrid.at(0, 0), 5);
+  EXPECT_EQ(session.s().TileGrid.at(1, 0), 2);
+  EXPECT_EQ(session.platform->title, "Quarvel - OTHER.NES - Throne Room");
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=1,0") << "the editor takes keys again";
+  EXPECT_EQ(session.platform->nestedWaits, 0);
+
+  EXPECT_EQ(run("+{SPACE}LN{ESC}Y"), 0) << "Y to the abort question ends the program";
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom) << "the map left unsaved is not written";
+  EXPECT_EQ(readFile(dir.file("OTHER.NES")), other);
+}
+
+TEST_F(TownEditor, StartUpWithoutARomNameAsksForOneWithTheField) {
+  EXPECT_EQ(run("gx{BKSP}ame{ENTER}{DOWN}", {}, ""), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().romName, "GAME.NES");
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=0,1");
+  EXPECT_EQ(session.platform->nestedWaits, 0);
+
+  EXPECT_EQ(run("gam", {}, ""), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(3, 1, 26), "File Name:gam_____.NES    ");
+  EXPECT_EQ(session.platform->screen.mode, platform::ScreenMode::Text);
+}
+
+// D shows the text screen until a key or for a second; under a key script time does not pass:
+// the pause takes the key after D, or ends at once when there is none. Closing the window while
+// it lasts ends the program without the question about unsaved maps, as it always did.
+TEST_F(TownEditor, DsPauseTakesTheNextKeyOrEndsAtOnceUnderAScript) {
+  EXPECT_EQ(run("D"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.platform->screen.mode, platform::ScreenMode::Picture);
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=0,0");
+  EXPECT_EQ(panelRow(1).substr(0, 11), "Throne Room");
+
+  EXPECT_EQ(run("D{RIGHT}{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=1,0") << "the first arrow ended the pause";
+  EXPECT_EQ(session.platform->nestedWaits, 0);
+
+  EXPECT_EQ(run("D{CLOSE}"), 0);
+  EXPECT_EQ(run("+{SPACE}D{CLOSE}"), 0);
+  EXPECT_EQ(session.screenDump().find("Save changes"), std::string::npos);
+  EXPECT_EQ(readFile(dir.file("GAME.NES")), rom);
+}
+
+// Without a row pointer table or offset.dw the overworld's page says why and waits for a key as a
+// screen over the editor; that key only ends the wait, and the Throne Room stands in.
+TEST_F(TownEditor, OverworldWithoutRowLengthsSaysWhyAndTheNextKeyShowsTheThroneRoom) {
+  std::filesystem::remove(dir.file("offset.dw"));
+  EXPECT_EQ(run("{PGUP}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.textAt(28, 62, 13), "Press any key");
+  EXPECT_EQ(session.textAt(29, 62, 11), "to continue");
+  EXPECT_EQ(session.textAt(1, 62, 19), "The file, `offset.d");
+  EXPECT_EQ(session.textAt(2, 1, 38), "w', is required for overworld editing.");
+
+  EXPECT_EQ(run("{PGUP}{RIGHT}{RIGHT}"), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.s().editor.currentMap, 5);
+  EXPECT_EQ(session.s().editor.mapKind, rom::MapKind::Town);
+  EXPECT_EQ(session.screenDump().find("Press any key"), std::string::npos);
+  EXPECT_EQ(session.textAt(21, 62, 15), "Page=5  X,Y=1,0") << "the first arrow ended the wait";
+  EXPECT_EQ(session.platform->title, "Quarvel - GAME.NES - Throne Room");
+  EXPECT_EQ(session.platform->nestedWaits, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("offset.dw")));
 }
 
 TEST_F(TownEditor, OverworldPageOpensBrowsingAndEscComesBackToTheThroneRoom) {

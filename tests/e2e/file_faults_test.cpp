@@ -249,6 +249,22 @@ TEST_F(FileFaults, RomThatCannotBeOpenedForWritingLoadsAndRefusesSavesWithPermis
   }
 }
 
+// The report is a screen over the editor: Yes takes it away to the pixel, and the editor, which
+// went on after the failed save, shows what it showed before S; the map stays unsaved.
+TEST_F(FileFaults, ReportAnsweredYesLeavesTheScreenAsItWasBeforeTheFailedSave) {
+  const Environment environment = {{"LD_PRELOAD", faultPreload()},
+                                   {"QUARVEL_FAULT_FILE", "GAME.NES"},
+                                   {"QUARVEL_FAULT_OPEN_ERRNO", "EACCES"}};
+  const std::string paint = "{RIGHT}+++{SPACE}{UP}{LEFT}{LEFT}{SPACE}";
+  EXPECT_EQ(runProgram(paint, environment), platform::KeysExhaustedStatus);
+  const std::string beforeSave = screen;
+  EXPECT_EQ(runProgram(paint + "S", environment), platform::KeysExhaustedStatus);
+  expectReport(screen, 70, "Permission denied", "writeMapBlock");
+  EXPECT_EQ(runProgram(paint + "Sx{UP}Y", environment), platform::KeysExhaustedStatus);
+  EXPECT_EQ(screen, beforeSave);
+  EXPECT_EQ(differencesFrom(rom), "");
+}
+
 TEST_F(FileFaults, RomRemovedWhileTheEmulatorRanIsReportedNotFoundAndNeverMadeAgain) {
   const std::string emulator = dir.file("vanish.sh");
   std::ofstream(emulator) << "#!/bin/sh\nrm -f \"$1\"\n";

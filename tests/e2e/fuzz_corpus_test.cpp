@@ -1,8 +1,9 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
 // Every input of the fuzzer's seed corpus (fuzz/corpus: hand-made walks through each screen and
 // the inputs that once broke the program) run as the fuzzer runs it: the program must end its own
-// way, never write into a side file, and never write outside the ROM regions a save touches. The
-// sanitizer build runs the same inputs with every buffer index checked.
+// way, never write into a side file, never write outside the ROM regions a save touches, and wait
+// for events only in the screen loop. The sanitizer build runs the same inputs with every buffer
+// index checked.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -57,6 +58,7 @@ TEST(FuzzCorpus, EveryInputEndsCleanlyAndWritesOnlyRomRegions) {
         });
     EXPECT_TRUE(run.status == 0 || run.status == platform::KeysExhaustedStatus) << run.status;
     EXPECT_EQ(badWrites, std::vector<std::string>{});
+    EXPECT_EQ(run.nestedWaits, 0) << "only the screen loop waits for events";
   }
   if (savedEmulator.empty()) {
     ::unsetenv("QUARVEL_EMULATOR");

@@ -175,7 +175,7 @@ ProgramRun runProgram(const std::string& commandLine, std::span<const platform::
   try {
     app::runStartup(*platform, *state, commandLine);
   } catch (const platform::ProgramEnd& end) {
-    return {end.status, platform->events.size()};
+    return {end.status, platform->events.size(), platform->nestedWaits};
   }
 }
 

@@ -87,6 +87,7 @@ void layOutWorkspace(const std::filesystem::path& dir, const ProgramInput& input
 struct ProgramRun {
   int status;            // of the ProgramEnd the run ended with
   std::size_t keysLeft;  // events not taken when it ended
+  int nestedWaits;       // waits for an event made by screens' code rather than by the loop
 };
 
 // Runs the program headless in the current directory with the keys, calling `prepare` first

@@ -3,6 +3,7 @@
 // start-up.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "support/headless_platform.hpp"
@@ -16,6 +17,9 @@ struct Session : HeadlessPlatform {
 
   Session();
   ui::Session& s() { return *state; }
+  // Runs `body` as the code of a screen on the screen loop, as the program runs all its code
+  // that may report or prompt (ui::awaitScreen); returns as run does.
+  int runOnLoop(const std::function<void()>& body);
 };
 
 }  // namespace quarvel::testing

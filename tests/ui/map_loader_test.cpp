@@ -445,7 +445,7 @@ TEST(LoadOverworld, WithoutOffsetFileShowsTheMessageAndThenTheThroneRoom) {
   Workspace w;
   w.s.editor.currentMap = 1;
   w.session.keys("xY");
-  loadMap(w.p, w.s, 1);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.p, w.s, 1); }), testing::ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.mapKind, rom::MapKind::Town);
   EXPECT_EQ(w.s.editor.maxX, 9);
@@ -464,7 +464,7 @@ TEST(LoadOverworld, OffsetFileThatDoesNotFitFallsBackToTheThroneRoom) {
   testing::writeFile(w.dir.file("offset.dw"), std::vector<std::uint8_t>(50, 1));
   w.s.editor.currentMap = 1;
   w.session.keys("x");
-  loadMap(w.p, w.s, 1);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.p, w.s, 1); }), testing::ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.maxX, 9);
   EXPECT_EQ(w.session.textAt(1, 62, 19), "Throne Roomoffset.d");

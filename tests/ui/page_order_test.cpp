@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
 #include "platform/keyboard.hpp"
 #include "support/test_session.hpp"
+#include "support/timed_keys_display.hpp"
 #include "ui/any_key.hpp"
+#include "ui/screen_stack.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -58,16 +61,49 @@ TEST(AnyKeyPrompt, ShowsTwoLinesAndBlanksThemAfterOneWholeKey) {
   platform::printAt(screen, 28, 60, "ABCDEFGHIJKLMNOPQRSTU");
   platform::printAt(screen, 29, 60, "abcdefghijklmnopqrstu");
 
-  EXPECT_EQ(session.run([&] { promptAnyKey(p); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(p); }), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.screenText()[27].substr(59), "ABPress any keyPQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "abto continuenopqrstu");
 
   session.keys("{UP}X");
-  EXPECT_EQ(session.run([&] { promptAnyKey(p); }), -1);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(p); }), -1);
   EXPECT_EQ(session.screenText()[27].substr(59), "AB             PQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "ab           nopqrstu");
   EXPECT_EQ(platform::pollEvent(*session.platform), platform::characterEvent('X'))
       << "the arrow alone was taken";
+}
+
+// The wait of D's pause: with a window's keys it closes on a key, which it takes, or once its
+// time has passed.
+TEST(AnyKeyWait, ATimedOneClosesOnAKeyOrOnceItsTimeHasPassed) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* what;
+    std::vector<testing::TimedKeysDisplay::TimedKey> keys;
+    std::chrono::milliseconds atLeast;
+    std::chrono::milliseconds below;
+  };
+  const Case cases[] = {
+      {"no key", {}, 1000ms, 5000ms},
+      {"a key", {{100ms, platform::characterEvent('k')}}, 100ms, 1000ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Session session;
+    session.platform->display = std::make_unique<testing::TimedKeysDisplay>(c.keys);
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(session.run([&] {
+      runScreens(session.p(), session.s(), [](platform::Platform&, ui::Session&) {
+        return openAnyKeyWait(std::chrono::seconds(1));
+      });
+    }),
+              testing::ReturnedNormally);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+    EXPECT_GE(took, c.atLeast);
+    EXPECT_LT(took, c.below);
+    EXPECT_TRUE(session.platform->events.empty()) << "a key that came was taken";
+  }
 }
 
 }  // namespace

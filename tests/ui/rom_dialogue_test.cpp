@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/keyboard.hpp"
 #include "rom/rom_layout.hpp"
@@ -30,6 +32,26 @@ std::vector<std::uint8_t> bytesAt(const std::vector<std::uint8_t>& rom, std::siz
 
 std::vector<std::uint8_t> mapBlockOf(const ui::Session& s) {
   return {s.MapBlock.begin(), s.MapBlock.end()};
+}
+
+// The dialogue and its pieces run alone on the screen loop, as start-up and L run them.
+void chooseRomFile(platform::Platform& p, ui::Session& s) {
+  runScreens(p, s, [](platform::Platform&, ui::Session&) { return openRomDialogue(); });
+}
+
+std::string askFileName(platform::Platform& p, ui::Session& s, std::string_view prompt,
+                        std::string_view extension, std::string_view defaultName) {
+  std::string name;
+  runScreens(p, s, [&](platform::Platform&, ui::Session& session) {
+    return openFileNameField(p, session, prompt, extension, defaultName, name);
+  });
+  return name;
+}
+
+int askYesNo(platform::Platform& p, ui::Session& s) {
+  bool yes = false;
+  runScreens(p, s, [&](platform::Platform&, ui::Session&) { return openYesNo(yes); });
+  return yes ? 1 : 0;
 }
 
 TEST(RomName, OnlyTheLastPartIsUpperCasedAndGetsTheExtension) {

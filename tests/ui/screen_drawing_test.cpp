@@ -337,14 +337,14 @@ TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
 TEST_F(Drawing, PictureOffTheScreenIsReportedAsIllegalFunctionCall) {
   s.editor.mapKind = rom::MapKind::Town;
   s.TileGrid.at(40, 0) = 1;
-  EXPECT_EQ(session.run([&] { drawCell(p, s, 40, 0); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.runOnLoop([&] { drawCell(p, s, 40, 0); }), platform::KeysExhaustedStatus);
   const std::string text = session.screenDump();
   EXPECT_NE(text.find("Unhandled Error #5"), std::string::npos) << text;
   EXPECT_NE(text.find("Illegal function call"), std::string::npos) << text;
   EXPECT_NE(text.find("in drawCell"), std::string::npos) << text;
 
   session.keys("Y");
-  EXPECT_EQ(session.run([&] { drawCell(p, s, 40, 0); }), -1) << "Yes carries on";
+  EXPECT_EQ(session.runOnLoop([&] { drawCell(p, s, 40, 0); }), -1) << "Yes carries on";
 }
 
 TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {

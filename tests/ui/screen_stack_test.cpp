@@ -1,17 +1,21 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The stack of modal screens: which screen an event reaches, what is drawn when, and F1's help
-// over a screen with a key table.
+// The stack of modal screens: which screen an event reaches, what is drawn when, F1's help over a
+// screen with a key table, code that awaits a screen, deadlines, and that only the loop waits.
 #include "ui/screen_stack.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "support/test_session.hpp"
+#include "support/timed_keys_display.hpp"
 
 namespace quarvel::ui {
 namespace {
@@ -199,6 +203,266 @@ TEST(ScreenStack, TheCloseBoxReachesOnlyAScreenThatTakesIt) {
       EXPECT_EQ(status, 0) << "the close box ends the program";
       EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:O", "a+:draw"}));
     }
+  }
+}
+
+// Logs what it is given as "box:draw" and "box:<character>"; closes on Y, keeping the answer.
+class AnswerScreen final : public ModalScreen {
+ public:
+  explicit AnswerScreen(std::vector<std::string>& log) : log_(log) {}
+  void draw(platform::Platform&, ui::Session&) override { log_.push_back("box:draw"); }
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
+    log_.push_back(std::string("box:") + event.character);
+    if (!platform::isCharacter(event, 'Y')) return stayOnScreen();
+    answer = event.character;
+    return closeScreen();
+  }
+  char answer = 0;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// Awaits an AnswerScreen once, from the part of its code named by `where`; O opens a screen over
+// it, Q closes it.
+class AwaitingScreen final : public ModalScreen {
+ public:
+  enum class Where { Start, Draw, Event, Return };
+
+  AwaitingScreen(std::vector<std::string>& log, Where where) : log_(log), where_(where) {}
+
+  ScreenStep start(platform::Platform&, ui::Session&) override {
+    log_.push_back("start");
+    awaitAt(Where::Start, "start");
+    return stayOnScreen();
+  }
+  void draw(platform::Platform&, ui::Session&) override {
+    log_.push_back("draw");
+    awaitAt(Where::Draw, "draw");
+  }
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
+    log_.push_back(std::string("event ") + event.character);
+    awaitAt(Where::Event, "event");
+    if (platform::isCharacter(event, 'O')) {
+      return openOver(std::make_unique<LoggingScreen>("child", log_));
+    }
+    return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
+  }
+  ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen&) override {
+    log_.push_back("back");
+    awaitAt(Where::Return, "back");
+    return stayOnScreen();
+  }
+
+ private:
+  void awaitAt(Where where, const std::string& what) {
+    if (where != where_ || awaited_) return;
+    awaited_ = true;
+    log_.push_back(what + " awaits");
+    std::unique_ptr<ModalScreen> box = awaitScreen(std::make_unique<AnswerScreen>(log_));
+    log_.push_back(what + " goes on after " + static_cast<AnswerScreen&>(*box).answer);
+  }
+
+  std::vector<std::string>& log_;
+  Where where_;
+  bool awaited_ = false;
+};
+
+TEST(ScreenStack, CodeThatAwaitsAScreenStopsUntilItClosesAndGoesOnFromThere) {
+  using Where = AwaitingScreen::Where;
+  struct Case {
+    const char* what;
+    Where where;
+    std::string keys;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"from its first step",
+       Where::Start,
+       "xYQ",
+       {"start", "start awaits", "box:draw", "box:x", "box:draw", "box:Y", "start goes on after Y",
+        "draw", "event Q"}},
+      // The draw that awaited is the screen's draw before its next event.
+      {"while it draws",
+       Where::Draw,
+       "YQ",
+       {"start", "draw", "draw awaits", "box:draw", "box:Y", "draw goes on after Y", "event Q"}},
+      {"from an event",
+       Where::Event,
+       "azYQ",
+       {"start", "draw", "event a", "event awaits", "box:draw", "box:z", "box:draw", "box:Y",
+        "event goes on after Y", "draw", "event Q"}},
+      {"when a screen it opened closed",
+       Where::Return,
+       "OQYQ",
+       {"start", "draw", "event O", "child:draw", "child:Q", "back", "back awaits", "box:draw",
+        "box:Y", "back goes on after Y", "draw", "event Q"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Session session;
+    std::vector<std::string> log;
+    AwaitingScreen first(log, c.where);
+    session.keys(c.keys);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(session.platform->events.empty());
+    EXPECT_EQ(session.platform->nestedWaits, 0) << "the loop alone waited";
+  }
+}
+
+// Logs "unwound" when it is destroyed.
+struct UnwindLog {
+  explicit UnwindLog(std::vector<std::string>& log) : log_(log) {}
+  ~UnwindLog() { log_.push_back("unwound"); }
+  UnwindLog(const UnwindLog&) = delete;
+  UnwindLog& operator=(const UnwindLog&) = delete;
+  std::vector<std::string>& log_;
+};
+
+// Ends the program on N; other events are passed over.
+class EndingScreen final : public ModalScreen {
+ public:
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
+    if (platform::isCharacter(event, 'N')) platform::endProgram(p);
+    return stayOnScreen();
+  }
+};
+
+// Awaits an EndingScreen on each event, holding an UnwindLog while it waits.
+class HoldingScreen final : public ModalScreen {
+ public:
+  explicit HoldingScreen(std::vector<std::string>& log) : log_(log) {}
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    const UnwindLog held(log_);
+    awaitScreen(std::make_unique<EndingScreen>());
+    log_.push_back("after");
+    return stayOnScreen();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(ScreenStack, TheProgramEndingWhileCodeAwaitsAScreenUnwindsThatCode) {
+  for (const auto& [keys, status] :
+       {std::pair<std::string, int>{"xN", 0},
+        std::pair<std::string, int>{"xy", platform::KeysExhaustedStatus}}) {
+    SCOPED_TRACE(keys);
+    testing::Session session;
+    std::vector<std::string> log;
+    HoldingScreen first(log);
+    session.keys(keys);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), status);
+    EXPECT_EQ(log, std::vector<std::string>{"unwound"}) << "its objects went, it did not go on";
+  }
+}
+
+// W waits for an event itself, A awaits an AnswerScreen, Q closes.
+class WaitingScreen final : public ModalScreen {
+ public:
+  explicit WaitingScreen(std::vector<std::string>& log) : log_(log) {}
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
+    if (platform::isCharacter(event, 'W')) platform::waitEvent(p);
+    if (platform::isCharacter(event, 'A')) awaitScreen(std::make_unique<AnswerScreen>(log_));
+    return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(ScreenStack, AWaitForAnEventOutsideTheLoopIsCounted) {
+  testing::Session session;
+  std::vector<std::string> log;
+  WaitingScreen first(log);
+  session.keys("AxYQ");
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.platform->nestedWaits, 0) << "awaiting a screen leaves the waits to the loop";
+
+  session.keys("WxAYQ");
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.platform->nestedWaits, 1) << "W waited inside the screen's code";
+}
+
+TEST(ScreenStack, AScreenAwaitedOutsideTheCodeOfAScreenIsRefused) {
+  testing::Session session;
+  std::vector<std::string> log;
+  EXPECT_THROW(awaitScreen(std::make_unique<AnswerScreen>(log)), std::logic_error);
+  EXPECT_TRUE(log.empty());
+}
+
+// Wants onTimeout at its deadline; logs "event" or "timeout" and closes.
+class DeadlineScreen final : public ModalScreen {
+ public:
+  DeadlineScreen(std::vector<std::string>& log, std::chrono::milliseconds wait)
+      : log_(log), deadline_(std::chrono::steady_clock::now() + wait) {}
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
+    log_.push_back(std::string("event ") + event.character);
+    return closeScreen();
+  }
+  std::optional<platform::Deadline> deadline() const override { return deadline_; }
+  ScreenStep onTimeout(platform::Platform&, ui::Session&) override {
+    log_.push_back("timeout");
+    return closeScreen();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  platform::Deadline deadline_;
+};
+
+TEST(ScreenStack, AScreensDeadlineEndsItsWaitWhenNoEventCameFirst) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* what;
+    std::vector<testing::TimedKeysDisplay::TimedKey> keys;
+    std::string log;
+    std::chrono::milliseconds atLeast;
+    std::chrono::milliseconds below;
+  };
+  constexpr auto Wait = 400ms;
+  const Case cases[] = {
+      {"no key", {}, "timeout", Wait, 5000ms},
+      {"a key before the deadline", {{50ms, platform::characterEvent('k')}}, "event k", 50ms, Wait},
+      {"a key after the deadline",
+       {{2000ms, platform::characterEvent('k')}},
+       "timeout",
+       Wait,
+       2000ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Session session;
+    session.platform->display = std::make_unique<testing::TimedKeysDisplay>(c.keys);
+    std::vector<std::string> log;
+    const Clock::time_point began = Clock::now();
+    DeadlineScreen first(log, Wait);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+    EXPECT_EQ(log, std::vector<std::string>{c.log});
+    EXPECT_GE(took, c.atLeast);
+    EXPECT_LT(took, c.below);
+  }
+}
+
+// Time does not pass for a headless run: a scripted event still waiting is the screen's, and
+// without one the deadline has passed.
+TEST(ScreenStack, UnderAKeyScriptADeadlineEndsAtOnceUnlessAnEventWaits) {
+  for (const auto& [keys, expected] : {std::pair<std::string, std::string>{"", "timeout"},
+                                       std::pair<std::string, std::string>{"k", "event k"}}) {
+    SCOPED_TRACE(keys);
+    testing::Session session;
+    session.keys(keys);
+    std::vector<std::string> log;
+    DeadlineScreen first(log, std::chrono::hours(1));
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
+    EXPECT_EQ(log, std::vector<std::string>{expected});
   }
 }
 

@@ -82,7 +82,7 @@ TEST(TileSheet, DataPastWhatTheSheetHoldsIsIgnored) {
 
 TEST(TileSheet, MissingFileReportsFileNotFoundAndLeavesNoFileBehind) {
   TileFileWorkspace w;
-  EXPECT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus);
   const std::string text = w.session.screenDump();
   EXPECT_NE(text.find("Unhandled Error #53"), std::string::npos) << text;
   EXPECT_NE(text.find("File not found"), std::string::npos) << text;
@@ -90,12 +90,12 @@ TEST(TileSheet, MissingFileReportsFileNotFoundAndLeavesNoFileBehind) {
   EXPECT_NE(text.find("Continue?"), std::string::npos) << text;
 
   w.session.keys("Y");
-  EXPECT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1) << "Yes carries on";
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), -1) << "Yes carries on";
   EXPECT_TRUE(w.sheetUntouched());
   EXPECT_FALSE(platform::fileExists("dw1tiles.dw"));
 
   w.session.keys("N");
-  EXPECT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), 0) << "No ends the program";
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), 0) << "No ends the program";
 }
 
 TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
@@ -113,13 +113,13 @@ TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
   for (const Case& c : cases) {
     TileFileWorkspace w;
     w.write(c.file);
-    EXPECT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus)
+    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus)
         << c.what;
     const std::string text = w.session.screenDump();
     EXPECT_NE(text.find("Unhandled Error #54"), std::string::npos) << c.what << "\n" << text;
     EXPECT_NE(text.find("Bad file mode"), std::string::npos) << c.what;
     w.session.keys("{ENTER}");
-    EXPECT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1) << c.what;
+    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), -1) << c.what;
     EXPECT_TRUE(w.sheetUntouched()) << c.what;
   }
 }

@@ -17,7 +17,6 @@
 #include "editors/town/emulator.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/processes.hpp"
-#include "platform/runtime_error.hpp"
 #include "platform/sound.hpp"
 #include "rom/text.hpp"
 #include "ui/cell_drawing.hpp"
@@ -135,7 +134,7 @@ std::optional<rom::StartPatchResult> writeCopy(platform::Platform& p, ui::Sessio
                                                PlayEdits edits, rom::StartPosition start,
                                                const std::string& copy) {
   if (auto failure = platform::copyFileVerified(s.romName, copy)) {
-    platform::raiseRuntimeError(p, *failure, Where);
+    ui::reportError(p, *failure, Where);
     return std::nullopt;
   }
   if (!writeEdits(p, s, edits, copy)) return std::nullopt;
@@ -155,7 +154,7 @@ TestPlayResult testPlay(platform::Platform& p, ui::Session& s, PlayEdits edits,
   platform::EndingSignals signals;
   PlayFolder folder;
   if (!folder.made()) {
-    platform::raiseRuntimeError(p, folder.failure(), Where);
+    ui::reportError(p, folder.failure(), Where);
     return {};
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.

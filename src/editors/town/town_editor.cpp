@@ -2,6 +2,7 @@
 #include "editors/town/town_editor.hpp"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,6 @@
 #include "editors/zones/enemy_group_screen.hpp"
 #include "editors/zones/zone_files.hpp"
 #include "editors/zones/zone_view.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/pointer.hpp"
 #include "platform/processes.hpp"
 #include "platform/sound.hpp"
@@ -268,13 +268,16 @@ void toggleRoof(platform::Platform& p, ui::Session& s) {
                                 static_cast<std::int16_t>((roof + 8) % 16)));
 }
 
-// The text screen and back leaves the picture clear; pictures and palette come back first.
-void resetDisplay(platform::Platform& p, ui::Session& s, bool pause) {
-  platform::setScreenMode(p.screen, platform::ScreenMode::Text);
-  if (pause) platform::waitEventOrSeconds(p, 1);
+// Back from the text screen the picture is clear; pictures and palette come back first.
+void showPictureAgain(platform::Platform& p, ui::Session& s) {
   platform::setScreenMode(p.screen, platform::ScreenMode::Picture);
   ui::loadTileSheet(p, s);
   ui::setGamePalette(p);
+}
+
+void resetDisplay(platform::Platform& p, ui::Session& s) {
+  platform::setScreenMode(p.screen, platform::ScreenMode::Text);
+  showPictureAgain(p, s);
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
@@ -371,7 +374,7 @@ void runEmulator(platform::Platform& p, ui::Session& s, TownState& town) {
       emulator ? platform::runProgramAndWait(p, *emulator, emulatorArgument(s.romName))
                : missingEmulatorReason();
   if (problem) platform::playTune(p, s.editor.refusalTune);
-  resetDisplay(p, s, false);
+  resetDisplay(p, s);
   load(p, s);
   drawTownKeys(p, s, town.status);
   // The reason stays on the bottom row until the map is drawn again.
@@ -396,7 +399,7 @@ void runTestPlay(platform::Platform& p, ui::Session& s, TownState& town) {
       testPlay(p, s, PlayEdits::CurrentMap,
                {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
                 static_cast<std::uint8_t>(e.cursorY)});
-  resetDisplay(p, s, false);
+  resetDisplay(p, s);
   redrawKeepingEdits(p, s, town);
   // The lines stay on the bottom rows until the map is drawn again, as with the emulator key.
   showTestPlayResult(p, s, played);
@@ -570,9 +573,9 @@ ui::ScreenStep askBeforeLeaving(platform::Platform& p, ui::Session& s, TownState
   return ui::openOver(std::make_unique<LeaveQuestion>(p, s, std::move(maps), town.goOn));
 }
 
-void loadNewFile(platform::Platform& p, ui::Session& s, TownState& town) {
-  clear(p);
-  ui::chooseRomFile(p, s);
+// The ROM the dialogue opened, drawn from its first map.
+ui::ScreenStep showNewFile(platform::Platform& p, ui::Session& s, TownState& town,
+                           ui::ModalScreen&) {
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
   ui::reportErrors(p, document::loadSpecialsTables(s));
@@ -580,6 +583,7 @@ void loadNewFile(platform::Platform& p, ui::Session& s, TownState& town) {
   clear(p);
   load(p, s);
   drawTownKeys(p, s, town.status);
+  return ui::stayOnScreen();
 }
 
 // The map shown before, drawn again with its panel after another screen cleared it.
@@ -687,9 +691,11 @@ void warpHere(platform::Platform& p, ui::Session& s, TownState& town) {
   drawTownKeys(p, s, town.status);
 }
 
-ui::ScreenStep loadIfAnswered(platform::Platform& p, ui::Session& s, TownState& town) {
-  if (town.goOn) loadNewFile(p, s, town);
-  return ui::stayOnScreen();
+ui::ScreenStep loadIfAnswered(platform::Platform& p, ui::Session&, TownState& town) {
+  if (!town.goOn) return ui::stayOnScreen();
+  clear(p);
+  town.resume = showNewFile;
+  return ui::openOver(ui::openRomDialogue());
 }
 
 ui::ScreenStep loadOtherFile(platform::Platform& p, ui::Session& s, const platform::Event&,
@@ -697,10 +703,20 @@ ui::ScreenStep loadOtherFile(platform::Platform& p, ui::Session& s, const platfo
   return askBeforeLeaving(p, s, town, loadIfAnswered);
 }
 
-void redrawDisplay(platform::Platform& p, ui::Session& s, TownState& town) {
-  resetDisplay(p, s, true);
+ui::ScreenStep redrawAfterPause(platform::Platform& p, ui::Session& s, TownState& town,
+                                ui::ModalScreen&) {
+  showPictureAgain(p, s);
   load(p, s);
   drawTownKeys(p, s, town.status);
+  return ui::stayOnScreen();
+}
+
+// D: the text screen for a second or until a key, which it takes; then the map again.
+ui::ScreenStep redrawDisplay(platform::Platform& p, ui::Session&, const platform::Event&,
+                             TownState& town) {
+  platform::setScreenMode(p.screen, platform::ScreenMode::Text);
+  town.resume = redrawAfterPause;
+  return ui::openOver(ui::openAnyKeyWait(std::chrono::seconds(1)));
 }
 
 ui::ScreenStep backFromSpecials(platform::Platform& p, ui::Session& s, TownState& town,
@@ -798,7 +814,7 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
     {"N", {13, Panel, "N: Run Nesticle"}, "Save, run the emulator", stay<runEmulator>},
     {"X", {19, Panel, "X: Test Play"}, "Test play from the cursor", stay<runTestPlay>},
     {"L", {9, Panel, "L: Load new file   "}, "Open another ROM", loadOtherFile},
-    {"D", {}, "Reset the display", stay<redrawDisplay>},
+    {"D", {}, "Reset the display", redrawDisplay},
     {"\x1b", {10, Panel, "ESC: Quit Program  "}, "Drop the block, or quit", dropBlockOrLeave},
     {Key::CloseWindow, {}, "Quit, as ESC", leaveOnClose},
     {Key::F1, {}, "These keys", showHelp},
@@ -920,9 +936,12 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
+std::unique_ptr<ui::ModalScreen> openTownEditor(platform::Platform& p, ui::Session& s) {
+  return std::make_unique<TownScreen>(p, s);
+}
+
 void runTownEditor(platform::Platform& p, ui::Session& s) {
-  TownScreen town(p, s);
-  ui::runScreens(p, s, town);
+  ui::runScreens(p, s, openTownEditor);
 }
 
 }  // namespace quarvel::editors

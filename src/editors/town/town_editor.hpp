@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,8 +33,10 @@ struct TownStatusShown {
   std::string positionText;
 };
 
-// Runs the editor as the bottom screen of the stack, every other editor opened over it, until
-// ESC; nothing is saved on the way out. currentMap must be set by the caller.
+// The editor as a screen, the one every other editor is opened over; it closes on ESC, nothing
+// saved on the way out. currentMap must be set by the caller.
+std::unique_ptr<ui::ModalScreen> openTownEditor(platform::Platform& p, ui::Session& s);
+// Runs the editor alone on the screen loop until it closes.
 void runTownEditor(platform::Platform& p, ui::Session& s);
 
 // The town editor's own state: what its panel's status lines show, and what a key that opened a
