@@ -50,7 +50,7 @@ rom::Clipboard pastedBlock() {
 
 struct Editor {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>();
 };
 
 void BM_ToolsFloodFillWholeOverworld(benchmark::State& state) {

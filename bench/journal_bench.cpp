@@ -28,16 +28,16 @@ constexpr int MapWidth = 30;
 
 void BM_JournalUndoRedoStroke(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<ui::Session>(*platform);
+  auto s = std::make_unique<ui::Session>();
   platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
   const auto& data = ui::TilePictureData;
   for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
     s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
   }
-  ui::setGamePalette(*s);
+  ui::setGamePalette(*platform);
   s->MapBlock = sample::sampleMapBlock();
   s->editor.currentMap = TantegelCastle;
-  ui::loadMap(*s, TantegelCastle);
+  ui::loadMap(*platform, *s, TantegelCastle);
   // Every cell of the stroke gets another value, so the step holds all 100.
   document::beginStroke(*s, document::mapHistory(TantegelCastle));
   for (int i = 0; i < StrokeCells; ++i) {
@@ -52,8 +52,8 @@ void BM_JournalUndoRedoStroke(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    moveInTownHistory(*s, false);
-    moveInTownHistory(*s, true);
+    moveInTownHistory(*platform, *s, false);
+    moveInTownHistory(*platform, *s, true);
     benchmark::DoNotOptimize(platform->screen.pixels.data());
   }
 }

@@ -48,7 +48,7 @@ void buildBusyOverworld(ui::Session& s) {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>();
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
@@ -64,7 +64,7 @@ void BM_EnterOverworld(benchmark::State& state) {
   state.counters["mapBytes"] = b.s->OverworldRowStart[rom::OverworldRows];
   for (auto _ : state) {
     rom::decodeOverworldRows(*b.s, 0, rom::OverworldRows - 1);
-    ui::drawOverworldView(*b.s);
+    ui::drawOverworldView(*b.platform, *b.s);
     platform::present(*b.platform);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
     benchmark::ClobberMemory();
@@ -86,7 +86,7 @@ BENCHMARK(BM_DecodeOverworld)->Unit(benchmark::kMicrosecond);
 void BM_DrawOverworldView(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    ui::drawOverworldView(*b.s);
+    ui::drawOverworldView(*b.platform, *b.s);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
     benchmark::ClobberMemory();
   }
@@ -98,7 +98,7 @@ void BM_DrawOverworldViewAfterAChange(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
     b.s->TileGrid.at(0, 0) = static_cast<std::int16_t>(b.s->TileGrid.at(0, 0) ^ 1);
-    ui::drawOverworldView(*b.s);
+    ui::drawOverworldView(*b.platform, *b.s);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
     benchmark::ClobberMemory();
   }

@@ -30,7 +30,8 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>();
+  TownStatusShown shown;
 
   Bench() {
     platform::setScreenMode(platform->screen, platform::ScreenMode::Picture);
@@ -38,7 +39,7 @@ struct Bench {
     for (std::size_t k = 1; 2 * k <= data.size() && k < s->TileSheet.size(); ++k) {
       s->TileSheet[k] = static_cast<std::uint16_t>(data[2 * k - 2] | (data[2 * k - 1] << 8));
     }
-    ui::setGamePalette(*s);
+    ui::setGamePalette(*platform);
     s->MapBlock = sample::sampleMapBlock();
     s->editor.currentMap = TantegelCastle;
   }
@@ -48,8 +49,8 @@ void BM_TownPageChange(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
     platform::clearScreen(b.platform->screen);
-    ui::loadMap(*b.s, TantegelCastle);
-    drawTownKeys(*b.s);
+    ui::loadMap(*b.platform, *b.s, TantegelCastle);
+    drawTownKeys(*b.platform, *b.s, b.shown);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
@@ -59,13 +60,13 @@ BENCHMARK(BM_TownPageChange);
 void BM_TownPageChangeBetween30x30Maps(benchmark::State& state) {
   constexpr std::int16_t Breconary = 8;  // 30x30 cells, roofed
   Bench b;
-  ui::loadMap(*b.s, TantegelCastle);
-  drawTownKeys(*b.s);
+  ui::loadMap(*b.platform, *b.s, TantegelCastle);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   std::int16_t map = Breconary;
   for (auto _ : state) {
     b.s->editor.currentMap = map;
-    ui::loadMapOver(*b.s, map);
-    drawTownPanelChanges(*b.s);
+    ui::loadMapOver(*b.platform, *b.s, map);
+    drawTownPanelChanges(*b.platform, *b.s, b.shown);
     map = map == Breconary ? TantegelCastle : Breconary;
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
@@ -74,13 +75,13 @@ BENCHMARK(BM_TownPageChangeBetween30x30Maps);
 
 void BM_TownCursorMove(benchmark::State& state) {
   Bench b;
-  ui::loadMap(*b.s, TantegelCastle);
-  drawTownKeys(*b.s);
+  ui::loadMap(*b.platform, *b.s, TantegelCastle);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   int x = 0;
   for (auto _ : state) {
-    ui::drawCell(*b.s, x, 5);
+    ui::drawCell(*b.platform, *b.s, x, 5);
     x = (x + 1) % 30;
-    drawTownStatus(*b.s);
+    drawTownStatus(*b.platform, *b.s, b.shown);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }
@@ -89,12 +90,13 @@ BENCHMARK(BM_TownCursorMove);
 // F1 and back: the help drawn from the editor's table, then the screen put back.
 void BM_TownKeyHelp(benchmark::State& state) {
   Bench b;
-  ui::loadMap(*b.s, TantegelCastle);
-  drawTownKeys(*b.s);
+  ui::loadMap(*b.platform, *b.s, TantegelCastle);
+  drawTownKeys(*b.platform, *b.s, b.shown);
   for (auto _ : state) {
     b.platform->events.push_back(platform::characterEvent(' '));
-    const auto help = ui::makeHelpScreen(*b.s, "Town and dungeon editor", townBindings());
-    ui::runScreens(*b.s, *help);
+    const auto help =
+        ui::makeHelpScreen(*b.platform, *b.s, "Town and dungeon editor", townBindings());
+    ui::runScreens(*b.platform, *b.s, *help);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());
   }
 }

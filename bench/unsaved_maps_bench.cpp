@@ -22,7 +22,7 @@ constexpr std::int16_t TantegelCastle = 4;  // 30x30 cells
 
 void BM_UnsavedMapsKeepAndFindPerKey(benchmark::State& state) {
   auto platform = platform::makeHeadlessPlatform();
-  auto s = std::make_unique<ui::Session>(*platform);
+  auto s = std::make_unique<ui::Session>();
   s->MapBlock = sample::sampleMapBlock();
   s->MapBlockOnDisk = s->MapBlock;
   // Every third byte of the block edited: every map differs, so none is passed over early.

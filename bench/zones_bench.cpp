@@ -20,7 +20,7 @@ namespace {
 
 struct Bench {
   std::unique_ptr<platform::Platform> platform = platform::makeHeadlessPlatform();
-  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>(*platform);
+  std::unique_ptr<ui::Session> s = std::make_unique<ui::Session>();
   rom::ZoneGrid grid{};
 
   Bench() {
@@ -55,7 +55,8 @@ void ZoneRedrawnAfterAKey(benchmark::State& state) {
   const int top = (Zone / rom::ZonesPerSide) * rom::ZoneSideCells;
   for (auto _ : state) {
     for (int y = top; y < top + rom::ZoneSideCells; ++y) {
-      for (int x = left; x < left + rom::ZoneSideCells; ++x) ui::drawOverworldCell(*b.s, x, y);
+      for (int x = left; x < left + rom::ZoneSideCells; ++x)
+        ui::drawOverworldCell(*b.platform, *b.s, x, y);
     }
     draw::drawZone(platform::rasterOf(b.platform->screen), b.grid, Zone, draw::OverworldCellPx);
     benchmark::DoNotOptimize(b.platform->screen.pixels.data());

@@ -214,10 +214,10 @@ int runDriver(int argc, char** argv) {
   platform->soundLogPath = options.soundLog;
 
   int status = 0;
-  auto state = std::make_unique<ui::Session>(*platform);
+  auto state = std::make_unique<ui::Session>();
   state->files.backupBeforeWrite = options.backup;
   try {
-    runStartup(*state, commandLine);
+    runStartup(*platform, *state, commandLine);
   } catch (const platform::ProgramEnd& end) {
     status = end.status;
   }

@@ -24,23 +24,25 @@ namespace {
 // and the tables, then the town and dungeon editor, with which it closes.
 class StartupScreen final : public ui::ModalScreen {
  public:
-  ui::ScreenStep start(ui::Session&) override { return ui::openOver(ui::openRomDialogue()); }
-  void draw(ui::Session&) override {}
-  ui::ScreenStep onEvent(ui::Session&, const platform::Event&) override {
+  ui::ScreenStep start(platform::Platform&, ui::Session&) override {
+    return ui::openOver(ui::openRomDialogue());
+  }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ui::ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
     return ui::stayOnScreen();
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
     if (std::exchange(editing_, true)) return ui::closeScreen();
     // What a killed save or copy left beside the ROM.
     platform::removeStaleTemporaryFiles(std::filesystem::path(s.romName).parent_path().string());
-    platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
-    ui::loadTileSheet(s);
-    ui::setGamePalette(s);
-    ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-    editors::loadPeopleTables(s);
+    platform::setScreenMode(p.screen, platform::ScreenMode::Picture);
+    ui::loadTileSheet(p, s);
+    ui::setGamePalette(p);
+    ui::reportErrors(p, document::loadSpecialsTables(s));
+    editors::loadPeopleTables(p, s);
     s.editor.currentMap = rom::ThroneRoomMap;
-    return ui::openOver(editors::openTownEditor(s));
+    return ui::openOver(editors::openTownEditor(p, s));
   }
 
  private:
@@ -50,8 +52,8 @@ class StartupScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-void runStartup(ui::Session& s, std::string_view commandLine) {
-  platform::Screen& scr = s.platform.screen;
+void runStartup(platform::Platform& p, ui::Session& s, std::string_view commandLine) {
+  platform::Screen& scr = p.screen;
   s.editor.commandLine = std::string(commandLine);
   s.editor.refusalTune = std::string(platform::RefusalTune);
   s.editor.warpTune = platform::warpTuneText();
@@ -61,8 +63,8 @@ void runStartup(ui::Session& s, std::string_view commandLine) {
   platform::newLine(scr);
 
   StartupScreen startup;
-  ui::runScreens(s, startup);
-  platform::endProgram(s.platform);
+  ui::runScreens(p, s, startup);
+  platform::endProgram(p);
 }
 
 }  // namespace quarvel::app

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::app {
@@ -12,6 +13,6 @@ constexpr std::string_view TitleLine =
 
 // The whole program after the command line: greets, then runs the screen loop: the ROM dialogue,
 // the picture mode and the town and dungeon editor. Ends by throwing platform::ProgramEnd.
-[[noreturn]] void runStartup(ui::Session& s, std::string_view commandLine);
+[[noreturn]] void runStartup(platform::Platform& p, ui::Session& s, std::string_view commandLine);
 
 }  // namespace quarvel::app

@@ -20,10 +20,12 @@ class AnyKeyWait final : public ModalScreen {
   AnyKeyWait() = default;
   explicit AnyKeyWait(std::chrono::seconds wait)
       : deadline_(std::chrono::steady_clock::now() + wait) {}
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return closeScreen(); }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    return closeScreen();
+  }
   std::optional<platform::Deadline> deadline() const override { return deadline_; }
-  ScreenStep onTimeout(ui::Session&) override { return closeScreen(); }
+  ScreenStep onTimeout(platform::Platform&, ui::Session&) override { return closeScreen(); }
 
  private:
   std::optional<platform::Deadline> deadline_;
@@ -39,8 +41,8 @@ std::unique_ptr<ModalScreen> openAnyKeyWait(std::chrono::seconds wait) {
   return std::make_unique<AnyKeyWait>(wait);
 }
 
-void promptAnyKey(ui::Session& s) {
-  platform::Screen& screen = ui::screenOf(s);
+void promptAnyKey(platform::Platform& p) {
+  platform::Screen& screen = p.screen;
   platform::printAt(screen, PromptRow, PanelColumn, PromptFirstLine);
   platform::printAt(screen, PromptRow + 1, PanelColumn, PromptSecondLine);
   awaitScreen(openAnyKeyWait());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -12,7 +13,7 @@ namespace quarvel::ui {
 // "Press any key" / "to continue" at rows 28 and 29, column 62; waits for one key (an extended
 // key counts as one) on the loop as an openAnyKeyWait screen, then blanks those 13 and 11 cells.
 // For the code of a screen (ui::awaitScreen): a missing overworld found while loading a map.
-void promptAnyKey(ui::Session& s);
+void promptAnyKey(platform::Platform& p);
 
 // A screen that draws nothing and closes on the next event, whatever it is: for a message that
 // stays until a key. Its opener draws what follows in ModalScreen::onReturn.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/event.hpp"
+#include "platform/platform.hpp"
 #include "platform/pointer.hpp"
 #include "platform/screen.hpp"
 #include "ui/session.hpp"
@@ -108,7 +109,7 @@ struct HelpLine {
 
 // Runs the help screen (ui/help_screen.hpp) over the screen shown. Returns the event that closed
 // it, so a screen can act on a close of the window (an event while Display::closeIsKey is set).
-platform::Event showHelpLines(ui::Session& s, std::string_view title,
+platform::Event showHelpLines(platform::Platform& p, ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines);
 
 }  // namespace quarvel::ui

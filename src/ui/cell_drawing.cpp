@@ -13,88 +13,90 @@ namespace quarvel::ui {
 namespace {
 
 // Each picture the drawing could not place is one report, as each placing is one operation.
-void reportFailures(ui::Session& s, int failures, std::string_view where) {
+void reportFailures(platform::Platform& p, int failures, std::string_view where) {
   for (int i = 0; i < failures; ++i) {
-    ui::reportError(s.platform, platform::error::IllegalFunctionCall, where);
+    ui::reportError(p, platform::error::IllegalFunctionCall, where);
   }
 }
 
 // Drawing goes straight into the screen's raster; the presenters learn of it from the revision.
-draw::Raster drawingRaster(ui::Session& s) {
-  ++ui::screenOf(s).revision;
-  return platform::rasterOf(ui::screenOf(s));
+draw::Raster drawingRaster(platform::Platform& p) {
+  ++p.screen.revision;
+  return platform::rasterOf(p.screen);
 }
 
 }  // namespace
 
-void drawCell(ui::Session& s, int x, int y, const draw::TownPictures* pictures) {
+void drawCell(platform::Platform& p, ui::Session& s, int x, int y,
+              const draw::TownPictures* pictures) {
   const rom::MapKind kind = s.editor.mapKind;
   if (kind == rom::MapKind::Overworld) {
-    drawOverworldCell(s, x, y);
+    drawOverworldCell(p, s, x, y);
     return;
   }
-  const int failures = x == -1 ? draw::drawTownPicture(drawingRaster(s), s,
+  const int failures = x == -1 ? draw::drawTownPicture(drawingRaster(p), s,
                                                        draw::cellPicture(kind, s.editor.paintTile),
                                                        PaintSampleX, PaintSampleY, pictures)
-                               : paintCell(s, kind, x, y);
-  reportFailures(s, failures, "drawCell");
+                               : paintCell(p, s, kind, x, y);
+  reportFailures(p, failures, "drawCell");
 }
 
-bool drawPaintSample(ui::Session& s) {
+bool drawPaintSample(platform::Platform& p, ui::Session& s) {
   const rom::MapKind kind = s.editor.mapKind;
   const bool overworld = kind == rom::MapKind::Overworld;
-  const draw::Raster raster = drawingRaster(s);
+  const draw::Raster raster = drawingRaster(p);
   const int failures =
       overworld ? draw::drawOverworldPicture(raster, s, s.editor.paintTile, OverworldPaintSampleX,
                                              OverworldPaintSampleY, nullptr)
                 : draw::drawTownPicture(raster, s, draw::cellPicture(kind, s.editor.paintTile),
                                         PaintSampleX, PaintSampleY, nullptr);
-  reportFailures(s, failures, overworld ? "drawOverworldCell" : "drawCell");
+  reportFailures(p, failures, overworld ? "drawOverworldCell" : "drawCell");
   return failures == 0;
 }
 
-void drawOverworldCell(ui::Session& s, int x, int y, const draw::OverworldPictures* pictures) {
+void drawOverworldCell(platform::Platform& p, ui::Session& s, int x, int y,
+                       const draw::OverworldPictures* pictures) {
   const int failures =
-      x < 0 ? draw::drawOverworldPicture(drawingRaster(s), s, s.editor.paintTile,
+      x < 0 ? draw::drawOverworldPicture(drawingRaster(p), s, s.editor.paintTile,
                                          OverworldPaintSampleX, OverworldPaintSampleY, pictures)
-            : paintCell(s, rom::MapKind::Overworld, x, y);
-  reportFailures(s, failures, "drawOverworldCell");
+            : paintCell(p, s, rom::MapKind::Overworld, x, y);
+  reportFailures(p, failures, "drawOverworldCell");
 }
 
-void drawSpecialMarker(ui::Session& s, int x, int y) {
-  drawSpecialMarker(drawingRaster(s), s, s.editor.mapKind, x, y);
+void drawSpecialMarker(platform::Platform& p, ui::Session& s, int x, int y) {
+  drawSpecialMarker(drawingRaster(p), s, s.editor.mapKind, x, y);
   forgetCell(s, draw::cellSizePx(s.editor.mapKind), x, y);
 }
 
-void drawMapCells(ui::Session& s, rom::MapKind kind, int width, int height) {
+void drawMapCells(platform::Platform& p, ui::Session& s, rom::MapKind kind, int width, int height) {
   // The map is drawn whole before its failures are reported: all alike, and as many as before.
   const bool wholeOverworld = kind == rom::MapKind::Overworld && width == rom::OverworldColumns &&
                               height == rom::OverworldRows;
-  const int failures = wholeOverworld ? paintOverworldView(s)
-                                      : draw::drawMap(drawingRaster(s), s, kind, width, height);
+  const int failures = wholeOverworld ? paintOverworldView(p, s)
+                                      : draw::drawMap(drawingRaster(p), s, kind, width, height);
   // Drawn whole, over whatever lay there: the painter learns the cells as it draws them.
   forgetAllCells(s);
-  reportFailures(s, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
+  reportFailures(p, failures, kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
-void drawMapView(ui::Session& s, int maxX, int maxY) {
-  platform::drawLine(ui::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
+void drawMapView(platform::Platform& p, ui::Session& s, int maxX, int maxY) {
+  platform::drawLine(p.screen, DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
-  drawMapCells(s, s.editor.mapKind, maxX + 1, maxY + 1);
+  drawMapCells(p, s, s.editor.mapKind, maxX + 1, maxY + 1);
 }
 
-void drawChangedMapView(ui::Session& s, int maxX, int maxY) {
-  platform::drawLine(ui::screenOf(s), DividerX, 0, DividerX, platform::PictureHeightPx - 1,
+void drawChangedMapView(platform::Platform& p, ui::Session& s, int maxX, int maxY) {
+  platform::drawLine(p.screen, DividerX, 0, DividerX, platform::PictureHeightPx - 1,
                      platform::TextColour);
   const rom::MapKind kind = s.editor.mapKind;
-  reportFailures(s, paintChangedCells(s, kind, maxX + 1, maxY + 1),
+  reportFailures(p, paintChangedCells(p, s, kind, maxX + 1, maxY + 1),
                  kind == rom::MapKind::Overworld ? "drawOverworldCell" : "drawCell");
 }
 
-void setGamePalette(ui::Session& s) {
-  draw::Palette palette = ui::screenOf(s).palette;
+void setGamePalette(platform::Platform& p) {
+  draw::Palette palette = p.screen.palette;
   draw::applyGamePalette(palette);
-  platform::setPalette(ui::screenOf(s), palette);
+  platform::setPalette(p.screen, palette);
 }
 
 }  // namespace quarvel::ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "draw/map_drawing.hpp"
+#include "platform/platform.hpp"
 #include "platform/screen.hpp"
 #include "ui/session.hpp"
 #include "ui/tile_sheet.hpp"
@@ -25,23 +26,24 @@ constexpr int OverworldPaintSampleY = 228;
 // Draws cell (x, y) of the current map with its roof shading and marker, unless the screen shows
 // it already (ui/grid_painter.hpp); x = -1 draws the PaintSample instead. Cells outside the grids
 // draw nothing. A whole view passes its pictures spread once.
-void drawCell(ui::Session& s, int x, int y, const draw::TownPictures* pictures = nullptr);
-// drawCell(s, -1, -1): the PaintSample of the map's kind; false when its picture failed.
-bool drawPaintSample(ui::Session& s);
+void drawCell(platform::Platform& p, ui::Session& s, int x, int y,
+              const draw::TownPictures* pictures = nullptr);
+// drawCell(p, s, -1, -1): the PaintSample of the map's kind; false when its picture failed.
+bool drawPaintSample(platform::Platform& p, ui::Session& s);
 // The same at 4 pixels a cell for the overworld; x < 0 draws the overworld PaintSample.
-void drawOverworldCell(ui::Session& s, int x, int y,
+void drawOverworldCell(platform::Platform& p, ui::Session& s, int x, int y,
                        const draw::OverworldPictures* pictures = nullptr);
-void drawSpecialMarker(ui::Session& s, int x, int y);
+void drawSpecialMarker(platform::Platform& p, ui::Session& s, int x, int y);
 // Cells (0, 0)..(width - 1, height - 1) of TileGrid as a map of `kind`, each with its roof and
 // marker, as drawMap draws them.
-void drawMapCells(ui::Session& s, rom::MapKind kind, int width, int height);
+void drawMapCells(platform::Platform& p, ui::Session& s, rom::MapKind kind, int width, int height);
 // The divider at x = 483 and every cell of the current town or dungeon map.
-void drawMapView(ui::Session& s, int maxX, int maxY);
+void drawMapView(platform::Platform& p, ui::Session& s, int maxX, int maxY);
 // The screen drawMapView leaves on a cleared screen, drawing only the cells of the view that
 // differ from it (ui/grid_painter.hpp); the map must fit the view.
-void drawChangedMapView(ui::Session& s, int maxX, int maxY);
+void drawChangedMapView(platform::Platform& p, ui::Session& s, int maxX, int maxY);
 
 // Installs GamePalette into entries 1..10 of the screen's palette.
-void setGamePalette(ui::Session& s);
+void setGamePalette(platform::Platform& p);
 
 }  // namespace quarvel::ui

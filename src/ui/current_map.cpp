@@ -16,10 +16,10 @@ void keepCurrentMap(Session& s) {
   rom::packMap(s, *entry);
 }
 
-bool storeMap(Session& s, std::int16_t number) {
+bool storeMap(platform::Platform& p, Session& s, std::int16_t number) {
   const rom::MapEntry* entry = rom::findMap(number);
   if (entry == nullptr || number == rom::NullMap || number == rom::OverworldMap) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::playTune(p, s.editor.refusalTune);
     return false;
   }
   s.editor.maxX = static_cast<std::int16_t>(entry->width - 1);
@@ -28,8 +28,8 @@ bool storeMap(Session& s, std::int16_t number) {
   return true;
 }
 
-platform::FileResult<bool> saveCurrentMap(Session& s) {
-  if (!storeMap(s, s.editor.currentMap)) return {};
+platform::FileResult<bool> saveCurrentMap(platform::Platform& p, Session& s) {
+  if (!storeMap(p, s, s.editor.currentMap)) return {};
   return document::writeMapBlock(s, s.editor.currentMap);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/files/file_io.hpp"
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -17,11 +18,11 @@ void keepCurrentMap(Session& s);
 
 // Packs the map into MapBlock and returns true; map 0 and 1 (and unknown numbers) play
 // refusalTune instead and return false.
-bool storeMap(Session& s, std::int16_t number);
+bool storeMap(platform::Platform& p, Session& s, std::int16_t number);
 
 // storeMap(currentMap) then, when it was stored, writeMapBlock, as the editors save; true when
 // the map's changes reached the ROM (or there were none).
-platform::FileResult<bool> saveCurrentMap(Session& s);
+platform::FileResult<bool> saveCurrentMap(platform::Platform& p, Session& s);
 
 // One undoable step of the current map's history that puts its own bits back as the ROM held
 // them when read or last saved. False, recording nothing, when nothing differs.

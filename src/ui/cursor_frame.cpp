@@ -7,17 +7,16 @@
 
 namespace quarvel::ui {
 
-void drawCursorFrame(ui::Session& s, int x, int y, int colour) {
+void drawCursorFrame(platform::Platform& p, ui::Session& s, int x, int y, int colour) {
   const int size =
       s.editor.mapKind == rom::MapKind::Overworld ? draw::OverworldCellPx : draw::CellPx;
-  platform::drawBox(ui::screenOf(s), size * x, size * y, size * x + size - 1, size * y + size - 1,
-                    colour);
+  platform::drawBox(p.screen, size * x, size * y, size * x + size - 1, size * y + size - 1, colour);
   forgetCell(s, size, x, y);
 }
 
-void drawInnerFrame(ui::Session& s, int x, int y, int colour) {
+void drawInnerFrame(platform::Platform& p, ui::Session& s, int x, int y, int colour) {
   if (s.editor.mapKind == rom::MapKind::Overworld) return;
-  platform::drawBox(ui::screenOf(s), draw::CellPx * x + 1, draw::CellPx * y + 1,
+  platform::drawBox(p.screen, draw::CellPx * x + 1, draw::CellPx * y + 1,
                     draw::CellPx * x + draw::CellPx - 2, draw::CellPx * y + draw::CellPx - 2,
                     colour);
   forgetCell(s, draw::CellPx, x, y);

@@ -16,9 +16,9 @@ class ErrorBox final : public ModalScreen {
   ErrorBox(platform::Platform& platform, int number, std::string_view where)
       : platform_(platform), cover_(platform::drawErrorBox(platform.screen, number, where)) {}
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const std::optional<bool> yes = platform::errorBoxAnswer(event);
     if (!yes) return stayOnScreen();
     if (!*yes) platform::endProgram(platform_);

@@ -77,9 +77,9 @@ Look lookOf(const rom::SharedBuffers& b, rom::MapKind kind, int x, int y) {
 }
 
 // The notes for a view of cellPx-pixel cells, emptied when they no longer hold.
-ui::GridShown& notesFor(ui::Session& s, int cellPx) {
-  ui::GridShown& shown = s.editor.gridShown;
-  const std::uint64_t clears = ui::screenOf(s).clears;
+ui::GridShown& notesFor(platform::Platform& p, ui::Session& s, int cellPx) {
+  ui::GridShown& shown = s.shown.cells;
+  const std::uint64_t clears = p.screen.clears;
   if (shown.cellPx != cellPx || shown.screenClears != clears) {
     const int cells = ViewPx / cellPx;
     shown.looks.assign(static_cast<std::size_t>(cells * cells), UnknownLook);
@@ -102,8 +102,9 @@ struct Pictures {
   const draw::OverworldPictures* overworld = nullptr;
 };
 
-int drawCellNow(ui::Session& s, rom::MapKind kind, int x, int y, Pictures pictures) {
-  platform::Screen& screen = ui::screenOf(s);
+int drawCellNow(platform::Platform& p, ui::Session& s, rom::MapKind kind, int x, int y,
+                Pictures pictures) {
+  platform::Screen& screen = p.screen;
   ++screen.revision;
   const draw::Raster raster = platform::rasterOf(screen);
   return kind == rom::MapKind::Overworld
@@ -112,11 +113,12 @@ int drawCellNow(ui::Session& s, rom::MapKind kind, int x, int y, Pictures pictur
 }
 
 // Draws the cell unless its note says it shows that already; notes what it shows after.
-int paintNoted(ui::Session& s, ui::GridShown& shown, rom::MapKind kind, int x, int y) {
+int paintNoted(platform::Platform& p, ui::Session& s, ui::GridShown& shown, rom::MapKind kind,
+               int x, int y) {
   Look* note = noteOf(shown, x, y);
   const Look look = note != nullptr ? lookOf(s, kind, x, y) : UnknownLook;
   if (look != UnknownLook && *note == look) return 0;
-  const int failures = drawCellNow(s, kind, x, y, {});
+  const int failures = drawCellNow(p, s, kind, x, y, {});
   if (note != nullptr) *note = failures == 0 ? look : UnknownLook;
   return failures;
 }
@@ -132,7 +134,7 @@ void copyCell(const std::uint8_t* from, std::uint8_t* to) {
 
 // Makes black the view's cells right of and below a width x height map, unless noted black:
 // each of the two areas at once, as one box.
-void blankBeyond(ui::Session& s, ui::GridShown& shown, int width, int height) {
+void blankBeyond(platform::Platform& p, ui::GridShown& shown, int width, int height) {
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
   const auto blank = [&](int left, int top, int right, int bottom) {
@@ -145,8 +147,8 @@ void blankBeyond(ui::Session& s, ui::GridShown& shown, int width, int height) {
       }
     }
     if (black) return;
-    platform::fillBox(ui::screenOf(s), px * left, px * top, px * (right + 1) - 1,
-                      px * (bottom + 1) - 1, 0);
+    platform::fillBox(p.screen, px * left, px * top, px * (right + 1) - 1, px * (bottom + 1) - 1,
+                      0);
     for (int y = top; y <= bottom; ++y) {
       for (int x = left; x <= right; ++x) {
         if (Look* note = noteOf(shown, x, y)) *note = BlackLook;
@@ -159,12 +161,13 @@ void blankBeyond(ui::Session& s, ui::GridShown& shown, int width, int height) {
 
 }  // namespace
 
-int paintCell(ui::Session& s, rom::MapKind kind, int x, int y) {
-  return paintNoted(s, notesFor(s, draw::cellSizePx(kind)), kind, x, y);
+int paintCell(platform::Platform& p, ui::Session& s, rom::MapKind kind, int x, int y) {
+  return paintNoted(p, s, notesFor(p, s, draw::cellSizePx(kind)), kind, x, y);
 }
 
-int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) {
-  ui::GridShown& shown = notesFor(s, draw::cellSizePx(kind));
+int paintChangedCells(platform::Platform& p, ui::Session& s, rom::MapKind kind, int width,
+                      int height) {
+  ui::GridShown& shown = notesFor(p, s, draw::cellSizePx(kind));
   const int px = shown.cellPx;
   const int cells = ViewPx / px;
   const bool overworld = kind == rom::MapKind::Overworld;
@@ -177,7 +180,7 @@ int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) 
   }
   const Pictures pictures{town ? &*town : nullptr,
                           overworldPictures ? &*overworldPictures : nullptr};
-  platform::Screen& screen = ui::screenOf(s);
+  platform::Screen& screen = p.screen;
   const auto cornerOf = [&](int x, int y) {
     return screen.pixels.data() + static_cast<std::size_t>(px * y * platform::ScreenWidthPx) +
            static_cast<std::size_t>(px * x);
@@ -185,7 +188,7 @@ int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) 
   // Cells of one look without a marker show the same pixels: the first of each look drawn here
   // is copied to the others, which costs less than placing its pictures again.
   std::array<const std::uint8_t*, std::size_t{1} << MarkerShift> firstOfLook{};
-  blankBeyond(s, shown, width, height);
+  blankBeyond(p, shown, width, height);
   int failures = 0;
   for (int y = 0; y < cells; ++y) {
     for (int x = 0; x < cells; ++x) {
@@ -208,7 +211,7 @@ int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) 
       if (look == UnknownLook) {
         platform::fillBox(screen, px * x, px * y, px * x + px - 1, px * y + px - 1, 0);
       }
-      const int failed = drawCellNow(s, kind, x, y, pictures);
+      const int failed = drawCellNow(p, s, kind, x, y, pictures);
       failures += failed;
       const Look drawn = failed == 0 ? look : UnknownLook;
       if (note != nullptr) *note = drawn;
@@ -218,11 +221,11 @@ int paintChangedCells(ui::Session& s, rom::MapKind kind, int width, int height) 
   return failures;
 }
 
-int paintOverworldView(ui::Session& s) {
-  platform::Screen& screen = ui::screenOf(s);
+int paintOverworldView(platform::Platform& p, ui::Session& s) {
+  platform::Screen& screen = p.screen;
   ++screen.revision;
   forgetAllCells(s);
-  ui::OverworldViewShown& kept = s.editor.overworldView;
+  ui::OverworldViewShown& kept = s.shown.overworld;
   constexpr auto rowBytes = static_cast<std::size_t>(ViewPx);
   constexpr auto stride = static_cast<std::size_t>(platform::ScreenWidthPx);
   const bool picture = screen.mode == platform::ScreenMode::Picture;
@@ -249,7 +252,7 @@ int paintOverworldView(ui::Session& s) {
 }
 
 void forgetCell(ui::Session& s, int cellPx, int x, int y) {
-  ui::GridShown& shown = s.editor.gridShown;
+  ui::GridShown& shown = s.shown.cells;
   if (shown.cellPx != cellPx) {
     forgetAllCells(s);
     return;
@@ -269,7 +272,7 @@ void forgetBorder(ui::Session& s, int cellPx, int left, int top, int right, int 
 }
 
 void forgetTextRows(ui::Session& s, int firstRow, int lastRow) {
-  ui::GridShown& shown = s.editor.gridShown;
+  ui::GridShown& shown = s.shown.cells;
   if (shown.cellPx == 0) return;
   const int cells = ViewPx / shown.cellPx;
   const int top = (firstRow - 1) * platform::CellHeightPx / shown.cellPx;
@@ -282,7 +285,7 @@ void forgetTextRows(ui::Session& s, int firstRow, int lastRow) {
 }
 
 void forgetAllCells(ui::Session& s) {
-  s.editor.gridShown.cellPx = 0;
+  s.shown.cells.cellPx = 0;
 }
 
 }  // namespace quarvel::ui

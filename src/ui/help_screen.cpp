@@ -17,16 +17,16 @@ static_assert(KeyNameChars + 1 + HelpTextChars == HelpColumnChars);
 
 }  // namespace
 
-HelpScreen::HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines,
-                       bool takesClose)
+HelpScreen::HelpScreen(platform::Platform& p, ui::Session&, std::string_view title,
+                       std::vector<HelpLine> lines, bool takesClose)
     : title_(title),
       lines_(std::move(lines)),
       // On the heap: a screen is 300 kB.
-      before_(std::make_unique<platform::Screen>(ui::screenOf(s))),
+      before_(std::make_unique<platform::Screen>(p.screen)),
       takesClose_(takesClose) {}
 
-void HelpScreen::draw(ui::Session& s) {
-  platform::Screen& screen = ui::screenOf(s);
+void HelpScreen::draw(platform::Platform& p, ui::Session&) {
+  platform::Screen& screen = p.screen;
   const int promptRow = platform::textRows(screen);
   const std::size_t rowsPerColumn = static_cast<std::size_t>(promptRow - 1 - FirstLineRow);
   const std::size_t linesPerPage = rowsPerColumn * HelpColumns;
@@ -45,28 +45,29 @@ void HelpScreen::draw(ui::Session& s) {
                     end_ < lines_.size() ? "Press any key for more" : "Press any key to return");
 }
 
-ScreenStep HelpScreen::onEvent(ui::Session& s, const platform::Event& event) {
+ScreenStep HelpScreen::onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) {
   last_ = event;
   if (end_ < lines_.size() && event.key != platform::Key::CloseWindow) {
     first_ = end_;
     return stayOnScreen();
   }
-  platform::Screen& screen = ui::screenOf(s);
+  platform::Screen& screen = p.screen;
   const std::uint64_t shown = screen.revision;
   screen = *before_;
   screen.revision = shown + 1;
   return closeScreen();
 }
 
-std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
+std::unique_ptr<ModalScreen> makeKeyHelpScreen(platform::Platform& p, ui::Session& s,
+                                               std::string_view title,
                                                std::span<const KeyHelp> keys) {
-  return makeHelpScreen(s, title, keys);
+  return makeHelpScreen(p, s, title, keys);
 }
 
-platform::Event showHelpLines(ui::Session& s, std::string_view title,
+platform::Event showHelpLines(platform::Platform& p, ui::Session& s, std::string_view title,
                               std::span<const HelpLine> lines) {
-  HelpScreen help(s, title, std::vector<HelpLine>(lines.begin(), lines.end()));
-  runScreens(s, help);
+  HelpScreen help(p, s, title, std::vector<HelpLine>(lines.begin(), lines.end()));
+  runScreens(p, s, help);
   return help.lastEvent();
 }
 

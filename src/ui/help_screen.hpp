@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "ui/bindings.hpp"
 #include "ui/screen_stack.hpp"
 
@@ -21,10 +22,10 @@ class HelpScreen final : public ModalScreen {
   // Keeps the screen as it is now, to put it back when the help closes.
   // `takesClose`: closing the window comes to the help as an event, as it does to the screen
   // under it (ModalScreen::takesWindowClose).
-  HelpScreen(ui::Session& s, std::string_view title, std::vector<HelpLine> lines,
-             bool takesClose = false);
-  void draw(ui::Session& s) override;
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override;
+  HelpScreen(platform::Platform& p, ui::Session& s, std::string_view title,
+             std::vector<HelpLine> lines, bool takesClose = false);
+  void draw(platform::Platform& p, ui::Session& s) override;
+  ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& event) override;
   // The event that closed the help: a screen can act on a close of the window with it.
   const platform::Event& lastEvent() const { return last_; }
   bool takesWindowClose() const override { return takesClose_; }
@@ -40,18 +41,20 @@ class HelpScreen final : public ModalScreen {
 };
 
 // The help of a table of keys, in its order.
-std::unique_ptr<ModalScreen> makeKeyHelpScreen(ui::Session& s, std::string_view title,
+std::unique_ptr<ModalScreen> makeKeyHelpScreen(platform::Platform& p, ui::Session& s,
+                                               std::string_view title,
                                                std::span<const KeyHelp> keys);
 
 // The help of a table of Binding or KeyHelp rows, in their order, for a screen that opens it
 // itself (from its table's F1 row).
 template <typename Table>
-std::unique_ptr<HelpScreen> makeHelpScreen(ui::Session& s, std::string_view title,
-                                           const Table& table, bool takesClose = false) {
+std::unique_ptr<HelpScreen> makeHelpScreen(platform::Platform& p, ui::Session& s,
+                                           std::string_view title, const Table& table,
+                                           bool takesClose = false) {
   std::vector<HelpLine> lines;
   lines.reserve(std::size(table));
   for (const auto& row : table) lines.push_back({triggerName(row.trigger), row.help});
-  return std::make_unique<HelpScreen>(s, title, std::move(lines), takesClose);
+  return std::make_unique<HelpScreen>(p, s, title, std::move(lines), takesClose);
 }
 
 }  // namespace quarvel::ui

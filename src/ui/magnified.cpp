@@ -6,9 +6,9 @@
 
 namespace quarvel::ui {
 
-void putMagnified(ui::Session& s, const draw::RasterBuffer& source, PixelArea from, int x, int y,
-                  int scale) {
-  platform::Screen& out = ui::screenOf(s);
+void putMagnified(platform::Platform& p, ui::Session& s, const draw::RasterBuffer& source,
+                  PixelArea from, int x, int y, int scale) {
+  platform::Screen& out = p.screen;
   ++out.revision;
   forgetAllCells(s);
   const draw::Raster raster = platform::rasterOf(out);
@@ -24,11 +24,11 @@ void putMagnified(ui::Session& s, const draw::RasterBuffer& source, PixelArea fr
   }
 }
 
-void drawMagnifiedOverworldPicture(ui::Session& s, int v, int x, int y) {
+void drawMagnifiedOverworldPicture(platform::Platform& p, ui::Session& s, int v, int x, int y) {
   draw::RasterBuffer picture(draw::OverworldCellPx, draw::OverworldCellPx);
   // A picture missing from the sheet leaves its square black, as the map view leaves it.
   static_cast<void>(draw::drawOverworldPicture(picture.raster(), s, v, 0, 0));
-  putMagnified(s, picture, {0, 0, draw::OverworldCellPx, draw::OverworldCellPx}, x, y,
+  putMagnified(p, s, picture, {0, 0, draw::OverworldCellPx, draw::OverworldCellPx}, x, y,
                OverworldMagnification);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "draw/raster.hpp"
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -19,10 +20,10 @@ struct PixelArea {
 
 // The pixels of `from` in `source` onto the screen with their top-left at (x, y), each as a
 // `scale` x `scale` square. Pixels off the source draw nothing.
-void putMagnified(ui::Session& s, const draw::RasterBuffer& source, PixelArea from, int x, int y,
-                  int scale);
+void putMagnified(platform::Platform& p, ui::Session& s, const draw::RasterBuffer& source,
+                  PixelArea from, int x, int y, int scale);
 
 // OverworldPicture v at OverworldMagnification times its size, top-left at (x, y).
-void drawMagnifiedOverworldPicture(ui::Session& s, int v, int x, int y);
+void drawMagnifiedOverworldPicture(platform::Platform& p, ui::Session& s, int v, int x, int y);
 
 }  // namespace quarvel::ui

@@ -21,8 +21,8 @@ namespace {
 constexpr int NameRow = 1;
 constexpr int LabelRow = 2;
 
-void refuse(ui::Session& s) {
-  platform::playTune(s.platform, s.editor.refusalTune);
+void refuse(platform::Platform& p, ui::Session& s) {
+  platform::playTune(p, s.editor.refusalTune);
 }
 
 bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::int16_t y) {
@@ -31,17 +31,17 @@ bool endsAt(const rom::StairRecord& end, std::int16_t map, std::int16_t x, std::
 
 // The overworld as loaded, or, when its row lengths cannot be had, the reason and then the Throne
 // Room standing in for it.
-void showOverworld(ui::Session& s, const document::MapLoad& load) {
-  platform::Screen& scr = ui::screenOf(s);
+void showOverworld(platform::Platform& p, ui::Session& s, const document::MapLoad& load) {
+  platform::Screen& scr = p.screen;
   if (load.error != document::MapLoadError::None) {
     platform::locate(scr, NameRow, ui::PanelColumn);
     platform::printText(scr, load.error == document::MapLoadError::RowLengthsMissing
                                  ? document::MissingRowLengthsMessage
                                  : document::UnusableRowLengthsMessage);
     platform::newLine(scr);
-    ui::promptAnyKey(s);
+    ui::promptAnyKey(p);
     s.editor.currentMap = rom::ThroneRoomMap;
-    loadMap(s, rom::ThroneRoomMap);
+    loadMap(p, s, rom::ThroneRoomMap);
     return;
   }
   s.editor.overworldCursorX = s.editor.cursorX;
@@ -51,7 +51,7 @@ void showOverworld(ui::Session& s, const document::MapLoad& load) {
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, NameRow, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
   platform::printAt(scr, LabelRow, ui::PanelColumn, rom::OverworldLabel);
-  ui::drawOverworldView(s);
+  ui::drawOverworldView(p, s);
 }
 
 // A label line padded to the panel's right edge, so it covers a longer one printed before.
@@ -60,46 +60,46 @@ std::string panelLine(std::string text) {
   return text;
 }
 
-void showMap(ui::Session& s, std::int16_t number, bool over) {
+void showMap(platform::Platform& p, ui::Session& s, std::int16_t number, bool over) {
   const document::MapLoad load = document::loadMap(s, number);
-  reportErrors(s.platform, load.fileErrors);
+  reportErrors(p, load.fileErrors);
   // A number with no catalogue row shows map 0.
   if (load.error == document::MapLoadError::UnknownMap) {
-    showMap(s, rom::NullMap, over);
+    showMap(p, s, rom::NullMap, over);
     return;
   }
   s.editor.mapKind = load.shape.kind;
   s.editor.maxX = load.shape.maxX;
   s.editor.maxY = load.shape.maxY;
   if (number == rom::OverworldMap) {
-    showOverworld(s, load);
+    showOverworld(p, s, load);
     return;
   }
   const rom::MapEntry* entry = rom::findMap(number);
-  platform::Screen& scr = ui::screenOf(s);
+  platform::Screen& scr = p.screen;
   const std::string name(entry->name);
   platform::printAt(scr, NameRow, ui::PanelColumn, over ? panelLine(name) : name);
   const std::string label = rom::locationLabel(*entry, s.edition);
   platform::printAt(scr, LabelRow, ui::PanelColumn, over ? panelLine(label) : label);
   platform::newLine(scr);
   if (over) {
-    ui::drawChangedMapView(s, s.editor.maxX, s.editor.maxY);
+    ui::drawChangedMapView(p, s, s.editor.maxX, s.editor.maxY);
   } else {
-    ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+    ui::drawMapView(p, s, s.editor.maxX, s.editor.maxY);
   }
 }
 
 }  // namespace
 
-void loadMap(ui::Session& s, std::int16_t number) {
-  showMap(s, number, false);
+void loadMap(platform::Platform& p, ui::Session& s, std::int16_t number) {
+  showMap(p, s, number, false);
 }
 
-void loadMapOver(ui::Session& s, std::int16_t number) {
-  showMap(s, number, true);
+void loadMapOver(platform::Platform& p, ui::Session& s, std::int16_t number) {
+  showMap(p, s, number, true);
 }
 
-bool warp(ui::Session& s) {
+bool warp(platform::Platform& p, ui::Session& s) {
   ui::EditorState& e = s.editor;
   for (std::size_t j = 0; j < rom::StaircaseCount; ++j) {
     const rom::StairRecord* other = nullptr;
@@ -115,12 +115,12 @@ bool warp(ui::Session& s) {
     e.currentMap = other->map;
     e.cursorX = other->x;
     e.cursorY = other->y;
-    platform::playTune(s.platform, e.warpTune);
-    platform::clearScreen(ui::screenOf(s));
-    loadMap(s, e.currentMap);
+    platform::playTune(p, e.warpTune);
+    platform::clearScreen(p.screen);
+    loadMap(p, s, e.currentMap);
     return true;
   }
-  refuse(s);
+  refuse(p, s);
   return false;
 }
 

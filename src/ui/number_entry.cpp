@@ -14,10 +14,10 @@ class NumberEntry final : public ModalScreen {
  public:
   explicit NumberEntry(std::optional<std::int16_t>& number) : number_(number) { number_.reset(); }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
-    platform::Screen& screen = ui::screenOf(s);
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
+    platform::Screen& screen = p.screen;
     if (event.key == platform::Key::Enter) {
       platform::newLine(screen);
       number_ = value();

@@ -11,15 +11,15 @@ namespace quarvel::ui {
 
 constexpr int DividerColour = 15;
 
-void drawOverworldView(ui::Session& s) {
-  platform::drawLine(ui::screenOf(s), ui::DividerX, 0, ui::DividerX, platform::PictureHeightPx - 1,
+void drawOverworldView(platform::Platform& p, ui::Session& s) {
+  platform::drawLine(p.screen, ui::DividerX, 0, ui::DividerX, platform::PictureHeightPx - 1,
                      DividerColour);
-  ui::drawMapCells(s, rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows);
+  ui::drawMapCells(p, s, rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows);
 }
 
-void drawRowPointerNote(ui::Session& s) {
+void drawRowPointerNote(platform::Platform& p, ui::Session& s) {
   if (s.OverworldRowPointers.valid && s.OverworldRowPointers.offsetFileDiffers) {
-    platform::printAt(ui::screenOf(s), RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
+    platform::printAt(p.screen, RowPointerNoteRow, ui::PanelColumn, RowPointerNote);
   }
 }
 

@@ -12,8 +12,8 @@ constexpr int LabelBoxColour = 4;
 
 }  // namespace
 
-void drawPlaceLabel(ui::Session& s, int x, int y, std::string_view name) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawPlaceLabel(platform::Platform& p, int x, int y, std::string_view name) {
+  platform::Screen& scr = p.screen;
   constexpr int px = draw::OverworldCellPx;
   platform::drawBox(scr, px * x, px * y, px * x + px - 1, px * y + px - 1, LabelBoxColour);
   platform::locate(scr, (y + 1) / 4 + 1, (x + 1) / 2 + 2);
@@ -21,8 +21,8 @@ void drawPlaceLabel(ui::Session& s, int x, int y, std::string_view name) {
   platform::newLine(scr);
 }
 
-void drawPlaceLabels(ui::Session& s) {
-  for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(s, place.x, place.y, place.name);
+void drawPlaceLabels(platform::Platform& p, ui::Session& s) {
+  for (const PlaceLabel& place : PlaceLabels) drawPlaceLabel(p, place.x, place.y, place.name);
   forgetAllCells(s);
 }
 

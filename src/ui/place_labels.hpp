@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -34,8 +35,8 @@ constexpr std::array<PlaceLabel, 14> PlaceLabels = {{
 
 // A box in colour 4 around the place's cell and its name, then a line end, at text row
 // (y + 1) / 4 + 1, column (x + 1) / 2 + 2.
-void drawPlaceLabel(ui::Session& s, int x, int y, std::string_view name);
+void drawPlaceLabel(platform::Platform& p, int x, int y, std::string_view name);
 // Every label in table order.
-void drawPlaceLabels(ui::Session& s);
+void drawPlaceLabels(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::ui

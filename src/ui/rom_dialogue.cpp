@@ -31,37 +31,37 @@ bool isTypable(char c) {
   return code > ' ' && code < LastPrintable;
 }
 
-platform::Screen& screen(ui::Session& s) {
-  return s.platform.screen;
+platform::Screen& screen(platform::Platform& p, ui::Session&) {
+  return p.screen;
 }
 
-void lineBreaks(ui::Session& s, int count) {
-  for (int i = 0; i < count; ++i) platform::newLine(screen(s));
+void lineBreaks(platform::Platform& p, ui::Session& s, int count) {
+  for (int i = 0; i < count; ++i) platform::newLine(screen(p, s));
 }
 
-void say(ui::Session& s, std::string_view text) {
-  platform::printText(screen(s), text);
+void say(platform::Platform& p, ui::Session& s, std::string_view text) {
+  platform::printText(screen(p, s), text);
 }
 
-void sayLine(ui::Session& s, std::string_view text) {
-  say(s, text);
-  lineBreaks(s, 1);
+void sayLine(platform::Platform& p, ui::Session& s, std::string_view text) {
+  say(p, s, text);
+  lineBreaks(p, s, 1);
 }
 
-void readMapBlock(ui::Session& s, platform::File& rom) {
-  reportError(s.platform, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock,
-                                              s.MapBlock, "chooseRomFile reading the map block")
-                              .error);
+void readMapBlock(platform::Platform& p, ui::Session& s, platform::File& rom) {
+  reportError(p, platform::readBlock(s.files, rom, rom::layoutFor(s.edition).mapBlock, s.MapBlock,
+                                     "chooseRomFile reading the map block")
+                     .error);
   s.MapBlockOnDisk = s.MapBlock;
 }
 
 // A name that cannot be opened at all: the reason, then the caller asks again.
-void sayCannotOpen(ui::Session& s, std::string_view name, int errnoValue) {
-  lineBreaks(s, 3);
-  say(s, "The file, ");
-  say(s, name);
-  say(s, " cannot be opened: ");
-  sayLine(s, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
+void sayCannotOpen(platform::Platform& p, ui::Session& s, std::string_view name, int errnoValue) {
+  lineBreaks(p, s, 3);
+  say(p, s, "The file, ");
+  say(p, s, name);
+  say(p, s, " cannot be opened: ");
+  sayLine(p, s, platform::errorDescription(platform::errorNumberFor(errnoValue, name)));
 }
 
 // Why an existing file cannot serve as a ROM, or empty when it can.
@@ -80,31 +80,33 @@ std::string unusableReason(const platform::FileCheck& check) {
 }
 
 // Reports a file that exists but cannot be used; nothing is changed on disk.
-void sayUnusable(ui::Session& s, std::string_view name, std::string_view reason) {
-  lineBreaks(s, 3);
-  say(s, "The file, ");
-  say(s, name);
-  say(s, " cannot be used: ");
-  sayLine(s, reason);
+void sayUnusable(platform::Platform& p, ui::Session& s, std::string_view name,
+                 std::string_view reason) {
+  lineBreaks(p, s, 3);
+  say(p, s, "The file, ");
+  say(p, s, name);
+  say(p, s, " cannot be used: ");
+  sayLine(p, s, reason);
 }
 
 // An existing, non-empty regular file opened for reading, or nothing after its reason was shown.
 // `missing` is set when no file has the name.
-std::optional<platform::File> openUsable(ui::Session& s, const std::string& name, bool& missing) {
+std::optional<platform::File> openUsable(platform::Platform& p, ui::Session& s,
+                                         const std::string& name, bool& missing) {
   const platform::FileCheck check = platform::checkFile(name);
   missing = check.kind == platform::FileKind::Missing;
   if (missing) return std::nullopt;
   if (check.kind == platform::FileKind::Unreachable) {
-    sayCannotOpen(s, name, check.errnoValue);
+    sayCannotOpen(p, s, name, check.errnoValue);
     return std::nullopt;
   }
   if (const std::string reason = unusableReason(check); !reason.empty()) {
-    sayUnusable(s, name, reason);
+    sayUnusable(p, s, name, reason);
     return std::nullopt;
   }
   int err = 0;
   auto file = platform::tryOpenFile(check.name, err);
-  if (!file) sayCannotOpen(s, name, err);
+  if (!file) sayCannotOpen(p, s, name, err);
   return file;
 }
 
@@ -131,8 +133,8 @@ std::string formRomName(std::string_view text, bool upperCase) {
 class YesNoScreen final : public ModalScreen {
  public:
   explicit YesNoScreen(bool& yes) : yes_(yes) { yes_ = false; }
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     if (!platform::isCharacter(event, 'Y') && !platform::isCharacter(event, 'N')) {
       return stayOnScreen();
     }
@@ -148,29 +150,29 @@ class YesNoScreen final : public ModalScreen {
 // "Abort program?": Y ends the program, N goes back to the field.
 class FileNameField final : public ModalScreen {
  public:
-  FileNameField(ui::Session& s, std::string_view prompt, std::string_view extension,
-                std::string_view defaultName, std::string& name)
+  FileNameField(platform::Platform& p, ui::Session& s, std::string_view prompt,
+                std::string_view extension, std::string_view defaultName, std::string& name)
       : promptLength_(static_cast<int>(prompt.size())), defaultName_(defaultName), name_(name) {
     name_.clear();
-    platform::Screen& scr = screen(s);
+    platform::Screen& scr = screen(p, s);
     platform::locate(scr, scr.cursorRow, 1);
-    say(s, std::string(prompt.size() + 16, ' '));
-    lineBreaks(s, 1);
-    say(s, "     (\"");
-    say(s, defaultName);
-    say(s, "\" if no file specified)");
+    say(p, s, std::string(prompt.size() + 16, ' '));
+    lineBreaks(p, s, 1);
+    say(p, s, "     (\"");
+    say(p, s, defaultName);
+    say(p, s, "\" if no file specified)");
     row_ = scr.cursorRow - 1;
     platform::printAt(scr, row_, 1, prompt);
-    say(s, FieldUnderscores);
-    say(s, extension);
+    say(p, s, FieldUnderscores);
+    say(p, s, extension);
     platform::locate(scr, row_, promptLength_ + 1);
     scr.cursorVisible = true;
   }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
-    platform::Screen& scr = screen(s);
+  ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& event) override {
+    platform::Screen& scr = screen(p, s);
     if (event.key == platform::Key::Enter) {
       scr.cursorVisible = false;
       if (name_.empty()) name_ = defaultName_;
@@ -179,32 +181,32 @@ class FileNameField final : public ModalScreen {
     if (event.key == platform::Key::Esc) {
       platform::locate(scr, scr.cursorRow, promptLength_ + 15);
       scr.cursorVisible = false;
-      sayLine(s, "Abort program?");
+      sayLine(p, s, "Abort program?");
       return openOver(openYesNo(abort_));
     }
     if (platform::isCtrlLetter(event, 'G')) {
-      platform::beep(s.platform);
+      platform::beep(p);
     } else if (event.key == platform::Key::Backspace) {
       if (!name_.empty()) {
         name_.pop_back();
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
-        say(s, "_");
+        say(p, s, "_");
         platform::locate(scr, scr.cursorRow, scr.cursorColumn - 1);
       }
     } else if (event.key == platform::Key::Character && !event.modifiers.ctrl &&
                isTypable(event.character) && name_.size() < MaxTypedNameLength) {
-      say(s, std::string(1, event.character));
+      say(p, s, std::string(1, event.character));
       name_ += event.character;
     }
     return stayOnScreen();
   }
 
-  ScreenStep onReturn(ui::Session& s, ModalScreen&) override {
+  ScreenStep onReturn(platform::Platform& p, ui::Session& s, ModalScreen&) override {
     if (abort_) {
-      lineBreaks(s, 1);
-      platform::endProgram(s.platform);
+      lineBreaks(p, s, 1);
+      platform::endProgram(p);
     }
-    platform::Screen& scr = screen(s);
+    platform::Screen& scr = screen(p, s);
     platform::locate(scr, row_, promptLength_ + static_cast<int>(name_.size()) + 1);
     scr.cursorVisible = true;
     return stayOnScreen();
@@ -220,35 +222,34 @@ class FileNameField final : public ModalScreen {
 
 // Reads the iNES header and the signature of the open ROM and sets prg and edition; false when
 // the signature is neither edition's, which is then shown with the ones expected.
-bool readRomEdition(ui::Session& s, platform::File& rom) {
+bool readRomEdition(platform::Platform& p, ui::Session& s, platform::File& rom) {
   std::array<std::uint8_t, rom::InesHeaderBytes> header{};
   const platform::FileResult<std::size_t> headerRead =
       platform::readBlock(s.files, rom, 0, header, "checkRomEdition reading the header");
-  reportError(s.platform, headerRead.error);
+  reportError(p, headerRead.error);
   s.prg = rom::prgRangeOf(std::span<const std::uint8_t>(header).first(headerRead.value));
   std::array<std::uint8_t, rom::SignatureBytes> bytes{};
   reportError(
-      s.platform,
-      platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
+      p, platform::readBlock(s.files, rom, rom::SignatureOffset, bytes, "checkRomEdition").error);
   s.edition = rom::RomEdition::DragonWarrior;
   if (bytes == rom::EditionSignature[0]) return true;
   if (bytes == rom::EditionSignature[1]) {
     s.edition = rom::RomEdition::DragonQuest;
     return true;
   }
-  platform::beep(s.platform);
-  lineBreaks(s, 3);
-  sayLine(s, "First 15 bytes of ROM are:");
-  platform::Screen& scr = screen(s);
+  platform::beep(p);
+  lineBreaks(p, s, 3);
+  sayLine(p, s, "First 15 bytes of ROM are:");
+  platform::Screen& scr = screen(p, s);
   const int row = scr.cursorRow;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     platform::printAt(scr, row, 3 * static_cast<int>(i + 1), rom::hexText(bytes[i]));
   }
-  lineBreaks(s, 2);
-  sayLine(s, "The bytes should be:");
-  sayLine(s, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
-  sayLine(s, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
-  sayLine(s, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
+  lineBreaks(p, s, 2);
+  sayLine(p, s, "The bytes should be:");
+  sayLine(p, s, "  0  0  7E AA BD BA 47 99 DA B6 A2 A7 62 AA 3D  for Dragon Warrior and");
+  sayLine(p, s, "  A  0  3C 0  B4 0  30 2  DC 5  48 26 2  0  14  for Dragon Quest.");
+  sayLine(p, s, "The loaded ROM might not be Dragon Warrior/Quest.  Continue?");
   return false;
 }
 
@@ -257,23 +258,25 @@ bool readRomEdition(ui::Session& s, platform::File& rom) {
 // question is a screen over the dialogue, which goes on when it closes.
 class RomDialogue final : public ModalScreen {
  public:
-  ScreenStep start(ui::Session& s) override { return askForName(s); }
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return stayOnScreen(); }
+  ScreenStep start(platform::Platform& p, ui::Session& s) override { return askForName(p, s); }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    return stayOnScreen();
+  }
 
-  ScreenStep onReturn(ui::Session& s, ModalScreen&) override {
+  ScreenStep onReturn(platform::Platform& p, ui::Session& s, ModalScreen&) override {
     switch (std::exchange(asked_, Question::None)) {
       case Question::Name:
-        return openRom(s, romPathFor(typed_));
+        return openRom(p, s, romPathFor(typed_));
       case Question::Create:
-        if (!yes_) return askForName(s);
+        if (!yes_) return askForName(p, s);
         target_ = s.romName;
-        return askForSource(s);
+        return askForSource(p, s);
       case Question::Source:
-        return openSource(s);
+        return openSource(p, s);
       case Question::Edition:
-        if (!yes_) platform::endProgram(s.platform);
-        return editionChecked(s);
+        if (!yes_) platform::endProgram(p);
+        return editionChecked(p, s);
       case Question::None:
         break;
     }
@@ -288,72 +291,72 @@ class RomDialogue final : public ModalScreen {
     return openOver(std::move(screen));
   }
 
-  ScreenStep askForName(ui::Session& s) {
+  ScreenStep askForName(platform::Platform& p, ui::Session& s) {
     if (s.editor.commandLine.empty()) {
-      return ask(Question::Name, std::make_unique<FileNameField>(s, "File Name:", RomExtension,
+      return ask(Question::Name, std::make_unique<FileNameField>(p, s, "File Name:", RomExtension,
                                                                  DefaultRomName, typed_));
     }
-    return openRom(s, romPathFor(s.editor.commandLine));
+    return openRom(p, s, romPathFor(s.editor.commandLine));
   }
 
-  ScreenStep openRom(ui::Session& s, std::string name) {
+  ScreenStep openRom(platform::Platform& p, ui::Session& s, std::string name) {
     s.romName = std::move(name);
     s.editor.commandLine.clear();
     bool missing = false;
-    file_ = openUsable(s, s.romName, missing);
+    file_ = openUsable(p, s, s.romName, missing);
     if (file_) {
       s.romName = file_->name();
       copying_ = false;
-      return checkEdition(s);
+      return checkEdition(p, s);
     }
-    if (!missing) return askForName(s);
-    lineBreaks(s, 3);
-    say(s, "The file, ");
-    say(s, s.romName);
-    sayLine(s, " was not found.  Do you want to create it?");
+    if (!missing) return askForName(p, s);
+    lineBreaks(p, s, 3);
+    say(p, s, "The file, ");
+    say(p, s, s.romName);
+    sayLine(p, s, " was not found.  Do you want to create it?");
     return ask(Question::Create, openYesNo(yes_));
   }
 
   // Asks for an existing ROM until one is copied over the missing one.
-  ScreenStep askForSource(ui::Session& s) {
+  ScreenStep askForSource(platform::Platform& p, ui::Session& s) {
     return ask(Question::Source,
-               std::make_unique<FileNameField>(s, "Enter EXISTING DW file:", RomExtension,
+               std::make_unique<FileNameField>(p, s, "Enter EXISTING DW file:", RomExtension,
                                                DefaultRomName, typed_));
   }
 
-  ScreenStep openSource(ui::Session& s) {
+  ScreenStep openSource(platform::Platform& p, ui::Session& s) {
     source_ = romFileName(typed_);
     bool missing = false;
-    file_ = openUsable(s, source_, missing);
+    file_ = openUsable(p, s, source_, missing);
     if (missing) {
-      lineBreaks(s, 3);
-      sayLine(s, "That file doesn't exist.");
+      lineBreaks(p, s, 3);
+      sayLine(p, s, "That file doesn't exist.");
     }
-    if (!file_) return askForSource(s);
+    if (!file_) return askForSource(p, s);
     copying_ = true;
-    return checkEdition(s);
+    return checkEdition(p, s);
   }
 
-  ScreenStep checkEdition(ui::Session& s) {
-    if (!readRomEdition(s, *file_)) return ask(Question::Edition, openYesNo(yes_));
-    return editionChecked(s);
+  ScreenStep checkEdition(platform::Platform& p, ui::Session& s) {
+    if (!readRomEdition(p, s, *file_)) return ask(Question::Edition, openYesNo(yes_));
+    return editionChecked(p, s);
   }
 
-  ScreenStep editionChecked(ui::Session& s) {
+  ScreenStep editionChecked(platform::Platform& p, ui::Session& s) {
     if (copying_) {
       if (auto failure = platform::copyFileVerified(file_->name(), target_)) {
-        lineBreaks(s, 3);
-        say(s, "Could not copy ");
-        say(s, source_);
-        say(s, " to ");
-        say(s, target_);
-        say(s, ": ");
-        sayLine(s, platform::errorDescription(*failure));
-        return askForSource(s);
+        lineBreaks(p, s, 3);
+        say(p, s, "Could not copy ");
+        say(p, s, source_);
+        say(p, s, " to ");
+        say(p, s, target_);
+        say(p, s, ": ");
+        sayLine(p, s, platform::errorDescription(*failure));
+        return askForSource(p, s);
       }
       s.romName = target_;
     }
-    readMapBlock(s, *file_);
+    readMapBlock(p, s, *file_);
     return closeScreen();
   }
 
@@ -384,10 +387,10 @@ std::unique_ptr<ModalScreen> openRomDialogue() {
   return std::make_unique<RomDialogue>();
 }
 
-std::unique_ptr<ModalScreen> openFileNameField(ui::Session& s, std::string_view prompt,
-                                               std::string_view extension,
+std::unique_ptr<ModalScreen> openFileNameField(platform::Platform& p, ui::Session& s,
+                                               std::string_view prompt, std::string_view extension,
                                                std::string_view defaultName, std::string& name) {
-  return std::make_unique<FileNameField>(s, prompt, extension, defaultName, name);
+  return std::make_unique<FileNameField>(p, s, prompt, extension, defaultName, name);
 }
 
 std::unique_ptr<ModalScreen> openYesNo(bool& yes) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/files/file_io.hpp"
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -25,8 +26,8 @@ std::unique_ptr<ModalScreen> openRomDialogue();
 // characters of printable ASCII, echoed, kept in `name` (which must outlive the screen) as typed;
 // Enter closes it, an empty entry giving the default name. The extension is shown after the
 // field. ESC asks "Abort program?": Y ends the program, N goes back to the field.
-std::unique_ptr<ModalScreen> openFileNameField(ui::Session& s, std::string_view prompt,
-                                               std::string_view extension,
+std::unique_ptr<ModalScreen> openFileNameField(platform::Platform& p, ui::Session& s,
+                                               std::string_view prompt, std::string_view extension,
                                                std::string_view defaultName, std::string& name);
 
 // Waits for Y or N (either case) as a screen over another: whether the answer was Y goes to

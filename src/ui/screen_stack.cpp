@@ -16,25 +16,25 @@ namespace {
 struct ScreenCode {
   enum class Call { Start, Draw, Event, Timeout, Return, Help };
 
-  void run(ui::Session& s) {
+  void run(platform::Platform& p, ui::Session& s) {
     switch (call) {
       case Call::Start:
-        step = screen->start(s);
+        step = screen->start(p, s);
         break;
       case Call::Draw:
-        screen->draw(s);
+        screen->draw(p, s);
         break;
       case Call::Event:
-        step = screen->onEvent(s, event);
+        step = screen->onEvent(p, s, event);
         break;
       case Call::Timeout:
-        step = screen->onTimeout(s);
+        step = screen->onTimeout(p, s);
         break;
       case Call::Return:
-        step = screen->onReturn(s, *closed);
+        step = screen->onReturn(p, s, *closed);
         break;
       case Call::Help:
-        step = openOver(makeKeyHelpScreen(s, screen->helpTitle(), screen->keys()));
+        step = openOver(makeKeyHelpScreen(p, s, screen->helpTitle(), screen->keys()));
         break;
     }
   }
@@ -54,7 +54,7 @@ struct ScreenCode {
 // meanwhile.
 class Worker {
  public:
-  explicit Worker(ui::Session& s) : s_(s), fiber_(&serve, this) {}
+  Worker(platform::Platform& p, ui::Session& s) : p_(p), s_(s), fiber_(&serve, this) {}
 
   // Runs `code` until it is done or awaits a screen; false when it awaits one.
   bool run(ScreenCode code) {
@@ -76,7 +76,7 @@ class Worker {
   void serve() {
     for (;;) {
       try {
-        code_.run(s_);
+        code_.run(p_, s_);
       } catch (const platform::Fiber::Unwinding&) {
         throw;
       } catch (...) {
@@ -87,6 +87,7 @@ class Worker {
     }
   }
 
+  platform::Platform& p_;
   ui::Session& s_;
   ScreenCode code_;
   bool done_ = false;
@@ -100,7 +101,8 @@ ScreenLoop* runningLoop = nullptr;
 
 class ScreenLoop {
  public:
-  ScreenLoop(ui::Session& s, ModalScreen& first) : s_(s), outer_(runningLoop) {
+  ScreenLoop(platform::Platform& p, ui::Session& s, ModalScreen& first)
+      : p_(p), s_(s), outer_(runningLoop) {
     levels_.emplace_back(first, nullptr);
     runningLoop = this;
   }
@@ -120,7 +122,7 @@ class ScreenLoop {
   ScreenLoop& operator=(const ScreenLoop&) = delete;
 
   void run() {
-    platform::Platform& p = s_.platform;
+    platform::Platform& p = p_;
     // A caller that takes the close box itself passes it on to every screen it runs.
     const bool callerTakesClose = p.display->closeIsKey;
     while (!levels_.empty()) {
@@ -179,7 +181,7 @@ class ScreenLoop {
 
   void runCode(ScreenCode::Call call, ModalScreen& screen, const platform::Event& event = {},
                std::unique_ptr<ModalScreen> closed = nullptr) {
-    std::unique_ptr<Worker> worker = idle_ ? std::move(idle_) : std::make_unique<Worker>(s_);
+    std::unique_ptr<Worker> worker = idle_ ? std::move(idle_) : std::make_unique<Worker>(p_, s_);
     ScreenCode code;
     code.call = call;
     code.screen = &screen;
@@ -193,7 +195,7 @@ class ScreenLoop {
   template <typename Go>
   void finish(std::unique_ptr<Worker> worker, Go go) {
     Worker* const outer = std::exchange(running_, worker.get());
-    platform::Platform& p = s_.platform;
+    platform::Platform& p = p_;
     ++p.screenCodeDepth;
     bool done = false;
     try {
@@ -242,6 +244,7 @@ class ScreenLoop {
     runCode(ScreenCode::Call::Return, *levels_.back().screen, {}, std::move(closed.owned));
   }
 
+  platform::Platform& p_;
   ui::Session& s_;
   ScreenLoop* outer_;
   std::vector<Level> levels_;
@@ -250,17 +253,21 @@ class ScreenLoop {
   std::unique_ptr<Worker> idle_;
 };
 
-// The bottom screen of runScreens(s, open): opens what `open` makes at once and closes with it.
+// The bottom screen of runScreens(p, s, open): opens what `open` makes at once and closes with it.
 class OpeningScreen final : public ModalScreen {
  public:
   explicit OpeningScreen(const OpenScreen& open) : open_(open) {}
-  ScreenStep start(ui::Session& s) override {
-    std::unique_ptr<ModalScreen> opened = open_(s);
+  ScreenStep start(platform::Platform& p, ui::Session& s) override {
+    std::unique_ptr<ModalScreen> opened = open_(p, s);
     return opened ? openOver(std::move(opened)) : closeScreen();
   }
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event&) override { return stayOnScreen(); }
-  ScreenStep onReturn(ui::Session&, ModalScreen&) override { return closeScreen(); }
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
+    return stayOnScreen();
+  }
+  ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen&) override {
+    return closeScreen();
+  }
 
  private:
   const OpenScreen& open_;
@@ -268,14 +275,14 @@ class OpeningScreen final : public ModalScreen {
 
 }  // namespace
 
-void runScreens(ui::Session& s, ModalScreen& first) {
-  ScreenLoop loop(s, first);
+void runScreens(platform::Platform& p, ui::Session& s, ModalScreen& first) {
+  ScreenLoop loop(p, s, first);
   loop.run();
 }
 
-void runScreens(ui::Session& s, const OpenScreen& open) {
+void runScreens(platform::Platform& p, ui::Session& s, const OpenScreen& open) {
   OpeningScreen first(open);
-  runScreens(s, first);
+  runScreens(p, s, first);
 }
 
 std::unique_ptr<ModalScreen> awaitScreen(std::unique_ptr<ModalScreen> screen) {

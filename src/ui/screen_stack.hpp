@@ -15,6 +15,7 @@
 
 #include "platform/event.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/platform.hpp"
 #include "ui/bindings.hpp"
 #include "ui/session.hpp"
 
@@ -45,16 +46,19 @@ class ModalScreen {
   virtual ~ModalScreen() = default;
   // The screen's first step, taken as soon as it is opened and before it first draws: it may
   // open another screen over it at once, or close without waiting for an event.
-  virtual ScreenStep start(ui::Session&) { return stayOnScreen(); }
+  virtual ScreenStep start(platform::Platform&, ui::Session&) { return stayOnScreen(); }
   // Draws what may have changed; called before each event the screen is given.
-  virtual void draw(ui::Session& s) = 0;
-  virtual ScreenStep onEvent(ui::Session& s, const platform::Event& event) = 0;
+  virtual void draw(platform::Platform& p, ui::Session& s) = 0;
+  virtual ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                             const platform::Event& event) = 0;
   // The keys F1 lists, under the help's title; a screen without them gets F1 as any other key.
   virtual std::span<const KeyHelp> keys() const { return {}; }
   virtual std::string_view helpTitle() const { return {}; }
   // Called when a screen this one opened has closed, before this one draws again: the opener
   // reads what `closed` chose and puts back what it covered.
-  virtual ScreenStep onReturn(ui::Session&, ModalScreen& /*closed*/) { return stayOnScreen(); }
+  virtual ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen& /*closed*/) {
+    return stayOnScreen();
+  }
   // Whether closing the window comes to this screen as Key::CloseWindow (it may ask before
   // unsaved work goes), as it does to every screen when runScreens' caller set
   // Display::closeIsKey; otherwise a close ends the program at once.
@@ -62,16 +66,16 @@ class ModalScreen {
   // A time by which the screen wants onTimeout when no event came first; none to wait for an
   // event however long it takes.
   virtual std::optional<platform::Deadline> deadline() const { return std::nullopt; }
-  virtual ScreenStep onTimeout(ui::Session&) { return stayOnScreen(); }
+  virtual ScreenStep onTimeout(platform::Platform&, ui::Session&) { return stayOnScreen(); }
 };
 
 // Runs `first` and every screen opened over it until `first` closes.
-void runScreens(ui::Session& s, ModalScreen& first);
+void runScreens(platform::Platform& p, ui::Session& s, ModalScreen& first);
 
-using OpenScreen = std::function<std::unique_ptr<ModalScreen>(ui::Session&)>;
+using OpenScreen = std::function<std::unique_ptr<ModalScreen>(platform::Platform&, ui::Session&)>;
 // Runs the screen `open` makes, and every screen opened over it, until it closes; nothing when
 // `open` makes none. `open` runs on the loop, as the code of an opened screen does.
-void runScreens(ui::Session& s, const OpenScreen& open);
+void runScreens(platform::Platform& p, ui::Session& s, const OpenScreen& open);
 
 // From the code of a screen the loop runs: opens `screen` over the top screen and returns it once
 // it has closed. The code stops here meanwhile; the loop goes on with `screen` and whatever opens

@@ -1,16 +1,15 @@
 // Quarvel - map editor for Dragon Warrior and Dragon Quest ROMs.
-// The editors' session: the open ROM with the view state the editors share and the machine they
-// run on. It is created once, zero-filled, and overwritten in place; tests make their own.
+// The editors' session: the open ROM, what the editors hand one another, and what the screen
+// shows. Each editor keeps its own view state in its screen; the platform the editors run on is
+// passed beside the session. It is created once, zero-filled, and overwritten in place; tests
+// make their own.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "document/rom.hpp"
-#include "platform/platform.hpp"
 #include "rom/grid_tools.hpp"
 
 namespace quarvel::ui {
@@ -24,12 +23,6 @@ struct SpecialsSelection {
   std::int16_t contents = 0;
 };
 
-struct RunCursor {
-  std::int16_t row = 0;
-  std::int16_t bytePos = 0;
-  std::int16_t column = 0;
-};
-
 // A block of cells marked with B or a Shift drag: its first corner follows the cursor until it is
 // fixed. It belongs to the map it was marked on (1 the overworld).
 struct BlockSelection {
@@ -41,29 +34,6 @@ struct BlockSelection {
   std::int16_t anchorY = 0;
   // The last key was a Shift drag that marked it: the next one carries on with the same anchor.
   bool dragging = false;
-};
-
-// The overworld zoomed in: a window of cells at 16 pixels a cell, its top-left cell as shown.
-struct OverworldZoom {
-  bool on = false;
-  std::int16_t left = 0;
-  std::int16_t top = 0;
-};
-
-// What the town panel's status lines and paint sample show, as last drawn, so that a key redraws
-// only what it changed. Each field keeps the values it shows and its text; none and empty when
-// unknown, which draws it whole.
-struct TownStatusShown {
-  std::uint64_t screenClears = 0;  // the screen's clear count when they were drawn
-  bool labels = false;             // "Paint With:" stands
-  std::optional<std::pair<rom::MapKind, std::int16_t>> paint;  // the paint value and its name
-  std::string paintValue;
-  std::string paintName;
-  std::optional<std::pair<rom::MapKind, std::int16_t>> sample;
-  std::optional<std::int16_t> page;
-  std::string pageText;
-  std::optional<std::pair<std::int16_t, std::int16_t>> position;  // the cursor's cell
-  std::string positionText;
 };
 
 // What each cell of the map view shows as the grid painter (ui/grid_painter) last drew it, so a
@@ -84,44 +54,56 @@ struct OverworldViewShown {
   std::vector<std::uint8_t> pixels;  // 480x480, row by row; empty when none is kept
 };
 
+// What the editors hand one another; each editor's own view state is in its screen.
 struct EditorState {
+  // The command line, used by the first ROM dialogue.
   std::string commandLine;
+  // The map shown and how it is stored and drawn: every editor that loads a map sets them, and
+  // the hub shows what the specials editor, a warp or the overworld's browsing left.
   std::int16_t currentMap = 0;
   rom::MapKind mapKind = rom::MapKind::Town;
   std::int16_t maxX = 0;
   std::int16_t maxY = 0;
+  // The cursor's cell on the map shown: the specials editor leaves it on its last active object,
+  // a warp on the far end, and loading map 1 hands it to the overworld's cursor.
   std::int16_t cursorX = 0;
   std::int16_t cursorY = 0;
   std::string refusalTune;
   std::string warpTune;
+  // The paint value and draw mode are the town editor's and the overworld cell editor's alike:
+  // the town editor sets the paint value to 0 on entry and the run editor before E; browsing the
+  // overworld sets it to the cell under the cursor, and the town editor keeps it when it comes
+  // back. Draw mode keeps its value for the whole run.
   std::int16_t paintTile = 0;
   std::int16_t drawMode = 0;  // 0 off, -1 on
+  // The specials editor's tool and object, kept between visits so it reopens on them.
   SpecialsSelection specialsSelection;
+  // The overworld's cursor: the run editor sets it to 0 on entry, loading map 1 copies cursorX
+  // and cursorY into it, and the cell editor, the zones view and test play work from it.
   std::int16_t overworldCursorX = 0;
   std::int16_t overworldCursorY = 0;
-  RunCursor runCursor;
-  OverworldZoom overworldZoom;
+  // One block for the run, as the clipboard: it belongs to the map it was marked on and shows
+  // again when that map does, in the town editor or the overworld's cell editor, which is opened
+  // anew at each visit; marking one anywhere drops the other.
   BlockSelection block;
   // Copied cells, kept for the whole run across maps and editors.
   rom::Clipboard clipboard;
-  // A refusal's reason or a question stands on the bottom row (editors/common/bottom_line).
+};
+
+// What the screen shows, noted by the procedures that draw it so that a redraw draws only what
+// changed. One record for the one screen: every editor draws into it, and the editor a screen
+// comes back to finds the notes as the screens over it left them.
+struct ScreenNotes {
+  GridShown cells;
+  OverworldViewShown overworld;
+  // A refusal's reason or a question stands on the bottom row until the next event, whichever
+  // screen takes it (editors/common/bottom_line).
   bool bottomLineUsed = false;
-  TownStatusShown townStatus;
-  GridShown gridShown;
-  OverworldViewShown overworldView;
 };
 
-// The open ROM together with the editors' scalars and the machine they run on.
 struct Session : document::Rom {
-  explicit Session(platform::Platform& p) : platform(p) {}
-
-  platform::Platform& platform;
   EditorState editor;
+  ScreenNotes shown;
 };
-
-// The screen of the session's platform, for the drawing procedures.
-inline platform::Screen& screenOf(Session& s) {
-  return s.platform.screen;
-}
 
 }  // namespace quarvel::ui

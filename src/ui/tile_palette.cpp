@@ -49,11 +49,11 @@ int rowTop(int index) {
   return (PaletteFirstRow - 1 + index) * RowPx;
 }
 
-void drawEntry(ui::Session& s, rom::MapKind kind, int v) {
-  platform::Screen& out = ui::screenOf(s);
+void drawEntry(platform::Platform& p, ui::Session& s, rom::MapKind kind, int v) {
+  platform::Screen& out = p.screen;
   const int y = rowTop(v);
   if (kind == rom::MapKind::Overworld) {
-    drawMagnifiedOverworldPicture(s, v, PictureX, y);
+    drawMagnifiedOverworldPicture(p, s, v, PictureX, y);
   } else {
     ++out.revision;
     static_cast<void>(
@@ -68,17 +68,17 @@ void drawEntry(ui::Session& s, rom::MapKind kind, int v) {
   platform::printAt(out, PaletteFirstRow + v, TextColumn, text);
 }
 
-void drawBox(ui::Session& s, rom::MapKind kind) {
-  platform::Screen& out = ui::screenOf(s);
+void drawBox(platform::Platform& p, ui::Session& s, rom::MapKind kind) {
+  platform::Screen& out = p.screen;
   const int bottom = rowTop(paletteValues(kind)) + RowPx / 2;
   const int top = rowTop(0) - RowPx / 2;
   platform::fillBox(out, BoxLeftPx, top, BoxRightPx, bottom, Black);
   platform::drawBox(out, BoxLeftPx, top, BoxRightPx, bottom, BoxColour);
-  for (int v = 0; v < paletteValues(kind); ++v) drawEntry(s, kind, v);
+  for (int v = 0; v < paletteValues(kind); ++v) drawEntry(p, s, kind, v);
 }
 
-void markEntry(ui::Session& s, int v, bool chosen) {
-  platform::printAt(ui::screenOf(s), PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
+void markEntry(platform::Platform& p, int v, bool chosen) {
+  platform::printAt(p.screen, PaletteFirstRow + v, MarkColumn, chosen ? ">" : " ");
 }
 
 // The value whose row a screen point lies on, inside the box.
@@ -96,11 +96,11 @@ class PaletteScreen final : public ModalScreen {
     taken_.reset();
   }
 
-  void draw(ui::Session& s) override { markEntry(s, chosen_, true); }
+  void draw(platform::Platform& p, ui::Session&) override { markEntry(p, chosen_, true); }
 
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
     using platform::Key;
-    markEntry(s, chosen_, false);
+    markEntry(p, chosen_, false);
     if (event.key == Key::Up) chosen_ = (chosen_ + count_ - 1) % count_;
     if (event.key == Key::Down) chosen_ = (chosen_ + 1) % count_;
     if (event.key == Key::Enter) return take(chosen_);
@@ -133,9 +133,9 @@ int paletteValues(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave ? 8 : 16;
 }
 
-std::unique_ptr<ModalScreen> openPalette(ui::Session& s, rom::MapKind kind, std::int16_t current,
-                                         std::optional<std::int16_t>& taken) {
-  drawBox(s, kind);
+std::unique_ptr<ModalScreen> openPalette(platform::Platform& p, ui::Session& s, rom::MapKind kind,
+                                         std::int16_t current, std::optional<std::int16_t>& taken) {
+  drawBox(p, s, kind);
   forgetAllCells(s);
   return std::make_unique<PaletteScreen>(kind, current, taken);
 }

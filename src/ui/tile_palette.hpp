@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -23,7 +24,7 @@ int paletteValues(rom::MapKind kind);
 
 // Shows the box with `current` chosen (its low three bits on shrines and caves) as a screen over
 // the map: the value taken goes to `taken` (nothing for ESC), which must outlive the screen.
-std::unique_ptr<ModalScreen> openPalette(ui::Session& s, rom::MapKind kind, std::int16_t current,
-                                         std::optional<std::int16_t>& taken);
+std::unique_ptr<ModalScreen> openPalette(platform::Platform& p, ui::Session& s, rom::MapKind kind,
+                                         std::int16_t current, std::optional<std::int16_t>& taken);
 
 }  // namespace quarvel::ui

@@ -19,8 +19,7 @@ constexpr std::uint16_t RecordedSegment = 0xA000;
 
 }  // namespace
 
-void loadTileSheet(ui::Session& s) {
-  platform::Platform& p = s.platform;
+void loadTileSheet(platform::Platform& p, ui::Session& s) {
   auto [file, failedOpen] = platform::openFile(rom::TileFileName, LoadWhere);
   if (reportError(p, failedOpen)) return;
 
@@ -39,12 +38,11 @@ void loadTileSheet(ui::Session& s) {
   }
 }
 
-void placePicture(ui::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
-                  std::string_view where) {
+void placePicture(platform::Platform& p, ui::Session& s, int x, int y, std::size_t word,
+                  platform::PutMode mode, std::string_view where) {
   const std::span<const std::uint16_t> sheet(s.TileSheet);
-  if (word >= sheet.size() ||
-      !platform::putPicture(ui::screenOf(s), x, y, sheet.subspan(word), mode)) {
-    reportError(s.platform, platform::error::IllegalFunctionCall, where);
+  if (word >= sheet.size() || !platform::putPicture(p.screen, x, y, sheet.subspan(word), mode)) {
+    reportError(p, platform::error::IllegalFunctionCall, where);
   }
 }
 

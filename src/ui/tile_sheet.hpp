@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "draw/map_drawing.hpp"
+#include "platform/platform.hpp"
 #include "platform/screen.hpp"
 #include "rom/tile_file.hpp"
 #include "ui/session.hpp"
@@ -16,11 +17,11 @@ namespace quarvel::ui {
 
 // Reads dw1tiles.dw into TileSheet. A missing file reports "File not found"; a short header, a
 // wrong marker or fewer than L data bytes report "Bad file mode". Data past 2940 bytes is ignored.
-void loadTileSheet(ui::Session& s);
+void loadTileSheet(platform::Platform& p, ui::Session& s);
 
 // Places the picture that starts at TileSheet word `word`; one that would not lie on the screen
 // or runs past the sheet draws nothing and reports "Illegal function call" in `where`.
-void placePicture(ui::Session& s, int x, int y, std::size_t word, platform::PutMode mode,
-                  std::string_view where = "drawCell");
+void placePicture(platform::Platform& p, ui::Session& s, int x, int y, std::size_t word,
+                  platform::PutMode mode, std::string_view where = "drawCell");
 
 }  // namespace quarvel::ui

@@ -30,12 +30,12 @@ std::string windowTitle(std::string_view romName, std::string_view place, bool d
   return title;
 }
 
-void showTitle(ui::Session& s, std::string_view place, bool differs) {
+void showTitle(platform::Platform& p, ui::Session& s, std::string_view place, bool differs) {
   // Called after every key: the title is built only when it changes.
   const std::string_view rom = fileNameOf(s.romName);
   const std::array<std::string_view, 5> parts = {Prefix, rom, Separator, place,
                                                  differs ? Unsaved : std::string_view()};
-  std::string_view shown = s.platform.title;
+  std::string_view shown = p.title;
   bool same = true;
   for (std::string_view part : parts) {
     same = same && shown.starts_with(part);
@@ -43,7 +43,7 @@ void showTitle(ui::Session& s, std::string_view place, bool differs) {
     shown.remove_prefix(part.size());
   }
   if (same && shown.empty()) return;
-  platform::setTitle(s.platform, windowTitle(s.romName, place, differs));
+  platform::setTitle(p, windowTitle(s.romName, place, differs));
 }
 
 std::string_view mapName(std::int16_t map) {

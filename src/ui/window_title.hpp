@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::ui {
@@ -13,7 +14,7 @@ namespace quarvel::ui {
 std::string windowTitle(std::string_view romName, std::string_view place, bool differs);
 
 // Sets the title for the ROM being edited.
-void showTitle(ui::Session& s, std::string_view place, bool differs);
+void showTitle(platform::Platform& p, ui::Session& s, std::string_view place, bool differs);
 
 // The catalogue name of a map without the address the overworld's carries, or map 0's for a
 // number with no map, as loading falls back.

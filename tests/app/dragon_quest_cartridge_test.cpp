@@ -72,7 +72,7 @@ class DragonQuestCartridge : public ::testing::Test {
     session.platform->soundLogPath = dir.file("sound.log");
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.keys(keys);
-    session.run([&] { app::runStartup(session.s(), "SAMPLEJ"); });
+    session.run([&] { app::runStartup(session.p(), session.s(), "SAMPLEJ"); });
     return session;
   }
 

@@ -176,11 +176,12 @@ class TownTools : public ::testing::Test {
     std::ofstream(soundLog, std::ios::trunc);
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
-    EXPECT_EQ(session.run([&] { app::runStartup(session.s(), "GAME"); }),
+    EXPECT_EQ(session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); }),
               platform::KeysExhaustedStatus)
         << keys;
+    platform::Platform& p = session.p();
     const ui::Session& s = session.s();
-    lastScreen.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
+    lastScreen.assign(p.screen.pixels.begin(), p.screen.pixels.end());
     paletteText.clear();
     panelText.clear();
     bottomRow = session.textAt(30, 1, 60);
@@ -332,12 +333,14 @@ TEST_F(TownTools, AShiftDragMarksTheSameBlockAsTheKeys) {
 
 struct OverworldRun {
   std::unique_ptr<testing::fixture::Workspace> w;
+  platform::Platform& p() { return w->p; }
   ui::Session& s() { return w->s; }
   Cells cells() const { return Cells(w->s.TileGrid.cells.begin(), w->s.TileGrid.cells.end()); }
 };
 
 OverworldRun runOverworld(const std::string& keys) {
   OverworldRun r{std::make_unique<testing::fixture::Workspace>()};
+  platform::Platform& p = r.p();
   ui::Session& s = r.s();
   EXPECT_EQ(document::loadOverworldRows(s).value, rom::RowLengthsResult::Loaded);
   rom::decodeOverworldRows(s, 0, 119);
@@ -345,9 +348,9 @@ OverworldRun runOverworld(const std::string& keys) {
   s.editor.mapKind = rom::MapKind::Overworld;
   s.editor.maxX = 119;
   s.editor.maxY = 119;
-  ui::drawOverworldView(s);
+  ui::drawOverworldView(p, s);
   r.w->session.keys(keys);
-  EXPECT_EQ(r.w->session.run([&] { editors::runSuperEditor(s); }), platform::KeysExhaustedStatus)
+  EXPECT_EQ(r.w->session.run([&] { editors::runSuperEditor(p, s); }), platform::KeysExhaustedStatus)
       << keys;
   return r;
 }
@@ -458,7 +461,7 @@ TEST(OverworldTools, TheRunEditorShowsTheFreeBytesOfItsRows) {
     w.s.editor.currentMap = 5;
     w.s.editor.mapKind = rom::MapKind::Overworld;
     w.session.keys(keys);
-    EXPECT_EQ(w.session.run([&] { editors::runOverworldEditor(w.s); }),
+    EXPECT_EQ(w.session.run([&] { editors::runOverworldEditor(w.p, w.s); }),
               platform::KeysExhaustedStatus);
     // The rows as the game reads them from the bytes now, counted the plain way.
     const std::vector<std::uint8_t> bytes(w.s.OverworldBlock.begin(), w.s.OverworldBlock.end());

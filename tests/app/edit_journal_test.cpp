@@ -91,7 +91,7 @@ class EditJournalRun : public ::testing::Test {
     session.platform->soundLogPath = log;
     session.s().files.backupBeforeWrite = backup;
     session.keys(keys);
-    session.run([&] { app::runStartup(session.s(), "SAMPLE"); });
+    session.run([&] { app::runStartup(session.p(), session.s(), "SAMPLE"); });
     return {buffersOf(session.s()), readFile(dir.file("SAMPLE.NES")), session.soundLog(),
             session.platform->title};
   }

@@ -43,7 +43,7 @@ struct Workspace {
     session.platform->soundLogPath = dir.file("sound.log");
     std::ofstream(session.platform->soundLogPath, std::ios::trunc);
     session.keys(keys);
-    return session.run([&] { app::runStartup(session.s(), "GAME"); });
+    return session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
   }
 };
 

@@ -229,8 +229,8 @@ TEST_F(Sample, RowLengthsFitTheWindowAndEveryRowDecodesToTheDrawnTerrain) {
           << x << "," << y;
     }
     int covered = 0;
-    for (int p = s.OverworldRowStart[y]; p < s.OverworldRowStart[y + 1]; ++p) {
-      covered += (s.OverworldBlock[static_cast<std::size_t>(p)] & 0x0F) + 1;
+    for (int at = s.OverworldRowStart[y]; at < s.OverworldRowStart[y + 1]; ++at) {
+      covered += (s.OverworldBlock[static_cast<std::size_t>(at)] & 0x0F) + 1;
     }
     if (covered < rom::OverworldSize) {
       ++shortRows;

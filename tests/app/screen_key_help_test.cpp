@@ -73,7 +73,7 @@ class ScreenKeyHelp : public ::testing::Test {
     auto session = std::make_unique<testing::Session>();
     session->keys(keys);
     session->platform->events.insert(session->platform->events.end(), then.begin(), then.end());
-    EXPECT_EQ(session->run([&] { app::runStartup(session->s(), "GAME"); }),
+    EXPECT_EQ(session->run([&] { app::runStartup(session->p(), session->s(), "GAME"); }),
               platform::KeysExhaustedStatus)
         << keys;
     return {std::move(session), testing::readFile(dir.file("GAME.NES"))};

@@ -32,6 +32,7 @@ constexpr std::int16_t ThroneStairs = 15;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
 
@@ -45,7 +46,7 @@ struct Workspace {
                 s.MapBlock.begin());
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
-    session.run([&] { ui::loadTileSheet(s); });
+    session.run([&] { ui::loadTileSheet(p, s); });
     document::loadSpecialsTables(s);
     s.editor.currentMap = 5;
   }
@@ -56,7 +57,7 @@ struct Workspace {
   }
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { editors::runSpecialsEditor(s); });
+    return session.run([&] { editors::runSpecialsEditor(p, s); });
   }
   std::vector<ByteRange> fileChanges() const {
     return testing::changedRanges(original, testing::readFile(dir.file(RomFile)));

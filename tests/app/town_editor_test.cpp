@@ -67,7 +67,7 @@ class TownEditor : public ::testing::Test {
     session.platform->soundLogPath = soundLog;
     session.keys(keys);
     session.platform->events.insert(session.platform->events.end(), then.begin(), then.end());
-    return session.run([&] { app::runStartup(session.s(), commandLine); });
+    return session.run([&] { app::runStartup(session.p(), session.s(), commandLine); });
   }
 
   std::unique_ptr<platform::Screen> screenNow() const {

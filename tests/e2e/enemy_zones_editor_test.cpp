@@ -57,7 +57,7 @@ class EnemyZonesEditor : public ::testing::Test {
     session.platform->soundLogPath = dir.file("sound.log");
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.keys(keys);
-    session.run([&] { app::runStartup(session.s(), "GAME"); });
+    session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
     return {readFile(dir.file("GAME.NES")), session.soundLog(), session.screenDump()};
   }
 

@@ -107,7 +107,7 @@ class FileFaults : public ::testing::Test {
     testing::writeFile(dir.file("GAME.NES"), rom);
     session = Session();
     session.keys(keys);
-    const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
+    const int status = session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
     screen = session.screenDump();
     return status;
   }

@@ -44,9 +44,10 @@ class MouseEditing : public ::testing::Test {
     Session session;
     session.keys(keys);
     Outcome out;
-    out.status = session.run([&] { app::runStartup(session.s(), "GAME"); });
+    out.status = session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
+    platform::Platform& p = session.p();
     const ui::Session& s = session.s();
-    out.pixels.assign(s.platform.screen.pixels.begin(), s.platform.screen.pixels.end());
+    out.pixels.assign(p.screen.pixels.begin(), p.screen.pixels.end());
     out.tiles.assign(s.TileGrid.cells.begin(), s.TileGrid.cells.end());
     out.roofs.assign(s.RoofLayer.cells.begin(), s.RoofLayer.cells.end());
     const ui::EditorState& e = s.editor;

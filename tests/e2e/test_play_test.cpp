@@ -75,7 +75,7 @@ class TestPlay : public ::testing::Test {
     session.platform->soundLogPath = dir.file("sound.log");
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.keys(keys);
-    const int status = session.run([&] { app::runStartup(session.s(), "GAME"); });
+    const int status = session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
     const auto& pixels = session.platform->screen.pixels;
     return {status,
             {pixels.begin(), pixels.end()},

@@ -80,7 +80,7 @@ class UnsavedEdits : public ::testing::Test {
     std::ofstream(dir.file("sound.log"), std::ios::trunc);
     session.platform->soundLogPath = dir.file("sound.log");
     session.keys(keys);
-    return session.run([&] { app::runStartup(session.s(), "GAME"); });
+    return session.run([&] { app::runStartup(session.p(), session.s(), "GAME"); });
   }
 
   std::vector<std::uint8_t> onDisk() const { return readFile(dir.file("GAME.NES")); }

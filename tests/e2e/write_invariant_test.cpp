@@ -114,9 +114,9 @@ class RomModel {
   RomModel(RomEdition edition, std::vector<std::uint8_t> rom)
       : edition_(edition), layout_(rom::layoutFor(edition)), file_(std::move(rom)) {}
 
-  void watch(platform::Platform&, ui::Session& s) {
-    s.files.afterWrite = [this, &s](const std::string& name, std::int64_t offset,
-                                    std::size_t size) { onWrite(s, name, offset, size); };
+  void watch(platform::Platform& p, ui::Session& s) {
+    s.files.afterWrite = [this, &p, &s](const std::string& name, std::int64_t offset,
+                                        std::size_t size) { onWrite(p, s, name, offset, size); };
     s.files.afterRead = [this](const std::string& name, std::int64_t offset, std::size_t size) {
       onRead(name, offset, size);
     };
@@ -138,7 +138,8 @@ class RomModel {
   // A save reports each of its ranges after the whole save landed, so each range is checked
   // against the buffer it came from, and the model takes the range's bytes; that nothing else
   // changed is checked against the model when the run ends (checkFileMatchesModel).
-  void onWrite(ui::Session& s, const std::string& name, std::int64_t offset, std::size_t size) {
+  void onWrite(const platform::Platform& p, ui::Session& s, const std::string& name,
+               std::int64_t offset, std::size_t size) {
     ASSERT_EQ(name, RomFile) << "only the ROM is ever written";
     ASSERT_TRUE(testing::isWritableRomRegion(edition_, offset, size))
         << size << " bytes written at " << offset;
@@ -192,8 +193,8 @@ class RomModel {
         break;
       case Region::Music: {
         EXPECT_EQ(offset - layout_.musicTable, s.editor.currentMap);
-        if (shownSongValue(s) >= 0) {
-          EXPECT_EQ(written[0], shownSongValue(s)) << "the song byte is the value on the screen";
+        if (shownSongValue(p) >= 0) {
+          EXPECT_EQ(written[0], shownSongValue(p)) << "the song byte is the value on the screen";
           break;
         }
         // Undo and redo of a song step write its old or its new byte back.
@@ -346,9 +347,9 @@ class RomModel {
   }
 
   // The music editor shows "Music=" and the value in hexadecimal while it writes the byte.
-  static int shownSongValue(const ui::Session& s) {
+  static int shownSongValue(const platform::Platform& p) {
     const std::string label = "Music=";
-    const std::string shown = testing::screenTextAt(s.platform.screen, MusicRow, MusicColumn, 8);
+    const std::string shown = testing::screenTextAt(p.screen, MusicRow, MusicColumn, 8);
     if (shown.compare(0, label.size(), label) != 0) return -1;
     return std::stoi(shown.substr(label.size()), nullptr, 16);
   }

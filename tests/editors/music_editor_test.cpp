@@ -25,6 +25,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
   std::size_t songByte;
@@ -42,7 +43,7 @@ struct Workspace {
 
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { runMusicEditor(s); });
+    return session.run([&] { runMusicEditor(p, s); });
   }
 
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }

@@ -38,8 +38,8 @@ void runCells(Workspace& w, std::int16_t map) {
   w.s.editor.mapKind = rom::MapKind::Overworld;
   w.s.editor.maxX = 119;
   w.s.editor.maxY = 119;
-  ui::drawOverworldView(w.s);
-  runSuperEditor(w.s);
+  ui::drawOverworldView(w.p, w.s);
+  runSuperEditor(w.p, w.s);
 }
 
 const Screen Screens[] = {
@@ -60,7 +60,7 @@ const Screen Screens[] = {
     {"Overworld editor, run by run",
      "{DOWN}{RIGHT}+",
      {"Ctrl+Z", "Ctrl+Y", "X", "F1"},
-     [](Workspace& w) { runOverworldEditor(w.s); }},
+     [](Workspace& w) { runOverworldEditor(w.p, w.s); }},
 };
 
 // Runs the screen in a fresh workspace with the key script, then the events no script names.

@@ -37,7 +37,7 @@ int runWithAnotherSave(Workspace& w, const std::string& keys,
     testing::writeFile(w.dir.file(testing::fixture::RomFile), rom);
   };
   w.session.keys(keys);
-  return w.session.run([&] { runOverworldEditor(w.s); });
+  return w.session.run([&] { runOverworldEditor(w.p, w.s); });
 }
 
 TEST(OverworldSave, WritesOnlyItsOwnRunBytesOrRefusesWhenTheyChangedOnDisk) {
@@ -128,7 +128,7 @@ TEST(OverworldKeep, ARowThatDoesNotFitSaysByHowMuchAndWhatARepackLeaves) {
   w.s.editor.mapKind = rom::MapKind::Overworld;
   // Terrain 0 inside row 1's first 16-cell land run splits it in three: two bytes more.
   w.session.keys("{DOWN}" + testing::fixture::repeat("{RIGHT}", 10) + "{SPACE}SN");
-  EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(w.session.run([&] { runSuperEditor(w.p, w.s); }), platform::KeysExhaustedStatus);
   const std::string reason = w.session.textAt(30, 1, 60);
   const std::string expected = "Row 1: 2 bytes too many. R repacks (";
   EXPECT_EQ(reason.substr(0, expected.size()), expected) << reason;

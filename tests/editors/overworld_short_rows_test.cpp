@@ -30,7 +30,7 @@ int runEditor(Workspace& w, const std::string& keys) {
   w.s.editor.currentMap = 5;
   w.s.editor.mapKind = rom::MapKind::Overworld;
   w.session.keys(keys);
-  return w.session.run([&] { runOverworldEditor(w.s); });
+  return w.session.run([&] { runOverworldEditor(w.p, w.s); });
 }
 
 // The run editor's save, then leaving it without a second save.
@@ -208,7 +208,7 @@ TEST(ShortRows, RepackIsRefusedWithoutAValidTableOrWhenTheRowsOutgrowTheDataArea
       w.session.platform->screen.pixels.fill(0);
       std::filesystem::remove(w.dir.file("sound.log"));
       w.session.keys(key);
-      EXPECT_EQ(w.session.run([&] { runSuperEditor(w.s); }), platform::KeysExhaustedStatus);
+      EXPECT_EQ(w.session.run([&] { runSuperEditor(w.p, w.s); }), platform::KeysExhaustedStatus);
 
       EXPECT_EQ(w.session.soundLog(), refusal());
       EXPECT_EQ(w.session.panelText(20, 21), c.reason);

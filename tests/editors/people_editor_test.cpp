@@ -48,6 +48,7 @@ void solidTileSheet(ui::Session& s) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   std::vector<std::uint8_t> original;
   rom::PeopleTables tables;
@@ -66,7 +67,7 @@ struct Workspace {
     session.platform->soundLogPath = dir.file("sound.log");
     platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
     solidTileSheet(s);
-    loadPeopleTables(s);
+    loadPeopleTables(p, s);
     s.editor.currentMap = static_cast<std::int16_t>(map);
     s.editor.cursorX = 5;
     s.editor.cursorY = 10;
@@ -74,7 +75,7 @@ struct Workspace {
 
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { runPeopleEditor(s); });
+    return session.run([&] { runPeopleEditor(p, s); });
   }
   std::vector<std::uint8_t> file() const { return testing::readFile(dir.file(RomFile)); }
   std::vector<ByteRange> fileChanges() const { return testing::changedRanges(original, file()); }
@@ -505,11 +506,11 @@ TEST(PeopleEditor, ElsewhereItIsRefusedWithTheReason) {
     if (c.breakTables) {
       w.original[rom::PeopleImageOffset + 1] = 0;
       testing::writeFile(w.dir.file(RomFile), w.original);
-      loadPeopleTables(w.s);
+      loadPeopleTables(w.p, w.s);
     }
     bool ran = true;
     w.session.keys("+S{ESC}");
-    ASSERT_EQ(w.session.run([&] { ran = runPeopleEditor(w.s); }), ReturnedNormally);
+    ASSERT_EQ(w.session.run([&] { ran = runPeopleEditor(w.p, w.s); }), ReturnedNormally);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(w.refused());
     EXPECT_EQ(trimmed(w.bottomRow()), c.reason);
@@ -520,12 +521,12 @@ TEST(PeopleEditor, ElsewhereItIsRefusedWithTheReason) {
 TEST(PeopleEditor, KeyAOpensItFromTheTownEditorOnPeopleMapsOnly) {
   Workspace w;
   w.session.keys("A+S{ESC}{ESC}");
-  ASSERT_EQ(w.session.run([&] { editors::runTownEditor(w.s); }), ReturnedNormally);
+  ASSERT_EQ(w.session.run([&] { editors::runTownEditor(w.p, w.s); }), ReturnedNormally);
   EXPECT_EQ(w.fileChanges(), (std::vector<ByteRange>{{KolAt, KolAt}}));
 
   Workspace v(RomEdition::DragonWarrior, 2);
   v.session.keys("A");
-  ASSERT_EQ(v.session.run([&] { editors::runTownEditor(v.s); }), Exhausted);
+  ASSERT_EQ(v.session.run([&] { editors::runTownEditor(v.p, v.s); }), Exhausted);
   EXPECT_TRUE(v.refused());
   EXPECT_EQ(trimmed(v.bottomRow()), "No people on this map");
   EXPECT_EQ(v.session.panelText(3), "Keys:") << "still the town editor";

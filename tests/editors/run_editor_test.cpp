@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,21 @@ using testing::fixture::Workspace;
 
 int runEditor(Workspace& w, const std::string& keys) {
   w.session.keys(keys);
-  return w.session.run([&] { runOverworldEditor(w.s); });
+  return w.session.run([&] { runOverworldEditor(w.p, w.s); });
+}
+
+// The same, with the editor's cursor as it stood when the run ended.
+int runEditor(Workspace& w, const std::string& keys, RunCursor& cursor) {
+  w.session.keys(keys);
+  std::unique_ptr<ui::ModalScreen> editor;
+  const int status = w.session.run([&] {
+    editor = openOverworldEditor(w.p, w.s);
+    ui::runScreens(w.p, w.s, *editor);
+  });
+  const RunCursor* shown = runCursorOf(*editor);
+  EXPECT_NE(shown, nullptr) << "the run editor ran";
+  if (shown != nullptr) cursor = *shown;
+  return status;
 }
 
 // Rows 5 and 9 to 12 of the map the key tests run on; every other row is a standard row.
@@ -89,7 +104,7 @@ TEST(RunEditorKeys, ChangeOnlyTheBytesUnderTheCursorWithinTheirBounds) {
 struct CursorCase {
   const char* what;
   std::string keys;
-  ui::RunCursor expected;
+  RunCursor expected;
 };
 
 TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
@@ -112,9 +127,9 @@ TEST(RunEditorCursor, StopsAtRowEndsWrapsRowsAndSnapsToTheRunRightOfItsColumn) {
     Workspace w;
     patchTestRows(w);
 
-    ASSERT_EQ(runEditor(w, c.keys + "{ESC}N"), ReturnedNormally);
+    RunCursor got;
+    ASSERT_EQ(runEditor(w, c.keys + "{ESC}N", got), ReturnedNormally);
 
-    const ui::RunCursor& got = w.s.editor.runCursor;
     EXPECT_EQ(got.row, c.expected.row);
     EXPECT_EQ(got.bytePos, c.expected.bytePos);
     EXPECT_EQ(got.column, c.expected.column);
@@ -254,12 +269,13 @@ TEST(RunEditorEntry, EachVisitStartsAtTheTopWithTheRomsBytes) {
   ASSERT_EQ(runEditor(w, "{DOWN}{RIGHT}-{ESC}N"), ReturnedNormally);
   ASSERT_NE(w.s.OverworldBlock[11], w.window()[11]);
 
-  ASSERT_EQ(runEditor(w, "{ESC}N"), ReturnedNormally);
+  RunCursor cursor{1, 1, 1};
+  ASSERT_EQ(runEditor(w, "{ESC}N", cursor), ReturnedNormally);
   EXPECT_EQ(std::vector<std::uint8_t>(w.s.OverworldBlock.begin(), w.s.OverworldBlock.end()),
             w.window());
-  EXPECT_EQ(w.s.editor.runCursor.row, 0);
-  EXPECT_EQ(w.s.editor.runCursor.bytePos, 0);
-  EXPECT_EQ(w.s.editor.runCursor.column, 0);
+  EXPECT_EQ(cursor.row, 0);
+  EXPECT_EQ(cursor.bytePos, 0);
+  EXPECT_EQ(cursor.column, 0);
 }
 
 TEST(RunEditorEntry, WithoutUsableRowLengthsSaysWhyAndReturnsAfterOneKey) {
@@ -311,12 +327,14 @@ TEST(RunEditorWindowEnd, ALastRowEndingAtTheWindowEndIsWalkedWithoutReadingPastI
   w.rowLengths(counts);
   w.patchWindow(2310, std::vector<std::uint8_t>(10, 0x91));
 
-  EXPECT_EQ(runEditor(w, "{UP}" + repeat("{RIGHT}", 12) + "B+"), platform::KeysExhaustedStatus);
+  RunCursor cursor;
+  EXPECT_EQ(runEditor(w, "{UP}" + repeat("{RIGHT}", 12) + "B+", cursor),
+            platform::KeysExhaustedStatus);
 
   EXPECT_EQ(w.session.soundLog(), refusal());
-  EXPECT_EQ(w.s.editor.runCursor.row, 119);
-  EXPECT_EQ(w.s.editor.runCursor.bytePos, 2319);
-  EXPECT_EQ(w.s.editor.runCursor.column, 18);
+  EXPECT_EQ(cursor.row, 119);
+  EXPECT_EQ(cursor.bytePos, 2319);
+  EXPECT_EQ(cursor.column, 18);
   EXPECT_EQ(w.s.OverworldBlock[2318], 0x91);
   EXPECT_EQ(w.s.OverworldBlock[2319], 0x92);
   for (int x = 21; x < 120; ++x) {

@@ -141,6 +141,7 @@ int cellOf(std::span<const std::uint8_t> block, const MapCell& c) {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   RomEdition edition;
   std::array<ChestBytes, 31> chests = fixtureChests();
@@ -189,7 +190,7 @@ struct Workspace {
 
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { runSpecialsEditor(s); });
+    return session.run([&] { runSpecialsEditor(p, s); });
   }
 
   // Sets cells of town and dungeon maps in the ROM file, in MapBlock and in `original`.

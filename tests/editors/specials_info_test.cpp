@@ -18,6 +18,7 @@ constexpr int Exhausted = platform::KeysExhaustedStatus;
 
 struct Panel {
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
 
   Panel() {
@@ -45,11 +46,11 @@ TEST(SpecialsInfo, ChestInfoNamesTheContentsOverWhatStoodThereBefore) {
     p.s.editor.specialsSelection = {ui::Treasure, 4, 6, 0x0F};
     p.s.editor.cursorX = 10;
     p.s.editor.cursorY = 10;
-    drawSpecialsInfo(p.s);  // longer texts first: "Sunlight Stones" and "X,Y=10,10"
+    drawSpecialsInfo(p.p, p.s);  // longer texts first: "Sunlight Stones" and "X,Y=10,10"
     p.s.editor.specialsSelection.contents = c.contents;
     p.s.editor.cursorX = 7;
     p.s.editor.cursorY = 9;
-    drawSpecialsInfo(p.s);
+    drawSpecialsInfo(p.p, p.s);
     EXPECT_EQ(p.session.panelText(13, 20), std::string("Treasure Editor\n"
                                                        "Chest 5/31\n"
                                                        "\n"
@@ -75,7 +76,7 @@ TEST(SpecialsInfo, StaircaseInfoShowsThePartnerFromTheOtherTable) {
     SCOPED_TRACE(c.tool);
     Panel p;
     p.s.editor.specialsSelection = {c.tool, 0, 6, 0};
-    drawSpecialsInfo(p.s);
+    drawSpecialsInfo(p.p, p.s);
     EXPECT_EQ(p.session.panelText(13, 20), c.expected);
   }
 }
@@ -105,7 +106,7 @@ TEST(ChestContentsChooser, StepsThroughTheCodesAndKeepsOrRestores) {
     platform::printAt(p.session.platform->screen, 3, 62, "Keys:");
     platform::printAt(p.session.platform->screen, 8, 62, "canary");
     p.session.keys(c.keys);
-    ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), ReturnedNormally);
+    ASSERT_EQ(p.session.run([&] { chooseChestContents(p.p, p.s); }), ReturnedNormally);
     EXPECT_EQ(p.s.editor.specialsSelection.contents, c.result);
     EXPECT_EQ(p.session.panelText(19), c.line);
     EXPECT_EQ(p.session.panelText(3, 8),
@@ -123,7 +124,7 @@ TEST(ChestContentsChooser, ShowsEachStepWhileItRuns) {
   Panel p;
   p.s.editor.specialsSelection = {ui::Treasure, 0, 0, 0x0E};
   p.session.keys("{DOWN}{DOWN}{DOWN}");
-  ASSERT_EQ(p.session.run([&] { chooseChestContents(p.s); }), Exhausted);
+  ASSERT_EQ(p.session.run([&] { chooseChestContents(p.p, p.s); }), Exhausted);
   EXPECT_EQ(p.session.panelText(19), "11-Erdrick's Sword");
 }
 

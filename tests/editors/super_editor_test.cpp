@@ -31,12 +31,12 @@ void showOverworld(Workspace& w, std::int16_t currentMap) {
   w.s.editor.mapKind = rom::MapKind::Overworld;
   w.s.editor.maxX = 119;
   w.s.editor.maxY = 119;
-  ui::drawOverworldView(w.s);
+  ui::drawOverworldView(w.p, w.s);
 }
 
 int runSuper(Workspace& w, const std::string& keys) {
   w.session.keys(keys);
-  return w.session.run([&] { runSuperEditor(w.s); });
+  return w.session.run([&] { runSuperEditor(w.p, w.s); });
 }
 
 std::vector<std::uint8_t> block(const Workspace& w) {
@@ -77,12 +77,12 @@ TEST(OverworldView, DrawsEveryCellAsDrawingItAloneWould) {
     auto& pixels = w.session.platform->screen.pixels;
 
     pixels.fill(7);
-    ui::drawOverworldView(w.s);
+    ui::drawOverworldView(w.p, w.s);
     const auto whole = pixels;
     pixels.fill(7);
     platform::drawLine(w.session.platform->screen, 483, 0, 483, 479, 15);
     for (int y = 0; y < 120; ++y) {
-      for (int x = 0; x < 120; ++x) ui::drawOverworldCell(w.s, x, y);
+      for (int x = 0; x < 120; ++x) ui::drawOverworldCell(w.p, w.s, x, y);
     }
 
     EXPECT_TRUE(whole == pixels);

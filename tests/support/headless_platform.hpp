@@ -21,6 +21,7 @@ struct HeadlessPlatform {
   std::unique_ptr<platform::Platform> platform;
 
   HeadlessPlatform();
+  platform::Platform& p() { return *platform; }
   // Replaces the pending keys with the parsed script (see platform::parseKeyScript).
   void keys(const std::string& script);
   // Runs `body`; returns the ProgramEnd status it ended with, or ReturnedNormally.

@@ -172,6 +172,7 @@ inline std::string refusal() {
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   rom::RomEdition edition;
 

@@ -170,10 +170,10 @@ ProgramRun runProgram(const std::string& commandLine, std::span<const platform::
                       const std::function<void(platform::Platform&, ui::Session&)>& prepare) {
   auto platform = platform::makeHeadlessPlatform();
   platform->events.assign(keys.begin(), keys.end());
-  auto state = std::make_unique<ui::Session>(*platform);
+  auto state = std::make_unique<ui::Session>();
   if (prepare) prepare(*platform, *state);
   try {
-    app::runStartup(*state, commandLine);
+    app::runStartup(*platform, *state, commandLine);
   } catch (const platform::ProgramEnd& end) {
     return {end.status, platform->events.size(), platform->nestedWaits};
   }

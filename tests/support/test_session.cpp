@@ -9,17 +9,18 @@
 
 namespace quarvel::testing {
 
-Session::Session() : state(std::make_unique<ui::Session>(*platform)) {
+Session::Session() : state(std::make_unique<ui::Session>()) {
   state->editor.refusalTune = std::string(platform::RefusalTune);
   state->editor.warpTune = platform::warpTuneText();
 }
 
 int Session::runOnLoop(const std::function<void()>& body) {
   return run([&] {
-    ui::runScreens(s(), [&](ui::Session&) -> std::unique_ptr<ui::ModalScreen> {
-      body();
-      return nullptr;
-    });
+    ui::runScreens(p(), s(),
+                   [&](platform::Platform&, ui::Session&) -> std::unique_ptr<ui::ModalScreen> {
+                     body();
+                     return nullptr;
+                   });
   });
 }
 

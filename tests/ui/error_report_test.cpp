@@ -22,17 +22,17 @@ namespace {
 class ReportingScreen final : public ModalScreen {
  public:
   explicit ReportingScreen(std::vector<std::string>& log) : log_(log) {}
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
     if (platform::isCharacter(event, 'R')) {
       log_.push_back("R");
-      reportError(s.platform, platform::FileError{platform::error::FileNotFound, "testWhere"});
+      reportError(p, platform::FileError{platform::error::FileNotFound, "testWhere"});
       log_.push_back("after");
     } else if (platform::isCharacter(event, 'M')) {
       log_.push_back("M");
       const platform::FileError errors[] = {{platform::error::FileNotFound, "firstWhere"},
                                             {platform::error::DiskFull, "secondWhere"}};
-      reportErrors(s.platform, errors);
+      reportErrors(p, errors);
       log_.push_back("after");
     }
     return stayOnScreen();
@@ -60,7 +60,7 @@ struct Reporting {
 
   int run(const std::string& keys) {
     session.keys(keys);
-    return session.run([&] { runScreens(session.s(), screen); });
+    return session.run([&] { runScreens(session.p(), session.s(), screen); });
   }
 };
 

@@ -116,7 +116,7 @@ class HelpScreen : public ::testing::Test {
     session.platform->screen = *before;
     session.keys(keys);
     std::optional<platform::Event> last;
-    session.run([&] { last = showHelpLines(session.s(), "Test screen", lines); });
+    session.run([&] { last = showHelpLines(session.p(), session.s(), "Test screen", lines); });
     return last;
   }
 

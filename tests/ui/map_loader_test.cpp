@@ -40,6 +40,7 @@ void blankTileSheet(ui::Session& s) {
 struct Workspace {
   ScratchDir dir;
   Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
 
   explicit Workspace(rom::RomEdition edition = rom::RomEdition::DragonWarrior) {
@@ -76,7 +77,7 @@ TEST(LoadMap, FillsTheGridsSetsTheGeometryAndWritesTheLabels) {
     w.s.editor.currentMap = 17;
     w.s.editor.cursorX = 3;
     w.s.editor.cursorY = 4;
-    loadMap(w.s, static_cast<std::int16_t>(c.map));
+    loadMap(w.p, w.s, static_cast<std::int16_t>(c.map));
 
     EXPECT_EQ(w.session.textAt(1, 62, static_cast<int>(std::string(c.name).size())), c.name);
     EXPECT_EQ(w.session.textAt(2, 62, static_cast<int>(std::string(c.label).size())), c.label);
@@ -101,7 +102,7 @@ TEST(LoadMap, NumberWithoutCatalogueRowShowsTheNullMap) {
     Workspace w;
     w.s.MapBlock[2739] = 0x7E;
     w.s.editor.currentMap = number;
-    loadMap(w.s, number);
+    loadMap(w.p, w.s, number);
     EXPECT_EQ(w.session.textAt(1, 62, 9), "Null Map!");
     EXPECT_EQ(w.s.editor.maxX, 3);
     EXPECT_EQ(w.s.editor.maxY, 3);
@@ -113,20 +114,20 @@ TEST(LoadMap, NumberWithoutCatalogueRowShowsTheNullMap) {
 
 TEST(LoadMap, LoadingMapEightAgainShowsTheStoredStateAndStoringItChangesMapTwelve) {
   Workspace w;
-  loadMap(w.s, 8);
+  loadMap(w.p, w.s, 8);
   w.s.RoofLayer.at(0, 0) = 9;
   w.s.RoofLayer.at(1, 0) = 8;
   w.s.TileGrid.at(0, 0) = 3;
   w.s.TileGrid.at(1, 0) = 3;
-  ui::storeMap(w.s, 8);
+  ui::storeMap(w.p, w.s, 8);
   EXPECT_EQ(w.s.MapBlock[3188], 0x98);
   EXPECT_EQ(w.s.MapBlock[1638], 0x33);
 
   w.s.TileGrid.at(0, 0) = 1;  // not stored: loading shows MapBlock's cells
-  loadMap(w.s, 8);
+  loadMap(w.p, w.s, 8);
   EXPECT_EQ(w.s.TileGrid.at(0, 0), 3);
 
-  loadMap(w.s, 12);
+  loadMap(w.p, w.s, 12);
   EXPECT_EQ(w.s.TileGrid.at(0, 0), 9);
   EXPECT_EQ(w.s.TileGrid.at(1, 0), 8);
 }
@@ -134,10 +135,10 @@ TEST(LoadMap, LoadingMapEightAgainShowsTheStoredStateAndStoringItChangesMapTwelv
 TEST(StoreMap, NullMapOverworldAndUnknownNumbersAreRefusedAndPackNothing) {
   for (std::int16_t number : {std::int16_t{0}, std::int16_t{1}, std::int16_t{30}}) {
     Workspace w;
-    loadMap(w.s, 5);
+    loadMap(w.p, w.s, 5);
     w.s.TileGrid.cells.fill(6);
     const auto before = w.s.MapBlock;
-    ui::storeMap(w.s, number);
+    ui::storeMap(w.p, w.s, number);
     EXPECT_EQ(w.s.MapBlock, before) << number;
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune)) << number;
     EXPECT_EQ(w.s.editor.maxX, 9) << number;
@@ -149,7 +150,7 @@ TEST(StoreMap, TakesTheGeometryFromTheCatalogue) {
   w.s.editor.maxX = 29;
   w.s.editor.maxY = 29;
   w.s.TileGrid.cells.fill(0xB);
-  ui::storeMap(w.s, 25);
+  ui::storeMap(w.p, w.s, 25);
   EXPECT_EQ(w.s.editor.maxX, 13);
   EXPECT_EQ(w.s.editor.maxY, 11);
   EXPECT_EQ(w.s.MapBlock[4524], 0xBB);
@@ -230,10 +231,10 @@ TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
   changedElsewhere[0xC0 + 200] ^= 0xFF;  // map 3's first byte
   testing::writeFile(w.dir.file(RomFile), changedElsewhere);
   w.s.editor.currentMap = 5;
-  loadMap(w.s, 5);
+  loadMap(w.p, w.s, 5);
   document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid, 0,
                   static_cast<std::int16_t>((w.s.TileGrid.at(0, 0) + 1) & 0xF));
-  ui::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.p, w.s);
   const auto after = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(testing::changedRanges(changedElsewhere, after),
             (std::vector<ByteRange>{{0xC0 + 850, 0xC0 + 850}}));
@@ -242,12 +243,12 @@ TEST(WriteMapBlock, KeepsAChangeAnotherProgramSavedToAnotherMap) {
 TEST(SaveCurrentMap, StoresTheCurrentMapAndWritesTheBlock) {
   Workspace w;
   w.s.editor.currentMap = 5;
-  loadMap(w.s, 5);
+  loadMap(w.p, w.s, 5);
   document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid,
                   document::cellIndex(8, 9, rom::OverworldSize), 0xD);
   document::apply(w.s, document::mapHistory(5), document::EditTarget::TileGrid,
                   document::cellIndex(9, 9, rom::OverworldSize), 0x2);
-  ui::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.p, w.s);
   const auto rom = testing::readFile(w.dir.file(RomFile));
   EXPECT_EQ(rom[0xC0 + 850 + 49], 0xD2);
   EXPECT_EQ(w.session.soundLog(), "");
@@ -259,7 +260,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
   w.s.editor.currentMap = 1;
   w.s.MapBlock.fill(0x3C);
   w.s.TileGrid.cells.fill(1);
-  ui::saveCurrentMap(w.s);
+  ui::saveCurrentMap(w.p, w.s);
   EXPECT_EQ(testing::readFile(w.dir.file(RomFile)), before);
   EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune));
 }
@@ -267,6 +268,7 @@ TEST(SaveCurrentMap, RefusedStoreWritesNothing) {
 class SpecialsLayerTest : public ::testing::Test {
  protected:
   Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
 
   void SetUp() override {
@@ -385,7 +387,7 @@ TEST(Warp, FollowsTheStaircaseWithTheLowestIndexToItsOtherEnd) {
     }
     w.s.StairsDownTable[static_cast<std::size_t>(c.downAtCursor)] = {5, 2, 2};
     w.s.StairsUpTable[static_cast<std::size_t>(c.upAtCursor)] = {5, 2, 2};
-    warp(w.s);
+    warp(w.p, w.s);
     EXPECT_EQ(w.s.editor.currentMap, c.map) << c.downAtCursor << "/" << c.upAtCursor;
     EXPECT_EQ(w.s.editor.cursorX, c.x);
     EXPECT_EQ(w.s.editor.cursorY, c.y);
@@ -403,7 +405,7 @@ TEST(Warp, WorksFromTheOverworldCellUnderTheCursor) {
   w.s.editor.cursorY = 70;
   w.s.StairsDownTable[12] = {1, 60, 70};
   w.s.StairsUpTable[12] = {4, 11, 29};
-  warp(w.s);
+  warp(w.p, w.s);
   EXPECT_EQ(w.s.editor.currentMap, 4);
   EXPECT_EQ(w.s.editor.cursorX, 11);
   EXPECT_EQ(w.s.editor.cursorY, 29);
@@ -430,7 +432,7 @@ TEST(Warp, WithoutAnEndUnderTheCursorOrWithAnEndLeadingNowhereIsRefused) {
     w.s.StairsDownTable[1] = {4, 1, 1};
     w.s.StairsUpTable[1] = c.laterUp;
     const auto screenBefore = w.session.platform->screen.pixels;
-    warp(w.s);
+    warp(w.p, w.s);
     EXPECT_EQ(w.session.soundLog(), testing::playedTune(platform::RefusalTune)) << c.what;
     EXPECT_EQ(w.s.editor.currentMap, 5) << c.what;
     EXPECT_EQ(w.s.editor.cursorX, 2) << c.what;
@@ -443,7 +445,7 @@ TEST(LoadOverworld, WithoutOffsetFileShowsTheMessageAndThenTheThroneRoom) {
   Workspace w;
   w.s.editor.currentMap = 1;
   w.session.keys("xY");
-  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.s, 1); }), testing::ReturnedNormally);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.p, w.s, 1); }), testing::ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.mapKind, rom::MapKind::Town);
   EXPECT_EQ(w.s.editor.maxX, 9);
@@ -462,7 +464,7 @@ TEST(LoadOverworld, OffsetFileThatDoesNotFitFallsBackToTheThroneRoom) {
   testing::writeFile(w.dir.file("offset.dw"), std::vector<std::uint8_t>(50, 1));
   w.s.editor.currentMap = 1;
   w.session.keys("x");
-  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.s, 1); }), testing::ReturnedNormally);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadMap(w.p, w.s, 1); }), testing::ReturnedNormally);
   EXPECT_EQ(w.s.editor.currentMap, 5);
   EXPECT_EQ(w.s.editor.maxX, 9);
   EXPECT_EQ(w.session.textAt(1, 62, 19), "Throne Roomoffset.d");
@@ -488,7 +490,7 @@ TEST(LoadOverworld, DecodesTheWindowOfTheEditionAndMarksItsStaircases) {
     w.s.editor.currentMap = 1;
     w.s.editor.cursorX = 44;
     w.s.editor.cursorY = 55;
-    loadMap(w.s, 1);
+    loadMap(w.p, w.s, 1);
 
     EXPECT_EQ(w.s.editor.mapKind, rom::MapKind::Overworld);
     EXPECT_EQ(w.s.editor.maxX, 119);

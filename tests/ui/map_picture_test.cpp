@@ -56,15 +56,16 @@ TEST_P(MapPicture, IsWhatTheEditorsDrawOnTheScreen) {
       static_cast<std::ptrdiff_t>(picture.pixels.size() / 2));
 
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   static_cast<rom::SharedBuffers&>(s) = *buffers;
   platform::setScreenMode(session.platform->screen, platform::ScreenMode::Picture);
   s.editor.mapKind = c.kind;
   ASSERT_EQ(session.run([&] {
     if (c.kind == rom::MapKind::Overworld) {
-      ui::drawOverworldView(s);
+      ui::drawOverworldView(p, s);
     } else {
-      drawMapView(s, c.width - 1, c.height - 1);
+      drawMapView(p, s, c.width - 1, c.height - 1);
     }
   }),
             testing::ReturnedNormally);

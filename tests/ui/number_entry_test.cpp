@@ -43,7 +43,8 @@ TEST(NumberEntry, TakesDigitsAndOneLeadingMinusAndGivesBackA16BitNumber) {
     const auto entry = openNumberEntry(number);
     EXPECT_FALSE(number) << "an entry starts with no number";
     session.keys(std::string(c.typed) + "{ENTER}");
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), *entry); }), testing::ReturnedNormally);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), *entry); }),
+              testing::ReturnedNormally);
     EXPECT_EQ(number, c.number);
     EXPECT_EQ(session.textAt(2, 5, static_cast<int>(c.echoed.size()) + 1), c.echoed + " ");
     EXPECT_EQ(screen.cursorRow, 3) << "Enter ends the line";

@@ -55,18 +55,18 @@ TEST(PageOrder, NextVisitsEveryMapButZeroOnceAndPreviousRetracesIt) {
 
 TEST(AnyKeyPrompt, ShowsTwoLinesAndBlanksThemAfterOneWholeKey) {
   testing::Session session;
-  ui::Session& s = session.s();
+  platform::Platform& p = session.p();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
   platform::printAt(screen, 28, 60, "ABCDEFGHIJKLMNOPQRSTU");
   platform::printAt(screen, 29, 60, "abcdefghijklmnopqrstu");
 
-  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(s); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(p); }), platform::KeysExhaustedStatus);
   EXPECT_EQ(session.screenText()[27].substr(59), "ABPress any keyPQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "abto continuenopqrstu");
 
   session.keys("{UP}X");
-  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(s); }), -1);
+  EXPECT_EQ(session.runOnLoop([&] { promptAnyKey(p); }), -1);
   EXPECT_EQ(session.screenText()[27].substr(59), "AB             PQRSTU");
   EXPECT_EQ(session.screenText()[28].substr(59), "ab           nopqrstu");
   EXPECT_EQ(platform::pollEvent(*session.platform), platform::characterEvent('X'))
@@ -94,7 +94,9 @@ TEST(AnyKeyWait, ATimedOneClosesOnAKeyOrOnceItsTimeHasPassed) {
     session.platform->display = std::make_unique<testing::TimedKeysDisplay>(c.keys);
     const Clock::time_point began = Clock::now();
     EXPECT_EQ(session.run([&] {
-      runScreens(session.s(), [](ui::Session&) { return openAnyKeyWait(std::chrono::seconds(1)); });
+      runScreens(session.p(), session.s(), [](platform::Platform&, ui::Session&) {
+        return openAnyKeyWait(std::chrono::seconds(1));
+      });
     }),
               testing::ReturnedNormally);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);

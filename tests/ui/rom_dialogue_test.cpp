@@ -35,22 +35,22 @@ std::vector<std::uint8_t> mapBlockOf(const ui::Session& s) {
 }
 
 // The dialogue and its pieces run alone on the screen loop, as start-up and L run them.
-void chooseRomFile(ui::Session& s) {
-  runScreens(s, [](ui::Session&) { return openRomDialogue(); });
+void chooseRomFile(platform::Platform& p, ui::Session& s) {
+  runScreens(p, s, [](platform::Platform&, ui::Session&) { return openRomDialogue(); });
 }
 
-std::string askFileName(ui::Session& s, std::string_view prompt, std::string_view extension,
-                        std::string_view defaultName) {
+std::string askFileName(platform::Platform& p, ui::Session& s, std::string_view prompt,
+                        std::string_view extension, std::string_view defaultName) {
   std::string name;
-  runScreens(s, [&](ui::Session& session) {
-    return openFileNameField(session, prompt, extension, defaultName, name);
+  runScreens(p, s, [&](platform::Platform&, ui::Session& session) {
+    return openFileNameField(p, session, prompt, extension, defaultName, name);
   });
   return name;
 }
 
-int askYesNo(ui::Session& s) {
+int askYesNo(platform::Platform& p, ui::Session& s) {
   bool yes = false;
-  runScreens(s, [&](ui::Session&) { return openYesNo(yes); });
+  runScreens(p, s, [&](platform::Platform&, ui::Session&) { return openYesNo(yes); });
   return yes ? 1 : 0;
 }
 
@@ -91,7 +91,8 @@ TEST(FileNameField, TypedNameIsPrintableAsciiLimitedToEightAndKeptAsTyped) {
     Session session;
     session.keys(c.keys);
     std::string got;
-    session.run([&] { got = askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); });
+    session.run(
+        [&] { got = askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES"); });
     EXPECT_EQ(got, c.name) << c.keys;
   }
 }
@@ -100,7 +101,9 @@ TEST(FileNameField, DrawsPromptUnderscoresAndDefaultLine) {
   Session session;
   platform::locate(session.platform->screen, 3, 1);
   session.keys("ab{BKSP}c");
-  EXPECT_EQ(session.run([&] { askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); }),
+  EXPECT_EQ(session.run([&] {
+    askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES");
+  }),
             KeysUsedUp);
   auto lines = session.screenText();
   EXPECT_EQ(lines[2].substr(0, 24), "File Name:ac______.NES  ");
@@ -113,14 +116,17 @@ TEST(FileNameField, DrawsPromptUnderscoresAndDefaultLine) {
 TEST(FileNameField, EscAsksToAbortAndNoReturnsToTheField) {
   Session session;
   session.keys("ab{ESC}xn{ESC}Y");
-  int status = session.run([&] { askFileName(session.s(), "File Name:", "NES", "DragonW1.NES"); });
+  int status = session.run(
+      [&] { askFileName(session.p(), session.s(), "File Name:", "NES", "DragonW1.NES"); });
   EXPECT_EQ(status, 0) << "Y to \"Abort program?\" ends the program";
   EXPECT_NE(session.screenDump().find("Abort program?"), std::string::npos);
 
   Session keepGoing;
   keepGoing.keys("ab{ESC}Nc{ENTER}");
   std::string got;
-  keepGoing.run([&] { got = askFileName(keepGoing.s(), "File Name:", "NES", "DragonW1.NES"); });
+  keepGoing.run([&] {
+    got = askFileName(keepGoing.p(), keepGoing.s(), "File Name:", "NES", "DragonW1.NES");
+  });
   EXPECT_EQ(got, "abc");
 }
 
@@ -134,7 +140,7 @@ TEST(YesNo, AcceptsEitherCaseAndIgnoresOtherKeys) {
     Session session;
     session.keys(c.keys);
     int answer = -1;
-    session.run([&] { answer = askYesNo(session.s()); });
+    session.run([&] { answer = askYesNo(session.p(), session.s()); });
     EXPECT_EQ(answer, c.answer) << c.keys;
   }
 }
@@ -152,7 +158,7 @@ TEST_P(ChooseRom, CommandLineRomSetsEditionAndReadsMapBlockAtItsOffset) {
   writeFile("GAME.NES", rom);
   Session session;
   session.s().editor.commandLine = "game";
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   EXPECT_EQ(session.s().romName, "GAME.NES");
   EXPECT_EQ(session.s().edition, GetParam().edition);
   EXPECT_TRUE(session.s().editor.commandLine.empty());
@@ -170,7 +176,7 @@ TEST(ChooseRomFile, NameDifferingOnlyInCaseFindsTheExistingFile) {
   writeFile("Game.nes", rom);
   Session session;
   session.s().editor.commandLine = "game";
-  session.run([&] { chooseRomFile(session.s()); });
+  session.run([&] { chooseRomFile(session.p(), session.s()); });
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonQuest);
   EXPECT_FALSE(std::filesystem::exists("GAME.NES")) << "no second, empty file is made";
 }
@@ -192,7 +198,7 @@ TEST(ChooseRomFile, AFileWithExactlyTheTypedNameWinsOverACaseMatch) {
                  Case{"rom", "ROM.NES", rom::RomEdition::DragonWarrior}}) {
     Session session;
     session.s().editor.commandLine = c.typed;
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.typed;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.typed;
     EXPECT_EQ(session.s().romName, c.opened) << c.typed;
     EXPECT_EQ(session.s().edition, c.edition) << c.typed;
   }
@@ -209,7 +215,7 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   session.platform->soundLogPath = log.string();
   session.s().editor.commandLine = "odd";
   session.keys("xY");
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
   EXPECT_EQ(mapBlockOf(session.s()), bytesAt(rom, 0xC0, rom::MapBlockBytes));
   std::string screen = session.screenDump();
@@ -227,7 +233,7 @@ TEST(ChooseRomFile, UnknownSignatureIsReportedWithTheBytesAndMayContinue) {
   Session quit;
   quit.s().editor.commandLine = "odd";
   quit.keys("n");
-  EXPECT_EQ(quit.run([&] { chooseRomFile(quit.s()); }), 0);
+  EXPECT_EQ(quit.run([&] { chooseRomFile(quit.p(), quit.s()); }), 0);
 }
 
 TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
@@ -237,7 +243,7 @@ TEST(ChooseRomFile, FileShorterThanTheSignatureComparesWithZeros) {
   Session session;
   session.s().editor.commandLine = "tiny";
   session.keys("y");
-  session.run([&] { chooseRomFile(session.s()); });
+  session.run([&] { chooseRomFile(session.p(), session.s()); });
   EXPECT_NE(session.screenDump().find("  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"),
             std::string::npos);
   EXPECT_EQ(session.s().edition, rom::RomEdition::DragonWarrior);
@@ -254,7 +260,7 @@ TEST(ChooseRomFile, MissingRomIsCreatedAsAVerifiedCopyOfAnExistingOne) {
       "nope{ENTER}"
       "{ENTER}"
       "dq{ENTER}");
-  EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1);
+  EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1);
   std::string screen = session.screenDump();
   EXPECT_NE(screen.find("The file, NEW.NES was not found.  Do you want to create it?"),
             std::string::npos);
@@ -290,7 +296,7 @@ TEST(ChooseRomFile, RomWithTheLongestNamesIsCopied) {
     session.keys(
         "y"
         "dw{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << length;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << length;
     EXPECT_EQ(session.s().romName, name);
     EXPECT_EQ(readFile(name), source) << length;
   }
@@ -323,7 +329,7 @@ TEST(ChooseRomFile, ExistingFileThatIsNoUsableRomIsExplainedAndLeftAlone) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("game{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.commandLine;
     EXPECT_NE(session.screenDump().find("The file, " + std::string(c.name) +
                                         " cannot be used: " + c.reason),
               std::string::npos)
@@ -355,7 +361,7 @@ TEST(ChooseRomFile, NothingIsCreatedOrRemovedBeforeOrAfterTheCreateQuestion) {
     Session session;
     session.s().editor.commandLine = "new";
     session.keys(c.keys);
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), c.status) << c.keys;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), c.status) << c.keys;
     EXPECT_NE(session.screenDump().find("The file, NEW.NES was not found."), std::string::npos);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -380,7 +386,7 @@ TEST(ChooseRomFile, NameThatCannotBeOpenedIsExplainedAndAskedAgain) {
     Session session;
     session.s().editor.commandLine = c.commandLine;
     session.keys("GAME{ENTER}");
-    EXPECT_EQ(session.run([&] { chooseRomFile(session.s()); }), -1) << c.commandLine;
+    EXPECT_EQ(session.run([&] { chooseRomFile(session.p(), session.s()); }), -1) << c.commandLine;
     EXPECT_NE(session.screenDump().find(c.message), std::string::npos) << session.screenDump();
     EXPECT_EQ(session.s().romName, "GAME.NES");
     EXPECT_FALSE(std::filesystem::exists("nodir"));

@@ -56,6 +56,7 @@ void solidTownPicture(ui::Session& s, int n, int colour) {
 class Drawing : public ::testing::Test {
  protected:
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
 
@@ -97,7 +98,7 @@ class Drawing : public ::testing::Test {
 };
 
 TEST_F(Drawing, GamePaletteBecomesTheListedColours) {
-  setGamePalette(s);
+  setGamePalette(p);
   constexpr std::array<std::uint32_t, 16> Expected = {
       0x000000, 0x000000, 0xCB2000, 0x008200, 0xFF9234, 0xBAFB18, 0x7D7D82, 0x0049FF,
       0xFFE3AA, 0xBEBECB, 0xFFFFFF, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
@@ -143,7 +144,7 @@ TEST_F(Drawing, CellShowsThePictureOfItsValueForTheMapKind) {
     ui::forgetAllCells(s);
     s.editor.mapKind = c.kind;
     s.TileGrid.at(2, 3) = static_cast<std::int16_t>(c.value);
-    ASSERT_TRUE(runsWithoutError([&] { drawCell(s, 2, 3); }));
+    ASSERT_TRUE(runsWithoutError([&] { drawCell(p, s, 2, 3); }));
     EXPECT_EQ(squareColour(32, 48, 16), c.colour)
         << "kind " << static_cast<int>(c.kind) << " value " << c.value;
   }
@@ -158,7 +159,7 @@ TEST_F(Drawing, CellIsDrawnAgainOnlyWhenItsLookChangedOrItsNoteWasDropped) {
   s.TileGrid.at(2, 3) = 5;
   const auto canaryThenDraw = [&] {
     platform::fillBox(screen, 32, 48, 47, 63, Canary);
-    drawCell(s, 2, 3);
+    drawCell(p, s, 2, 3);
     return squareColour(32, 48, 16);
   };
   EXPECT_EQ(canaryThenDraw(), 6) << "never drawn";
@@ -172,7 +173,7 @@ TEST_F(Drawing, CellIsDrawnAgainOnlyWhenItsLookChangedOrItsNoteWasDropped) {
   EXPECT_EQ(canaryThenDraw(), Canary) << "shown already";
   ui::forgetCell(s, draw::CellPx, 2, 3);
   EXPECT_NE(canaryThenDraw(), Canary) << "forgotten";
-  ui::drawCursorFrame(s, 2, 3, 15);
+  ui::drawCursorFrame(p, s, 2, 3, 15);
   EXPECT_NE(canaryThenDraw(), Canary) << "framed";
   ++screen.clears;
   EXPECT_NE(canaryThenDraw(), Canary) << "cleared";
@@ -197,7 +198,7 @@ TEST_F(Drawing, PaintSampleShowsThePaintValueWithoutMarker) {
     s.editor.mapKind = c.kind;
     s.editor.paintTile = static_cast<std::int16_t>(c.paint);
     s.SpecialsLayer.at(0, 0) = 4;
-    drawCell(s, -1, -1);
+    drawCell(p, s, -1, -1);
     EXPECT_EQ(squareColour(PaintSampleX, PaintSampleY, 16), c.colour) << c.paint;
     EXPECT_EQ(squareColour(0, 0, 16), Canary) << "no cell is drawn with the sample";
   }
@@ -215,7 +216,7 @@ TEST_F(Drawing, RoofMarkShadesTheCellAndOrsTheRoofPicture) {
   };
   for (Case c : {Case{7, false}, Case{8, true}, Case{15, true}, Case{16, false}, Case{0, false}}) {
     s.RoofLayer.at(1, 1) = static_cast<std::int16_t>(c.roof);
-    drawCell(s, 1, 1);
+    drawCell(p, s, 1, 1);
     for (int dy = 0; dy < 16; ++dy) {
       for (int dx = 0; dx < 16; ++dx) {
         int expected = 3;
@@ -242,7 +243,7 @@ TEST_F(Drawing, StaircaseMarkersWriteTheirLetterOnOneHalfAndKeepTheDoubleLines) 
                  Case{129, 'A', true}, Case{155, 'a', true}, Case{154, 'Z', true}}) {
     platform::fillBox(screen, px, py, px + 15, py + 15, Canary);
     s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>(c.marker);
-    drawSpecialMarker(s, x, y);
+    drawSpecialMarker(p, s, x, y);
     // Between the frame's lines the character cell shows the letter as text draws it.
     const int column = 2 * x + (c.rightHalf ? 2 : 1);
     platform::Screen letter;
@@ -282,7 +283,7 @@ TEST_F(Drawing, PlainMarkersFrameTheCellInTheirColour) {
   for (Case c : {Case{4, 4}, Case{7, 7}, Case{9, 9}, Case{128, 0}, Case{255, 0}}) {
     s.TileGrid.at(5, 6) = 0;  // colour 5 through the cave table
     s.SpecialsLayer.at(5, 6) = static_cast<std::int16_t>(c.marker);
-    drawCell(s, 5, 6);
+    drawCell(p, s, 5, 6);
     EXPECT_EQ(pixel(80, 96), c.colour) << c.marker;
     EXPECT_EQ(pixel(81, 97), c.colour) << c.marker;
     EXPECT_EQ(pixel(95, 111), c.colour) << c.marker;
@@ -297,19 +298,19 @@ TEST_F(Drawing, PlainMarkersFrameTheCellInTheirColour) {
 TEST_F(Drawing, OverworldCellsAreFourPixelPicturesWithOutlinedMarkers) {
   s.editor.mapKind = rom::MapKind::Overworld;
   s.TileGrid.at(10, 20) = 6;
-  drawCell(s, 10, 20);
+  drawCell(p, s, 10, 20);
   EXPECT_EQ(pixel(40, 80), 15);
   EXPECT_EQ(pixel(43, 83), 6);
   EXPECT_EQ(pixel(44, 83), Canary);
 
   s.SpecialsLayer.at(11, 20) = 130;
   s.TileGrid.at(11, 20) = 4;
-  drawOverworldCell(s, 11, 20);
+  drawOverworldCell(p, s, 11, 20);
   EXPECT_EQ(pixel(44, 80), 5) << "staircase ends are outlined in colour 5";
   EXPECT_EQ(pixel(45, 81), 4);
 
   s.editor.paintTile = 9;
-  drawOverworldCell(s, -1, 0);
+  drawOverworldCell(p, s, -1, 0);
   EXPECT_EQ(pixel(OverworldPaintSampleX + 1, OverworldPaintSampleY + 1), 9);
 }
 
@@ -319,14 +320,14 @@ TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
   s.editor.paintTile = 25;
   ASSERT_TRUE(runsWithoutError([&] {
     for (auto [x, y] : {std::pair{-2, 0}, std::pair{120, 0}, std::pair{0, 120}, std::pair{3, -1}}) {
-      drawCell(s, x, y);
-      drawSpecialMarker(s, x, y);
+      drawCell(p, s, x, y);
+      drawSpecialMarker(p, s, x, y);
     }
-    drawCell(s, -1, -1);
+    drawCell(p, s, -1, -1);
     s.editor.mapKind = rom::MapKind::Overworld;
-    drawCell(s, 119, 0);
-    drawOverworldCell(s, 120, 119);
-    drawOverworldCell(s, -1, 0);
+    drawCell(p, s, 119, 0);
+    drawOverworldCell(p, s, 120, 119);
+    drawOverworldCell(p, s, -1, 0);
   }));
   EXPECT_EQ(squareColour(0, 0, 480), Canary);
   EXPECT_EQ(squareColour(PaintSampleX, PaintSampleY, 16), Canary);
@@ -336,14 +337,14 @@ TEST_F(Drawing, CellsOutsideTheGridsAndUnknownTerrainDrawNothing) {
 TEST_F(Drawing, PictureOffTheScreenIsReportedAsIllegalFunctionCall) {
   s.editor.mapKind = rom::MapKind::Town;
   s.TileGrid.at(40, 0) = 1;
-  EXPECT_EQ(session.runOnLoop([&] { drawCell(s, 40, 0); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.runOnLoop([&] { drawCell(p, s, 40, 0); }), platform::KeysExhaustedStatus);
   const std::string text = session.screenDump();
   EXPECT_NE(text.find("Unhandled Error #5"), std::string::npos) << text;
   EXPECT_NE(text.find("Illegal function call"), std::string::npos) << text;
   EXPECT_NE(text.find("in drawCell"), std::string::npos) << text;
 
   session.keys("Y");
-  EXPECT_EQ(session.runOnLoop([&] { drawCell(s, 40, 0); }), -1) << "Yes carries on";
+  EXPECT_EQ(session.runOnLoop([&] { drawCell(p, s, 40, 0); }), -1) << "Yes carries on";
 }
 
 TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {
@@ -351,7 +352,7 @@ TEST_F(Drawing, MapViewDrawsTheDividerAndOnlyTheMapsCells) {
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) s.TileGrid.at(x, y) = 1;  // colour 2
   }
-  drawMapView(s, 19, 19);
+  drawMapView(p, s, 19, 19);
   EXPECT_EQ(squareColour(0, 0, 320), 2);
   for (int y = 0; y < 480; ++y) {
     ASSERT_EQ(pixel(DividerX, y), 15) << y;
@@ -389,11 +390,11 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
     view();
     EXPECT_EQ(screen.pixels, oneByOne);
   };
-  viewAgainstCells([&] { drawMapView(s, 29, 29); },
+  viewAgainstCells([&] { drawMapView(p, s, 29, 29); },
                    [&] {
                      platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
                      for (int y = 0; y < 30; ++y) {
-                       for (int x = 0; x < 30; ++x) drawCell(s, x, y);
+                       for (int x = 0; x < 30; ++x) drawCell(p, s, x, y);
                      }
                    });
 
@@ -401,7 +402,7 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
   s.TileGrid.at(0, 0) = 1;
   s.RoofLayer.at(0, 0) = 0;
   s.SpecialsLayer.at(0, 0) = 0;
-  drawMapView(s, 29, 29);
+  drawMapView(p, s, 29, 29);
   EXPECT_EQ(squareColour(0, 0, 16), 12) << "a picture changed in place is drawn anew";
 
   s.editor.mapKind = rom::MapKind::Overworld;
@@ -411,11 +412,11 @@ TEST_F(Drawing, ViewsDrawWhatTheirCellsDrawOneByOneAndFollowChangedPictures) {
       s.SpecialsLayer.at(x, y) = static_cast<std::int16_t>((x + 2 * y) % 41 == 0 ? 4 : 0);
     }
   }
-  viewAgainstCells([&] { ui::drawOverworldView(s); },
+  viewAgainstCells([&] { ui::drawOverworldView(p, s); },
                    [&] {
                      platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
                      for (int y = 0; y < 120; ++y) {
-                       for (int x = 0; x < 120; ++x) drawOverworldCell(s, x, y);
+                       for (int x = 0; x < 120; ++x) drawOverworldCell(p, s, x, y);
                      }
                    });
 }
@@ -445,10 +446,10 @@ TEST_F(Drawing, OverworldViewDrawnAgainShowsChangedCellsMarkersAndPictures) {
        }},
   };
   for (const Case& c : cases) {
-    ui::drawOverworldView(s);
+    ui::drawOverworldView(p, s);
     c.apply();
     platform::fillBox(screen, 0, 0, 639, 479, Canary);
-    ui::drawOverworldView(s);
+    ui::drawOverworldView(p, s);
     const auto drawnAgain = screen.pixels;
     platform::fillBox(screen, 0, 0, 639, 479, Canary);
     platform::drawLine(screen, DividerX, 0, DividerX, 479, 15);
@@ -459,21 +460,21 @@ TEST_F(Drawing, OverworldViewDrawnAgainShowsChangedCellsMarkersAndPictures) {
 
 TEST_F(Drawing, CursorFramesOutlineTheCellForTheMapKind) {
   s.editor.mapKind = rom::MapKind::Town;
-  drawCursorFrame(s, 2, 1, 2);
+  drawCursorFrame(p, s, 2, 1, 2);
   EXPECT_EQ(pixel(32, 16), 2);
   EXPECT_EQ(pixel(47, 31), 2);
   EXPECT_EQ(pixel(33, 17), Canary);
-  drawInnerFrame(s, 2, 1, 2);
+  drawInnerFrame(p, s, 2, 1, 2);
   EXPECT_EQ(pixel(33, 17), 2);
   EXPECT_EQ(pixel(46, 30), 2);
   EXPECT_EQ(pixel(34, 18), Canary);
 
   s.editor.mapKind = rom::MapKind::Overworld;
-  drawCursorFrame(s, 30, 40, 15);
+  drawCursorFrame(p, s, 30, 40, 15);
   EXPECT_EQ(pixel(120, 160), 15);
   EXPECT_EQ(pixel(123, 163), 15);
   EXPECT_EQ(pixel(121, 161), Canary);
-  drawInnerFrame(s, 30, 40, 15);
+  drawInnerFrame(p, s, 30, 40, 15);
   EXPECT_EQ(pixel(121, 161), Canary);
 }
 

@@ -29,12 +29,12 @@ class LoggingScreen final : public ModalScreen {
   LoggingScreen(std::string name, std::vector<std::string>& log, bool withKeys = false)
       : name_(std::move(name)), log_(log), withKeys_(withKeys) {}
 
-  void draw(ui::Session& s) override {
+  void draw(platform::Platform& p, ui::Session&) override {
     log_.push_back(name_ + ":draw");
-    platform::printAt(ui::screenOf(s), 1, 1, name_);
+    platform::printAt(p.screen, 1, 1, name_);
   }
 
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const std::string what =
         event.key == platform::Key::F1 ? "F1" : std::string(1, event.character);
     log_.push_back(name_ + ":" + what);
@@ -66,7 +66,7 @@ TEST(ScreenStack, EventsGoToTheTopScreenAndTheOneBelowDrawsAgainWhenItCloses) {
   std::vector<std::string> log;
   LoggingScreen first("a", log);
   session.keys("xOyOzQwQvQ");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   const std::vector<std::string> expected = {
       "a:draw",  "a:x",      "a:draw", "a:O",      "a+:draw", "a+:y",    "a+:draw",
       "a+:O",    "a++:draw", "a++:z",  "a++:draw", "a++:Q",   "a+:draw", "a+:w",
@@ -80,7 +80,8 @@ TEST(ScreenStack, F1ShowsTheTopScreensKeysAndItsNextEventOnlyLeavesTheHelp) {
   std::vector<std::string> log;
   LoggingScreen first("a", log, true);
   session.keys("{F1}");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }),
+            platform::KeysExhaustedStatus);
   EXPECT_EQ(session.textAt(1, 1, 14), "Logging screen");
   EXPECT_EQ(session.textAt(3, 1, 33), "O           Open a screen over it");
   EXPECT_EQ(session.textAt(4, 1, 20), "Q           Close it");
@@ -90,7 +91,7 @@ TEST(ScreenStack, F1ShowsTheTopScreensKeysAndItsNextEventOnlyLeavesTheHelp) {
   log.clear();
   testing::Session again;
   again.keys("{F1}QQ");
-  EXPECT_EQ(again.run([&] { runScreens(again.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(again.run([&] { runScreens(again.p(), again.s(), first); }), ReturnedNormally);
   EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:draw", "a:Q"}))
       << "the first Q only left the help";
   EXPECT_EQ(again.textAt(1, 1, 14), "a             ") << "the screen under the help is back";
@@ -101,7 +102,7 @@ TEST(ScreenStack, AScreenWithoutAKeyTableGetsF1AsAnyOtherEvent) {
   std::vector<std::string> log;
   LoggingScreen first("a", log);
   session.keys("{F1}Q");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   EXPECT_EQ(log, (std::vector<std::string>{"a:draw", "a:F1", "a:draw", "a:Q"}));
 }
 
@@ -117,9 +118,9 @@ class OpenerScreen final : public ModalScreen {
         closesWithChild_(closesWithChild),
         takesClose_(takesClose) {}
 
-  void draw(ui::Session&) override { log_.push_back(name + ":draw"); }
+  void draw(platform::Platform&, ui::Session&) override { log_.push_back(name + ":draw"); }
 
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     log_.push_back(name + ":" +
                    (event.key == platform::Key::CloseWindow ? std::string("close")
                                                             : std::string(1, event.character)));
@@ -132,7 +133,7 @@ class OpenerScreen final : public ModalScreen {
     return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
   }
 
-  ScreenStep onReturn(ui::Session&, ModalScreen& closed) override {
+  ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen& closed) override {
     log_.push_back(name + ":back from " + static_cast<OpenerScreen&>(closed).name);
     return closesWithChild_ ? closeScreen() : stayOnScreen();
   }
@@ -180,7 +181,7 @@ TEST(ScreenStack, TheOpenerHearsOfAClosedScreenBeforeItDrawsAndMayCloseWithIt) {
     std::vector<std::string> log;
     OpenerScreen first("a", log, c.firstClosesWithChild);
     session.keys(c.keys);
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), c.status);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), c.status);
     EXPECT_EQ(log, c.log);
   }
 }
@@ -192,7 +193,7 @@ TEST(ScreenStack, TheCloseBoxReachesOnlyAScreenThatTakesIt) {
     std::vector<std::string> log;
     OpenerScreen first("a", log, false, takes);
     session.keys("O{CLOSE}Q{CLOSE}");
-    const int status = session.run([&] { runScreens(session.s(), first); });
+    const int status = session.run([&] { runScreens(session.p(), session.s(), first); });
     if (takes) {
       EXPECT_EQ(status, platform::KeysExhaustedStatus);
       EXPECT_EQ(log,
@@ -209,8 +210,8 @@ TEST(ScreenStack, TheCloseBoxReachesOnlyAScreenThatTakesIt) {
 class AnswerScreen final : public ModalScreen {
  public:
   explicit AnswerScreen(std::vector<std::string>& log) : log_(log) {}
-  void draw(ui::Session&) override { log_.push_back("box:draw"); }
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  void draw(platform::Platform&, ui::Session&) override { log_.push_back("box:draw"); }
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     log_.push_back(std::string("box:") + event.character);
     if (!platform::isCharacter(event, 'Y')) return stayOnScreen();
     answer = event.character;
@@ -230,16 +231,16 @@ class AwaitingScreen final : public ModalScreen {
 
   AwaitingScreen(std::vector<std::string>& log, Where where) : log_(log), where_(where) {}
 
-  ScreenStep start(ui::Session&) override {
+  ScreenStep start(platform::Platform&, ui::Session&) override {
     log_.push_back("start");
     awaitAt(Where::Start, "start");
     return stayOnScreen();
   }
-  void draw(ui::Session&) override {
+  void draw(platform::Platform&, ui::Session&) override {
     log_.push_back("draw");
     awaitAt(Where::Draw, "draw");
   }
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     log_.push_back(std::string("event ") + event.character);
     awaitAt(Where::Event, "event");
     if (platform::isCharacter(event, 'O')) {
@@ -247,7 +248,7 @@ class AwaitingScreen final : public ModalScreen {
     }
     return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
   }
-  ScreenStep onReturn(ui::Session&, ModalScreen&) override {
+  ScreenStep onReturn(platform::Platform&, ui::Session&, ModalScreen&) override {
     log_.push_back("back");
     awaitAt(Where::Return, "back");
     return stayOnScreen();
@@ -303,7 +304,7 @@ TEST(ScreenStack, CodeThatAwaitsAScreenStopsUntilItClosesAndGoesOnFromThere) {
     std::vector<std::string> log;
     AwaitingScreen first(log, c.where);
     session.keys(c.keys);
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
     EXPECT_EQ(log, c.log);
     EXPECT_TRUE(session.platform->events.empty());
     EXPECT_EQ(session.platform->nestedWaits, 0) << "the loop alone waited";
@@ -322,9 +323,9 @@ struct UnwindLog {
 // Ends the program on N; other events are passed over.
 class EndingScreen final : public ModalScreen {
  public:
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
-    if (platform::isCharacter(event, 'N')) platform::endProgram(s.platform);
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
+    if (platform::isCharacter(event, 'N')) platform::endProgram(p);
     return stayOnScreen();
   }
 };
@@ -333,8 +334,8 @@ class EndingScreen final : public ModalScreen {
 class HoldingScreen final : public ModalScreen {
  public:
   explicit HoldingScreen(std::vector<std::string>& log) : log_(log) {}
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event&) override {
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event&) override {
     const UnwindLog held(log_);
     awaitScreen(std::make_unique<EndingScreen>());
     log_.push_back("after");
@@ -354,7 +355,7 @@ TEST(ScreenStack, TheProgramEndingWhileCodeAwaitsAScreenUnwindsThatCode) {
     std::vector<std::string> log;
     HoldingScreen first(log);
     session.keys(keys);
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), status);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), status);
     EXPECT_EQ(log, std::vector<std::string>{"unwound"}) << "its objects went, it did not go on";
   }
 }
@@ -363,9 +364,9 @@ TEST(ScreenStack, TheProgramEndingWhileCodeAwaitsAScreenUnwindsThatCode) {
 class WaitingScreen final : public ModalScreen {
  public:
   explicit WaitingScreen(std::vector<std::string>& log) : log_(log) {}
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
-    if (platform::isCharacter(event, 'W')) platform::waitEvent(s.platform);
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
+    if (platform::isCharacter(event, 'W')) platform::waitEvent(p);
     if (platform::isCharacter(event, 'A')) awaitScreen(std::make_unique<AnswerScreen>(log_));
     return platform::isCharacter(event, 'Q') ? closeScreen() : stayOnScreen();
   }
@@ -379,11 +380,11 @@ TEST(ScreenStack, AWaitForAnEventOutsideTheLoopIsCounted) {
   std::vector<std::string> log;
   WaitingScreen first(log);
   session.keys("AxYQ");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   EXPECT_EQ(session.platform->nestedWaits, 0) << "awaiting a screen leaves the waits to the loop";
 
   session.keys("WxAYQ");
-  EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+  EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
   EXPECT_EQ(session.platform->nestedWaits, 1) << "W waited inside the screen's code";
 }
 
@@ -399,13 +400,13 @@ class DeadlineScreen final : public ModalScreen {
  public:
   DeadlineScreen(std::vector<std::string>& log, std::chrono::milliseconds wait)
       : log_(log), deadline_(std::chrono::steady_clock::now() + wait) {}
-  void draw(ui::Session&) override {}
-  ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  void draw(platform::Platform&, ui::Session&) override {}
+  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     log_.push_back(std::string("event ") + event.character);
     return closeScreen();
   }
   std::optional<platform::Deadline> deadline() const override { return deadline_; }
-  ScreenStep onTimeout(ui::Session&) override {
+  ScreenStep onTimeout(platform::Platform&, ui::Session&) override {
     log_.push_back("timeout");
     return closeScreen();
   }
@@ -442,7 +443,7 @@ TEST(ScreenStack, AScreensDeadlineEndsItsWaitWhenNoEventCameFirst) {
     std::vector<std::string> log;
     const Clock::time_point began = Clock::now();
     DeadlineScreen first(log, Wait);
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
     EXPECT_EQ(log, std::vector<std::string>{c.log});
     EXPECT_GE(took, c.atLeast);
@@ -460,7 +461,7 @@ TEST(ScreenStack, UnderAKeyScriptADeadlineEndsAtOnceUnlessAnEventWaits) {
     session.keys(keys);
     std::vector<std::string> log;
     DeadlineScreen first(log, std::chrono::hours(1));
-    EXPECT_EQ(session.run([&] { runScreens(session.s(), first); }), ReturnedNormally);
+    EXPECT_EQ(session.run([&] { runScreens(session.p(), session.s(), first); }), ReturnedNormally);
     EXPECT_EQ(log, std::vector<std::string>{expected});
   }
 }

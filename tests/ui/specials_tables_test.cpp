@@ -31,6 +31,7 @@ constexpr Offsets Editions[] = {{RomEdition::DragonWarrior, 0x5DDD, 0xF3D8, 0xF4
 struct Workspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   std::vector<std::uint8_t> rom;
 

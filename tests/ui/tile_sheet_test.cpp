@@ -31,6 +31,7 @@ std::vector<std::uint8_t> tileFile(std::size_t length, std::size_t dataBytes,
 struct TileFileWorkspace {
   testing::ScratchDir dir;
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
 
   TileFileWorkspace() {
@@ -51,7 +52,7 @@ struct TileFileWorkspace {
 TEST(TileSheet, DataBytesFillWordsFromOneLowByteFirst) {
   TileFileWorkspace w;
   w.write({0xFD, 0x00, 0xA0, 0x00, 0x00, 0x05, 0x00, 0x12, 0x34, 0x56, 0x78, 0x9A});
-  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.s); }), -1);
+  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1);
   EXPECT_EQ(w.s.TileSheet[0], CanaryWord);
   EXPECT_EQ(w.s.TileSheet[1], 0x3412);
   EXPECT_EQ(w.s.TileSheet[2], 0x7856);
@@ -62,7 +63,7 @@ TEST(TileSheet, DataBytesFillWordsFromOneLowByteFirst) {
 TEST(TileSheet, LengthZeroLoadsNothing) {
   TileFileWorkspace w;
   w.write(tileFile(0, 40));
-  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.s); }), -1);
+  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1);
   EXPECT_TRUE(w.sheetUntouched());
 }
 
@@ -70,7 +71,7 @@ TEST(TileSheet, DataPastWhatTheSheetHoldsIsIgnored) {
   TileFileWorkspace w;
   const auto file = tileFile(3000, 3000);
   w.write(file);
-  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.s); }), -1);
+  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1);
   EXPECT_EQ(w.s.TileSheet[0], CanaryWord);
   for (std::size_t k = 1; k < w.s.TileSheet.size(); ++k) {
     const auto expected =
@@ -81,7 +82,7 @@ TEST(TileSheet, DataPastWhatTheSheetHoldsIsIgnored) {
 
 TEST(TileSheet, MissingFileReportsFileNotFoundAndLeavesNoFileBehind) {
   TileFileWorkspace w;
-  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), platform::KeysExhaustedStatus);
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus);
   const std::string text = w.session.screenDump();
   EXPECT_NE(text.find("Unhandled Error #53"), std::string::npos) << text;
   EXPECT_NE(text.find("File not found"), std::string::npos) << text;
@@ -89,12 +90,12 @@ TEST(TileSheet, MissingFileReportsFileNotFoundAndLeavesNoFileBehind) {
   EXPECT_NE(text.find("Continue?"), std::string::npos) << text;
 
   w.session.keys("Y");
-  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), -1) << "Yes carries on";
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), -1) << "Yes carries on";
   EXPECT_TRUE(w.sheetUntouched());
   EXPECT_FALSE(platform::fileExists("dw1tiles.dw"));
 
   w.session.keys("N");
-  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), 0) << "No ends the program";
+  EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), 0) << "No ends the program";
 }
 
 TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
@@ -112,13 +113,13 @@ TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
   for (const Case& c : cases) {
     TileFileWorkspace w;
     w.write(c.file);
-    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), platform::KeysExhaustedStatus)
+    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), platform::KeysExhaustedStatus)
         << c.what;
     const std::string text = w.session.screenDump();
     EXPECT_NE(text.find("Unhandled Error #54"), std::string::npos) << c.what << "\n" << text;
     EXPECT_NE(text.find("Bad file mode"), std::string::npos) << c.what;
     w.session.keys("{ENTER}");
-    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.s); }), -1) << c.what;
+    EXPECT_EQ(w.session.runOnLoop([&] { loadTileSheet(w.p, w.s); }), -1) << c.what;
     EXPECT_TRUE(w.sheetUntouched()) << c.what;
   }
 }
@@ -126,7 +127,7 @@ TEST(TileSheet, MalformedFilesReportBadFileModeAndLoadNothing) {
 TEST(TilePictures, BuiltInFileLoadsEveryPictureWithItsSize) {
   TileFileWorkspace w;
   w.write(builtInTileFile());
-  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.s); }), -1);
+  ASSERT_EQ(w.session.run([&] { loadTileSheet(w.p, w.s); }), -1);
   for (int n = 0; n < rom::TownPictureCount; ++n) {
     EXPECT_EQ(w.s.TileSheet[rom::townPictureWord(n)], rom::TownPicturePx) << n;
     EXPECT_EQ(w.s.TileSheet[rom::townPictureWord(n) + 1], rom::TownPicturePx) << n;
@@ -140,6 +141,7 @@ TEST(TilePictures, BuiltInFileLoadsEveryPictureWithItsSize) {
 
 TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
   testing::Session session;
+  platform::Platform& p = session.p();
   ui::Session& s = session.s();
   platform::Screen& screen = session.platform->screen;
   platform::setScreenMode(screen, platform::ScreenMode::Picture);
@@ -147,7 +149,7 @@ TEST(TilePictures, RoofDrawsOnlyOnThePixelsTheShadingBlacksOut) {
     s.TileSheet[1 + i / 2] =
         static_cast<std::uint16_t>(TilePictureData[i] | (TilePictureData[i + 1] << 8));
   }
-  placePicture(s, 0, 0, rom::townPictureWord(rom::RoofPicture), platform::PutMode::Replace);
+  placePicture(p, s, 0, 0, rom::townPictureWord(rom::RoofPicture), platform::PutMode::Replace);
   int drawn = 0;
   for (int y = 0; y < rom::TownPicturePx; ++y) {
     for (int x = 0; x < rom::TownPicturePx; ++x) {

@@ -7,22 +7,22 @@
 
 namespace quarvel::editors {
 
-void refuse(ui::Session& s, std::string_view reason) {
-  platform::playTune(s.platform, s.editor.refusalTune);
-  sayOnBottomLine(s, reason);
+void refuse(platform::Platform& p, ui::Session& s, std::string_view reason) {
+  platform::playTune(p, s.editor.refusalTune);
+  sayOnBottomLine(p, s, reason);
 }
 
-void sayOnBottomLine(ui::Session& s, std::string_view text) {
+void sayOnBottomLine(platform::Platform& p, ui::Session& s, std::string_view text) {
   std::string line(text.substr(0, BottomColumns));
   line.resize(BottomColumns, ' ');
-  platform::printAt(s.platform.screen, BottomRow, 1, line);
-  s.editor.bottomLineUsed = true;
+  platform::printAt(p.screen, BottomRow, 1, line);
+  s.shown.bottomLineUsed = true;
 }
 
-bool clearBottomLine(ui::Session& s) {
-  if (!s.editor.bottomLineUsed) return false;
-  platform::printAt(s.platform.screen, BottomRow, 1, std::string(BottomColumns, ' '));
-  s.editor.bottomLineUsed = false;
+bool clearBottomLine(platform::Platform& p, ui::Session& s) {
+  if (!s.shown.bottomLineUsed) return false;
+  platform::printAt(p.screen, BottomRow, 1, std::string(BottomColumns, ' '));
+  s.shown.bottomLineUsed = false;
   return true;
 }
 

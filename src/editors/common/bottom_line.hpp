@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
@@ -14,12 +15,12 @@ constexpr int BottomRow = 30;
 constexpr std::size_t BottomColumns = 60;
 
 // Plays the refusal tune and writes the reason on the bottom row, cut to its 60 columns.
-void refuse(ui::Session& s, std::string_view reason);
+void refuse(platform::Platform& p, ui::Session& s, std::string_view reason);
 // Writes the text on the bottom row without a tune; it stays until clearBottomLine.
-void sayOnBottomLine(ui::Session& s, std::string_view text);
+void sayOnBottomLine(platform::Platform& p, ui::Session& s, std::string_view text);
 // Blanks the bottom row when something stands on it. True when it did: the caller draws again
 // what lay under the row.
-bool clearBottomLine(ui::Session& s);
+bool clearBottomLine(platform::Platform& p, ui::Session& s);
 
 // "1 byte", "2 bytes".
 std::string countText(int count, std::string_view one, std::string_view many);

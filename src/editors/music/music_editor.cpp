@@ -42,31 +42,28 @@ std::int64_t songOffset(const ui::Session& s) {
   return rom::songOffset(s.edition, s.editor.currentMap);
 }
 
-int readSong(ui::Session& s) {
+int readSong(platform::Platform& p, ui::Session& s) {
   constexpr std::string_view where = "runMusicEditor reading the song";
   std::array<std::uint8_t, 1> song{};
   const platform::FileResult<platform::File> rom = platform::openFile(s.romName, where);
-  ui::reportError(s.platform, rom.error);
-  ui::reportError(s.platform,
-                  platform::readBlock(s.files, rom.value, songOffset(s), song, where).error);
+  ui::reportError(p, rom.error);
+  ui::reportError(p, platform::readBlock(s.files, rom.value, songOffset(s), song, where).error);
   return song[0];
 }
 
-bool writeSong(ui::Session& s, std::int16_t map, int value) {
+bool writeSong(platform::Platform& p, ui::Session& s, std::int16_t map, int value) {
   constexpr std::string_view where = "runMusicEditor writing the song";
   const std::array<std::uint8_t, 1> song = {static_cast<std::uint8_t>(value)};
   const platform::ByteWrite write{rom::songOffset(s.edition, map), song};
-  return !ui::reportError(s.platform,
-                          platform::writeRanges(s.files, s.romName, {&write, 1}, where));
+  return !ui::reportError(p, platform::writeRanges(s.files, s.romName, {&write, 1}, where));
 }
 
-void clearPanel(ui::Session& s) {
-  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx,
-                    ui::PanelBottomPx, 0);
+void clearPanel(platform::Platform& p) {
+  platform::fillBox(p.screen, ui::PanelLeftPx, PanelTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
 }
 
-void drawSong(ui::Session& s, int value) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawSong(platform::Platform& p, int value) {
+  platform::Screen& scr = p.screen;
   platform::printAt(scr, ValueRow, ui::PanelColumn,
                     "Song " + rom::numberText(value) + "/255" + std::string(ValueBlanks, ' '));
   platform::printAt(
@@ -115,44 +112,46 @@ constexpr std::array<ui::Binding<MusicAction>, 7> MusicBindings = {{
 }};
 static_assert(ui::helpFits(MusicBindings));
 
-void drawKeys(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawKeys(platform::Platform& p) {
+  platform::Screen& scr = p.screen;
   ui::drawPanelLabels(scr, MusicBindings, Panel);
   platform::printAt(scr, 13, Panel, "Music Editor");
 }
 
 class MusicScreen final : public ui::ModalScreen {
  public:
-  explicit MusicScreen(ui::Session& s) : before_(readSong(s)), value_(before_) {
-    clearPanel(s);
-    drawKeys(s);
+  explicit MusicScreen(platform::Platform& p, ui::Session& s)
+      : before_(readSong(p, s)), value_(before_) {
+    clearPanel(p);
+    drawKeys(p);
   }
 
-  void draw(ui::Session& s) override { drawSong(s, value_); }
+  void draw(platform::Platform& p, ui::Session&) override { drawSong(p, value_); }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                         const platform::Event& event) override {
     const auto* binding = ui::findBinding(MusicBindings, event);
     switch (binding != nullptr ? binding->action(value_) : MusicNext::Stay) {
       case MusicNext::Stay:
         return ui::stayOnScreen();
       case MusicNext::Help:
-        return ui::openOver(ui::makeHelpScreen(s, "Music editor", MusicBindings));
+        return ui::openOver(ui::makeHelpScreen(p, s, "Music editor", MusicBindings));
       case MusicNext::Write:
-        write(s);
+        write(p, s);
         break;
       case MusicNext::Cancel:
         break;
     }
-    clearPanel(s);
+    clearPanel(p);
     return ui::closeScreen();
   }
 
  private:
-  void write(ui::Session& s) const {
-    platform::printAt(ui::screenOf(s), WritingRow, ui::PanelColumn,
+  void write(platform::Platform& p, ui::Session& s) const {
+    platform::printAt(p.screen, WritingRow, ui::PanelColumn,
                       "Music=" + rom::hexText(static_cast<std::uint32_t>(value_)));
     const std::int16_t map = s.editor.currentMap;
-    if (writeSong(s, map, value_)) {
+    if (writeSong(p, s, map, value_)) {
       document::recordSongChange(s, map, static_cast<std::int16_t>(before_),
                                  static_cast<std::int16_t>(value_));
     }
@@ -164,24 +163,24 @@ class MusicScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openMusicEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openMusicEditor(platform::Platform& p, ui::Session& s) {
   // Only the catalogue's maps have a song byte. A map number taken from the ROM's chest or
   // staircase tables may be anything up to 255, and the byte at that distance is no song's.
   if (rom::findMap(s.editor.currentMap) == nullptr) {
-    editors::refuse(s, "Map " + rom::numberText(s.editor.currentMap) + " has no song byte");
-    clearPanel(s);
+    editors::refuse(p, s, "Map " + rom::numberText(s.editor.currentMap) + " has no song byte");
+    clearPanel(p);
     return nullptr;
   }
-  return std::make_unique<MusicScreen>(s);
+  return std::make_unique<MusicScreen>(p, s);
 }
 
-void runMusicEditor(ui::Session& s) {
-  if (auto screen = openMusicEditor(s)) ui::runScreens(s, *screen);
+void runMusicEditor(platform::Platform& p, ui::Session& s) {
+  if (auto screen = openMusicEditor(p, s)) ui::runScreens(p, s, *screen);
 }
 
-bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value) {
+bool writeSongByte(platform::Platform& p, ui::Session& s, std::int16_t map, std::int16_t value) {
   if (rom::findMap(map) == nullptr) return false;
-  return writeSong(s, map, value);
+  return writeSong(p, s, map, value);
 }
 
 }  // namespace quarvel::editors

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -16,12 +17,12 @@ namespace quarvel::editors {
 // nothing. On return the panel below row 3, (488, 48)-(639, 479), is clear. A song that was
 // written becomes a step of the map's history (document::EditTarget::SongByte): undoing it writes
 // the old byte back, redoing it the new one again.
-void runMusicEditor(ui::Session& s);
+void runMusicEditor(platform::Platform& p, ui::Session& s);
 // The editor as a screen to open over another, or nullptr after the refusal.
-std::unique_ptr<ui::ModalScreen> openMusicEditor(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openMusicEditor(platform::Platform& p, ui::Session& s);
 
 // Writes `value` as the song byte of `map` into the ROM file, as undo and redo of a song step do;
 // false after a reported failure, or for a map with no song byte.
-bool writeSongByte(ui::Session& s, std::int16_t map, std::int16_t value);
+bool writeSongByte(platform::Platform& p, ui::Session& s, std::int16_t map, std::int16_t value);
 
 }  // namespace quarvel::editors

@@ -92,8 +92,9 @@ constexpr std::array<PanelLine, 3> StatusLabelLines = {{
 enum class CellNext { Redraw, Done, Leave, Open };
 struct CellKey;
 // What the editor does when the screen a key opened over it closes.
-using CellResume = CellNext (*)(ui::Session&, CellKey&);
-// The editor's mode, and what a key hands the editor besides what follows it.
+using CellResume = CellNext (*)(platform::Platform&, ui::Session&, CellKey&);
+// The editor's own state: its mode and zoom, and what a key hands the editor besides what
+// follows it.
 struct CellKey {
   Mode mode = Mode::None;
   std::unique_ptr<ui::ModalScreen> opened;
@@ -103,8 +104,11 @@ struct CellKey {
   // The value the palette took; the answer to the repack question.
   std::optional<std::int16_t> taken;
   bool yes = false;
+  // The zoomed window, off on each visit.
+  OverworldZoom zoom;
 };
-using CellAction = CellNext (*)(ui::Session&, CellKey&, const platform::Event&);
+using CellAction = CellNext (*)(platform::Platform&, ui::Session&, CellKey&,
+                                const platform::Event&);
 using CellBindings = std::span<const ui::Binding<CellAction>>;
 // Defined below, beside the actions its tables name.
 CellBindings bindingsFor(Mode mode);
@@ -115,9 +119,6 @@ Mode modeFor(std::int16_t currentMap) {
   return Mode::None;
 }
 
-platform::Screen& scr(ui::Session& s) {
-  return ui::screenOf(s);
-}
 std::int16_t& cursorX(ui::Session& s) {
   return s.editor.overworldCursorX;
 }
@@ -125,68 +126,66 @@ std::int16_t& cursorY(ui::Session& s) {
   return s.editor.overworldCursorY;
 }
 
-void printLines(ui::Session& s, std::span<const PanelLine> lines) {
+void printLines(platform::Platform& p, std::span<const PanelLine> lines) {
   for (const PanelLine& line : lines) {
-    platform::printAt(scr(s), line.row, ui::PanelColumn, line.text);
+    platform::printAt(p.screen, line.row, ui::PanelColumn, line.text);
   }
 }
 
-void drawCellPaintSample(ui::Session& s) {
-  ui::drawOverworldCell(s, -1, -1);
-}
-const ui::OverworldZoom& zoom(const ui::Session& s) {
-  return s.editor.overworldZoom;
+void drawCellPaintSample(platform::Platform& p, ui::Session& s) {
+  ui::drawOverworldCell(p, s, -1, -1);
 }
 
 // Cell (x, y) where the view shows it: the whole map, or the zoomed window.
-void drawMapCell(ui::Session& s, int x, int y) {
-  if (zoom(s).on) {
-    drawZoomedCell(s, x, y);
+void drawMapCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int x, int y) {
+  if (zoom.on) {
+    drawZoomedCell(p, s, zoom, x, y);
   } else {
-    ui::drawOverworldCell(s, x, y);
+    ui::drawOverworldCell(p, s, x, y);
   }
 }
 
-void drawWholeView(ui::Session& s) {
-  if (zoom(s).on) {
-    drawZoomedView(s);
+void drawWholeView(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  if (zoom.on) {
+    drawZoomedView(p, s, zoom);
   } else {
-    ui::drawOverworldView(s);
+    ui::drawOverworldView(p, s);
   }
 }
 
-void eraseCursor(ui::Session& s) {
-  drawMapCell(s, cursorX(s), cursorY(s));
+void eraseCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  drawMapCell(p, s, zoom, cursorX(s), cursorY(s));
 }
 
 // The screen box of cells left..right by top..bottom, cut to the zoomed window.
-void drawCellsBox(ui::Session& s, rom::CellBlock cells, int colour) {
+void drawCellsBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                  rom::CellBlock cells, int colour) {
   int px = CellPx;
-  if (zoom(s).on) {
+  if (zoom.on) {
     px = ZoomCellPx;
-    const int left = zoom(s).left;
-    const int top = zoom(s).top;
+    const int left = zoom.left;
+    const int top = zoom.top;
     cells = {std::max(cells.left, left) - left, std::max(cells.top, top) - top,
              std::min(cells.right, left + ZoomCells - 1) - left,
              std::min(cells.bottom, top + ZoomCells - 1) - top};
     if (cells.width() <= 0 || cells.height() <= 0) return;
   }
-  platform::drawBox(scr(s), px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
+  platform::drawBox(p.screen, px * cells.left, px * cells.top, px * (cells.right + 1) - 1,
                     px * (cells.bottom + 1) - 1, colour);
   ui::forgetBorder(s, px, cells.left, cells.top, cells.right, cells.bottom);
 }
 
-void drawCellBox(ui::Session& s, int colour) {
-  drawCellsBox(s, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
+void drawCellBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int colour) {
+  drawCellsBox(p, s, zoom, {cursorX(s), cursorY(s), cursorX(s), cursorY(s)}, colour);
 }
 
-void drawCursorBox(ui::Session& s) {
-  drawCellBox(s, draw::CursorColour);
-  if (s.editor.drawMode != 0) drawCellBox(s, draw::DrawModeColour);
+void drawCursorBox(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  drawCellBox(p, s, zoom, draw::CursorColour);
+  if (s.editor.drawMode != 0) drawCellBox(p, s, zoom, draw::DrawModeColour);
 }
 
-void drawSuperStatus(ui::Session& s) {
-  platform::Screen& out = scr(s);
+void drawSuperStatus(platform::Platform& p, ui::Session& s) {
+  platform::Screen& out = p.screen;
   const int x = cursorX(s);
   const int y = cursorY(s);
   platform::printAt(out, CursorStatusRow, ui::PanelColumn, "Cursor X,Y=        ");
@@ -213,74 +212,76 @@ void drawSuperStatus(ui::Session& s) {
   platform::printAt(out, MassesRow, column, "/");
   platform::printText(out, rom::numberText(allocation));
   platform::printText(out, "   ");
-  drawCellPaintSample(s);
+  drawCellPaintSample(p, s);
 }
 
-void drawSuperPanel(ui::Session& s, Mode mode) {
-  platform::fillBox(scr(s), ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
-  platform::printAt(scr(s), 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
-  platform::printAt(scr(s), 2, ui::PanelColumn, rom::OverworldLabel);
-  printLines(s, {&KeysHeading, 1});
-  if (mode == Mode::Edit) printLines(s, {&EscLineEnd, 1});
-  if (mode == Mode::Browse) printLines(s, BrowseHeading);
-  ui::drawPanelLabels(scr(s), bindingsFor(mode), ui::PanelColumn);
-  printLines(s, StatusLabelLines);
-  ui::drawRowPointerNote(s);
-  drawCellPaintSample(s);
-  drawCursorBox(s);
-  drawSuperStatus(s);
+void drawSuperPanel(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
+  platform::fillBox(p.screen, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
+  platform::printAt(p.screen, 1, ui::PanelColumn, rom::findMap(rom::OverworldMap)->name);
+  platform::printAt(p.screen, 2, ui::PanelColumn, rom::OverworldLabel);
+  printLines(p, {&KeysHeading, 1});
+  if (mode == Mode::Edit) printLines(p, {&EscLineEnd, 1});
+  if (mode == Mode::Browse) printLines(p, BrowseHeading);
+  ui::drawPanelLabels(p.screen, bindingsFor(mode), ui::PanelColumn);
+  printLines(p, StatusLabelLines);
+  ui::drawRowPointerNote(p, s);
+  drawCellPaintSample(p, s);
+  drawCursorBox(p, s, zoom);
+  drawSuperStatus(p, s);
 }
 
 // The one redraw handler for what a tool, undo or redo changed: the cells, or the whole zoomed
 // window.
-void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+void redrawChanges(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                   const document::EditChanges& changes) {
   if (changes.empty()) return;
-  if (zoom(s).on) {
-    drawZoomedView(s);
+  if (zoom.on) {
+    drawZoomedView(p, s, zoom);
     return;
   }
   for (const document::ChangedValue& v : changes.values) {
     const auto [x, y] = document::cellOf(v, rom::OverworldColumns);
-    ui::drawOverworldCell(s, x, y);
+    ui::drawOverworldCell(p, s, x, y);
   }
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal. The cell is
 // the cursor's: drawn again whether it changed or not, which erases the cursor's box.
-void setCursorCell(ui::Session& s, int value) {
+void setCursorCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int value) {
   if (s.editor.drawMode != 0) document::beginStroke(s, document::OverworldCellsHistory);
   document::apply(s, document::OverworldCellsHistory, document::EditTarget::TileGrid,
                   document::cellIndex(cursorX(s), cursorY(s), rom::OverworldColumns),
                   static_cast<std::int16_t>(value));
-  eraseCursor(s);
+  eraseCursor(p, s, zoom);
 }
 
 // Undo and redo of painting; only the edit mode paints.
-void moveInHistory(ui::Session& s, Mode mode, bool forward) {
+void moveInHistory(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode,
+                   bool forward) {
   document::EditChanges changes;
   if (mode == Mode::Edit) {
     changes = forward ? document::redo(s, document::OverworldCellsHistory)
                       : document::undo(s, document::OverworldCellsHistory);
   }
   if (changes.empty()) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  redrawChanges(s, changes);
-  drawSuperStatus(s);
+  redrawChanges(p, s, zoom, changes);
+  drawSuperStatus(p, s);
 }
 
 // The cells on screen differ from the ROM when they or the run bytes they came from do.
-void showSuperTitle(ui::Session& s, Mode mode) {
+void showSuperTitle(platform::Platform& p, ui::Session& s, Mode mode) {
   const bool differs = mode != Mode::Browse &&
                        (document::differsFromRom(s.journal[document::OverworldCellsHistory]) ||
                         document::differsFromRom(s.journal[document::OverworldBytesHistory]));
-  ui::showTitle(s, ui::mapName(rom::OverworldMap), differs);
+  ui::showTitle(p, s, ui::mapName(rom::OverworldMap), differs);
 }
 
 // Draw mode paints the cell the cursor stands on, except while browsing.
-void paint(ui::Session& s, Mode mode) {
-  if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(s, s.editor.paintTile);
+void paint(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
+  if (s.editor.drawMode != 0 && mode != Mode::Browse) setCursorCell(p, s, zoom, s.editor.paintTile);
 }
 
 std::int16_t wrapCell(int v) {
@@ -301,123 +302,127 @@ void moveOverworldCursor(ui::Session& s, int dx, int dy) {
 }
 
 // A zoomed window that no longer holds the cursor moves to centre it.
-void followCursor(ui::Session& s) {
-  ui::OverworldZoom& z = s.editor.overworldZoom;
-  if (!z.on) return;
-  if (cursorX(s) >= z.left && cursorX(s) < z.left + ZoomCells && cursorY(s) >= z.top &&
-      cursorY(s) < z.top + ZoomCells) {
+void followCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom) {
+  if (!zoom.on) return;
+  if (cursorX(s) >= zoom.left && cursorX(s) < zoom.left + ZoomCells && cursorY(s) >= zoom.top &&
+      cursorY(s) < zoom.top + ZoomCells) {
     return;
   }
-  z = zoomWindowAround(cursorX(s), cursorY(s));
-  drawZoomedView(s);
+  zoom = zoomWindowAround(cursorX(s), cursorY(s));
+  drawZoomedView(p, s, zoom);
 }
 
-void moveCursor(ui::Session& s, Mode mode, int dx, int dy) {
-  eraseCursor(s);
+void moveCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode, int dx,
+                int dy) {
+  eraseCursor(p, s, zoom);
   moveOverworldCursor(s, dx, dy);
-  followCursor(s);
-  paint(s, mode);
-  drawSuperStatus(s);
+  followCursor(p, s, zoom);
+  paint(p, s, zoom, mode);
+  drawSuperStatus(p, s);
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it.
-void jumpCursor(ui::Session& s, Mode mode, ui::MapCell cell) {
-  eraseCursor(s);
+void jumpCursor(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode,
+                ui::MapCell cell) {
+  eraseCursor(p, s, zoom);
   cursorX(s) = static_cast<std::int16_t>(cell.x);
   cursorY(s) = static_cast<std::int16_t>(cell.y);
-  followCursor(s);
-  paint(s, mode);
-  drawSuperStatus(s);
+  followCursor(p, s, zoom);
+  paint(p, s, zoom, mode);
+  drawSuperStatus(p, s);
 }
 
-void stepPaintTile(ui::Session& s, Mode mode, int step) {
+void stepPaintTile(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode,
+                   int step) {
   int tile = s.editor.paintTile + step;
   if (tile > HighestTerrain) tile = 0;
   if (tile < 0) tile = HighestTerrain;
   s.editor.paintTile = static_cast<std::int16_t>(tile);
-  drawCellPaintSample(s);
-  paint(s, mode);
-  drawSuperStatus(s);
+  drawCellPaintSample(p, s);
+  paint(p, s, zoom, mode);
+  drawSuperStatus(p, s);
 }
 
-void getTile(ui::Session& s, int x, int y) {
+void getTile(platform::Platform& p, ui::Session& s, int x, int y) {
   s.editor.paintTile = s.TileGrid.at(x, y);
-  drawCellPaintSample(s);
-  drawSuperStatus(s);
+  drawCellPaintSample(p, s);
+  drawSuperStatus(p, s);
 }
 
 // The map cell under a cell of the view: the zoomed window starts at its top-left cell.
-ui::MapCell onMap(const ui::Session& s, ui::MapCell cell) {
-  if (!zoom(s).on) return cell;
-  return {cell.x + zoom(s).left, cell.y + zoom(s).top};
+ui::MapCell onMap(const OverworldZoom& zoom, ui::MapCell cell) {
+  if (!zoom.on) return cell;
+  return {cell.x + zoom.left, cell.y + zoom.top};
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& pointer) {
+void dragBlockTo(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                 const ui::MapView& view, const platform::PointerEvent& pointer) {
   const std::optional<ui::MapCell> at = ui::cellAt(view, pointer.at);
   if (!at) return;
-  const ui::MapCell to = onMap(s, *at);
-  const ui::MapCell from = onMap(s, ui::cellAt(view, pointer.from).value_or(*at));
+  const ui::MapCell to = onMap(zoom, *at);
+  const ui::MapCell from = onMap(zoom, ui::cellAt(view, pointer.from).value_or(*at));
   editors::dragBlock(s, rom::OverworldMap, from.x, from.y, to.x, to.y);
-  eraseCursor(s);
+  eraseCursor(p, s, zoom);
   cursorX(s) = static_cast<std::int16_t>(to.x);
   cursorY(s) = static_cast<std::int16_t>(to.y);
-  drawSuperStatus(s);
+  drawSuperStatus(p, s);
 }
 
-void actOnPointer(ui::Session& s, Mode mode, const platform::PointerEvent& pointer) {
-  const ui::MapView view = zoom(s).on
-                               ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
-                               : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
+void actOnPointer(platform::Platform& p, ui::Session& s, OverworldZoom& zoom, Mode mode,
+                  const platform::PointerEvent& pointer) {
+  const ui::MapView view = zoom.on ? ui::MapView{ZoomCellPx, ZoomCells, ZoomCells}
+                                   : ui::MapView{CellPx, rom::OverworldColumns, rom::OverworldRows};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
       for (ui::MapCell cell : ui::cellsEntered(view, pointer)) {
-        jumpCursor(s, mode, onMap(s, cell));
+        jumpCursor(p, s, zoom, mode, onMap(zoom, cell));
       }
       break;
     case platform::PointerAction::ShiftDrag:
-      if (mode == Mode::Edit) dragBlockTo(s, view, pointer);
+      if (mode == Mode::Edit) dragBlockTo(p, s, zoom, view, pointer);
       break;
     case platform::PointerAction::RightClick:
       if (auto cell = ui::cellAt(view, pointer.at)) {
-        const ui::MapCell c = onMap(s, *cell);
-        getTile(s, c.x, c.y);
+        const ui::MapCell c = onMap(zoom, *cell);
+        getTile(p, s, c.x, c.y);
       }
       break;
     case platform::PointerAction::WheelUp:
-      stepPaintTile(s, mode, 1);
+      stepPaintTile(p, s, zoom, mode, 1);
       break;
     case platform::PointerAction::WheelDown:
-      stepPaintTile(s, mode, -1);
+      stepPaintTile(p, s, zoom, mode, -1);
       break;
   }
 }
 
-void toggleDrawMode(ui::Session& s) {
+void toggleDrawMode(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
   s.editor.drawMode = static_cast<std::int16_t>(~s.editor.drawMode);
   if (s.editor.drawMode != 0) {
-    setCursorCell(s, s.editor.paintTile);
+    setCursorCell(p, s, zoom, s.editor.paintTile);
   } else {
-    eraseCursor(s);
-    drawCellBox(s, draw::CursorColour);
+    eraseCursor(p, s, zoom);
+    drawCellBox(p, s, zoom, draw::CursorColour);
   }
-  drawSuperStatus(s);
+  drawSuperStatus(p, s);
 }
 
-CellNext backFromMusic(ui::Session& s, CellKey& key) {
+CellNext backFromMusic(platform::Platform& p, ui::Session& s, CellKey& key) {
   s.editor.currentMap = key.rememberedMap;
-  drawSuperPanel(s, key.mode);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
 // The music editor works on currentMap: the overworld's song is map 1's.
-CellNext runMusicForOverworld(ui::Session& s, CellKey& key, const platform::Event&) {
+CellNext runMusicForOverworld(platform::Platform& p, ui::Session& s, CellKey& key,
+                              const platform::Event&) {
   key.rememberedMap = s.editor.currentMap;
   s.editor.currentMap = rom::OverworldMap;
-  key.opened = editors::openMusicEditor(s);
-  if (key.opened == nullptr) return backFromMusic(s, key);
+  key.opened = editors::openMusicEditor(p, s);
+  if (key.opened == nullptr) return backFromMusic(p, s, key);
   key.resume = backFromMusic;
   return CellNext::Open;
 }
@@ -439,70 +444,70 @@ std::string rowTooLongReason(ui::Session& s, int row) {
 
 // Panel text on `rows` rows from `firstRow` on, broken at blanks to stay inside the panel; the
 // rows are blanked first.
-void printPanelText(ui::Session& s, int firstRow, int rows, std::string_view text) {
+void printPanelText(platform::Platform& p, int firstRow, int rows, std::string_view text) {
   constexpr auto width = static_cast<std::size_t>(platform::TextColumns - ui::PanelColumn + 1);
   for (int r = firstRow; r < firstRow + rows; ++r) {
-    platform::printAt(scr(s), r, ui::PanelColumn, std::string(width, ' '));
+    platform::printAt(p.screen, r, ui::PanelColumn, std::string(width, ' '));
   }
   for (int r = firstRow; r < firstRow + rows && !text.empty(); ++r) {
     std::size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
     if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
-    platform::printAt(scr(s), r, ui::PanelColumn, text.substr(0, cut));
+    platform::printAt(p.screen, r, ui::PanelColumn, text.substr(0, cut));
     text.remove_prefix(cut);
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
 }
 
 // True when the rows have been repacked; otherwise says why on the panel.
-bool repackRows(ui::Session& s) {
+bool repackRows(platform::Platform& p, ui::Session& s) {
   int excess = 0;
   const rom::RepackResult result = document::repackOverworldRows(s, excess);
   if (result == rom::RepackResult::Repacked) {
     cursorY(s) = 0;
-    platform::clearScreen(scr(s));
+    platform::clearScreen(p.screen);
     return true;
   }
   const std::string why = result == rom::RepackResult::NoRowPointers
                               ? std::string(NoRowPointersMessage)
                               : "Too big by " + editors::countText(excess, "byte", "bytes");
-  editors::refuse(s, why);
-  printPanelText(s, RepackReasonRow, RepackReasonRows, why);
+  editors::refuse(p, s, why);
+  printPanelText(p, RepackReasonRow, RepackReasonRows, why);
   return false;
 }
 
 // The cursor stands on the first row that does not fit, and the panel says why.
-CellNext refuseToKeep(ui::Session& s) {
-  editors::refuse(s, rowTooLongReason(s, cursorY(s)));
+CellNext refuseToKeep(platform::Platform& p, ui::Session& s) {
+  editors::refuse(p, s, rowTooLongReason(s, cursorY(s)));
   return CellNext::Done;
 }
 
 // Y repacks the rows, N leaves them as they are.
-CellNext repackIfAnswered(ui::Session& s, CellKey& key) {
-  if (key.yes) return repackRows(s) ? CellNext::Leave : CellNext::Done;
-  printPanelText(s, RepackReasonRow, RepackReasonRows, "");
-  return refuseToKeep(s);
+CellNext repackIfAnswered(platform::Platform& p, ui::Session& s, CellKey& key) {
+  if (key.yes) return repackRows(p, s) ? CellNext::Leave : CellNext::Done;
+  printPanelText(p, RepackReasonRow, RepackReasonRows, "");
+  return refuseToKeep(p, s);
 }
 
 // S: when every row fits its bytes the map is encoded and the editor ends; when a row does not
 // fit and the rows could be repacked, the panel asks whether to repack them. Otherwise the cursor
 // stands on the first row that does not fit, the panel says why, and nothing is encoded.
-CellNext keep(ui::Session& s, CellKey& key, const platform::Event&) {
-  eraseCursor(s);
+CellNext keep(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  eraseCursor(p, s, key.zoom);
   for (cursorY(s) = 0; cursorY(s) < rom::OverworldRows; ++cursorY(s)) {
     if (!rom::rowFits(s, cursorY(s))) break;
   }
   if (cursorY(s) == rom::OverworldRows) {
     cursorY(s) = 0;
     document::keepOverworldCells(s);
-    platform::clearScreen(scr(s));
+    platform::clearScreen(p.screen);
     return CellNext::Leave;
   }
-  followCursor(s);
-  drawCellBox(s, draw::CursorColour);
-  drawSuperStatus(s);
+  followCursor(p, s, key.zoom);
+  drawCellBox(p, s, key.zoom, draw::CursorColour);
+  drawSuperStatus(p, s);
   const int free = rom::freeOverworldBytes(s, s.edition);
   if (s.OverworldRowPointers.valid && free >= 0) {
-    printPanelText(s, RepackReasonRow, RepackReasonRows, RepackQuestion);
+    printPanelText(p, RepackReasonRow, RepackReasonRows, RepackQuestion);
     key.opened = ui::openYesNo(key.yes);
     key.resume = repackIfAnswered;
     return CellNext::Open;
@@ -510,65 +515,64 @@ CellNext keep(ui::Session& s, CellKey& key, const platform::Event&) {
   const std::string why = s.OverworldRowPointers.valid
                               ? "Too big by " + editors::countText(-free, "byte", "bytes")
                               : std::string(NoRowPointersMessage);
-  printPanelText(s, RepackReasonRow, RepackReasonRows, why);
-  return refuseToKeep(s);
+  printPanelText(p, RepackReasonRow, RepackReasonRows, why);
+  return refuseToKeep(p, s);
 }
 
-CellNext hidePlaces(ui::Session& s, CellKey&) {
-  ui::drawOverworldView(s);
+CellNext hidePlaces(platform::Platform& p, ui::Session& s, CellKey&) {
+  ui::drawOverworldView(p, s);
   return CellNext::Redraw;
 }
 
 // The places' labels stay until the next key.
-CellNext showPlaces(ui::Session& s, CellKey& key, const platform::Event&) {
+CellNext showPlaces(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
   // The labels stand where the whole map shows their places.
-  if (zoom(s).on) {
-    s.editor.overworldZoom.on = false;
-    ui::drawOverworldView(s);
-    drawSuperPanel(s, Mode::Edit);
+  if (key.zoom.on) {
+    key.zoom.on = false;
+    ui::drawOverworldView(p, s);
+    drawSuperPanel(p, s, key.zoom, Mode::Edit);
   }
-  ui::drawPlaceLabels(s);
+  ui::drawPlaceLabels(p, s);
   key.opened = ui::openAnyKeyWait();
   key.resume = hidePlaces;
   return CellNext::Open;
 }
 
-CellNext backFromZones(ui::Session& s, CellKey& key) {
-  ui::drawOverworldView(s);
-  drawSuperPanel(s, key.mode);
+CellNext backFromZones(platform::Platform& p, ui::Session& s, CellKey& key) {
+  ui::drawOverworldView(p, s);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
-CellNext showZones(ui::Session& s, CellKey& key, const platform::Event&) {
-  key.opened = editors::openZoneView(s);
+CellNext showZones(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  key.opened = editors::openZoneView(p, s);
   if (key.opened == nullptr) return CellNext::Done;
   key.resume = backFromZones;
   return CellNext::Open;
 }
 
 // The copy gets the painted cells when every row fits its bytes, else the run bytes last kept.
-void playAtCursor(ui::Session& s, Mode mode) {
+void playAtCursor(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, Mode mode) {
   const auto kept = s.OverworldBlock;
   bool fits = mode == Mode::Edit;
   for (int row = 0; fits && row < rom::OverworldRows; ++row) fits = rom::rowFits(s, row);
   if (fits) rom::encodeOverworld(s);
   const editors::TestPlayResult played = editors::testPlay(
-      s, editors::PlayEdits::Overworld,
+      p, s, editors::PlayEdits::Overworld,
       {static_cast<std::uint8_t>(rom::OverworldMap), static_cast<std::uint8_t>(cursorX(s)),
        static_cast<std::uint8_t>(cursorY(s))});
   s.OverworldBlock = kept;
-  platform::clearScreen(scr(s));
-  ui::drawOverworldView(s);
-  drawSuperPanel(s, mode);
-  editors::showTestPlayResult(s, played);
+  platform::clearScreen(p.screen);
+  ui::drawOverworldView(p, s);
+  drawSuperPanel(p, s, zoom, mode);
+  editors::showTestPlayResult(p, s, played);
 }
 
 // Z: the zoomed window around the cursor, or back to the whole map.
-void toggleZoom(ui::Session& s) {
-  ui::OverworldZoom& z = s.editor.overworldZoom;
-  z = z.on ? ui::OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
-  platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
-  drawWholeView(s);
+void toggleZoom(platform::Platform& p, ui::Session& s, OverworldZoom& zoom) {
+  zoom = zoom.on ? OverworldZoom{} : zoomWindowAround(cursorX(s), cursorY(s));
+  platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  drawWholeView(p, s, zoom);
 }
 
 std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
@@ -577,138 +581,155 @@ std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                    const std::optional<rom::CellBlock>& before) {
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
-    for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(s, x, y);
+    for (const auto& [x, y] : editors::blockBorder(*before)) drawMapCell(p, s, zoom, x, y);
   }
-  if (now) drawCellsBox(s, *now, BlockFrameColour);
+  if (now) drawCellsBox(p, s, zoom, *now, BlockFrameColour);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V change the cells whatever they cost; only S decides what can
 // be written. The changed cells are drawn at once.
-void useDrawingTool(ui::Session& s, const platform::Event& k) {
+void useDrawingTool(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom,
+                    const platform::Event& k) {
   const editors::ToolTarget target{
       document::OverworldCellsHistory,
       {rom::MapKind::Overworld, rom::OverworldColumns, rom::OverworldRows},
       rom::OverworldMap};
   const auto changed = editors::useTool(s, target, k, cursorX(s), cursorY(s));
   if (!changed) {
-    editors::refuse(s, editors::toolRefusal(k));
+    editors::refuse(p, s, editors::toolRefusal(k));
     return;
   }
-  redrawChanges(s, *changed);
-  drawSuperStatus(s);
+  redrawChanges(p, s, zoom, *changed);
+  drawSuperStatus(p, s);
 }
 
-CellNext takePaletteValue(ui::Session& s, CellKey& key) {
+CellNext takePaletteValue(platform::Platform& p, ui::Session& s, CellKey& key) {
   if (key.taken) s.editor.paintTile = *key.taken;
-  platform::fillBox(scr(s), 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
-  drawWholeView(s);
-  drawSuperPanel(s, Mode::Edit);
+  platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  drawWholeView(p, s, key.zoom);
+  drawSuperPanel(p, s, key.zoom, Mode::Edit);
   return CellNext::Redraw;
 }
 
-CellNext choosePaintTile(ui::Session& s, CellKey& key, const platform::Event&) {
-  key.opened = ui::openPalette(s, rom::MapKind::Overworld, s.editor.paintTile, key.taken);
+CellNext choosePaintTile(platform::Platform& p, ui::Session& s, CellKey& key,
+                         const platform::Event&) {
+  key.opened = ui::openPalette(p, s, rom::MapKind::Overworld, s.editor.paintTile, key.taken);
   key.resume = takePaletteValue;
   return CellNext::Open;
 }
 
-void changePage(ui::Session& s, int direction) {
+void changePage(platform::Platform& p, ui::Session& s, int direction) {
   ui::stepMapPage(s, direction);
-  platform::clearScreen(scr(s));
-  ui::loadMap(s, s.editor.currentMap);
+  platform::clearScreen(p.screen);
+  ui::loadMap(p, s, s.editor.currentMap);
 }
 
 // The actions of the tables, adapted to their one signature.
-template <void (*Act)(ui::Session&)>
-CellNext redraw(ui::Session& s, CellKey&, const platform::Event&) {
-  Act(s);
+template <void (*Act)(platform::Platform&, ui::Session&)>
+CellNext redraw(platform::Platform& p, ui::Session& s, CellKey&, const platform::Event&) {
+  Act(p, s);
   return CellNext::Redraw;
 }
 
-template <void (*Act)(ui::Session&, Mode)>
-CellNext done(ui::Session& s, CellKey& key, const platform::Event&) {
-  Act(s, key.mode);
+// The same for the actions that draw where the view shows a cell.
+template <void (*Act)(platform::Platform&, ui::Session&, const OverworldZoom&)>
+CellNext redraw(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(p, s, key.zoom);
+  return CellNext::Redraw;
+}
+
+template <void (*Act)(platform::Platform&, ui::Session&, OverworldZoom&)>
+CellNext redraw(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(p, s, key.zoom);
+  return CellNext::Redraw;
+}
+
+template <void (*Act)(platform::Platform&, ui::Session&, const OverworldZoom&, Mode)>
+CellNext done(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  Act(p, s, key.zoom, key.mode);
   return CellNext::Done;
 }
 
 template <int Dx, int Dy>
-CellNext moveBy(ui::Session& s, CellKey& key, const platform::Event&) {
-  moveCursor(s, key.mode, Dx, Dy);
+CellNext moveBy(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  moveCursor(p, s, key.zoom, key.mode, Dx, Dy);
   return CellNext::Redraw;
 }
 
 template <int Step>
-CellNext stepBy(ui::Session& s, CellKey& key, const platform::Event&) {
-  stepPaintTile(s, key.mode, Step);
+CellNext stepBy(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  stepPaintTile(p, s, key.zoom, key.mode, Step);
   return CellNext::Redraw;
 }
 
 template <bool Forward>
-CellNext historyStep(ui::Session& s, CellKey& key, const platform::Event&) {
-  moveInHistory(s, key.mode, Forward);
+CellNext historyStep(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
+  moveInHistory(p, s, key.zoom, key.mode, Forward);
   return CellNext::Redraw;
 }
 
 template <int Direction>
-CellNext pageBy(ui::Session& s, CellKey&, const platform::Event&) {
-  changePage(s, Direction);
+CellNext pageBy(platform::Platform& p, ui::Session& s, CellKey&, const platform::Event&) {
+  changePage(p, s, Direction);
   return CellNext::Leave;
 }
 
-CellNext usePointer(ui::Session& s, CellKey& key, const platform::Event& k) {
-  if (k.pointer) actOnPointer(s, key.mode, *k.pointer);
+CellNext usePointer(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event& k) {
+  if (k.pointer) actOnPointer(p, s, key.zoom, key.mode, *k.pointer);
   return CellNext::Redraw;
 }
 
-CellNext useTool(ui::Session& s, CellKey&, const platform::Event& k) {
-  useDrawingTool(s, k);
+CellNext useTool(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event& k) {
+  useDrawingTool(p, s, key.zoom, k);
   return CellNext::Redraw;
 }
 
-void takeCursorValue(ui::Session& s) {
-  getTile(s, cursorX(s), cursorY(s));
+void takeCursorValue(platform::Platform& p, ui::Session& s) {
+  getTile(p, s, cursorX(s), cursorY(s));
 }
 
-void paintCursorCell(ui::Session& s) {
-  setCursorCell(s, s.editor.paintTile);
-  drawSuperStatus(s);
+void paintCursorCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom) {
+  setCursorCell(p, s, zoom, s.editor.paintTile);
+  drawSuperStatus(p, s);
 }
 
-void markBlock(ui::Session& s) {
+void markBlock(platform::Platform&, ui::Session& s) {
   editors::pressBlockKey(s, rom::OverworldMap, cursorX(s), cursorY(s));
 }
 
-CellNext repack(ui::Session& s, CellKey&, const platform::Event&) {
-  return repackRows(s) ? CellNext::Leave : CellNext::Redraw;
+CellNext repack(platform::Platform& p, ui::Session& s, CellKey&, const platform::Event&) {
+  return repackRows(p, s) ? CellNext::Leave : CellNext::Redraw;
 }
 
-CellNext leave(ui::Session& s, CellKey&, const platform::Event&) {
-  platform::clearScreen(scr(s));
+CellNext leave(platform::Platform& p, ui::Session&, CellKey&, const platform::Event&) {
+  platform::clearScreen(p.screen);
   return CellNext::Leave;
 }
 
 // ESC drops a marked block before it leaves.
-CellNext dropBlockOrLeave(ui::Session& s, CellKey& key, const platform::Event& k) {
-  if (!shownBlock(s)) return leave(s, key, k);
+CellNext dropBlockOrLeave(platform::Platform& p, ui::Session& s, CellKey& key,
+                          const platform::Event& k) {
+  if (!shownBlock(s)) return leave(p, s, key, k);
   editors::dropBlock(s);
   return CellNext::Redraw;
 }
 
-CellNext warpHere(ui::Session& s, CellKey& key, const platform::Event&) {
+CellNext warpHere(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
   s.editor.cursorX = cursorX(s);
   s.editor.cursorY = cursorY(s);
-  if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
+  if (!ui::warp(p, s)) editors::sayOnBottomLine(p, s, "No staircase starts under the cursor");
   if (s.editor.currentMap != rom::OverworldMap) return CellNext::Leave;
   // A warp that lands on the overworld again has cleared the panel with the screen.
   keepCursorOnMap(s);
-  drawSuperPanel(s, key.mode);
+  drawSuperPanel(p, s, key.zoom, key.mode);
   return CellNext::Redraw;
 }
 
-CellNext showHelp(ui::Session& s, CellKey& key, const platform::Event&);
+CellNext showHelp(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -809,9 +830,9 @@ CellBindings bindingsFor(Mode mode) {
   return MoveOnlyBindings;
 }
 
-CellNext showHelp(ui::Session& s, CellKey& key, const platform::Event&) {
+CellNext showHelp(platform::Platform& p, ui::Session& s, CellKey& key, const platform::Event&) {
   key.opened = ui::makeHelpScreen(
-      s, key.mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
+      p, s, key.mode == Mode::Edit ? "Overworld editor, cell by cell" : "Overworld, browsing",
       bindingsFor(key.mode));
   return CellNext::Open;
 }
@@ -826,45 +847,44 @@ bool continuesStroke(const platform::Event& k) {
 
 class CellScreen final : public ui::ModalScreen {
  public:
-  explicit CellScreen(ui::Session& s) {
+  explicit CellScreen(platform::Platform& p, ui::Session& s) {
     key_.mode = modeFor(s.editor.currentMap);
     if (key_.mode == Mode::Edit) document::reloadOverworldCells(s);
     // The caller has drawn the whole map.
-    s.editor.overworldZoom = {};
     keepCursorOnMap(s);
     // While browsing the paint value is the cursor's cell, which the panel shows from the start.
     if (key_.mode == Mode::Browse) s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
-    drawSuperPanel(s, key_.mode);
+    drawSuperPanel(p, s, key_.zoom, key_.mode);
   }
 
-  void draw(ui::Session& s) override {
+  void draw(platform::Platform& p, ui::Session& s) override {
     if (key_.mode == Mode::Browse && !panelDrawn_) {
       s.editor.paintTile = s.TileGrid.at(cursorX(s), cursorY(s));
-      drawCellPaintSample(s);
-      drawSuperStatus(s);
+      drawCellPaintSample(p, s);
+      drawSuperStatus(p, s);
     }
     panelDrawn_ = false;
-    showSuperTitle(s, key_.mode);
+    showSuperTitle(p, s, key_.mode);
   }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
-    if (editors::clearBottomLine(s)) ui::drawOverworldView(s);
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(p, s)) ui::drawOverworldView(p, s);
     if (!continuesStroke(k)) document::endStroke(s, document::OverworldCellsHistory);
     if (k.key != Key::F1 && (!k.pointer || k.pointer->action != PointerAction::ShiftDrag)) {
       editors::endBlockDrag(s);
     }
     blockBefore_ = shownBlock(s);
     const auto* binding = ui::findBinding(bindingsFor(key_.mode), k);
-    return follow(s, binding != nullptr ? binding->action(s, key_, k) : CellNext::Redraw);
+    return follow(p, s, binding != nullptr ? binding->action(p, s, key_, k) : CellNext::Redraw);
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
     const CellResume resume = std::exchange(key_.resume, nullptr);
-    return follow(s, resume != nullptr ? resume(s, key_) : CellNext::Done);
+    return follow(p, s, resume != nullptr ? resume(p, s, key_) : CellNext::Done);
   }
 
  private:
-  ui::ScreenStep follow(ui::Session& s, CellNext next) {
+  ui::ScreenStep follow(platform::Platform& p, ui::Session& s, CellNext next) {
     switch (next) {
       case CellNext::Leave:
         return ui::closeScreen();
@@ -875,8 +895,8 @@ class CellScreen final : public ui::ModalScreen {
       case CellNext::Redraw:
         break;
     }
-    if (key_.mode == Mode::Edit) drawBlockFrame(s, blockBefore_);
-    drawCursorBox(s);
+    if (key_.mode == Mode::Edit) drawBlockFrame(p, s, key_.zoom, blockBefore_);
+    drawCursorBox(p, s, key_.zoom);
     return ui::stayOnScreen();
   }
 
@@ -888,13 +908,13 @@ class CellScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openCellEditor(ui::Session& s) {
-  return std::make_unique<CellScreen>(s);
+std::unique_ptr<ui::ModalScreen> openCellEditor(platform::Platform& p, ui::Session& s) {
+  return std::make_unique<CellScreen>(p, s);
 }
 
-void runSuperEditor(ui::Session& s) {
-  CellScreen cells(s);
-  ui::runScreens(s, cells);
+void runSuperEditor(platform::Platform& p, ui::Session& s) {
+  CellScreen cells(p, s);
+  ui::runScreens(p, s, cells);
 }
 
 }  // namespace quarvel::editors

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -14,8 +15,8 @@ namespace quarvel::editors {
 
 // The caller has drawn the overworld view. Returns with the screen cleared (ESC, accepted "S") or
 // with another map loaded and drawn (a warp or a page key in browse mode).
-void runSuperEditor(ui::Session& s);
+void runSuperEditor(platform::Platform& p, ui::Session& s);
 // The editor as a screen to open over another.
-std::unique_ptr<ui::ModalScreen> openCellEditor(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openCellEditor(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::editors

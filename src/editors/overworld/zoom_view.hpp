@@ -4,7 +4,10 @@
 // the cursor, centred on it as far as the map's edges allow.
 #pragma once
 
+#include <cstdint>
+
 #include "draw/map_drawing.hpp"
+#include "platform/platform.hpp"
 #include "ui/magnified.hpp"
 #include "ui/session.hpp"
 
@@ -13,12 +16,19 @@ namespace quarvel::editors {
 constexpr int ZoomCells = 30;
 constexpr int ZoomCellPx = draw::OverworldCellPx * ui::OverworldMagnification;
 
-// The window's top-left cell for a cursor on (x, y).
-ui::OverworldZoom zoomWindowAround(int x, int y);
+// The overworld zoomed in: a window of cells at 16 pixels a cell, its top-left cell as shown.
+struct OverworldZoom {
+  bool on = false;
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+};
 
-// Every cell of the window s.editor.overworldZoom names.
-void drawZoomedView(ui::Session& s);
+// The window's top-left cell for a cursor on (x, y).
+OverworldZoom zoomWindowAround(int x, int y);
+
+// Every cell of the window `zoom` names.
+void drawZoomedView(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom);
 // Cell (x, y) of TileGrid where the window shows it; nothing for a cell outside the window.
-void drawZoomedCell(ui::Session& s, int x, int y);
+void drawZoomedCell(platform::Platform& p, ui::Session& s, const OverworldZoom& zoom, int x, int y);
 
 }  // namespace quarvel::editors

@@ -69,7 +69,9 @@ struct StepSelections {
 };
 
 struct Session {
-  Session(ui::Session& state, std::size_t first) : s(state), index(first) {}
+  Session(platform::Platform& machine, ui::Session& state, std::size_t first)
+      : p(machine), s(state), index(first) {}
+  platform::Platform& p;
   ui::Session& s;
   std::size_t index;
   std::size_t number = 0;
@@ -90,27 +92,27 @@ using PeopleAction = ui::ScreenStep (*)(Session& w, const platform::Event& key);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<PeopleAction>, 19> PeopleBindings;
 
-void print(ui::Session& s, int row, std::string_view text) {
-  platform::printAt(ui::screenOf(s), row, ui::PanelColumn,
+void print(platform::Platform& p, int row, std::string_view text) {
+  platform::printAt(p.screen, row, ui::PanelColumn,
                     rom::padText(text.substr(0, PanelColumns), PanelColumns));
 }
 
 void refuse(Session& w, std::string_view reason) {
-  platform::playTune(w.s.platform, w.s.editor.refusalTune);
+  platform::playTune(w.p, w.s.editor.refusalTune);
   w.reason = std::string(reason);
 }
 
 // Before drawing: the last reason goes. Blanking its row covers map cells, drawn again next.
 void clearReason(Session& w) {
   if (!w.reasonShown) return;
-  editors::clearBottomLine(w.s);
+  editors::clearBottomLine(w.p, w.s);
   w.reasonShown = false;
 }
 
 // After drawing: a new reason stands on the bottom row until the next key.
 void showReason(Session& w) {
   if (w.reason.empty()) return;
-  editors::sayOnBottomLine(w.s, w.reason);
+  editors::sayOnBottomLine(w.p, w.s, w.reason);
   w.reason.clear();
   w.reasonShown = true;
 }
@@ -120,38 +122,39 @@ bool changed(const ui::Session& s) {
 }
 
 void showTitle(Session& w) {
-  ui::showTitle(w.s, ui::mapName(w.s.editor.currentMap), changed(w.s));
+  ui::showTitle(w.p, w.s, ui::mapName(w.s.editor.currentMap), changed(w.s));
 }
 
 void drawPanel(Session& w) {
+  platform::Platform& p = w.p;
   ui::Session& s = w.s;
   const rom::PeopleBlock& block = w.block();
   const std::size_t count = peopleCount(block);
-  print(s, TitleRow, "People Editor");
+  print(p, TitleRow, "People Editor");
   if (count == 0) {
-    print(s, TitleRow + 1, "No people");
-    for (int row = TitleRow + 2; row < UsageRow; ++row) print(s, row, "");
+    print(p, TitleRow + 1, "No people");
+    for (int row = TitleRow + 2; row < UsageRow; ++row) print(p, row, "");
   } else {
-    const rom::Person& p = personAt(block, w.number);
-    print(s, TitleRow + 1,
+    const rom::Person& person = personAt(block, w.number);
+    print(p, TitleRow + 1,
           "Person " + rom::numberText(static_cast<std::int32_t>(w.number + 1)) + "/" +
               rom::numberText(static_cast<std::int32_t>(count)));
-    print(s, TitleRow + 2, isWalking(block, w.number) ? "Walking" : "Standing");
-    print(s, TitleRow + 3, rom::PersonTypeNames[p.type & 7]);
-    print(s, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[p.facing & 3]));
-    print(s, TitleRow + 5,
-          "Talk: " + rom::hexText(p.talk) + " " + std::string(rom::talkKind(p.talk)));
-    print(s, TitleRow + 6, "X,Y=" + rom::numberText(p.x) + "," + rom::numberText(p.y));
+    print(p, TitleRow + 2, isWalking(block, w.number) ? "Walking" : "Standing");
+    print(p, TitleRow + 3, rom::PersonTypeNames[person.type & 7]);
+    print(p, TitleRow + 4, "Facing: " + std::string(rom::FacingNames[person.facing & 3]));
+    print(p, TitleRow + 5,
+          "Talk: " + rom::hexText(person.talk) + " " + std::string(rom::talkKind(person.talk)));
+    print(p, TitleRow + 6, "X,Y=" + rom::numberText(person.x) + "," + rom::numberText(person.y));
   }
   // The panel is 19 columns wide: the usage takes two rows.
-  print(s, UsageRow, "People:");
-  print(s, UsageRow + 1,
+  print(p, UsageRow, "People:");
+  print(p, UsageRow + 1,
         rom::numberText(static_cast<std::int32_t>(rom::peopleBytesUsed(*s.People))) + "/" +
             rom::numberText(static_cast<std::int32_t>(rom::PeopleAreaBytes)) + " bytes");
   if (s.editor.currentMap == rom::FirstPeopleMap) {
-    print(s, SetRow, w.index == rom::AfterDragonlordIndex ? "Set: after the fall" : "Set: castle");
+    print(p, SetRow, w.index == rom::AfterDragonlordIndex ? "Set: after the fall" : "Set: castle");
   } else {
-    print(s, SetRow, "");
+    print(p, SetRow, "");
   }
   std::vector<std::string> problem;
   if (count > 0) {
@@ -162,27 +165,28 @@ void drawPanel(Session& w) {
   }
   for (int k = 0; k < ProblemRows; ++k) {
     const auto row = static_cast<std::size_t>(k);
-    print(s, ProblemRow + k, row < problem.size() ? problem[row] : "");
+    print(p, ProblemRow + k, row < problem.size() ? problem[row] : "");
   }
   // Padded as every panel line, so they cover the place mode's lines.
   for (const auto& binding : PeopleBindings) {
-    if (!binding.panel.text.empty()) print(s, binding.panel.row, binding.panel.text);
+    if (!binding.panel.text.empty()) print(p, binding.panel.row, binding.panel.text);
   }
 }
 
 // The map with the people as they are now, the cursor and the selection's frame.
 void drawMap(Session& w) {
+  platform::Platform& p = w.p;
   ui::Session& s = w.s;
   ui::EditorState& e = s.editor;
   ui::buildSpecialsLayer(s, e.currentMap);
-  ui::drawMapView(s, e.maxX, e.maxY);
-  ui::drawCursorFrame(s, e.cursorX, e.cursorY, AddCursorColour);
+  ui::drawMapView(p, s, e.maxX, e.maxY);
+  ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, AddCursorColour);
   const rom::PeopleBlock& block = w.block();
   if (w.number < peopleCount(block)) {
-    const rom::Person& p = personAt(block, w.number);
-    if (p.x <= e.maxX && p.y <= e.maxY) {
-      ui::drawCursorFrame(s, p.x, p.y, SelectedColour);
-      ui::drawInnerFrame(s, p.x, p.y, SelectedColour);
+    const rom::Person& person = personAt(block, w.number);
+    if (person.x <= e.maxX && person.y <= e.maxY) {
+      ui::drawCursorFrame(p, s, person.x, person.y, SelectedColour);
+      ui::drawInnerFrame(p, s, person.x, person.y, SelectedColour);
     }
   }
 }
@@ -284,8 +288,8 @@ ui::MapView placeView(Session& w) {
 }
 
 // The person moves to the cursor's cell, unless the cell is refused: place mode then goes on.
-ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
-  Session& w = p.w;
+ui::ScreenStep placeAtCursor(PlaceState& place, const platform::Event&) {
+  Session& w = place.w;
   const int x = w.s.editor.cursorX;
   const int y = w.s.editor.cursorY;
   if (auto reason = placeProblem(w.block(), w.number, x, y, w.width(), w.height())) {
@@ -296,16 +300,16 @@ ui::ScreenStep placeAtCursor(PlaceState& p, const platform::Event&) {
   return ui::closeScreen();
 }
 
-ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
-  p.w.s.editor.cursorX = p.startX;
-  p.w.s.editor.cursorY = p.startY;
+ui::ScreenStep cancelPlace(PlaceState& place, const platform::Event&) {
+  place.w.s.editor.cursorX = place.startX;
+  place.w.s.editor.cursorY = place.startY;
   return ui::closeScreen();
 }
 
 // The arrows wrap at the map's edges.
 template <int Dx, int Dy>
-ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  ui::EditorState& e = p.w.s.editor;
+ui::ScreenStep stepCursor(PlaceState& place, const platform::Event&) {
+  ui::EditorState& e = place.w.s.editor;
   if (Dy < 0) e.cursorY = static_cast<std::int16_t>(e.cursorY == 0 ? e.maxY : e.cursorY - 1);
   if (Dy > 0) e.cursorY = static_cast<std::int16_t>(e.cursorY >= e.maxY ? 0 : e.cursorY + 1);
   if (Dx < 0) e.cursorX = static_cast<std::int16_t>(e.cursorX == 0 ? e.maxX : e.cursorX - 1);
@@ -313,26 +317,26 @@ ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep followPointer(PlaceState& p, const platform::Event& k) {
-  ui::EditorState& e = p.w.s.editor;
+ui::ScreenStep followPointer(PlaceState& place, const platform::Event& k) {
+  ui::EditorState& e = place.w.s.editor;
   if (!k.pointer) return ui::stayOnScreen();
-  for (ui::MapCell cell : ui::cellsEntered(placeView(p.w), *k.pointer)) {
+  for (ui::MapCell cell : ui::cellsEntered(placeView(place.w), *k.pointer)) {
     e.cursorX = static_cast<std::int16_t>(cell.x);
     e.cursorY = static_cast<std::int16_t>(cell.y);
   }
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep placeAtPointer(PlaceState& p, const platform::Event& k) {
-  ui::EditorState& e = p.w.s.editor;
-  const auto cell = k.pointer ? ui::cellAt(placeView(p.w), k.pointer->at) : std::nullopt;
+ui::ScreenStep placeAtPointer(PlaceState& place, const platform::Event& k) {
+  ui::EditorState& e = place.w.s.editor;
+  const auto cell = k.pointer ? ui::cellAt(placeView(place.w), k.pointer->at) : std::nullopt;
   if (!cell) return ui::stayOnScreen();
   e.cursorX = static_cast<std::int16_t>(cell->x);
   e.cursorY = static_cast<std::int16_t>(cell->y);
-  return placeAtCursor(p, k);
+  return placeAtCursor(place, k);
 }
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&);
 
 // Every key of place mode, in the order the help lists them.
 constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
@@ -355,8 +359,9 @@ constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
 }};
 static_assert(ui::helpFits(PlaceBindings));
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
-  return ui::openOver(ui::makeHelpScreen(p.w.s, "Placing the person", PlaceBindings));
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&) {
+  return ui::openOver(
+      ui::makeHelpScreen(place.w.p, place.w.s, "Placing the person", PlaceBindings));
 }
 
 // Enter, arrows (or clicks), Enter: moves the selected person; ESC leaves it where it was.
@@ -369,19 +374,19 @@ class PlaceScreen final : public ui::ModalScreen {
     e.cursorY = static_cast<std::int16_t>(std::min<int>(person.y, e.maxY));
   }
 
-  void draw(ui::Session& s) override {
+  void draw(platform::Platform& p, ui::Session& s) override {
     Session& w = p_.w;
     clearReason(w);
     drawMap(w);
-    ui::drawCursorFrame(s, s.editor.cursorX, s.editor.cursorY, draw::CursorColour);
-    for (int row = KeysFirstRow; row < KeysFirstRow + KeyLineCount; ++row) print(s, row, "");
+    ui::drawCursorFrame(p, s, s.editor.cursorX, s.editor.cursorY, draw::CursorColour);
+    for (int row = KeysFirstRow; row < KeysFirstRow + KeyLineCount; ++row) print(p, row, "");
     for (const auto& binding : PlaceBindings) {
-      if (!binding.panel.text.empty()) print(s, binding.panel.row, binding.panel.text);
+      if (!binding.panel.text.empty()) print(p, binding.panel.row, binding.panel.text);
     }
     showReason(w);
   }
 
-  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PlaceBindings, event);
     return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
   }
@@ -409,8 +414,8 @@ void pointAt(Session& w, const platform::PointerEvent& pointer) {
   e.cursorY = static_cast<std::int16_t>(cell->y);
   const rom::PeopleBlock& block = w.block();
   for (std::size_t n = 0; n < peopleCount(block); ++n) {
-    const rom::Person& p = personAt(block, n);
-    if (p.x == cell->x && p.y == cell->y) w.number = n;
+    const rom::Person& person = personAt(block, n);
+    if (person.x == cell->x && person.y == cell->y) w.number = n;
   }
 }
 
@@ -425,7 +430,7 @@ void switchSet(Session& w) {
 }
 
 void save(Session& w) {
-  switch (savePeopleTables(w.s)) {
+  switch (savePeopleTables(w.p, w.s)) {
     case document::PeopleSave::TooBig:
       refuse(w, "The people area is full: remove someone first");
       break;
@@ -437,11 +442,12 @@ void save(Session& w) {
 }
 
 void leave(Session& w) {
+  platform::Platform& p = w.p;
   ui::Session& s = w.s;
   if (w.leaving && w.saveFirst) save(w);
   document::dropPeopleEdits(s);
   s.PeopleAfterDragonlord = false;
-  platform::clearScreen(ui::screenOf(s));
+  platform::clearScreen(p.screen);
 }
 
 template <void (*Act)(Session&)>
@@ -505,7 +511,7 @@ ui::ScreenStep leaveEditor(Session& w, const platform::Event&) {
     leave(w);
     return ui::closeScreen();
   }
-  platform::Screen& scr = ui::screenOf(w.s);
+  platform::Screen& scr = w.p.screen;
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
@@ -546,31 +552,31 @@ constexpr std::array<ui::Binding<PeopleAction>, 19> PeopleBindings = {{
 static_assert(ui::helpFits(PeopleBindings));
 
 ui::ScreenStep showHelp(Session& w, const platform::Event&) {
-  return ui::openOver(ui::makeHelpScreen(w.s, "People editor", PeopleBindings));
+  return ui::openOver(ui::makeHelpScreen(w.p, w.s, "People editor", PeopleBindings));
 }
 
 class PeopleScreen final : public ui::ModalScreen {
  public:
-  PeopleScreen(ui::Session& s, std::size_t index) : w_(s, index) {
+  PeopleScreen(platform::Platform& p, ui::Session& s, std::size_t index) : w_(p, s, index) {
     document::restartPeopleHistory(s);
     s.PeopleAfterDragonlord = false;
-    platform::clearScreen(ui::screenOf(s));
-    ui::loadMap(s, s.editor.currentMap);
+    platform::clearScreen(p.screen);
+    ui::loadMap(p, s, s.editor.currentMap);
   }
 
-  void draw(ui::Session&) override {
+  void draw(platform::Platform&, ui::Session&) override {
     clearReason(w_);
     redraw(w_);
     showReason(w_);
     showTitle(w_);
   }
 
-  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PeopleBindings, event);
     return binding != nullptr ? binding->action(w_, event) : ui::stayOnScreen();
   }
 
-  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform&, ui::Session&, ui::ModalScreen&) override {
     if (!w_.leaving) return ui::stayOnScreen();
     leave(w_);
     return ui::closeScreen();
@@ -582,28 +588,28 @@ class PeopleScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openPeopleEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openPeopleEditor(platform::Platform& p, ui::Session& s) {
   ui::EditorState& e = s.editor;
   if (s.edition != rom::RomEdition::DragonWarrior) {
-    editors::refuse(s, rom::NotKnownForEdition);
+    editors::refuse(p, s, rom::NotKnownForEdition);
     return nullptr;
   }
   const auto index = rom::peopleIndex(e.currentMap);
   if (!index || e.mapKind == rom::MapKind::Overworld) {
-    editors::refuse(s, "No people on this map");
+    editors::refuse(p, s, "No people on this map");
     return nullptr;
   }
   if (!s.People) {
-    editors::refuse(s, "People tables not valid: " + s.PeopleProblem);
+    editors::refuse(p, s, "People tables not valid: " + s.PeopleProblem);
     return nullptr;
   }
-  return std::make_unique<PeopleScreen>(s, *index);
+  return std::make_unique<PeopleScreen>(p, s, *index);
 }
 
-bool runPeopleEditor(ui::Session& s) {
-  auto screen = openPeopleEditor(s);
+bool runPeopleEditor(platform::Platform& p, ui::Session& s) {
+  auto screen = openPeopleEditor(p, s);
   if (screen == nullptr) return false;
-  ui::runScreens(s, *screen);
+  ui::runScreens(p, s, *screen);
   return true;
 }
 

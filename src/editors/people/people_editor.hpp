@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -15,8 +16,8 @@ namespace quarvel::editors {
 // "Save First?" answer when something changed); otherwise refuses with the reason on the bottom
 // row and returns false at once. After a run (true) People holds the ROM's tables again,
 // Tantegel Castle shows its castle people, the screen is clear and the caller reloads its map.
-bool runPeopleEditor(ui::Session& s);
+bool runPeopleEditor(platform::Platform& p, ui::Session& s);
 // The editor as a screen to open over another, or nullptr after the refusal.
-std::unique_ptr<ui::ModalScreen> openPeopleEditor(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openPeopleEditor(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::editors

@@ -5,13 +5,13 @@
 
 namespace quarvel::editors {
 
-void loadPeopleTables(ui::Session& s) {
-  ui::reportErrors(s.platform, document::loadPeopleTables(s));
+void loadPeopleTables(platform::Platform& p, ui::Session& s) {
+  ui::reportErrors(p, document::loadPeopleTables(s));
 }
 
-document::PeopleSave savePeopleTables(ui::Session& s) {
+document::PeopleSave savePeopleTables(platform::Platform& p, ui::Session& s) {
   const document::WithErrors<document::PeopleSave> saved = document::savePeopleTables(s);
-  ui::reportErrors(s.platform, saved.errors);
+  ui::reportErrors(p, saved.errors);
   return saved.value;
 }
 

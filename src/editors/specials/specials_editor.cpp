@@ -136,26 +136,26 @@ bool onMapView(const ui::Session& s, int x, int y) {
   return x >= 0 && y >= 0 && x < TownViewCells && y < TownViewCells;
 }
 
-void redrawCell(ui::Session& s, int x, int y) {
-  if (onMapView(s, x, y)) ui::drawCell(s, x, y);
+void redrawCell(platform::Platform& p, ui::Session& s, int x, int y) {
+  if (onMapView(s, x, y)) ui::drawCell(p, s, x, y);
 }
 
-void drawSelectionFrame(ui::Session& s) {
+void drawSelectionFrame(platform::Platform& p, ui::Session& s) {
   const int x = s.editor.cursorX;
   const int y = s.editor.cursorY;
   if (!onMapView(s, x, y)) return;
-  ui::drawCursorFrame(s, x, y, SelectionColour);
-  ui::drawInnerFrame(s, x, y, SelectionColour);
+  ui::drawCursorFrame(p, s, x, y, SelectionColour);
+  ui::drawInnerFrame(p, s, x, y, SelectionColour);
 }
 
-void refresh(ui::Session& s) {
-  drawSpecialsKeys(s);
-  drawSelectionFrame(s);
+void refresh(platform::Platform& p, ui::Session& s) {
+  drawSpecialsKeys(p, s);
+  drawSelectionFrame(p, s);
 }
 
-void loadCurrentMap(ui::Session& s) {
-  platform::clearScreen(ui::screenOf(s));
-  ui::loadMap(s, s.editor.currentMap);
+void loadCurrentMap(platform::Platform& p, ui::Session& s) {
+  platform::clearScreen(p.screen);
+  ui::loadMap(p, s, s.editor.currentMap);
 }
 
 void takeCursorFromObject(ui::Session& s) {
@@ -165,17 +165,17 @@ void takeCursorFromObject(ui::Session& s) {
   if (treasureTool(s)) selection(s).contents = activeChest(s).contents;
 }
 
-void showActiveObject(ui::Session& s) {
+void showActiveObject(platform::Platform& p, ui::Session& s) {
   s.editor.currentMap = activeObject(s).map;
-  loadCurrentMap(s);
+  loadCurrentMap(p, s);
   takeCursorFromObject(s);
-  refresh(s);
+  refresh(p, s);
 }
 
 // Up and Down: the previous or next object of the same tool. The map is loaded only when the
 // new object lies on another one; otherwise redrawing the old cell erases its frame.
-void stepActive(ui::Session& s, int step) {
-  redrawCell(s, s.editor.cursorX, s.editor.cursorY);
+void stepActive(platform::Platform& p, ui::Session& s, int step) {
+  redrawCell(p, s, s.editor.cursorX, s.editor.cursorY);
   ui::SpecialsSelection& sel = selection(s);
   if (treasureTool(s)) {
     sel.chestIndex = static_cast<std::int16_t>(
@@ -187,15 +187,15 @@ void stepActive(ui::Session& s, int step) {
   const std::int16_t map = activeObject(s).map;
   if (map != s.editor.currentMap) {
     s.editor.currentMap = map;
-    loadCurrentMap(s);
+    loadCurrentMap(p, s);
   }
   takeCursorFromObject(s);
-  refresh(s);
+  refresh(p, s);
 }
 
-void stepTool(ui::Session& s, int step) {
+void stepTool(platform::Platform& p, ui::Session& s, int step) {
   selection(s).tool = static_cast<std::int16_t>(wrapIndex(selection(s).tool + step, ToolCount));
-  showActiveObject(s);
+  showActiveObject(p, s);
 }
 
 MapPlace placeOfActive(ui::Session& s) {
@@ -231,7 +231,7 @@ std::int16_t clampTo(std::int16_t value, int last) {
 
 // Page Up and Page Down carry the object to another map, x and y clamped to its last column and
 // row.
-std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
+std::string_view moveToPage(platform::Platform& p, ui::Session& s, int direction, PageRun& run) {
   document::EditHistory& history = s.journal[document::SpecialsHistory];
   if (run.active && run.stepTaken) {
     // Taken back unseen: the object is shown where the new page puts it.
@@ -250,16 +250,17 @@ std::string_view moveToPage(ui::Session& s, int direction, PageRun& run) {
     notice = moveActive(s, run.origin, to);
     run.stepTaken = history.applied != before;
   }
-  loadCurrentMap(s);
+  loadCurrentMap(p, s);
   takeCursorFromObject(s);
-  refresh(s);
+  refresh(p, s);
   return notice;
 }
 
 // The one redraw handler for undo and redo: the object whose record the step changed becomes the
 // active one and is shown on its map. The step's first change names it: the first value a redo
 // writes, the last an undo writes.
-void showChanges(ui::Session& s, const document::EditChanges& changes, bool forward) {
+void showChanges(platform::Platform& p, ui::Session& s, const document::EditChanges& changes,
+                 bool forward) {
   const document::ChangedValue& c = forward ? changes.values.front() : changes.values.back();
   ui::SpecialsSelection& sel = selection(s);
   if (c.target == document::EditTarget::StairFacingTable) {
@@ -272,53 +273,53 @@ void showChanges(ui::Session& s, const document::EditChanges& changes, bool forw
     sel.tool = c.target == document::EditTarget::StairsDownTable ? ui::StairsDown : ui::StairsUp;
     sel.stairIndex = static_cast<std::int16_t>(c.index / StairFields);
   }
-  showActiveObject(s);
+  showActiveObject(p, s);
 }
 
-void moveInHistory(ui::Session& s, bool forward) {
+void moveInHistory(platform::Platform& p, ui::Session& s, bool forward) {
   const document::EditChanges changes = forward ? document::redo(s, document::SpecialsHistory)
                                                 : document::undo(s, document::SpecialsHistory);
   if (changes.empty()) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  showChanges(s, changes, forward);
+  showChanges(p, s, changes, forward);
 }
 
 // F: the staircase's arrival facing turns Up, Right, Down, Left.
-void turnFacing(ui::Session& s) {
+void turnFacing(platform::Platform& p, ui::Session& s) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
-    editors::refuse(s, rom::NotKnownForEdition);
+    editors::refuse(p, s, rom::NotKnownForEdition);
     return;
   }
   if (treasureTool(s)) {
-    editors::refuse(s, "F turns a staircase's arrival facing: choose a staircase");
+    editors::refuse(p, s, "F turns a staircase's arrival facing: choose a staircase");
     return;
   }
   const auto j = static_cast<std::size_t>(
       wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount)));
   document::apply(s, document::SpecialsHistory, document::EditTarget::StairFacingTable, j,
                   rom::nextFacing(s.StairFacingTable[j]));
-  drawSpecialsInfo(s);
+  drawSpecialsInfo(p, s);
 }
 
-void showSpecialsTitle(ui::Session& s) {
-  ui::showTitle(s, ui::mapName(s.editor.currentMap),
+void showSpecialsTitle(platform::Platform& p, ui::Session& s) {
+  ui::showTitle(p, s, ui::mapName(s.editor.currentMap),
                 document::differsFromRom(s.journal[document::SpecialsHistory]));
 }
 
-void askToSave(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
+void askToSave(platform::Platform& p) {
+  platform::Screen& scr = p.screen;
   platform::fillBox(scr, ui::PanelLeftPx, 0, ui::PanelRightPx, ui::PanelBottomPx, 0);
   platform::printAt(scr, 1, ui::PanelColumn, "Save First?");
   platform::printAt(scr, 2, ui::PanelColumn, "Y/N");
 }
 
-void leave(ui::Session& s, bool save) {
-  if (save) ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
+void leave(platform::Platform& p, ui::Session& s, bool save) {
+  if (save) ui::reportErrors(p, document::saveSpecialsTables(s).errors);
   // Re-reading drops every edit since the last save.
-  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  platform::clearScreen(ui::screenOf(s));
+  ui::reportErrors(p, document::loadSpecialsTables(s));
+  platform::clearScreen(p.screen);
 }
 
 // One step of the place-mode cursor: below 0 it wraps to the map's largest column or row, past
@@ -333,7 +334,7 @@ std::int16_t wrapStep(std::int16_t value, int step, std::int16_t largest) {
 // Place mode's answer to the pointer: a click or a drag stroke takes the cursor to the cells it
 // reaches; a right click places the object on its cell, as Enter does on the cursor's. True when
 // the object has been placed.
-bool placeByPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+bool placeByPointer(platform::Platform& p, ui::Session& s, const platform::PointerEvent& pointer) {
   ui::EditorState& e = s.editor;
   const ui::MapView view =
       e.mapKind == rom::MapKind::Overworld
@@ -346,7 +347,7 @@ bool placeByPointer(ui::Session& s, const platform::PointerEvent& pointer) {
     cells = ui::cellsEntered(view, pointer);
   }
   for (ui::MapCell cell : cells) {
-    redrawCell(s, e.cursorX, e.cursorY);
+    redrawCell(p, s, e.cursorX, e.cursorY);
     e.cursorX = static_cast<std::int16_t>(cell.x);
     e.cursorY = static_cast<std::int16_t>(cell.y);
   }
@@ -369,7 +370,7 @@ void normaliseSelection(ui::Session& s) {
 struct SpecialsKeyState {
   PageRun pageRun;
   std::string_view notice;
-  ui::ScreenStep (*resume)(ui::Session&, SpecialsKeyState&) = nullptr;
+  ui::ScreenStep (*resume)(platform::Platform&, ui::Session&, SpecialsKeyState&) = nullptr;
   // Where the object stood before place mode; the staircase the list chose.
   MapPlace placeFrom{};
   std::optional<std::size_t> chosenStair;
@@ -378,106 +379,106 @@ struct SpecialsKeyState {
 };
 
 // What a key of the editor does: stays, opens a screen over the editor, or closes it.
-using SpecialsAction = ui::ScreenStep (*)(ui::Session&, SpecialsKeyState&);
+using SpecialsAction = ui::ScreenStep (*)(platform::Platform&, ui::Session&, SpecialsKeyState&);
 
-template <void (*Act)(ui::Session&)>
-ui::ScreenStep stay(ui::Session& s, SpecialsKeyState&) {
-  Act(s);
+template <void (*Act)(platform::Platform&, ui::Session&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, SpecialsKeyState&) {
+  Act(p, s);
   return ui::stayOnScreen();
 }
 
 template <int Step>
-void stepActiveBy(ui::Session& s) {
-  stepActive(s, Step);
+void stepActiveBy(platform::Platform& p, ui::Session& s) {
+  stepActive(p, s, Step);
 }
 
 template <int Step>
-void stepToolBy(ui::Session& s) {
-  stepTool(s, Step);
+void stepToolBy(platform::Platform& p, ui::Session& s) {
+  stepTool(p, s, Step);
 }
 
 template <int Direction>
-ui::ScreenStep pageBy(ui::Session& s, SpecialsKeyState& state) {
-  state.notice = moveToPage(s, Direction, state.pageRun);
+ui::ScreenStep pageBy(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
+  state.notice = moveToPage(p, s, Direction, state.pageRun);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep finishMove(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep finishMove(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
   const MapPlace from = state.placeFrom;
   state.notice = moveActive(s, from, {from.map, s.editor.cursorX, s.editor.cursorY});
-  loadCurrentMap(s);
-  refresh(s);
+  loadCurrentMap(p, s);
+  refresh(p, s);
   return ui::stayOnScreen();
 }
 
 // Enter: place mode, then the object moves to the cell it left the cursor on.
-ui::ScreenStep moveObject(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep moveObject(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
   state.placeFrom = placeOfActive(s);
   state.resume = finishMove;
-  return ui::openOver(openPlaceMode(s));
+  return ui::openOver(openPlaceMode(p, s));
 }
 
-ui::ScreenStep finishContents(ui::Session& s, SpecialsKeyState&) {
-  platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx,
-                    ui::PanelBottomPx, 0);
-  drawSpecialsKeys(s);
+ui::ScreenStep finishContents(platform::Platform& p, ui::Session& s, SpecialsKeyState&) {
+  platform::fillBox(p.screen, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx,
+                    0);
+  drawSpecialsKeys(p, s);
   changeField(s, ContentsField, selection(s).contents);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep changeContents(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep changeContents(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
   if (!treasureTool(s)) {
-    editors::refuse(s, "Only a chest has contents");
+    editors::refuse(p, s, "Only a chest has contents");
     return ui::stayOnScreen();
   }
   state.resume = finishContents;
-  return ui::openOver(openChestContentsChooser(s));
+  return ui::openOver(openChestContentsChooser(p, s));
 }
 
-ui::ScreenStep finishList(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep finishList(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
   ui::SpecialsSelection& sel = selection(s);
   if (state.chosenStair) {
     if (sel.tool == ui::Treasure) sel.tool = ui::StairsDown;
     sel.stairIndex = static_cast<std::int16_t>(*state.chosenStair);
   }
-  showActiveObject(s);
+  showActiveObject(p, s);
   return ui::stayOnScreen();
 }
 
 // L: the list of staircases; the one chosen is shown with the staircase tool.
-ui::ScreenStep listStaircases(ui::Session& s, SpecialsKeyState& state) {
+ui::ScreenStep listStaircases(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
   if (s.edition != rom::RomEdition::DragonWarrior) {
-    editors::refuse(s, rom::NotKnownForEdition);
+    editors::refuse(p, s, rom::NotKnownForEdition);
     return ui::stayOnScreen();
   }
   const auto first = static_cast<std::size_t>(
       wrapIndex(selection(s).stairIndex, static_cast<int>(rom::StaircaseCount)));
   state.resume = finishList;
-  return ui::openOver(openStaircaseList(s, first, state.chosenStair));
+  return ui::openOver(openStaircaseList(p, first, state.chosenStair));
 }
 
-void save(ui::Session& s) {
-  ui::reportErrors(s.platform, document::saveSpecialsTables(s).errors);
+void save(platform::Platform& p, ui::Session& s) {
+  ui::reportErrors(p, document::saveSpecialsTables(s).errors);
 }
 
 template <bool Forward>
-void historyStep(ui::Session& s) {
-  moveInHistory(s, Forward);
+void historyStep(platform::Platform& p, ui::Session& s) {
+  moveInHistory(p, s, Forward);
 }
 
-ui::ScreenStep leaveAsAnswered(ui::Session& s, SpecialsKeyState& state) {
-  leave(s, state.yes);
+ui::ScreenStep leaveAsAnswered(platform::Platform& p, ui::Session& s, SpecialsKeyState& state) {
+  leave(p, s, state.yes);
   return ui::closeScreen();
 }
 
 // ESC asks whether to save first.
-ui::ScreenStep stop(ui::Session& s, SpecialsKeyState& state) {
-  askToSave(s);
+ui::ScreenStep stop(platform::Platform& p, ui::Session&, SpecialsKeyState& state) {
+  askToSave(p);
   state.resume = leaveAsAnswered;
   return ui::openOver(ui::openYesNo(state.yes));
 }
 
-ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&);
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, SpecialsKeyState&);
 
 constexpr int Panel = ui::PanelColumn;
 // Every key of the editor, in the order the help lists them.
@@ -509,28 +510,29 @@ constexpr std::array<ui::Binding<SpecialsAction>, 15> SpecialsBindings = {{
 }};
 static_assert(ui::helpFits(SpecialsBindings));
 
-ui::ScreenStep showHelp(ui::Session& s, SpecialsKeyState&) {
-  return ui::openOver(ui::makeHelpScreen(s, "Chests and staircases", SpecialsBindings));
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, SpecialsKeyState&) {
+  return ui::openOver(ui::makeHelpScreen(p, s, "Chests and staircases", SpecialsBindings));
 }
 
 class SpecialsScreen final : public ui::ModalScreen {
  public:
-  explicit SpecialsScreen(ui::Session& s) {
+  explicit SpecialsScreen(platform::Platform& p, ui::Session& s) {
     normaliseSelection(s);
-    platform::clearScreen(ui::screenOf(s));
-    showActiveObject(s);
+    platform::clearScreen(p.screen);
+    showActiveObject(p, s);
   }
 
-  void draw(ui::Session& s) override {
-    showSpecialsTitle(s);
-    drawSpecialsNotes(s, state_.notice);
+  void draw(platform::Platform& p, ui::Session& s) override {
+    showSpecialsTitle(p, s);
+    drawSpecialsNotes(p, s, state_.notice);
   }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& key) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                         const platform::Event& key) override {
     // A refusal's reason stands on the bottom row until the next key; the cells under it return.
-    if (editors::clearBottomLine(s)) {
-      ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
-      refresh(s);
+    if (editors::clearBottomLine(p, s)) {
+      ui::drawMapView(p, s, s.editor.maxX, s.editor.maxY);
+      refresh(p, s);
     }
     // Any key but the help's ends the notice, and a run of pages unless it goes on with it.
     if (key.key != platform::Key::F1) {
@@ -539,12 +541,12 @@ class SpecialsScreen final : public ui::ModalScreen {
         state_.pageRun = {};
     }
     const auto* binding = ui::findBinding(SpecialsBindings, key);
-    return binding != nullptr ? binding->action(s, state_) : ui::stayOnScreen();
+    return binding != nullptr ? binding->action(p, s, state_) : ui::stayOnScreen();
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
     const auto resume = std::exchange(state_.resume, nullptr);
-    return resume != nullptr ? resume(s, state_) : ui::stayOnScreen();
+    return resume != nullptr ? resume(p, s, state_) : ui::stayOnScreen();
   }
 
  private:
@@ -553,6 +555,7 @@ class SpecialsScreen final : public ui::ModalScreen {
 
 // Place mode's state: where the cursor started, for ESC.
 struct PlaceState {
+  platform::Platform& p;
   ui::Session& s;
   std::int16_t startX = 0;
   std::int16_t startY = 0;
@@ -562,9 +565,9 @@ using PlaceAction = ui::ScreenStep (*)(PlaceState&, const platform::Event&);
 
 // No arrow leaves the object outside its map, not even on the other axis.
 template <bool Vertical, int Step>
-ui::ScreenStep stepCursor(PlaceState& p, const platform::Event&) {
-  ui::EditorState& e = p.s.editor;
-  redrawCell(p.s, e.cursorX, e.cursorY);
+ui::ScreenStep stepCursor(PlaceState& place, const platform::Event&) {
+  ui::EditorState& e = place.s.editor;
+  redrawCell(place.p, place.s, e.cursorX, e.cursorY);
   if (Vertical) {
     e.cursorY = wrapStep(e.cursorY, Step, e.maxY);
     e.cursorX = clampTo(e.cursorX, e.maxX);
@@ -579,18 +582,18 @@ ui::ScreenStep placeHere(PlaceState&, const platform::Event&) {
   return ui::closeScreen();
 }
 
-ui::ScreenStep cancelPlace(PlaceState& p, const platform::Event&) {
-  p.s.editor.cursorX = p.startX;
-  p.s.editor.cursorY = p.startY;
+ui::ScreenStep cancelPlace(PlaceState& place, const platform::Event&) {
+  place.s.editor.cursorX = place.startX;
+  place.s.editor.cursorY = place.startY;
   return ui::closeScreen();
 }
 
-ui::ScreenStep placeWithPointer(PlaceState& p, const platform::Event& event) {
-  return event.pointer && placeByPointer(p.s, *event.pointer) ? ui::closeScreen()
-                                                              : ui::stayOnScreen();
+ui::ScreenStep placeWithPointer(PlaceState& place, const platform::Event& event) {
+  return event.pointer && placeByPointer(place.p, place.s, *event.pointer) ? ui::closeScreen()
+                                                                           : ui::stayOnScreen();
 }
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&);
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&);
 
 // Every key of place mode, in the order the help lists them.
 constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
@@ -607,27 +610,28 @@ constexpr std::array<ui::Binding<PlaceAction>, 10> PlaceBindings = {{
 }};
 static_assert(ui::helpFits(PlaceBindings));
 
-ui::ScreenStep showPlaceHelp(PlaceState& p, const platform::Event&) {
-  return ui::openOver(ui::makeHelpScreen(p.s, "Placing the object", PlaceBindings));
+ui::ScreenStep showPlaceHelp(PlaceState& place, const platform::Event&) {
+  return ui::openOver(ui::makeHelpScreen(place.p, place.s, "Placing the object", PlaceBindings));
 }
 
 class PlaceScreen final : public ui::ModalScreen {
  public:
-  explicit PlaceScreen(ui::Session& s) : p_{s, s.editor.cursorX, s.editor.cursorY} {
-    platform::Screen& scr = ui::screenOf(s);
+  explicit PlaceScreen(platform::Platform& p, ui::Session& s)
+      : p_{p, s, s.editor.cursorX, s.editor.cursorY} {
+    platform::Screen& scr = p.screen;
     platform::fillBox(scr, ui::PanelLeftPx, SubScreenTopPx, ui::PanelRightPx, ui::PanelBottomPx, 0);
     ui::drawPanelLabels(scr, PlaceBindings, Panel);
   }
 
-  void draw(ui::Session& s) override {
+  void draw(platform::Platform& p, ui::Session& s) override {
     const ui::EditorState& e = s.editor;
     if (onMapView(s, e.cursorX, e.cursorY)) {
-      ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
+      ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, draw::CursorColour);
     }
-    drawSpecialsInfo(s);
+    drawSpecialsInfo(p, s);
   }
 
-  ui::ScreenStep onEvent(ui::Session&, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
     const auto* binding = ui::findBinding(PlaceBindings, event);
     return binding != nullptr ? binding->action(p_, event) : ui::stayOnScreen();
   }
@@ -638,8 +642,8 @@ class PlaceScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-void drawSpecialsKeys(ui::Session& s) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawSpecialsKeys(platform::Platform& p, ui::Session& s) {
+  platform::Screen& scr = p.screen;
   platform::printAt(scr, KeysFirstRow, ui::PanelColumn, KeysHeading);
   platform::printAt(scr, PageNoteRow, ui::PanelColumn, PageNote);
   ui::drawPanelLabels(scr, SpecialsBindings, ui::PanelColumn);
@@ -649,11 +653,11 @@ void drawSpecialsKeys(ui::Session& s) {
                       StairToolLine[static_cast<std::size_t>(tool - ui::StairsDown)]);
   }
   platform::drawLine(scr, ui::DividerX, 0, ui::DividerX, ui::PanelBottomPx, DividerColour);
-  drawSpecialsInfo(s);
+  drawSpecialsInfo(p, s);
 }
 
-std::unique_ptr<ui::ModalScreen> openPlaceMode(ui::Session& s) {
-  return std::make_unique<PlaceScreen>(s);
+std::unique_ptr<ui::ModalScreen> openPlaceMode(platform::Platform& p, ui::Session& s) {
+  return std::make_unique<PlaceScreen>(p, s);
 }
 
 std::optional<std::string> specialsRefusal(const ui::Session& s) {
@@ -661,13 +665,13 @@ std::optional<std::string> specialsRefusal(const ui::Session& s) {
   return std::string(rom::NotKnownForEdition);
 }
 
-std::unique_ptr<ui::ModalScreen> openSpecialsEditor(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(platform::Platform& p, ui::Session& s) {
   if (specialsRefusal(s)) return nullptr;
-  return std::make_unique<SpecialsScreen>(s);
+  return std::make_unique<SpecialsScreen>(p, s);
 }
 
-void runSpecialsEditor(ui::Session& s) {
-  if (auto screen = openSpecialsEditor(s)) ui::runScreens(s, *screen);
+void runSpecialsEditor(platform::Platform& p, ui::Session& s) {
+  if (auto screen = openSpecialsEditor(p, s)) ui::runScreens(p, s, *screen);
 }
 
 }  // namespace quarvel::editors

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -20,15 +21,15 @@ std::optional<std::string> specialsRefusal(const ui::Session& s);
 // Does nothing when specialsRefusal gives a reason. Otherwise runs until ESC and the "Save First?"
 // answer. On return the screen is clear, the tables hold the ROM's contents again (unsaved edits
 // are gone) and currentMap, cursorX and cursorY are those of the last active object.
-void runSpecialsEditor(ui::Session& s);
+void runSpecialsEditor(platform::Platform& p, ui::Session& s);
 // The editor as a screen to open over another, or nullptr when specialsRefusal gives a reason.
-std::unique_ptr<ui::ModalScreen> openSpecialsEditor(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openSpecialsEditor(platform::Platform& p, ui::Session& s);
 
 // The key panel (rows 3 to 11, column 62), the divider, then the info panel.
-void drawSpecialsKeys(ui::Session& s);
+void drawSpecialsKeys(platform::Platform& p, ui::Session& s);
 
 // Place mode: moves cursorX and cursorY with the arrows, wrapping at the map's edges. Enter keeps
 // the new cell, ESC puts back the one it started on.
-std::unique_ptr<ui::ModalScreen> openPlaceMode(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openPlaceMode(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::editors

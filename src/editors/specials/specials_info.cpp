@@ -44,39 +44,39 @@ constexpr int ChooserTopPx = 48;
 constexpr int NotesFirstRow = 22;
 constexpr int NotesLastRow = 29;
 
-void print(ui::Session& s, int row, int column, std::string_view text) {
-  platform::printAt(ui::screenOf(s), row, column, text);
+void print(platform::Platform& p, int row, int column, std::string_view text) {
+  platform::printAt(p.screen, row, column, text);
 }
 
 std::string positionText(int x, int y) {
   return "X,Y=" + rom::numberText(x) + "," + rom::numberText(y);
 }
 
-void drawChestInfo(ui::Session& s) {
+void drawChestInfo(platform::Platform& p, ui::Session& s) {
   const ui::SpecialsSelection& sel = s.editor.specialsSelection;
-  print(s, TitleRow, ui::PanelColumn, "Treasure Editor");
-  print(s, IndexRow, ui::PanelColumn,
+  print(p, TitleRow, ui::PanelColumn, "Treasure Editor");
+  print(p, IndexRow, ui::PanelColumn,
         "Chest " + rom::numberText(sel.chestIndex + 1) + "/" +
             rom::numberText(static_cast<std::int32_t>(rom::TreasureCount)));
-  print(s, DetailTitleRow, ui::PanelColumn, "Inside Chest:");
+  print(p, DetailTitleRow, ui::PanelColumn, "Inside Chest:");
   // A code is a byte; the 16-bit form keeps any other value to four digits.
   std::string code = rom::hexText(static_cast<std::uint16_t>(sel.contents));
-  print(s, ContentsRow, ui::PanelColumn, code + "-" + std::string(ContentsBlanks, ' '));
-  print(s, ContentsRow, ContentsNameColumn, rom::chestContentsName(sel.contents));
+  print(p, ContentsRow, ui::PanelColumn, code + "-" + std::string(ContentsBlanks, ' '));
+  print(p, ContentsRow, ContentsNameColumn, rom::chestContentsName(sel.contents));
 }
 
-void drawStairInfo(ui::Session& s) {
+void drawStairInfo(platform::Platform& p, ui::Session& s) {
   const ui::SpecialsSelection& sel = s.editor.specialsSelection;
   std::string_view end = sel.tool == ui::StairsDown ? "Down" : "Up";
-  print(s, TitleRow, ui::PanelColumn, "Stairs " + std::string(end) + " Editor");
-  print(s, IndexRow, ui::PanelColumn,
+  print(p, TitleRow, ui::PanelColumn, "Stairs " + std::string(end) + " Editor");
+  print(p, IndexRow, ui::PanelColumn,
         "Staircase " + rom::numberText(sel.stairIndex + 1) + "/" +
             rom::numberText(static_cast<std::int32_t>(rom::StaircaseCount)));
-  print(s, DetailTitleRow, ui::PanelColumn, "Other Stairs:");
+  print(p, DetailTitleRow, ui::PanelColumn, "Other Stairs:");
   const rom::StairRecord& partner = partnerStair(s);
-  print(s, PartnerRow, ui::PanelColumn,
+  print(p, PartnerRow, ui::PanelColumn,
         "Pg=" + rom::numberText(partner.map) + std::string(PartnerBlanks, ' '));
-  print(s, PartnerRow, PositionColumn, positionText(partner.x, partner.y));
+  print(p, PartnerRow, PositionColumn, positionText(partner.x, partner.y));
 }
 
 // The words of `text` in lines of at most `width` characters; a longer word is cut.
@@ -118,7 +118,7 @@ std::optional<std::string> activeProblem(const ui::Session& s) {
 }
 
 // Row 21: the staircase's arrival facing.
-void drawFacing(ui::Session& s) {
+void drawFacing(platform::Platform& p, ui::Session& s) {
   const ui::SpecialsSelection& sel = s.editor.specialsSelection;
   const bool known = s.edition == rom::RomEdition::DragonWarrior;
   const auto j =
@@ -127,7 +127,7 @@ void drawFacing(ui::Session& s) {
   if (known && sel.tool != ui::Treasure) {
     facing = "Facing(F): " + std::string(rom::facingName(s.StairFacingTable[j]));
   }
-  print(s, FacingRow, ui::PanelColumn, rom::padText(facing, PanelColumns));
+  print(p, FacingRow, ui::PanelColumn, rom::padText(facing, PanelColumns));
 }
 
 // What a key of the contents chooser does to the contents code.
@@ -169,27 +169,29 @@ static_assert(ui::helpFits(ChooserBindings));
 
 class ContentsChooser final : public ui::ModalScreen {
  public:
-  explicit ContentsChooser(ui::Session& s) : startedWith_(s.editor.specialsSelection.contents) {
-    platform::fillBox(ui::screenOf(s), ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx,
-                      ui::PanelBottomPx, 0);
-    ui::drawPanelLabels(ui::screenOf(s), ChooserBindings, Panel);
+  explicit ContentsChooser(platform::Platform& p, ui::Session& s)
+      : startedWith_(s.editor.specialsSelection.contents) {
+    platform::fillBox(p.screen, ui::PanelLeftPx, ChooserTopPx, ui::PanelRightPx, ui::PanelBottomPx,
+                      0);
+    ui::drawPanelLabels(p.screen, ChooserBindings, Panel);
   }
 
-  void draw(ui::Session& s) override { drawSpecialsInfo(s); }
+  void draw(platform::Platform& p, ui::Session& s) override { drawSpecialsInfo(p, s); }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                         const platform::Event& event) override {
     std::int16_t& contents = s.editor.specialsSelection.contents;
     const auto* binding = ui::findBinding(ChooserBindings, event);
     switch (binding != nullptr ? binding->action(contents) : ChooserNext::Stay) {
       case ChooserNext::Stay:
         return ui::stayOnScreen();
       case ChooserNext::Help:
-        return ui::openOver(ui::makeHelpScreen(s, "Chest contents", ChooserBindings));
+        return ui::openOver(ui::makeHelpScreen(p, s, "Chest contents", ChooserBindings));
       case ChooserNext::Keep:
         return ui::closeScreen();
       case ChooserNext::PutBack:
         contents = startedWith_;
-        drawSpecialsInfo(s);
+        drawSpecialsInfo(p, s);
         return ui::closeScreen();
     }
     return ui::stayOnScreen();
@@ -201,7 +203,7 @@ class ContentsChooser final : public ui::ModalScreen {
 
 }  // namespace
 
-void drawSpecialsNotes(ui::Session& s, std::string_view notice) {
+void drawSpecialsNotes(platform::Platform& p, ui::Session& s, std::string_view notice) {
   std::vector<std::string> lines = wrapWords(notice, PanelColumns);
   if (auto problem = activeProblem(s)) {
     if (!lines.empty()) lines.emplace_back();
@@ -212,7 +214,7 @@ void drawSpecialsNotes(ui::Session& s, std::string_view notice) {
     const auto k = static_cast<std::size_t>(row - NotesFirstRow);
     std::string text = k < lines.size() ? lines[k] : std::string();
     text.resize(PanelColumns, ' ');
-    print(s, row, ui::PanelColumn, text);
+    print(p, row, ui::PanelColumn, text);
   }
 }
 
@@ -223,25 +225,25 @@ const rom::StairRecord& partnerStair(const ui::Session& s) {
       wrapIndex(sel.stairIndex, static_cast<int>(rom::StaircaseCount)))];
 }
 
-void drawSpecialsInfo(ui::Session& s) {
+void drawSpecialsInfo(platform::Platform& p, ui::Session& s) {
   const ui::EditorState& e = s.editor;
   if (e.specialsSelection.tool == ui::Treasure) {
-    drawChestInfo(s);
+    drawChestInfo(p, s);
   } else {
-    drawStairInfo(s);
+    drawStairInfo(p, s);
   }
-  print(s, PositionRow, ui::PanelColumn, "Pg=" + rom::numberText(e.currentMap));
-  print(s, PositionRow, PositionColumn, positionText(e.cursorX, e.cursorY) + "  ");
-  drawFacing(s);
+  print(p, PositionRow, ui::PanelColumn, "Pg=" + rom::numberText(e.currentMap));
+  print(p, PositionRow, PositionColumn, positionText(e.cursorX, e.cursorY) + "  ");
+  drawFacing(p, s);
 }
 
-std::unique_ptr<ui::ModalScreen> openChestContentsChooser(ui::Session& s) {
-  return std::make_unique<ContentsChooser>(s);
+std::unique_ptr<ui::ModalScreen> openChestContentsChooser(platform::Platform& p, ui::Session& s) {
+  return std::make_unique<ContentsChooser>(p, s);
 }
 
-void chooseChestContents(ui::Session& s) {
-  ContentsChooser chooser(s);
-  ui::runScreens(s, chooser);
+void chooseChestContents(platform::Platform& p, ui::Session& s) {
+  ContentsChooser chooser(p, s);
+  ui::runScreens(p, s, chooser);
 }
 
 }  // namespace quarvel::editors

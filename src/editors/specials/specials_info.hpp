@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -25,16 +26,16 @@ const rom::StairRecord& partnerStair(const ui::Session& s);
 // Rows 13 to 20 from column 62, for the tool of SpecialsSelection. The position shown is
 // currentMap, cursorX and cursorY, which hold the active object's while the editor runs; a
 // chest's contents are SpecialsSelection.contents.
-void drawSpecialsInfo(ui::Session& s);
+void drawSpecialsInfo(platform::Platform& p, ui::Session& s);
 
 // Rows 22 to 29 from column 62: `notice` (what the last key did, may be empty), then the active
 // object's problem in the game, if it has one, word-wrapped to the panel's width.
-void drawSpecialsNotes(ui::Session& s, std::string_view notice);
+void drawSpecialsNotes(platform::Platform& p, ui::Session& s, std::string_view notice);
 
 // Steps SpecialsSelection.contents through 0..23 with Up and Down until Enter keeps it or ESC
 // puts back the value it started with. The caller writes the result into the chest.
-void chooseChestContents(ui::Session& s);
+void chooseChestContents(platform::Platform& p, ui::Session& s);
 // The same chooser as a screen to open over the specials editor.
-std::unique_ptr<ui::ModalScreen> openChestContentsChooser(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openChestContentsChooser(platform::Platform& p, ui::Session& s);
 
 }  // namespace quarvel::editors

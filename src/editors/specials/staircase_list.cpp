@@ -42,8 +42,8 @@ std::string endText(const rom::StairRecord& end) {
   return name + " " + rom::numberText(end.x) + "," + rom::numberText(end.y);
 }
 
-void drawList(ui::Session& s, std::size_t selected) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawList(platform::Platform& p, ui::Session& s, std::size_t selected) {
+  platform::Screen& scr = p.screen;
   platform::printAt(
       scr, TitleRow, 1,
       rom::padText("Staircases   \x18\x19: Select   Enter: Show   ESC: Back", LineColumns));
@@ -65,9 +65,10 @@ class StaircaseListScreen final : public ui::ModalScreen {
     chosen_.reset();
   }
 
-  void draw(ui::Session& s) override { drawList(s, selected_); }
+  void draw(platform::Platform& p, ui::Session& s) override { drawList(p, s, selected_); }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session&,
+                         const platform::Event& event) override {
     using platform::Key;
     if (event.key == Key::Up) {
       selected_ = selected_ == 0 ? rom::StaircaseCount - 1 : selected_ - 1;
@@ -75,9 +76,9 @@ class StaircaseListScreen final : public ui::ModalScreen {
       selected_ = selected_ + 1 == rom::StaircaseCount ? 0 : selected_ + 1;
     } else if (event.key == Key::Enter) {
       chosen_ = selected_;
-      return leave(s);
+      return leave(p);
     } else if (event.key == Key::Esc) {
-      return leave(s);
+      return leave(p);
     }
     return ui::stayOnScreen();
   }
@@ -86,8 +87,8 @@ class StaircaseListScreen final : public ui::ModalScreen {
   std::string_view helpTitle() const override { return "Staircases"; }
 
  private:
-  static ui::ScreenStep leave(ui::Session& s) {
-    platform::clearScreen(ui::screenOf(s));
+  static ui::ScreenStep leave(platform::Platform& p) {
+    platform::clearScreen(p.screen);
     return ui::closeScreen();
   }
 
@@ -103,9 +104,9 @@ std::string staircaseLine(const ui::Session& s, std::size_t j) {
          std::string(BothWays) + " " + endText(s.StairsUpTable[j]);
 }
 
-std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
+std::unique_ptr<ui::ModalScreen> openStaircaseList(platform::Platform& p, std::size_t first,
                                                    std::optional<std::size_t>& chosen) {
-  platform::clearScreen(ui::screenOf(s));
+  platform::clearScreen(p.screen);
   return std::make_unique<StaircaseListScreen>(first < rom::StaircaseCount ? first : 0, chosen);
 }
 

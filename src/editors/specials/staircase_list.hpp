@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -18,7 +19,7 @@ std::string staircaseLine(const ui::Session& s, std::size_t j);
 
 // The list as a screen, from staircase `first` until Enter picks one (into `chosen`, which must
 // outlive the screen) or ESC leaves it (`chosen` empty). Leaves the screen clear.
-std::unique_ptr<ui::ModalScreen> openStaircaseList(ui::Session& s, std::size_t first,
+std::unique_ptr<ui::ModalScreen> openStaircaseList(platform::Platform& p, std::size_t first,
                                                    std::optional<std::size_t>& chosen);
 
 }  // namespace quarvel::editors

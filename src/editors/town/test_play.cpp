@@ -73,36 +73,36 @@ class PlayFolder {
 };
 
 // MapBlock as a save would write it, leaving the shared one untouched.
-std::vector<std::uint8_t> mapBlockWithCurrentMap(ui::Session& s) {
+std::vector<std::uint8_t> mapBlockWithCurrentMap(platform::Platform& p, ui::Session& s) {
   const auto kept = s.MapBlock;
-  ui::storeMap(s, s.editor.currentMap);
+  ui::storeMap(p, s, s.editor.currentMap);
   std::vector<std::uint8_t> block(s.MapBlock.begin(), s.MapBlock.end());
   s.MapBlock = kept;
   return block;
 }
 
-bool writeEdits(ui::Session& s, PlayEdits edits, const std::string& copy) {
+bool writeEdits(platform::Platform& p, ui::Session& s, PlayEdits edits, const std::string& copy) {
   if (edits == PlayEdits::Overworld) {
-    return !ui::reportError(s.platform, document::writeOverworldBytes(s, copy));
+    return !ui::reportError(p, document::writeOverworldBytes(s, copy));
   }
-  const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(s);
+  const std::vector<std::uint8_t> block = mapBlockWithCurrentMap(p, s);
   // Only the map's own bytes and its roof's, as a save writes them.
-  return !ui::reportError(s.platform, document::writeMapBytes(s, s.editor.currentMap, block, copy));
+  return !ui::reportError(p, document::writeMapBytes(s, s.editor.currentMap, block, copy));
 }
 
 // Rewrites the copy's start routine when it is the known one; only its 42 bytes are written.
-std::optional<rom::StartPatchResult> writeStart(ui::Session& s, rom::StartPosition start,
-                                                const std::string& copy) {
+std::optional<rom::StartPatchResult> writeStart(platform::Platform& p, ui::Session& s,
+                                                rom::StartPosition start, const std::string& copy) {
   std::vector<std::uint8_t> bytes;
   {
     auto [file, failedOpen] = platform::openFile(copy, Where);
-    ui::reportError(s.platform, failedOpen);
+    ui::reportError(p, failedOpen);
     const platform::FileResult<std::int64_t> length = platform::fileLength(file, Where);
-    ui::reportError(s.platform, length.error);
+    ui::reportError(p, length.error);
     bytes.resize(static_cast<std::size_t>(length.value));
     const platform::FileResult<std::size_t> read =
         platform::readBlock(s.files, file, 0, bytes, Where);
-    ui::reportError(s.platform, read.error);
+    ui::reportError(p, read.error);
     bytes.resize(read.value);
   }
   const rom::StartPatchResult result = rom::patchStartPosition(bytes, s.edition, start);
@@ -110,7 +110,7 @@ std::optional<rom::StartPatchResult> writeStart(ui::Session& s, rom::StartPositi
   const platform::ByteWrite write{rom::StartRoutineOffset,
                                   std::span<const std::uint8_t>(bytes).subspan(
                                       rom::StartRoutineOffset, rom::StartRoutineBytes)};
-  if (ui::reportError(s.platform, platform::writeRanges(s.files, copy, {&write, 1}, Where))) {
+  if (ui::reportError(p, platform::writeRanges(s.files, copy, {&write, 1}, Where))) {
     return std::nullopt;
   }
   return result;
@@ -130,41 +130,43 @@ std::vector<std::string> startLines(rom::StartPatchResult result, rom::StartPosi
 }
 
 // Makes the copy and writes the edits and the start into it; nothing after a reported failure.
-std::optional<rom::StartPatchResult> writeCopy(ui::Session& s, PlayEdits edits,
-                                               rom::StartPosition start, const std::string& copy) {
+std::optional<rom::StartPatchResult> writeCopy(platform::Platform& p, ui::Session& s,
+                                               PlayEdits edits, rom::StartPosition start,
+                                               const std::string& copy) {
   if (auto failure = platform::copyFileVerified(s.romName, copy)) {
-    ui::reportError(s.platform, *failure, Where);
+    ui::reportError(p, *failure, Where);
     return std::nullopt;
   }
-  if (!writeEdits(s, edits, copy)) return std::nullopt;
-  return writeStart(s, start, copy);
+  if (!writeEdits(p, s, edits, copy)) return std::nullopt;
+  return writeStart(p, s, start, copy);
 }
 
 }  // namespace
 
-TestPlayResult testPlay(ui::Session& s, PlayEdits edits, rom::StartPosition start) {
+TestPlayResult testPlay(platform::Platform& p, ui::Session& s, PlayEdits edits,
+                        rom::StartPosition start) {
   const auto emulator = findEmulator();
   if (!emulator) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::playTune(p, s.editor.refusalTune);
     return {missingEmulatorReason(), {}};
   }
   // A signal that ends Quarvel while the emulator runs still removes the folder first.
   platform::EndingSignals signals;
   PlayFolder folder;
   if (!folder.made()) {
-    ui::reportError(s.platform, folder.failure(), Where);
+    ui::reportError(p, folder.failure(), Where);
     return {};
   }
   // The copy keeps the ROM's file name, so the emulator shows the game by the name the user knows.
   const std::string copy = (folder.path() / fs::path(s.romName).filename()).string();
-  const std::optional<rom::StartPatchResult> started = writeCopy(s, edits, start, copy);
+  const std::optional<rom::StartPatchResult> started = writeCopy(p, s, edits, start, copy);
   if (!started) return {};
   if (*started == rom::StartPatchResult::UnknownEdition) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::playTune(p, s.editor.refusalTune);
   }
   std::optional<std::string> problem;
   try {
-    problem = platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(copy));
+    problem = platform::runProgramAndWait(p, *emulator, emulatorArgument(copy));
   } catch (const platform::ProgramEnd&) {
     // The window was closed while the emulator runs: it keeps its copy, and the user learns where.
     std::cerr << "quarvel: the test play copy is left for the running emulator in "
@@ -176,11 +178,11 @@ TestPlayResult testPlay(ui::Session& s, PlayEdits edits, rom::StartPosition star
     folder.remove();
     signals.endAsCaught();
   }
-  if (problem) platform::playTune(s.platform, s.editor.refusalTune);
+  if (problem) platform::playTune(p, s.editor.refusalTune);
   return {problem, startLines(*started, start)};
 }
 
-void showTestPlayResult(ui::Session& s, const TestPlayResult& result) {
+void showTestPlayResult(platform::Platform& p, ui::Session& s, const TestPlayResult& result) {
   constexpr int BottomRow = 30;
   constexpr std::size_t Columns = 60;
   std::vector<std::string> lines = result.startLines;
@@ -188,7 +190,7 @@ void showTestPlayResult(ui::Session& s, const TestPlayResult& result) {
   int row = BottomRow - static_cast<int>(lines.size()) + 1;
   ui::forgetTextRows(s, row, BottomRow);
   for (const std::string& line : lines) {
-    platform::printAt(ui::screenOf(s), row++, 1, std::string_view(line).substr(0, Columns));
+    platform::printAt(p.screen, row++, 1, std::string_view(line).substr(0, Columns));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "rom/start_position.hpp"
 #include "ui/session.hpp"
 
@@ -32,9 +33,10 @@ struct TestPlayResult {
 // and its name is printed on standard error. The ROM file and MapBlock stay as they were.
 // Without an emulator, or when the copy cannot be made (reported as a run-time error), plays
 // refusalTune, as it does for Dragon Quest, whose start routine is not known. Draws nothing.
-TestPlayResult testPlay(ui::Session& s, PlayEdits edits, rom::StartPosition start);
+TestPlayResult testPlay(platform::Platform& p, ui::Session& s, PlayEdits edits,
+                        rom::StartPosition start);
 
 // Prints the result's lines on the bottom rows left of the panel, the last on row 30.
-void showTestPlayResult(ui::Session& s, const TestPlayResult& result);
+void showTestPlayResult(platform::Platform& p, ui::Session& s, const TestPlayResult& result);
 
 }  // namespace quarvel::editors

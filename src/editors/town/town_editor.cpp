@@ -51,9 +51,10 @@
 namespace quarvel::editors {
 
 // What the editor does once it may go on, or may not, past the question about unsaved maps.
-using TownDecision = ui::ScreenStep (*)(ui::Session& s, TownKey& key);
+using TownDecision = ui::ScreenStep (*)(platform::Platform& p, ui::Session& s, TownState& town);
 
-struct TownKey {
+struct TownState {
+  TownStatusShown status;
   TownResume resume = nullptr;
   // The value the palette took; the number the page prompt took.
   std::optional<std::int16_t> taken;
@@ -79,12 +80,12 @@ bool halfRangeKind(rom::MapKind kind) {
   return kind == rom::MapKind::Shrine || kind == rom::MapKind::Cave;
 }
 
-void load(ui::Session& s) {
-  ui::loadMap(s, s.editor.currentMap);
+void load(platform::Platform& p, ui::Session& s) {
+  ui::loadMap(p, s, s.editor.currentMap);
 }
 
-void clear(ui::Session& s) {
-  platform::clearScreen(s.platform.screen);
+void clear(platform::Platform& p) {
+  platform::clearScreen(p.screen);
 }
 
 void clampCursor(ui::Session& s) {
@@ -108,17 +109,17 @@ document::HistoryId history(const ui::Session& s) {
 
 // The one redraw handler: what an apply, undo or redo changed is drawn again, and a song byte
 // put back is written into the ROM.
-void redrawChanges(ui::Session& s, const document::EditChanges& changes) {
+void redrawChanges(platform::Platform& p, ui::Session& s, const document::EditChanges& changes) {
   const ui::EditorState& e = s.editor;
   for (const document::ChangedValue& v : changes.values) {
     if (v.target == document::EditTarget::SongByte) {
-      editors::writeSongByte(s, e.currentMap, v.value);
+      editors::writeSongByte(p, s, e.currentMap, v.value);
       continue;
     }
     const int width =
         v.target == document::EditTarget::RoofLayer ? rom::RoofLayerSize : rom::OverworldSize;
     const auto [x, y] = document::cellOf(v, width);
-    if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
+    if (x <= e.maxX && y <= e.maxY) ui::drawCell(p, s, x, y);
   }
 }
 
@@ -131,32 +132,33 @@ bool continuesStroke(const platform::Event& k) {
 
 // Every map's unsaved edits stay in MapBlock, so the title says whether any map differs: the
 // shown map must have been kept there first.
-void showTownTitle(ui::Session& s) {
-  ui::showTitle(s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
+void showTownTitle(platform::Platform& p, ui::Session& s) {
+  ui::showTitle(p, s, ui::mapName(s.editor.currentMap), document::anyMapChanged(s));
 }
 
 // Map 0 shows four rows of Rimuldar's bytes as a map of its own: they are painted as map 11.
-bool refuseNullMap(ui::Session& s) {
+bool refuseNullMap(platform::Platform& p, ui::Session& s) {
   if (s.editor.currentMap != rom::NullMap) return false;
-  editors::refuse(s, "Map 0 is part of Rimuldar: it cannot be painted");
+  editors::refuse(p, s, "Map 0 is part of Rimuldar: it cannot be painted");
   return true;
 }
 
 // In draw mode every cell painted joins the stroke, which is one step of the journal.
-void paintCursorCell(ui::Session& s) {
+void paintCursorCell(platform::Platform& p, ui::Session& s) {
   ui::EditorState& e = s.editor;
-  if (refuseNullMap(s)) return;
+  if (refuseNullMap(p, s)) return;
   if (e.drawMode != 0) document::beginStroke(s, history(s));
   // A cell painted with its own value changes nothing and is not drawn: it shows what it showed,
   // and the frames drawn over the cursor's cell after every key come back alike.
-  redrawChanges(s, document::apply(s, history(s), document::EditTarget::TileGrid,
-                                   document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize),
-                                   e.paintTile));
+  redrawChanges(
+      p, s,
+      document::apply(s, history(s), document::EditTarget::TileGrid,
+                      document::cellIndex(e.cursorX, e.cursorY, rom::OverworldSize), e.paintTile));
 }
 
-void moveCursor(ui::Session& s, int dx, int dy) {
+void moveCursor(platform::Platform& p, ui::Session& s, int dx, int dy) {
   ui::EditorState& e = s.editor;
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  ui::drawCell(p, s, e.cursorX, e.cursorY);
   int x = e.cursorX + dx;
   int y = e.cursorY + dy;
   if (x < 0) x = e.maxX;
@@ -166,10 +168,10 @@ void moveCursor(ui::Session& s, int dx, int dy) {
   e.cursorX = static_cast<std::int16_t>(x);
   e.cursorY = static_cast<std::int16_t>(y);
   applyBit3Rule(s);
-  if (e.drawMode != 0) paintCursorCell(s);
+  if (e.drawMode != 0) paintCursorCell(p, s);
 }
 
-void stepPaintTile(ui::Session& s, int step) {
+void stepPaintTile(platform::Platform& p, ui::Session& s, int step) {
   ui::EditorState& e = s.editor;
   int v = e.paintTile + step;
   if (halfRangeKind(e.mapKind)) {
@@ -183,111 +185,113 @@ void stepPaintTile(ui::Session& s, int step) {
     if (v < 0) v = 15;
   }
   e.paintTile = static_cast<std::int16_t>(v);
-  ui::drawCell(s, -1, -1);
-  if (e.drawMode != 0) paintCursorCell(s);
+  ui::drawCell(p, s, -1, -1);
+  if (e.drawMode != 0) paintCursorCell(p, s);
 }
 
 // A click or a drag stroke reaching a cell: the cursor goes there as the arrow keys take it,
 // painting it in draw mode.
-void jumpCursor(ui::Session& s, ui::MapCell cell) {
+void jumpCursor(platform::Platform& p, ui::Session& s, ui::MapCell cell) {
   ui::EditorState& e = s.editor;
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  ui::drawCell(p, s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(cell.x);
   e.cursorY = static_cast<std::int16_t>(cell.y);
   applyBit3Rule(s);
-  if (e.drawMode != 0) paintCursorCell(s);
+  if (e.drawMode != 0) paintCursorCell(p, s);
 }
 
 // A Shift drag marks the block from the cell it started on to the cell under the pointer, which
 // the cursor moves to without painting.
-void dragBlockTo(ui::Session& s, const ui::MapView& view, const platform::PointerEvent& p) {
+void dragBlockTo(platform::Platform& p, ui::Session& s, const ui::MapView& view,
+                 const platform::PointerEvent& pointer) {
   ui::EditorState& e = s.editor;
-  const std::optional<ui::MapCell> to = ui::cellAt(view, p.at);
+  const std::optional<ui::MapCell> to = ui::cellAt(view, pointer.at);
   if (!to) return;
-  const ui::MapCell from = ui::cellAt(view, p.from).value_or(*to);
+  const ui::MapCell from = ui::cellAt(view, pointer.from).value_or(*to);
   editors::dragBlock(s, e.currentMap, from.x, from.y, to->x, to->y);
-  ui::drawCell(s, e.cursorX, e.cursorY);
+  ui::drawCell(p, s, e.cursorX, e.cursorY);
   e.cursorX = static_cast<std::int16_t>(to->x);
   e.cursorY = static_cast<std::int16_t>(to->y);
   applyBit3Rule(s);
 }
 
 // A right click takes the value of its cell as Enter takes the cursor's; the cursor stays.
-void takeCellValue(ui::Session& s, ui::MapCell cell) {
+void takeCellValue(platform::Platform& p, ui::Session& s, ui::MapCell cell) {
   s.editor.paintTile = s.TileGrid.at(cell.x, cell.y);
-  ui::drawCell(s, -1, -1);
+  ui::drawCell(p, s, -1, -1);
 }
 
-void actOnPointer(ui::Session& s, const platform::PointerEvent& pointer) {
+void actOnPointer(platform::Platform& p, ui::Session& s, const platform::PointerEvent& pointer) {
   ui::EditorState& e = s.editor;
   const ui::MapView view{draw::CellPx, e.maxX + 1, e.maxY + 1};
   switch (pointer.action) {
     case platform::PointerAction::Click:
     case platform::PointerAction::Drag:
-      for (ui::MapCell cell : ui::cellsEntered(view, pointer)) jumpCursor(s, cell);
+      for (ui::MapCell cell : ui::cellsEntered(view, pointer)) jumpCursor(p, s, cell);
       break;
     case platform::PointerAction::RightClick:
-      if (auto cell = ui::cellAt(view, pointer.at)) takeCellValue(s, *cell);
+      if (auto cell = ui::cellAt(view, pointer.at)) takeCellValue(p, s, *cell);
       break;
     case platform::PointerAction::WheelUp:
-      stepPaintTile(s, 1);
+      stepPaintTile(p, s, 1);
       break;
     case platform::PointerAction::WheelDown:
-      stepPaintTile(s, -1);
+      stepPaintTile(p, s, -1);
       break;
     case platform::PointerAction::ShiftDrag:
-      dragBlockTo(s, view, pointer);
+      dragBlockTo(p, s, view, pointer);
       break;
   }
 }
 
-void toggleDrawMode(ui::Session& s) {
+void toggleDrawMode(platform::Platform& p, ui::Session& s) {
   ui::EditorState& e = s.editor;
   e.drawMode = static_cast<std::int16_t>(~e.drawMode);
   if (e.drawMode != 0) {
-    paintCursorCell(s);
+    paintCursorCell(p, s);
   } else {
-    ui::drawCell(s, e.cursorX, e.cursorY);
-    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
+    ui::drawCell(p, s, e.cursorX, e.cursorY);
+    ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, draw::CursorColour);
   }
 }
 
-void toggleRoof(ui::Session& s) {
+void toggleRoof(platform::Platform& p, ui::Session& s) {
   ui::EditorState& e = s.editor;
   if (e.mapKind != rom::MapKind::RoofedTown) {
-    editors::refuse(s, "Only the roofed towns, maps 8 to 11, have roofs");
+    editors::refuse(p, s, "Only the roofed towns, maps 8 to 11, have roofs");
     return;
   }
   const std::int16_t roof = s.RoofLayer.at(e.cursorX, e.cursorY);
-  redrawChanges(s, document::apply(s, history(s), document::EditTarget::RoofLayer,
-                                   document::cellIndex(e.cursorX, e.cursorY, rom::RoofLayerSize),
-                                   static_cast<std::int16_t>((roof + 8) % 16)));
+  redrawChanges(p, s,
+                document::apply(s, history(s), document::EditTarget::RoofLayer,
+                                document::cellIndex(e.cursorX, e.cursorY, rom::RoofLayerSize),
+                                static_cast<std::int16_t>((roof + 8) % 16)));
 }
 
 // Back from the text screen the picture is clear; pictures and palette come back first.
-void showPictureAgain(ui::Session& s) {
-  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Picture);
-  ui::loadTileSheet(s);
-  ui::setGamePalette(s);
+void showPictureAgain(platform::Platform& p, ui::Session& s) {
+  platform::setScreenMode(p.screen, platform::ScreenMode::Picture);
+  ui::loadTileSheet(p, s);
+  ui::setGamePalette(p);
 }
 
-void resetDisplay(ui::Session& s) {
-  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
-  showPictureAgain(s);
+void resetDisplay(platform::Platform& p, ui::Session& s) {
+  platform::setScreenMode(p.screen, platform::ScreenMode::Text);
+  showPictureAgain(p, s);
 }
 
 // Saves the current map's changes; the other maps' stay unsaved.
-void save(ui::Session& s) {
+void save(platform::Platform& p, ui::Session& s) {
   if (s.editor.currentMap == rom::NullMap) {
-    editors::refuse(s, "Map 0 is part of Rimuldar: save map 11");
+    editors::refuse(p, s, "Map 0 is part of Rimuldar: save map 11");
     return;
   }
   ui::keepCurrentMap(s);
   const std::int16_t map = s.editor.currentMap;
   const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, {&map, 1});
-  ui::reportError(s.platform, saved.error);
+  ui::reportError(p, saved.error);
   if (saved.value == platform::SaveResult::Refused) {
-    editors::refuse(s, "The ROM is too short for its maps");
+    editors::refuse(p, s, "The ROM is too short for its maps");
   }
 }
 
@@ -303,121 +307,125 @@ std::optional<rom::CellBlock> shownBlock(const ui::Session& s) {
 }
 
 // The block's frame where it is now; the cells under the frame it had before are drawn again.
-void drawBlockFrame(ui::Session& s, const std::optional<rom::CellBlock>& before) {
+void drawBlockFrame(platform::Platform& p, ui::Session& s,
+                    const std::optional<rom::CellBlock>& before) {
   const ui::EditorState& e = s.editor;
   const std::optional<rom::CellBlock> now = shownBlock(s);
   if (before && before != now) {
     for (const auto& [x, y] : editors::blockBorder(*before)) {
-      if (x <= e.maxX && y <= e.maxY) ui::drawCell(s, x, y);
+      if (x <= e.maxX && y <= e.maxY) ui::drawCell(p, s, x, y);
     }
   }
   if (!now) return;
-  platform::drawBox(s.platform.screen, draw::CellPx * now->left, draw::CellPx * now->top,
+  platform::drawBox(p.screen, draw::CellPx * now->left, draw::CellPx * now->top,
                     draw::CellPx * (now->right + 1) - 1, draw::CellPx * (now->bottom + 1) - 1,
                     BlockFrameColour);
   ui::forgetBorder(s, draw::CellPx, now->left, now->top, now->right, now->bottom);
 }
 
 // F, G, Ctrl+C, Ctrl+X and Ctrl+V: the cells a tool changes are drawn at once.
-void useDrawingTool(ui::Session& s, const platform::Event& k) {
+void useDrawingTool(platform::Platform& p, ui::Session& s, const platform::Event& k) {
   ui::EditorState& e = s.editor;
   const auto changed = editors::useTool(s, toolTarget(s), k, e.cursorX, e.cursorY);
   if (!changed) {
-    editors::refuse(s, editors::toolRefusal(k));
+    editors::refuse(p, s, editors::toolRefusal(k));
     return;
   }
-  redrawChanges(s, *changed);
+  redrawChanges(p, s, *changed);
 }
 
 // V: a value taken from the palette keeps the paint value's half on shrines and caves.
-ui::ScreenStep takePaletteValue(ui::Session& s, TownKey& key, ui::ModalScreen&) {
+ui::ScreenStep takePaletteValue(platform::Platform& p, ui::Session& s, TownState& town,
+                                ui::ModalScreen&) {
   ui::EditorState& e = s.editor;
-  if (const auto v = key.taken) {
+  if (const auto v = town.taken) {
     e.paintTile = halfRangeKind(e.mapKind) ? static_cast<std::int16_t>((e.paintTile & 8) | *v) : *v;
   }
-  platform::fillBox(s.platform.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
-  ui::drawMapView(s, e.maxX, e.maxY);
-  drawTownKeys(s);
+  platform::fillBox(p.screen, 0, 0, ui::DividerX - 1, ui::PanelBottomPx, 0);
+  ui::drawMapView(p, s, e.maxX, e.maxY);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep choosePaintTile(ui::Session& s, const platform::Event&, TownKey& key) {
-  key.resume = takePaletteValue;
-  return ui::openOver(ui::openPalette(s, s.editor.mapKind, s.editor.paintTile, key.taken));
+ui::ScreenStep choosePaintTile(platform::Platform& p, ui::Session& s, const platform::Event&,
+                               TownState& town) {
+  town.resume = takePaletteValue;
+  return ui::openOver(ui::openPalette(p, s, s.editor.mapKind, s.editor.paintTile, town.taken));
 }
 
 }  // namespace
 
-void moveInTownHistory(ui::Session& s, bool forward) {
+void moveInTownHistory(platform::Platform& p, ui::Session& s, bool forward) {
   const document::EditChanges changes =
       forward ? document::redo(s, history(s)) : document::undo(s, history(s));
   if (changes.empty()) {
-    editors::refuse(s, forward ? "Nothing to redo" : "Nothing to undo");
+    editors::refuse(p, s, forward ? "Nothing to redo" : "Nothing to undo");
     return;
   }
-  redrawChanges(s, changes);
+  redrawChanges(p, s, changes);
 }
 
 namespace {
 
-void runEmulator(ui::Session& s) {
-  save(s);
+void runEmulator(platform::Platform& p, ui::Session& s, TownState& town) {
+  save(p, s);
   auto emulator = findEmulator();
   std::optional<std::string> problem =
-      emulator ? platform::runProgramAndWait(s.platform, *emulator, emulatorArgument(s.romName))
+      emulator ? platform::runProgramAndWait(p, *emulator, emulatorArgument(s.romName))
                : missingEmulatorReason();
-  if (problem) platform::playTune(s.platform, s.editor.refusalTune);
-  resetDisplay(s);
-  load(s);
-  drawTownKeys(s);
+  if (problem) platform::playTune(p, s.editor.refusalTune);
+  resetDisplay(p, s);
+  load(p, s);
+  drawTownKeys(p, s, town.status);
   // The reason stays on the bottom row until the map is drawn again.
   if (problem)
-    platform::printAt(s.platform.screen, EmulatorReasonRow, 1,
-                      problem->substr(0, EmulatorReasonColumns));
+    platform::printAt(p.screen, EmulatorReasonRow, 1, problem->substr(0, EmulatorReasonColumns));
 }
 
 // The map with its unsaved edits comes back as it was after another screen cleared it: MapBlock
 // carries them, and loading leaves the map's history where it was.
-void redrawKeepingEdits(ui::Session& s) {
-  load(s);
-  drawTownKeys(s);
+void redrawKeepingEdits(platform::Platform& p, ui::Session& s, TownState& town) {
+  load(p, s);
+  drawTownKeys(p, s, town.status);
 }
 
-void runTestPlay(ui::Session& s) {
+void runTestPlay(platform::Platform& p, ui::Session& s, TownState& town) {
   const ui::EditorState& e = s.editor;
   if (e.currentMap == rom::NullMap) {
-    editors::refuse(s, "Map 0 is part of Rimuldar: test play it on map 11");
+    editors::refuse(p, s, "Map 0 is part of Rimuldar: test play it on map 11");
     return;
   }
   const TestPlayResult played =
-      testPlay(s, PlayEdits::CurrentMap,
+      testPlay(p, s, PlayEdits::CurrentMap,
                {static_cast<std::uint8_t>(e.currentMap), static_cast<std::uint8_t>(e.cursorX),
                 static_cast<std::uint8_t>(e.cursorY)});
-  resetDisplay(s);
-  redrawKeepingEdits(s);
+  resetDisplay(p, s);
+  redrawKeepingEdits(p, s, town);
   // The lines stay on the bottom rows until the map is drawn again, as with the emulator key.
-  showTestPlayResult(s, played);
+  showTestPlayResult(p, s, played);
 }
 
-ui::ScreenStep backFromEnemyGroup(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  redrawKeepingEdits(s);
+ui::ScreenStep backFromEnemyGroup(platform::Platform& p, ui::Session& s, TownState& town,
+                                  ui::ModalScreen&) {
+  redrawKeepingEdits(p, s, town);
   return ui::stayOnScreen();
 }
 
 // The enemy group of the map's random fights, for the maps that have one.
-ui::ScreenStep openEnemyGroup(ui::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openEnemyGroup(platform::Platform& p, ui::Session& s, const platform::Event&,
+                              TownState& town) {
   if (!rom::enemyZonesKnown(s.edition)) {
-    editors::refuseWithReason(s, rom::NotKnownForEdition);
+    editors::refuseWithReason(p, s, rom::NotKnownForEdition);
     return ui::stayOnScreen();
   }
-  const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
+  const std::optional<int> row = editors::readGroupRow(p, s, s.editor.currentMap);
   if (!row) {
-    editors::refuse(s, "No random fights on this map");
+    editors::refuse(p, s, "No random fights on this map");
     return ui::stayOnScreen();
   }
-  auto group = editors::openEnemyGroupScreen(s, *row);
-  if (group == nullptr) redrawKeepingEdits(s);
-  key.resume = backFromEnemyGroup;
+  auto group = editors::openEnemyGroupScreen(p, s, *row);
+  if (group == nullptr) redrawKeepingEdits(p, s, town);
+  town.resume = backFromEnemyGroup;
   return ui::openOver(std::move(group));
 }
 
@@ -433,28 +441,28 @@ bool pageFitsView(std::int16_t map) {
   return fitsView(entry->kind, entry->width, entry->height);
 }
 
-void changePageBy(ui::Session& s, int direction) {
+void changePageBy(platform::Platform& p, ui::Session& s, TownState& town, int direction) {
   ui::EditorState& e = s.editor;
   const bool shownFits = fitsView(e.mapKind, e.maxX + 1, e.maxY + 1);
   ui::stepMapPage(s, direction);
   // From one map that fits the view to another the screen stays: only what differs is drawn.
   if (shownFits && pageFitsView(e.currentMap)) {
-    ui::loadMapOver(s, e.currentMap);
+    ui::loadMapOver(p, s, e.currentMap);
     clampCursor(s);
     applyBit3Rule(s);
-    drawTownPanelChanges(s);
+    drawTownPanelChanges(p, s, town.status);
     return;
   }
-  clear(s);
-  load(s);
+  clear(p);
+  load(p, s);
   clampCursor(s);
   applyBit3Rule(s);
   // The overworld's editor, which takes over next, draws a panel of its own.
-  if (e.mapKind != rom::MapKind::Overworld) drawTownKeys(s);
+  if (e.mapKind != rom::MapKind::Overworld) drawTownKeys(p, s, town.status);
 }
 
 // Every page the prompt takes, with its map's name, in two columns below the prompt.
-void listPages(ui::Session& s) {
+void listPages(platform::Platform& p) {
   constexpr int FirstRow = 3;
   constexpr int PagesPerColumn = 15;
   constexpr int ColumnWidth = 30;
@@ -463,40 +471,43 @@ void listPages(ui::Session& s) {
     const int column = 1 + ColumnWidth * (page / PagesPerColumn);
     std::string number = rom::numberText(page);
     number.insert(0, 2 - number.size(), ' ');
-    platform::printAt(s.platform.screen, row, column,
+    platform::printAt(p.screen, row, column,
                       number + " " + std::string(ui::mapName(static_cast<std::int16_t>(page))));
   }
 }
 
 // The map chosen, or the one shown before, drawn whole.
-ui::ScreenStep showChosenPage(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  clear(s);
-  load(s);
+ui::ScreenStep showChosenPage(platform::Platform& p, ui::Session& s, TownState& town,
+                              ui::ModalScreen&) {
+  clear(p);
+  load(p, s);
   clampCursor(s);
   applyBit3Rule(s);
-  drawTownKeys(s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 // A page the prompt does not take is said to be invalid until a key; the map stays.
-ui::ScreenStep takePage(ui::Session& s, TownKey& key, ui::ModalScreen& entry) {
-  const std::optional<std::int16_t> page = key.number;
+ui::ScreenStep takePage(platform::Platform& p, ui::Session& s, TownState& town,
+                        ui::ModalScreen& entry) {
+  const std::optional<std::int16_t> page = town.number;
   if (page && *page >= 0 && *page <= LastValidPage) {
     s.editor.currentMap = *page;
-    return showChosenPage(s, key, entry);
+    return showChosenPage(p, s, town, entry);
   }
-  platform::printText(s.platform.screen, "Invalid Page!");
-  platform::newLine(s.platform.screen);
-  key.resume = showChosenPage;
+  platform::printText(p.screen, "Invalid Page!");
+  platform::newLine(p.screen);
+  town.resume = showChosenPage;
   return ui::openOver(ui::openAnyKeyWait());
 }
 
-ui::ScreenStep askForPage(ui::Session& s, const platform::Event&, TownKey& key) {
-  clear(s);
-  listPages(s);
-  platform::printAt(s.platform.screen, PagePromptRow, 1, "Page? ");
-  key.resume = takePage;
-  return ui::openOver(ui::openNumberEntry(key.number));
+ui::ScreenStep askForPage(platform::Platform& p, ui::Session&, const platform::Event&,
+                          TownState& town) {
+  clear(p);
+  listPages(p);
+  platform::printAt(p.screen, PagePromptRow, 1, "Page? ");
+  town.resume = takePage;
+  return ui::openOver(ui::openNumberEntry(town.number));
 }
 
 // The question ESC, L and closing the window ask while any map differs from the ROM. Y saves
@@ -504,25 +515,25 @@ ui::ScreenStep askForPage(ui::Session& s, const platform::Event&, TownKey& key) 
 // on; ESC stays in the editor. Closing the window while it asks is a key it ignores.
 class LeaveQuestion final : public ui::ModalScreen {
  public:
-  LeaveQuestion(ui::Session& s, std::vector<std::int16_t> maps, bool& goOn)
+  LeaveQuestion(platform::Platform& p, ui::Session& s, std::vector<std::int16_t> maps, bool& goOn)
       : maps_(std::move(maps)), goOn_(goOn) {
     goOn_ = false;
     const std::string what =
         maps_.size() == 1 ? std::string(ui::mapName(maps_.front()))
                           : editors::countText(static_cast<int>(maps_.size()), "map", "maps");
-    editors::sayOnBottomLine(s, "Save changes to " + what + "? (Y/N)");
+    editors::sayOnBottomLine(p, s, "Save changes to " + what + "? (Y/N)");
   }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
   bool takesWindowClose() const override { return true; }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& k) override {
     if (platform::isCharacter(k, 'Y')) {
       const platform::FileResult<platform::SaveResult> saved = document::saveMaps(s, maps_);
-      ui::reportError(s.platform, saved.error);
+      ui::reportError(p, saved.error);
       goOn_ = saved.value == platform::SaveResult::Saved;
       if (saved.value == platform::SaveResult::Refused) {
-        editors::refuse(s, "The ROM is too short for its maps");
+        editors::refuse(p, s, "The ROM is too short for its maps");
       }
       return ui::closeScreen();
     }
@@ -531,7 +542,7 @@ class LeaveQuestion final : public ui::ModalScreen {
       return ui::closeScreen();
     }
     if (k.key == Key::Esc) {
-      editors::clearBottomLine(s);
+      editors::clearBottomLine(p, s);
       return ui::closeScreen();
     }
     return ui::stayOnScreen();
@@ -542,198 +553,224 @@ class LeaveQuestion final : public ui::ModalScreen {
   bool& goOn_;
 };
 
-ui::ScreenStep decideOnAnswer(ui::Session& s, TownKey& key, ui::ModalScreen&) {
-  return key.decide(s, key);
+ui::ScreenStep decideOnAnswer(platform::Platform& p, ui::Session& s, TownState& town,
+                              ui::ModalScreen&) {
+  return town.decide(p, s, town);
 }
 
 // Asks LeaveQuestion over the editor when a map differs from the ROM, then `decide` acts on
-// key.goOn; with every map as in the ROM it acts at once.
-ui::ScreenStep askBeforeLeaving(ui::Session& s, TownKey& key, TownDecision decide) {
+// town.goOn; with every map as in the ROM it acts at once.
+ui::ScreenStep askBeforeLeaving(platform::Platform& p, ui::Session& s, TownState& town,
+                                TownDecision decide) {
   ui::keepCurrentMap(s);
   std::vector<std::int16_t> maps = document::changedMaps(s);
   if (maps.empty()) {
-    key.goOn = true;
-    return decide(s, key);
+    town.goOn = true;
+    return decide(p, s, town);
   }
-  key.decide = decide;
-  key.resume = decideOnAnswer;
-  return ui::openOver(std::make_unique<LeaveQuestion>(s, std::move(maps), key.goOn));
+  town.decide = decide;
+  town.resume = decideOnAnswer;
+  return ui::openOver(std::make_unique<LeaveQuestion>(p, s, std::move(maps), town.goOn));
 }
 
 // The ROM the dialogue opened, drawn from its first map.
-ui::ScreenStep showNewFile(ui::Session& s, TownKey&, ui::ModalScreen&) {
+ui::ScreenStep showNewFile(platform::Platform& p, ui::Session& s, TownState& town,
+                           ui::ModalScreen&) {
   // Another ROM: no step of the old one applies to it.
   s.journal = {};
-  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  editors::loadPeopleTables(s);
-  clear(s);
-  load(s);
-  drawTownKeys(s);
+  ui::reportErrors(p, document::loadSpecialsTables(s));
+  editors::loadPeopleTables(p, s);
+  clear(p);
+  load(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 // The map shown before, drawn again with its panel after another screen cleared it.
-ui::ScreenStep backToMap(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  clear(s);
-  load(s);
-  drawTownKeys(s);
+ui::ScreenStep backToMap(platform::Platform& p, ui::Session& s, TownState& town, ui::ModalScreen&) {
+  clear(p);
+  load(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep editOverworld(ui::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep editOverworld(platform::Platform& p, ui::Session& s, const platform::Event&,
+                             TownState& town) {
   ui::EditorState& e = s.editor;
-  clear(s);
+  clear(p);
   e.mapKind = rom::MapKind::Overworld;
   // The marker layer is cleared over the area of the current map size: the overworld's whole grid.
   e.maxX = static_cast<std::int16_t>(rom::OverworldSize - 1);
   e.maxY = static_cast<std::int16_t>(rom::OverworldSize - 1);
   ui::buildSpecialsLayer(s, rom::OverworldMap);
-  key.resume = backToMap;
-  return ui::openOver(editors::openOverworldEditor(s));
+  town.resume = backToMap;
+  return ui::openOver(editors::openOverworldEditor(p, s));
 }
 
 // The actions of the table, adapted to its one signature.
-template <void (*Act)(ui::Session&)>
-ui::ScreenStep stay(ui::Session& s, const platform::Event&, TownKey&) {
-  Act(s);
+template <void (*Act)(platform::Platform&, ui::Session&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, const platform::Event&, TownState&) {
+  Act(p, s);
+  return ui::stayOnScreen();
+}
+
+// The same for the actions that draw the panel.
+template <void (*Act)(platform::Platform&, ui::Session&, TownState&)>
+ui::ScreenStep stay(platform::Platform& p, ui::Session& s, const platform::Event&,
+                    TownState& town) {
+  Act(p, s, town);
   return ui::stayOnScreen();
 }
 
 template <int Dx, int Dy>
-void moveBy(ui::Session& s) {
-  moveCursor(s, Dx, Dy);
+void moveBy(platform::Platform& p, ui::Session& s) {
+  moveCursor(p, s, Dx, Dy);
 }
 
 template <int Step>
-void stepBy(ui::Session& s) {
-  stepPaintTile(s, Step);
+void stepBy(platform::Platform& p, ui::Session& s) {
+  stepPaintTile(p, s, Step);
 }
 
 template <int Direction>
-void pageBy(ui::Session& s) {
-  changePageBy(s, Direction);
+void pageBy(platform::Platform& p, ui::Session& s, TownState& town) {
+  changePageBy(p, s, town, Direction);
 }
 
 template <bool Forward>
-void historyStep(ui::Session& s) {
-  moveInTownHistory(s, Forward);
+void historyStep(platform::Platform& p, ui::Session& s) {
+  moveInTownHistory(p, s, Forward);
 }
 
-ui::ScreenStep leaveIfAnswered(ui::Session&, TownKey& key) {
-  return key.goOn ? ui::closeScreen() : ui::stayOnScreen();
+ui::ScreenStep leaveIfAnswered(platform::Platform&, ui::Session&, TownState& town) {
+  return town.goOn ? ui::closeScreen() : ui::stayOnScreen();
 }
 
-ui::ScreenStep leaveOnClose(ui::Session& s, const platform::Event&, TownKey& key) {
-  return askBeforeLeaving(s, key, leaveIfAnswered);
+ui::ScreenStep leaveOnClose(platform::Platform& p, ui::Session& s, const platform::Event&,
+                            TownState& town) {
+  return askBeforeLeaving(p, s, town, leaveIfAnswered);
 }
 
 // ESC drops a marked block before it asks to leave.
-ui::ScreenStep dropBlockOrLeave(ui::Session& s, const platform::Event&, TownKey& key) {
-  if (!shownBlock(s)) return askBeforeLeaving(s, key, leaveIfAnswered);
+ui::ScreenStep dropBlockOrLeave(platform::Platform& p, ui::Session& s, const platform::Event&,
+                                TownState& town) {
+  if (!shownBlock(s)) return askBeforeLeaving(p, s, town, leaveIfAnswered);
   editors::dropBlock(s);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep useTool(ui::Session& s, const platform::Event& k, TownKey&) {
-  useDrawingTool(s, k);
+ui::ScreenStep useTool(platform::Platform& p, ui::Session& s, const platform::Event& k,
+                       TownState&) {
+  useDrawingTool(p, s, k);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep usePointer(ui::Session& s, const platform::Event& k, TownKey&) {
-  if (k.pointer) actOnPointer(s, *k.pointer);
+ui::ScreenStep usePointer(platform::Platform& p, ui::Session& s, const platform::Event& k,
+                          TownState&) {
+  if (k.pointer) actOnPointer(p, s, *k.pointer);
   return ui::stayOnScreen();
 }
 
-void markBlock(ui::Session& s) {
+void markBlock(platform::Platform&, ui::Session& s) {
   const ui::EditorState& e = s.editor;
   editors::pressBlockKey(s, e.currentMap, e.cursorX, e.cursorY);
 }
 
-void takeCursorValue(ui::Session& s) {
-  takeCellValue(s, {s.editor.cursorX, s.editor.cursorY});
+void takeCursorValue(platform::Platform& p, ui::Session& s) {
+  takeCellValue(p, s, {s.editor.cursorX, s.editor.cursorY});
 }
 
-void revert(ui::Session& s) {
-  if (ui::revertCurrentMap(s)) ui::drawMapView(s, s.editor.maxX, s.editor.maxY);
+void revert(platform::Platform& p, ui::Session& s) {
+  if (ui::revertCurrentMap(s)) ui::drawMapView(p, s, s.editor.maxX, s.editor.maxY);
 }
 
-void warpHere(ui::Session& s) {
-  if (!ui::warp(s)) editors::sayOnBottomLine(s, "No staircase starts under the cursor");
+void warpHere(platform::Platform& p, ui::Session& s, TownState& town) {
+  if (!ui::warp(p, s)) editors::sayOnBottomLine(p, s, "No staircase starts under the cursor");
   // The ROM's staircase tables may put the far end anywhere up to 255.
   clampCursor(s);
-  drawTownKeys(s);
+  drawTownKeys(p, s, town.status);
 }
 
-ui::ScreenStep loadIfAnswered(ui::Session& s, TownKey& key) {
-  if (!key.goOn) return ui::stayOnScreen();
-  clear(s);
-  key.resume = showNewFile;
+ui::ScreenStep loadIfAnswered(platform::Platform& p, ui::Session&, TownState& town) {
+  if (!town.goOn) return ui::stayOnScreen();
+  clear(p);
+  town.resume = showNewFile;
   return ui::openOver(ui::openRomDialogue());
 }
 
-ui::ScreenStep loadOtherFile(ui::Session& s, const platform::Event&, TownKey& key) {
-  return askBeforeLeaving(s, key, loadIfAnswered);
+ui::ScreenStep loadOtherFile(platform::Platform& p, ui::Session& s, const platform::Event&,
+                             TownState& town) {
+  return askBeforeLeaving(p, s, town, loadIfAnswered);
 }
 
-ui::ScreenStep redrawAfterPause(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  showPictureAgain(s);
-  load(s);
-  drawTownKeys(s);
+ui::ScreenStep redrawAfterPause(platform::Platform& p, ui::Session& s, TownState& town,
+                                ui::ModalScreen&) {
+  showPictureAgain(p, s);
+  load(p, s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
 // D: the text screen for a second or until a key, which it takes; then the map again.
-ui::ScreenStep redrawDisplay(ui::Session& s, const platform::Event&, TownKey& key) {
-  platform::setScreenMode(s.platform.screen, platform::ScreenMode::Text);
-  key.resume = redrawAfterPause;
+ui::ScreenStep redrawDisplay(platform::Platform& p, ui::Session&, const platform::Event&,
+                             TownState& town) {
+  platform::setScreenMode(p.screen, platform::ScreenMode::Text);
+  town.resume = redrawAfterPause;
   return ui::openOver(ui::openAnyKeyWait(std::chrono::seconds(1)));
 }
 
-ui::ScreenStep backFromSpecials(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  ui::reportErrors(s.platform, document::loadSpecialsTables(s));
-  load(s);
+ui::ScreenStep backFromSpecials(platform::Platform& p, ui::Session& s, TownState& town,
+                                ui::ModalScreen&) {
+  ui::reportErrors(p, document::loadSpecialsTables(s));
+  load(p, s);
   // The last object shown may lie beyond its map's edges.
   clampCursor(s);
-  drawTownKeys(s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openSpecials(ui::Session& s, const platform::Event&, TownKey& key) {
+ui::ScreenStep openSpecials(platform::Platform& p, ui::Session& s, const platform::Event&,
+                            TownState& town) {
   if (const auto refused = editors::specialsRefusal(s)) {
     // Said on the bottom row, as the emulator key's reasons are; the map stays as it is.
-    platform::playTune(s.platform, s.editor.refusalTune);
-    platform::printAt(s.platform.screen, EmulatorReasonRow, 1, *refused);
+    platform::playTune(p, s.editor.refusalTune);
+    platform::printAt(p.screen, EmulatorReasonRow, 1, *refused);
     return ui::stayOnScreen();
   }
-  key.resume = backFromSpecials;
-  return ui::openOver(editors::openSpecialsEditor(s));
+  town.resume = backFromSpecials;
+  return ui::openOver(editors::openSpecialsEditor(p, s));
 }
 
-ui::ScreenStep backFromMusic(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  drawTownKeys(s);
+ui::ScreenStep backFromMusic(platform::Platform& p, ui::Session& s, TownState& town,
+                             ui::ModalScreen&) {
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openMusic(ui::Session& s, const platform::Event&, TownKey& key) {
-  auto music = editors::openMusicEditor(s);
-  if (music == nullptr) drawTownKeys(s);
-  key.resume = backFromMusic;
+ui::ScreenStep openMusic(platform::Platform& p, ui::Session& s, const platform::Event&,
+                         TownState& town) {
+  auto music = editors::openMusicEditor(p, s);
+  if (music == nullptr) drawTownKeys(p, s, town.status);
+  town.resume = backFromMusic;
   return ui::openOver(std::move(music));
 }
 
-ui::ScreenStep backFromPeople(ui::Session& s, TownKey&, ui::ModalScreen&) {
-  load(s);
+ui::ScreenStep backFromPeople(platform::Platform& p, ui::Session& s, TownState& town,
+                              ui::ModalScreen&) {
+  load(p, s);
   clampCursor(s);
-  drawTownKeys(s);
+  drawTownKeys(p, s, town.status);
   return ui::stayOnScreen();
 }
 
-ui::ScreenStep openPeople(ui::Session& s, const platform::Event&, TownKey& key) {
-  key.resume = backFromPeople;
-  return ui::openOver(editors::openPeopleEditor(s));
+ui::ScreenStep openPeople(platform::Platform& p, ui::Session& s, const platform::Event&,
+                          TownState& town) {
+  town.resume = backFromPeople;
+  return ui::openOver(editors::openPeopleEditor(p, s));
 }
 
-ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key);
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, const platform::Event&,
+                        TownState& town);
 
 constexpr int Panel = ui::PanelColumn;
 using platform::PointerAction;
@@ -791,52 +828,54 @@ constexpr std::array<ui::Binding<TownAction>, 44> TownBindings = {{
 static_assert(ui::helpFits(TownBindings));
 
 // Closing the window on the help asks as it does on the map.
-ui::ScreenStep backFromHelp(ui::Session& s, TownKey& key, ui::ModalScreen& help) {
+ui::ScreenStep backFromHelp(platform::Platform& p, ui::Session& s, TownState& town,
+                            ui::ModalScreen& help) {
   if (static_cast<ui::HelpScreen&>(help).lastEvent().key != Key::CloseWindow) {
     return ui::stayOnScreen();
   }
-  return askBeforeLeaving(s, key, leaveIfAnswered);
+  return askBeforeLeaving(p, s, town, leaveIfAnswered);
 }
 
 // The help shows over the map.
-ui::ScreenStep showHelp(ui::Session& s, const platform::Event&, TownKey& key) {
-  key.resume = backFromHelp;
-  return ui::openOver(ui::makeHelpScreen(s, "Town and dungeon editor", townBindings(), true));
+ui::ScreenStep showHelp(platform::Platform& p, ui::Session& s, const platform::Event&,
+                        TownState& town) {
+  town.resume = backFromHelp;
+  return ui::openOver(ui::makeHelpScreen(p, s, "Town and dungeon editor", townBindings(), true));
 }
 
 // The cells under the bottom row, which a reason or a question covered.
-void redrawBottomCells(ui::Session& s) {
+void redrawBottomCells(platform::Platform& p, ui::Session& s) {
   const ui::EditorState& e = s.editor;
   constexpr int BottomCellRow = editors::BottomRow - 1;
   if (e.mapKind == rom::MapKind::Overworld || e.maxY < BottomCellRow) return;
-  for (int x = 0; x <= e.maxX; ++x) ui::drawCell(s, x, BottomCellRow);
+  for (int x = 0; x <= e.maxX; ++x) ui::drawCell(p, s, x, BottomCellRow);
 }
 
 // The map, its panel and its title, as after a map came to be shown.
-void showWholeMap(ui::Session& s) {
-  drawTownKeys(s);
+void showWholeMap(platform::Platform& p, ui::Session& s, TownState& town) {
+  drawTownKeys(p, s, town.status);
   ui::keepCurrentMap(s);
-  showTownTitle(s);
+  showTownTitle(p, s);
 }
 
 class TownScreen final : public ui::ModalScreen {
  public:
-  explicit TownScreen(ui::Session& s) {
+  explicit TownScreen(platform::Platform& p, ui::Session& s) {
     ui::EditorState& e = s.editor;
     e.cursorX = 0;
     e.cursorY = 0;
-    load(s);
+    load(p, s);
     e.paintTile = 0;
-    showWholeMap(s);
+    showWholeMap(p, s, town_);
   }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
   // Closing the window comes to this editor as a key, so it can ask before unsaved maps go.
   bool takesWindowClose() const override { return true; }
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& k) override {
-    if (editors::clearBottomLine(s)) redrawBottomCells(s);
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s, const platform::Event& k) override {
+    if (editors::clearBottomLine(p, s)) redrawBottomCells(p, s);
     blockBefore_ = shownBlock(s);
     if (!continuesStroke(k)) document::endStroke(s, history(s));
     if (!k.pointer || k.pointer->action != platform::PointerAction::ShiftDrag) {
@@ -844,49 +883,49 @@ class TownScreen final : public ui::ModalScreen {
     }
     event_ = k;
     const auto* binding = ui::findBinding(townBindings(), k);
-    ui::ScreenStep step = binding != nullptr ? binding->action(s, k, key_) : ui::stayOnScreen();
+    ui::ScreenStep step = binding != nullptr ? binding->action(p, s, k, town_) : ui::stayOnScreen();
     if (step.opened) return step;
-    key_.resume = nullptr;
-    return afterKey(s, std::move(step));
+    town_.resume = nullptr;
+    return afterKey(p, s, std::move(step));
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen& closed) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen& closed) override {
     if (std::exchange(inOverworld_, false)) {
       // Whenever map 1 was loaded the overworld's editor took over; this editor comes back.
       if (s.editor.currentMap == rom::OverworldMap) s.editor.currentMap = rom::ThroneRoomMap;
-      load(s);
+      load(p, s);
       clampCursor(s);
-      showWholeMap(s);
+      showWholeMap(p, s, town_);
       return ui::stayOnScreen();
     }
     // A resume may open another screen (the question after the help), with a resume of its own.
-    const TownResume resume = std::exchange(key_.resume, nullptr);
-    ui::ScreenStep step = resume != nullptr ? resume(s, key_, closed) : ui::stayOnScreen();
+    const TownResume resume = std::exchange(town_.resume, nullptr);
+    ui::ScreenStep step = resume != nullptr ? resume(p, s, town_, closed) : ui::stayOnScreen();
     if (step.opened) return step;
-    key_.resume = nullptr;
-    return afterKey(s, std::move(step));
+    town_.resume = nullptr;
+    return afterKey(p, s, std::move(step));
   }
 
  private:
   // What follows every key once its action is done, when it leaves the editor too.
-  ui::ScreenStep afterKey(ui::Session& s, ui::ScreenStep step) {
+  ui::ScreenStep afterKey(platform::Platform& p, ui::Session& s, ui::ScreenStep step) {
     const ui::EditorState& e = s.editor;
     // A cursor move outside draw mode changes neither the map nor what differs from the ROM.
     const bool mapUnchanged = e.drawMode == 0 && platform::isArrowKey(event_);
     if (!mapUnchanged) ui::keepCurrentMap(s);
-    if (!step.close) drawBlockFrame(s, blockBefore_);
-    drawTownStatus(s);
-    if (!mapUnchanged) showTownTitle(s);
+    if (!step.close) drawBlockFrame(p, s, blockBefore_);
+    drawTownStatus(p, s, town_.status);
+    if (!mapUnchanged) showTownTitle(p, s);
     if (e.mapKind == rom::MapKind::Overworld) {
       inOverworld_ = true;
-      return ui::openOver(editors::openCellEditor(s));
+      return ui::openOver(editors::openCellEditor(p, s));
     }
     return step;
   }
 
   std::optional<rom::CellBlock> blockBefore_;
   platform::Event event_;
-  TownKey key_;
+  TownState town_;
   // Set while the overworld's cell editor, opened after a key loaded map 1, covers this editor.
   bool inOverworld_ = false;
 };
@@ -897,12 +936,12 @@ std::span<const ui::Binding<TownAction>> townBindings() {
   return TownBindings;
 }
 
-std::unique_ptr<ui::ModalScreen> openTownEditor(ui::Session& s) {
-  return std::make_unique<TownScreen>(s);
+std::unique_ptr<ui::ModalScreen> openTownEditor(platform::Platform& p, ui::Session& s) {
+  return std::make_unique<TownScreen>(p, s);
 }
 
-void runTownEditor(ui::Session& s) {
-  ui::runScreens(s, openTownEditor);
+void runTownEditor(platform::Platform& p, ui::Session& s) {
+  ui::runScreens(p, s, openTownEditor);
 }
 
 }  // namespace quarvel::editors

@@ -34,14 +34,14 @@ constexpr std::array<PanelLine, 5> SpecialsLegend = {{
 }};
 
 // Maps with random fights name the row of the enemy group table they use; U opens it.
-void drawEnemyGroupLine(ui::Session& s) {
+void drawEnemyGroupLine(platform::Platform& p, ui::Session& s) {
   constexpr int EnemyGroupRow = 25;
   // As wide as the longest line, so a map without fights clears the last one's.
   constexpr std::size_t LineColumns = 19;
-  const std::optional<int> row = editors::readGroupRow(s, s.editor.currentMap);
+  const std::optional<int> row = editors::readGroupRow(p, s, s.editor.currentMap);
   std::string line = row ? "U: Enemy group " + rom::numberText(*row) : std::string();
   line.resize(LineColumns, ' ');
-  platform::printAt(s.platform.screen, EnemyGroupRow, ui::PanelColumn, line);
+  platform::printAt(p.screen, EnemyGroupRow, ui::PanelColumn, line);
 }
 // The paint value's name, under "Paint With:".
 constexpr int PaintNameRow = 22;
@@ -49,10 +49,11 @@ constexpr std::size_t PanelChars = 19;
 
 // Whether what the status lines last showed still stands: nothing cleared or scrolled the screen
 // since, and the map's cells, which may cover any pixel they reach, stay left of the panel.
-bool statusStaysShown(const ui::Session& s) {
+bool statusStaysShown(const platform::Platform& p, const ui::Session& s,
+                      const TownStatusShown& shown) {
   const ui::EditorState& e = s.editor;
   const int mapRightPx = draw::cellSizePx(e.mapKind) * (e.maxX + 1);
-  return e.townStatus.screenClears == s.platform.screen.clears &&
+  return shown.screenClears == p.screen.clears &&
          mapRightPx <= (ui::PanelColumn - 1) * platform::CellWidthPx;
 }
 
@@ -79,31 +80,30 @@ void printChanged(platform::Screen& scr, int row, int column, const std::string&
 
 }  // namespace
 
-void drawTownKeys(ui::Session& s) {
-  platform::Screen& scr = s.platform.screen;
-  s.editor.townStatus = {};
+void drawTownKeys(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
+  platform::Screen& scr = p.screen;
+  shown = {};
   platform::printAt(scr, KeysHeading.row, ui::PanelColumn, KeysHeading.text);
   ui::drawPanelLabels(scr, townBindings(), ui::PanelColumn);
   for (const PanelLine& line : SpecialsLegend)
     platform::printAt(scr, line.row, ui::PanelColumn, line.text);
-  drawEnemyGroupLine(s);
-  drawTownStatus(s);
+  drawEnemyGroupLine(p, s);
+  drawTownStatus(p, s, shown);
 }
 
-void drawTownPanelChanges(ui::Session& s) {
-  drawEnemyGroupLine(s);
-  drawTownStatus(s);
+void drawTownPanelChanges(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
+  drawEnemyGroupLine(p, s);
+  drawTownStatus(p, s, shown);
 }
 
-void drawTownStatus(ui::Session& s) {
-  platform::Screen& scr = s.platform.screen;
+void drawTownStatus(platform::Platform& p, ui::Session& s, TownStatusShown& shown) {
+  platform::Screen& scr = p.screen;
   ui::EditorState& e = s.editor;
-  ui::TownStatusShown& shown = e.townStatus;
-  if (!statusStaysShown(s)) shown = {};
+  if (!statusStaysShown(p, s, shown)) shown = {};
   shown.screenClears = scr.clears;
-  ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::CursorColour);
+  ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, draw::CursorColour);
   if (e.mapKind != rom::MapKind::Overworld && e.drawMode != 0) {
-    ui::drawCursorFrame(s, e.cursorX, e.cursorY, draw::DrawModeColour);
+    ui::drawCursorFrame(p, s, e.cursorX, e.cursorY, draw::DrawModeColour);
   }
   if (!shown.labels) platform::printAt(scr, 20, ui::PanelColumn, "Paint With:");
   shown.labels = true;
@@ -118,7 +118,7 @@ void drawTownStatus(ui::Session& s) {
   // The value's text may reach into the sample's cells: it is drawn after any change of value.
   if (shown.sample != paint) {
     shown.sample.reset();
-    if (ui::drawPaintSample(s)) shown.sample = paint;
+    if (ui::drawPaintSample(p, s)) shown.sample = paint;
   }
   if (shown.page != e.currentMap) {
     printChanged(scr, 21, ui::PanelColumn, "Page=" + rom::numberText(e.currentMap), shown.pageText);

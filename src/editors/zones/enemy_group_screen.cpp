@@ -30,6 +30,7 @@ constexpr std::size_t EnemyLineColumns = 40;
 
 // The screen's state while it runs: the group as the ROM holds it and as edited.
 struct GroupState {
+  platform::Platform& p;
   ui::Session& s;
   int row = 0;
   rom::EnemyGroup inRom{};
@@ -59,20 +60,20 @@ ui::ScreenStep stepEnemyId(GroupState& g) {
 }
 
 ui::ScreenStep writeGroup(GroupState& g) {
-  if (writeEnemyGroup(g.s, g.row, g.group)) g.inRom = g.group;
+  if (writeEnemyGroup(g.p, g.s, g.row, g.group)) g.inRom = g.group;
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep leaveAsAnswered(GroupState& g) {
-  if (g.write) writeEnemyGroup(g.s, g.row, g.group);
-  platform::clearScreen(ui::screenOf(g.s));
+  if (g.write) writeEnemyGroup(g.p, g.s, g.row, g.group);
+  platform::clearScreen(g.p.screen);
   return ui::closeScreen();
 }
 
 // ESC asks first when the group differs from the ROM.
 ui::ScreenStep leave(GroupState& g) {
   if (g.group == g.inRom) return leaveAsAnswered(g);
-  platform::printAt(ui::screenOf(g.s), QuestionRow, LeftColumn, "Write the group first? Y/N");
+  platform::printAt(g.p.screen, QuestionRow, LeftColumn, "Write the group first? Y/N");
   g.leaving = true;
   return ui::openOver(ui::openYesNo(g.write));
 }
@@ -96,47 +97,49 @@ constexpr std::array<ui::Binding<GroupAction>, 8> GroupBindings = {{
 static_assert(ui::helpFits(GroupBindings));
 
 ui::ScreenStep showHelp(GroupState& g) {
-  return ui::openOver(ui::makeHelpScreen(g.s, "Enemy group", GroupBindings));
+  return ui::openOver(ui::makeHelpScreen(g.p, g.s, "Enemy group", GroupBindings));
 }
 
-void drawEnemy(ui::Session& s, const rom::EnemyGroup& group, std::size_t slot,
+void drawEnemy(platform::Platform& p, const rom::EnemyGroup& group, std::size_t slot,
                std::size_t selected) {
   const int id = group[slot];
   std::string line =
       (slot == selected ? "> " : "  ") + rom::numberText(static_cast<int>(slot) + 1) + "  " +
       rom::hexText(static_cast<std::uint32_t>(id)) + "  " + std::string(rom::enemyName(id));
   line.resize(EnemyLineColumns, ' ');
-  platform::printAt(ui::screenOf(s), FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
+  platform::printAt(p.screen, FirstEnemyRow + static_cast<int>(slot), LeftColumn, line);
 }
 
-void drawGroup(ui::Session& s, int row, const rom::EnemyGroup& group, std::size_t selected) {
-  platform::Screen& scr = ui::screenOf(s);
+void drawGroup(platform::Platform& p, int row, const rom::EnemyGroup& group, std::size_t selected) {
+  platform::Screen& scr = p.screen;
   platform::printAt(scr, TitleRow, LeftColumn, "Enemy group " + rom::numberText(row));
-  for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(s, group, slot, selected);
+  for (std::size_t slot = 0; slot < group.size(); ++slot) drawEnemy(p, group, slot, selected);
   ui::drawPanelLabels(scr, GroupBindings, LeftColumn);
 }
 
 class GroupScreen final : public ui::ModalScreen {
  public:
-  GroupScreen(ui::Session& s, int row, const rom::EnemyGroup& read) : g_{s, row, read, read} {
-    platform::clearScreen(ui::screenOf(s));
-    drawGroup(s, row, g_.group, g_.selected);
+  GroupScreen(platform::Platform& p, ui::Session& s, int row, const rom::EnemyGroup& read)
+      : g_{p, s, row, read, read} {
+    platform::clearScreen(p.screen);
+    drawGroup(p, row, g_.group, g_.selected);
   }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session&,
+                         const platform::Event& event) override {
     const std::size_t before = g_.selected;
     const auto* binding = ui::findBinding(GroupBindings, event);
     ui::ScreenStep step = binding != nullptr ? binding->action(g_) : ui::stayOnScreen();
     if (!step.close && !g_.leaving) {
-      drawEnemy(s, g_.group, before, g_.selected);
-      drawEnemy(s, g_.group, g_.selected, g_.selected);
+      drawEnemy(p, g_.group, before, g_.selected);
+      drawEnemy(p, g_.group, g_.selected, g_.selected);
     }
     return step;
   }
 
-  ui::ScreenStep onReturn(ui::Session&, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform&, ui::Session&, ui::ModalScreen&) override {
     return g_.leaving ? leaveAsAnswered(g_) : ui::stayOnScreen();
   }
 
@@ -146,17 +149,18 @@ class GroupScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row) {
-  std::optional<rom::EnemyGroup> read = readEnemyGroup(s, row);
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(platform::Platform& p, ui::Session& s,
+                                                      int row) {
+  std::optional<rom::EnemyGroup> read = readEnemyGroup(p, s, row);
   if (!read) {
-    platform::playTune(s.platform, s.editor.refusalTune);
+    platform::playTune(p, s.editor.refusalTune);
     return nullptr;
   }
-  return std::make_unique<GroupScreen>(s, row, *read);
+  return std::make_unique<GroupScreen>(p, s, row, *read);
 }
 
-void runEnemyGroupScreen(ui::Session& s, int row) {
-  if (auto screen = openEnemyGroupScreen(s, row)) ui::runScreens(s, *screen);
+void runEnemyGroupScreen(platform::Platform& p, ui::Session& s, int row) {
+  if (auto screen = openEnemyGroupScreen(p, s, row)) ui::runScreens(p, s, *screen);
 }
 
 }  // namespace quarvel::editors

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -13,8 +14,9 @@ namespace quarvel::editors {
 
 // Clears the screen and runs until ESC; the caller draws its own screen again. A row the ROM
 // does not hold plays refusalTune and returns at once.
-void runEnemyGroupScreen(ui::Session& s, int row);
+void runEnemyGroupScreen(platform::Platform& p, ui::Session& s, int row);
 // The screen to open over another, or nullptr after the refusal.
-std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(ui::Session& s, int row);
+std::unique_ptr<ui::ModalScreen> openEnemyGroupScreen(platform::Platform& p, ui::Session& s,
+                                                      int row);
 
 }  // namespace quarvel::editors

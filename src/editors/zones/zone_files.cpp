@@ -15,39 +15,40 @@ namespace {
 // The bytes at `offset`, or nothing when this edition's places are unknown or the file ends
 // before them.
 template <std::size_t Bytes>
-std::optional<std::array<std::uint8_t, Bytes>> readAt(ui::Session& s, std::int64_t offset,
-                                                      std::string_view where) {
+std::optional<std::array<std::uint8_t, Bytes>> readAt(platform::Platform& p, ui::Session& s,
+                                                      std::int64_t offset, std::string_view where) {
   if (!rom::enemyZonesKnown(s.edition)) return std::nullopt;
   const platform::FileResult<platform::File> file = platform::openFile(s.romName, where);
-  ui::reportError(s.platform, file.error);
+  ui::reportError(p, file.error);
   std::array<std::uint8_t, Bytes> bytes{};
   const platform::FileResult<std::size_t> read =
       platform::readBlock(s.files, file.value, offset, bytes, where);
-  ui::reportError(s.platform, read.error);
+  ui::reportError(p, read.error);
   if (read.value != Bytes) return std::nullopt;
   return bytes;
 }
 
 }  // namespace
 
-std::optional<rom::ZoneGrid> readZoneGrid(ui::Session& s) {
-  return readAt<rom::ZoneGridBytes>(s, rom::ZoneGridOffset, "readZoneGrid");
+std::optional<rom::ZoneGrid> readZoneGrid(platform::Platform& p, ui::Session& s) {
+  return readAt<rom::ZoneGridBytes>(p, s, rom::ZoneGridOffset, "readZoneGrid");
 }
 
-std::optional<rom::EnemyGroup> readEnemyGroup(ui::Session& s, int row) {
+std::optional<rom::EnemyGroup> readEnemyGroup(platform::Platform& p, ui::Session& s, int row) {
   if (row < 0 || row >= rom::EnemyGroupRows) return std::nullopt;
-  return readAt<rom::EnemiesPerGroup>(s, rom::enemyGroupOffset(row), "readEnemyGroup");
+  return readAt<rom::EnemiesPerGroup>(p, s, rom::enemyGroupOffset(row), "readEnemyGroup");
 }
 
-std::optional<int> readGroupRow(ui::Session& s, int map) {
+std::optional<int> readGroupRow(platform::Platform& p, ui::Session& s, int map) {
   const std::optional<std::int32_t> offset = rom::groupRowOffsetOf(map);
   if (!offset) return std::nullopt;
-  const auto byte = readAt<1>(s, *offset, "readGroupRow");
+  const auto byte = readAt<1>(p, s, *offset, "readGroupRow");
   if (!byte) return std::nullopt;
   return (*byte)[0];
 }
 
-bool writeZoneGrid(ui::Session& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after) {
+bool writeZoneGrid(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& before,
+                   const rom::ZoneGrid& after) {
   std::vector<platform::ByteWrite> writes;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (before[i] != after[i]) {
@@ -56,14 +57,13 @@ bool writeZoneGrid(ui::Session& s, const rom::ZoneGrid& before, const rom::ZoneG
     }
   }
   if (writes.empty()) return true;
-  return !ui::reportError(s.platform,
-                          platform::writeRanges(s.files, s.romName, writes, "writeZoneGrid"));
+  return !ui::reportError(p, platform::writeRanges(s.files, s.romName, writes, "writeZoneGrid"));
 }
 
-bool writeEnemyGroup(ui::Session& s, int row, const rom::EnemyGroup& group) {
+bool writeEnemyGroup(platform::Platform& p, ui::Session& s, int row, const rom::EnemyGroup& group) {
   const platform::ByteWrite write{rom::enemyGroupOffset(row), group};
   return !ui::reportError(
-      s.platform, platform::writeRanges(s.files, s.romName, {&write, 1}, "writeEnemyGroup"));
+      p, platform::writeRanges(s.files, s.romName, {&write, 1}, "writeEnemyGroup"));
 }
 
 }  // namespace quarvel::editors

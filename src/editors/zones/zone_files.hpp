@@ -6,19 +6,21 @@
 
 #include <optional>
 
+#include "platform/platform.hpp"
 #include "rom/enemy_zones.hpp"
 #include "ui/session.hpp"
 
 namespace quarvel::editors {
 
-std::optional<rom::ZoneGrid> readZoneGrid(ui::Session& s);
-std::optional<rom::EnemyGroup> readEnemyGroup(ui::Session& s, int row);
+std::optional<rom::ZoneGrid> readZoneGrid(platform::Platform& p, ui::Session& s);
+std::optional<rom::EnemyGroup> readEnemyGroup(platform::Platform& p, ui::Session& s, int row);
 // The group row map `map` uses, for the maps that have one (see rom::groupRowOffsetOf).
-std::optional<int> readGroupRow(ui::Session& s, int map);
+std::optional<int> readGroupRow(platform::Platform& p, ui::Session& s, int map);
 
 // Writes only the bytes of `after` that differ from `before`; false after a reported failure.
-bool writeZoneGrid(ui::Session& s, const rom::ZoneGrid& before, const rom::ZoneGrid& after);
+bool writeZoneGrid(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& before,
+                   const rom::ZoneGrid& after);
 // Writes the five bytes of row `row`; false after a reported failure.
-bool writeEnemyGroup(ui::Session& s, int row, const rom::EnemyGroup& group);
+bool writeEnemyGroup(platform::Platform& p, ui::Session& s, int row, const rom::EnemyGroup& group);
 
 }  // namespace quarvel::editors

@@ -33,48 +33,45 @@ constexpr int QuestionRow = 14;
 
 constexpr int KeysHeadingRow = 3;
 
-platform::Screen& scr(ui::Session& s) {
-  return ui::screenOf(s);
-}
-
 int cursorZone(const ui::Session& s) {
   return rom::zoneIndexAt(s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
 // A zone's cells with its lines and number over them.
-void drawZone(ui::Session& s, const rom::ZoneGrid& grid, int zone) {
+void drawZone(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, int zone) {
   const int zx = zone % rom::ZonesPerSide;
   const int zy = zone / rom::ZonesPerSide;
   for (int y = zy * rom::ZoneSideCells; y < (zy + 1) * rom::ZoneSideCells; ++y) {
     for (int x = zx * rom::ZoneSideCells; x < (zx + 1) * rom::ZoneSideCells; ++x) {
-      ui::drawOverworldCell(s, x, y);
+      ui::drawOverworldCell(p, s, x, y);
     }
   }
-  draw::drawZone(platform::rasterOf(scr(s)), grid, zone, CellPx);
+  draw::drawZone(platform::rasterOf(p.screen), grid, zone, CellPx);
   ui::forgetAllCells(s);
 }
 
-void drawCursor(ui::Session& s) {
+void drawCursor(platform::Platform& p, ui::Session& s) {
   const int x = CellPx * s.editor.overworldCursorX;
   const int y = CellPx * s.editor.overworldCursorY;
-  platform::drawBox(scr(s), x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
+  platform::drawBox(p.screen, x, y, x + CellPx - 1, y + CellPx - 1, draw::CursorColour);
   ui::forgetCell(s, CellPx, s.editor.overworldCursorX, s.editor.overworldCursorY);
 }
 
-void drawStatus(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+void drawStatus(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
   const int zone = cursorZone(s);
-  platform::printAt(scr(s), CursorStatusRow, ui::PanelColumn,
+  platform::printAt(p.screen, CursorStatusRow, ui::PanelColumn,
                     "Cursor X,Y=" + rom::numberText(s.editor.overworldCursorX) + "," +
                         rom::numberText(s.editor.overworldCursorY) + "   ");
-  platform::printAt(scr(s), ZoneStatusRow, ui::PanelColumn,
+  platform::printAt(p.screen, ZoneStatusRow, ui::PanelColumn,
                     "Zone " + rom::numberText(zone) + ": group " +
                         rom::numberText(rom::zoneValue(grid, zone)) + "  ");
-  platform::printAt(scr(s), UnwrittenRow, ui::PanelColumn,
+  platform::printAt(p.screen, UnwrittenRow, ui::PanelColumn,
                     unwritten ? "(not written)" : "             ");
 }
 
 // The view's state while it runs: the zone grid as the ROM holds it and as edited.
 struct ZoneState {
+  platform::Platform& p;
   ui::Session& s;
   rom::ZoneGrid inRom{};
   rom::ZoneGrid grid{};
@@ -89,15 +86,15 @@ using ZoneAction = ui::ScreenStep (*)(ZoneState& z);
 // Defined below, beside the actions it names; the panel draws its key lines from it.
 extern const std::array<ui::Binding<ZoneAction>, 12> ZoneBindings;
 
-void drawView(ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
-  platform::clearScreen(scr(s));
-  ui::drawOverworldView(s);
-  for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(s, grid, zone);
-  platform::printAt(scr(s), 1, ui::PanelColumn, "Enemy Zones");
-  platform::printAt(scr(s), KeysHeadingRow, ui::PanelColumn, "Keys:");
-  ui::drawPanelLabels(scr(s), ZoneBindings, ui::PanelColumn);
-  drawCursor(s);
-  drawStatus(s, grid, unwritten);
+void drawView(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, bool unwritten) {
+  platform::clearScreen(p.screen);
+  ui::drawOverworldView(p, s);
+  for (int zone = 0; zone < rom::ZoneCount; ++zone) drawZone(p, s, grid, zone);
+  platform::printAt(p.screen, 1, ui::PanelColumn, "Enemy Zones");
+  platform::printAt(p.screen, KeysHeadingRow, ui::PanelColumn, "Keys:");
+  ui::drawPanelLabels(p.screen, ZoneBindings, ui::PanelColumn);
+  drawCursor(p, s);
+  drawStatus(p, s, grid, unwritten);
 }
 
 std::int16_t wrapCell(int v) {
@@ -106,16 +103,16 @@ std::int16_t wrapCell(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-void moveCursor(ui::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
+void moveCursor(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& grid, int dx, int dy) {
   const int before = cursorZone(s);
   s.editor.overworldCursorX = wrapCell(s.editor.overworldCursorX + dx);
   s.editor.overworldCursorY = wrapCell(s.editor.overworldCursorY + dy);
-  drawZone(s, grid, before);
+  drawZone(p, s, grid, before);
 }
 
 template <int Dx, int Dy>
 ui::ScreenStep moveBy(ZoneState& z) {
-  moveCursor(z.s, z.grid, Dx, Dy);
+  moveCursor(z.p, z.s, z.grid, Dx, Dy);
   return ui::stayOnScreen();
 }
 
@@ -123,32 +120,32 @@ template <int Step>
 ui::ScreenStep stepZone(ZoneState& z) {
   const int zone = cursorZone(z.s);
   rom::setZoneValue(z.grid, zone, rom::steppedZoneValue(rom::zoneValue(z.grid, zone), Step));
-  drawZone(z.s, z.grid, zone);
+  drawZone(z.p, z.s, z.grid, zone);
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep writeZones(ZoneState& z) {
-  if (writeZoneGrid(z.s, z.inRom, z.grid)) z.inRom = z.grid;
+  if (writeZoneGrid(z.p, z.s, z.inRom, z.grid)) z.inRom = z.grid;
   return ui::stayOnScreen();
 }
 
 ui::ScreenStep openGroup(ZoneState& z) {
-  auto group = openEnemyGroupScreen(z.s, rom::zoneValue(z.grid, cursorZone(z.s)));
+  auto group = openEnemyGroupScreen(z.p, z.s, rom::zoneValue(z.grid, cursorZone(z.s)));
   z.covered = group != nullptr;
-  if (!z.covered) drawView(z.s, z.grid, z.grid != z.inRom);
+  if (!z.covered) drawView(z.p, z.s, z.grid, z.grid != z.inRom);
   return ui::openOver(std::move(group));
 }
 
 ui::ScreenStep leaveAsAnswered(ZoneState& z) {
-  if (z.write) writeZoneGrid(z.s, z.inRom, z.grid);
-  platform::clearScreen(scr(z.s));
+  if (z.write) writeZoneGrid(z.p, z.s, z.inRom, z.grid);
+  platform::clearScreen(z.p.screen);
   return ui::closeScreen();
 }
 
 // Y and ESC ask first when the grid differs from the ROM.
 ui::ScreenStep leave(ZoneState& z) {
   if (z.grid == z.inRom) return leaveAsAnswered(z);
-  platform::printAt(scr(z.s), QuestionRow, ui::PanelColumn, "Write zones? Y/N");
+  platform::printAt(z.p.screen, QuestionRow, ui::PanelColumn, "Write zones? Y/N");
   z.leaving = true;
   return ui::openOver(ui::openYesNo(z.write));
 }
@@ -175,36 +172,38 @@ constexpr std::array<ui::Binding<ZoneAction>, 12> ZoneBindings = {{
 static_assert(ui::helpFits(ZoneBindings));
 
 ui::ScreenStep showHelp(ZoneState& z) {
-  return ui::openOver(ui::makeHelpScreen(z.s, "Enemy zones", ZoneBindings));
+  return ui::openOver(ui::makeHelpScreen(z.p, z.s, "Enemy zones", ZoneBindings));
 }
 
 class ZoneScreen final : public ui::ModalScreen {
  public:
-  ZoneScreen(ui::Session& s, const rom::ZoneGrid& read) : z_{s, read, read} {
-    drawView(s, z_.grid, false);
+  ZoneScreen(platform::Platform& p, ui::Session& s, const rom::ZoneGrid& read)
+      : z_{p, s, read, read} {
+    drawView(p, s, z_.grid, false);
   }
 
-  void draw(ui::Session&) override {}
+  void draw(platform::Platform&, ui::Session&) override {}
 
-  ui::ScreenStep onEvent(ui::Session& s, const platform::Event& event) override {
+  ui::ScreenStep onEvent(platform::Platform& p, ui::Session& s,
+                         const platform::Event& event) override {
     const auto* binding = ui::findBinding(ZoneBindings, event);
     ui::ScreenStep step = binding != nullptr ? binding->action(z_) : ui::stayOnScreen();
-    if (!step.close && !step.opened) drawState(s);
+    if (!step.close && !step.opened) drawState(p, s);
     return step;
   }
 
-  ui::ScreenStep onReturn(ui::Session& s, ui::ModalScreen&) override {
+  ui::ScreenStep onReturn(platform::Platform& p, ui::Session& s, ui::ModalScreen&) override {
     if (z_.leaving) return leaveAsAnswered(z_);
-    if (z_.covered) drawView(s, z_.grid, z_.grid != z_.inRom);
+    if (z_.covered) drawView(p, s, z_.grid, z_.grid != z_.inRom);
     z_.covered = false;
-    drawState(s);
+    drawState(p, s);
     return ui::stayOnScreen();
   }
 
  private:
-  void drawState(ui::Session& s) const {
-    drawCursor(s);
-    drawStatus(s, z_.grid, z_.grid != z_.inRom);
+  void drawState(platform::Platform& p, ui::Session& s) const {
+    drawCursor(p, s);
+    drawStatus(p, s, z_.grid, z_.grid != z_.inRom);
   }
 
   ZoneState z_;
@@ -212,28 +211,28 @@ class ZoneScreen final : public ui::ModalScreen {
 
 }  // namespace
 
-void refuseWithReason(ui::Session& s, std::string_view reason) {
-  platform::playTune(s.platform, s.editor.refusalTune);
-  platform::printAt(scr(s), ReasonRow, 1, reason.substr(0, ReasonColumns));
+void refuseWithReason(platform::Platform& p, ui::Session& s, std::string_view reason) {
+  platform::playTune(p, s.editor.refusalTune);
+  platform::printAt(p.screen, ReasonRow, 1, reason.substr(0, ReasonColumns));
 }
 
-std::unique_ptr<ui::ModalScreen> openZoneView(ui::Session& s) {
+std::unique_ptr<ui::ModalScreen> openZoneView(platform::Platform& p, ui::Session& s) {
   if (!rom::enemyZonesKnown(s.edition)) {
-    refuseWithReason(s, rom::NotKnownForEdition);
+    refuseWithReason(p, s, rom::NotKnownForEdition);
     return nullptr;
   }
-  std::optional<rom::ZoneGrid> read = readZoneGrid(s);
+  std::optional<rom::ZoneGrid> read = readZoneGrid(p, s);
   if (!read) {
-    refuseWithReason(s, "This file is too short to hold the enemy zones");
+    refuseWithReason(p, s, "This file is too short to hold the enemy zones");
     return nullptr;
   }
-  return std::make_unique<ZoneScreen>(s, *read);
+  return std::make_unique<ZoneScreen>(p, s, *read);
 }
 
-bool runZoneView(ui::Session& s) {
-  auto view = openZoneView(s);
+bool runZoneView(platform::Platform& p, ui::Session& s) {
+  auto view = openZoneView(p, s);
   if (view == nullptr) return false;
-  ui::runScreens(s, *view);
+  ui::runScreens(p, s, *view);
   return true;
 }
 

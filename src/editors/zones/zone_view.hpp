@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/platform.hpp"
 #include "ui/screen_stack.hpp"
 #include "ui/session.hpp"
 
@@ -15,14 +16,14 @@ namespace quarvel::editors {
 // Draws the overworld from TileGrid with the zones over it and runs until Y or ESC; the caller
 // draws its own screen again. For an edition whose zones are not known, or a file too short to
 // hold them, plays refusalTune, says so on the bottom row and returns false at once.
-bool runZoneView(ui::Session& s);
+bool runZoneView(platform::Platform& p, ui::Session& s);
 // The view as a screen to open over another, or nullptr after the refusal.
-std::unique_ptr<ui::ModalScreen> openZoneView(ui::Session& s);
+std::unique_ptr<ui::ModalScreen> openZoneView(platform::Platform& p, ui::Session& s);
 
 // The bottom row left of the panel, where the editors say why something was refused.
 constexpr int ReasonRow = 30;
 constexpr std::size_t ReasonColumns = 60;
 // Plays refusalTune and writes `reason` on the bottom row, cut to the map's width.
-void refuseWithReason(ui::Session& s, std::string_view reason);
+void refuseWithReason(platform::Platform& p, ui::Session& s, std::string_view reason);
 
 }  // namespace quarvel::editors
