@@ -14,20 +14,19 @@ namespace {
 class ErrorBox final : public ModalScreen {
  public:
   ErrorBox(platform::Platform& platform, int number, std::string_view where)
-      : platform_(platform), cover_(platform::drawErrorBox(platform.screen, number, where)) {}
+      : cover_(platform::drawErrorBox(platform.screen, number, where)) {}
 
   void draw(platform::Platform&, ui::Session&) override {}
 
-  ScreenStep onEvent(platform::Platform&, ui::Session&, const platform::Event& event) override {
+  ScreenStep onEvent(platform::Platform& p, ui::Session&, const platform::Event& event) override {
     const std::optional<bool> yes = platform::errorBoxAnswer(event);
     if (!yes) return stayOnScreen();
-    if (!*yes) platform::endProgram(platform_);
-    platform::removeErrorBox(platform_.screen, cover_);
+    if (!*yes) platform::endProgram(p);
+    platform::removeErrorBox(p.screen, cover_);
     return closeScreen();
   }
 
  private:
-  platform::Platform& platform_;
   platform::ErrorBoxCover cover_;
 };
 
